@@ -1,0 +1,7 @@
+#include "admin/LoginWindow.h"
+
+namespace vantrel {
+
+void AttachLogin(MainWindow&) {}
+
+} // namespace vantrel

@@ -1,0 +1,89 @@
+#include "admin/WelcomePanel.h"
+
+#include "app/Controls.h"
+#include "app/MainWindow.h"
+#include "store/AttendanceDb.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace vantrel {
+namespace {
+
+struct LinkPlace {
+    const char* picture;      // resource of the picture beside the link
+    QRect pictureGeometry;
+    QRect linkGeometry;
+    const char16_t* caption;
+};
+
+const LinkPlace LinkPlaces[3] = {
+    {":/admin/feed.png", QRect(37, 227, 16, 16), QRect(53, 228, 82, 19), u"软件使用帮助"},
+    {":/admin/page.png", QRect(187, 230, 12, 13), QRect(199, 228, 82, 19), u"访问软件主页"},
+    {":/admin/more.png", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
+};
+
+} // namespace
+
+WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
+{
+    Place(this, QStringLiteral("外形框1"), QRect(156, 16, 473, 264));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    m_settingsButton = new QToolButton(this);
+    Place(m_settingsButton, QStringLiteral("图形按钮1"), QRect(31, 12, 48, 48));
+    m_settingsButton->setIcon(QIcon(QStringLiteral(":/admin/logo.png")));
+    m_settingsButton->setIconSize(QSize(48, 48));
+    m_settingsButton->setAutoRaise(true);
+    m_settingsButton->setCursor(Qt::PointingHandCursor);
+
+    QLabel* name = MakeTransparentLabel(QStringLiteral("透明标签8"), QStringLiteral("Vantrel"), QRect(91, 22, 248, 32), this);
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(24);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 26, 80, 32), this);
+
+    m_welcomeText = MakeTransparentLabel(QStringLiteral("透明标签10"), DefaultWelcomeText(), QRect(37, 72, 422, 144), this);
+    m_welcomeText->setWordWrap(true);
+    m_welcomeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    for (int n = 1; n <= 3; ++n) {
+        const LinkPlace& place = LinkPlaces[n - 1];
+        auto* picture = new QLabel(this);
+        Place(picture, QStringLiteral("图片框%1").arg(n), place.pictureGeometry);
+        picture->setPixmap(QPixmap(QString::fromLatin1(place.picture)));
+        picture->setScaledContents(true);
+        m_linkPictures.append(picture);
+
+        auto* link = new ClickableLabel(QString::fromUtf16(place.caption), this);
+        Place(link, QStringLiteral("超级链接框%1").arg(n), place.linkGeometry);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+        m_links.append(link);
+    }
+
+    m_addressCarrier = new QLabel(this);
+    Place(m_addressCarrier, QStringLiteral("超级链接框Q1"), QRect(276, 192, 48, 24));
+    m_addressCarrier->hide();
+
+    // Ends the program at once when it fires; nothing starts it.
+    m_endTimer = new QTimer(this);
+    m_endTimer->setObjectName(QStringLiteral("结束时钟"));
+    connect(m_endTimer, &QTimer::timeout, qApp, &QApplication::quit);
+}
+
+void WelcomePanel::setLinkShown(int n, bool shown)
+{
+    linkPicture(n)->setVisible(shown);
+    link(n)->setVisible(shown);
+}
+
+void LoadWelcomePanel(MainWindow&) {}
+
+void AttachWelcomePanel(MainWindow&) {}
+
+} // namespace vantrel

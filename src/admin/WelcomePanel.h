@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace vantrel {
+
+class ClickableLabel;
+class MainWindow;
+
+// The welcome panel `外形框1`: product name, the office's welcome text and three links,
+// covering the calendar while no employee is chosen.
+class WelcomePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit WelcomePanel(QWidget* parent);
+
+    QToolButton* settingsButton() const { return m_settingsButton; }
+    QLabel* welcomeText() const { return m_welcomeText; }
+    // Link n (1..3) and the picture shown beside it.
+    ClickableLabel* link(int n) const { return m_links.at(n - 1); }
+    QLabel* linkPicture(int n) const { return m_linkPictures.at(n - 1); }
+    // The hidden link that carries the address a link opens.
+    QLabel* addressCarrier() const { return m_addressCarrier; }
+    QTimer* endTimer() const { return m_endTimer; }
+
+    void setLinkShown(int n, bool shown);
+
+private:
+    QToolButton* m_settingsButton;
+    QLabel* m_welcomeText;
+    QList<ClickableLabel*> m_links;
+    QList<QLabel*> m_linkPictures;
+    QLabel* m_addressCarrier;
+    QTimer* m_endTimer;
+};
+
+// Applies the stored welcome text and link switches to the panel.
+void LoadWelcomePanel(MainWindow& window);
+// Wires the panel's settings button and links.
+void AttachWelcomePanel(MainWindow& window);
+
+} // namespace vantrel

@@ -1,0 +1,57 @@
+#pragma once
+
+// Small controls shared by the windows: a label that reports mouse presses, a line,
+// a transparent label and an up-down spinner.
+
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+class QToolButton;
+
+namespace vantrel {
+
+// A label that reports left and right mouse presses (day cells, legend labels, menu items).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void pressed(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A label whose background shows through.
+QLabel* MakeTransparentLabel(const QString& objectName, const QString& text, const QRect& geometry,
+                             QWidget* parent);
+
+// A thin sunken line, as the windows use to separate areas.
+QFrame* MakeLine(const QString& objectName, const QRect& geometry, QWidget* parent);
+
+// Sets a widget's design name, position and size in one step.
+void Place(QWidget* widget, const QString& objectName, const QRect& geometry);
+
+// An up-down spinner: two arrows; stepped(+1) for the up arrow, stepped(-1) for the down arrow,
+// once per click and once per repeat while an arrow is held.
+class UpDownSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDownSpinner(QWidget* parent = nullptr);
+    QToolButton* upButton() const { return m_up; }
+    QToolButton* downButton() const { return m_down; }
+
+signals:
+    void stepped(int step);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* m_up;
+    QToolButton* m_down;
+};
+
+} // namespace vantrel

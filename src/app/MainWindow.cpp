@@ -1,0 +1,195 @@
+#include "app/MainWindow.h"
+
+#include "admin/LoginWindow.h"
+#include "admin/WelcomePanel.h"
+#include "app/Colours.h"
+#include "app/GlobalState.h"
+#include "calendar/Calendar.h"
+#include "legend/Legend.h"
+#include "legend/LegendWindow.h"
+#include "platform/Files.h"
+#include "platform/Tasks.h"
+#include "roster/EmployeeList.h"
+#include "roster/RosterWindow.h"
+#include "stats/StatsWindow.h"
+#include "store/AttendanceDb.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vantrel {
+namespace {
+
+const QRect WindowGeometry(50, 50, 638, 384);
+const QRect DayCellTemplateGeometry(163, 92, 25, 24);
+constexpr int DayColumnStep = 66;
+constexpr int DayRowStep = 30;
+constexpr int DaysPerWeek = 7;
+
+struct LegendPlace {
+    int x;
+    const char16_t* caption;
+};
+// Design captions; start-up replaces them with the stored ones.
+constexpr LegendPlace LegendPlaces[LegendCount] = {
+    {163, u"休假"}, {218, u"正常上班"}, {273, u"缺勤"}, {328, u"上半天"},
+    {384, u"普通加班"}, {439, u"节日加班"}, {493, u"迟到"}, {547, u"代班"},
+};
+
+constexpr const char16_t* WeekdayHeadings[DaysPerWeek] = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                                           u"星期五", u"星期六", u"星期日"};
+
+ClickableLabel* makeDayCellLike(ClickableLabel* cell)
+{
+    cell->setAlignment(Qt::AlignCenter);
+    cell->setCursor(Qt::PointingHandCursor);
+    cell->setFrameShape(QFrame::Box);
+    SetBackgroundColour(cell, White);
+    return cell;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setGeometry(WindowGeometry);
+    setFixedSize(WindowGeometry.size());
+    buildControls();
+}
+
+MainWindow::~MainWindow()
+{
+    // Owned windows (statistics, editors, menus) go first, while the record set they use still exists.
+    const auto windows = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : windows) {
+        if (child->isWindow())
+            delete child;
+    }
+    m_records.close();
+}
+
+QString MainWindow::BaseCaption() { return ProductName + QStringLiteral(" v") + ProductVersion; }
+
+void MainWindow::buildControls()
+{
+    m_employeeList = new QListWidget(this);
+    Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 20, 128, 269));
+    m_employeeList->setIconSize(QSize(24, 24));
+    m_employeeList->setEnabled(false);
+
+    buildLegendLabels();
+    MakeLine(QStringLiteral("进度条1"), QRect(154, 50, 468, 2), this);
+    buildWeekdayHeadings();
+
+    m_dayCellTemplate = makeDayCellLike(new ClickableLabel(QStringLiteral("1"), this));
+    Place(m_dayCellTemplate, QStringLiteral("标签1"), DayCellTemplateGeometry);
+    m_dayCellTemplate->hide();
+
+    MakeLine(QStringLiteral("进度条2"), QRect(156, 288, 468, 2), this);
+    MakeLine(QStringLiteral("进度条3"), QRect(150, 4, 2, 500), this);
+    buildBottomRow();
+
+    m_remarkTimer = new QTimer(this);
+    m_remarkTimer->setObjectName(QStringLiteral("时钟1"));
+
+    // The welcome panel lies above the legend, the headings and the day cells.
+    m_welcomePanel = new WelcomePanel(this);
+    m_welcomePanel->raise();
+}
+
+void MainWindow::buildLegendLabels()
+{
+    for (int n = 1; n <= LegendCount; ++n) {
+        const LegendPlace& place = LegendPlaces[n - 1];
+        auto* label = new ClickableLabel(QString::fromUtf16(place.caption), this);
+        Place(label, QStringLiteral("标签Q%1").arg(n), QRect(place.x, 21, 52, 16));
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        m_legendLabels.append(label);
+    }
+}
+
+void MainWindow::buildWeekdayHeadings()
+{
+    for (int c = 0; c < DaysPerWeek; ++c) {
+        MakeTransparentLabel(QStringLiteral("透明标签%1").arg(c + 1), QString::fromUtf16(WeekdayHeadings[c]),
+                             QRect(DayCellTemplateGeometry.x() + DayColumnStep * c, 62, 56, 16), this);
+    }
+}
+
+void MainWindow::buildBottomRow()
+{
+    m_rosterButton = new QPushButton(QStringLiteral("编辑名单"), this);
+    Place(m_rosterButton, QStringLiteral("按钮3"), QRect(15, 302, 105, 27));
+    m_rosterButton->setEnabled(false);
+    m_rosterButton->hide();
+
+    m_monthList = new QComboBox(this);
+    Place(m_monthList, QStringLiteral("组合框1"), QRect(163, 302, 120, 22));
+    m_monthList->hide();
+
+    m_spinner = new UpDownSpinner(this);
+    Place(m_spinner, QStringLiteral("调节器1"), QRect(283, 301, 16, 22));
+    m_spinner->hide();
+
+    m_loginButton = new QPushButton(QStringLiteral("登陆(&L)"), this);
+    Place(m_loginButton, QStringLiteral("按钮4"), QRect(342, 302, 120, 27));
+
+    m_statsButton = new QPushButton(QStringLiteral("统计表"), this);
+    Place(m_statsButton, QStringLiteral("按钮2"), QRect(346, 302, 120, 27));
+    m_statsButton->hide();
+
+    m_closeButton = new QPushButton(QStringLiteral("关闭(&E)"), this);
+    Place(m_closeButton, QStringLiteral("按钮1"), QRect(481, 302, 120, 27));
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void MainWindow::BuildDayCells()
+{
+    for (int i = 1; i <= DayCellCount; ++i) {
+        const int column = (i - 1) % DaysPerWeek;
+        const int row = (i - 1) / DaysPerWeek;
+        auto* cell = makeDayCellLike(new ClickableLabel(m_dayCellTemplate->text(), this));
+        cell->setObjectName(QStringLiteral("日期格%1").arg(i));
+        cell->setGeometry(DayCellTemplateGeometry.translated(DayColumnStep * column, DayRowStep * row));
+        cell->setProperty("tag", QString::number(i));
+        cell->hide();
+        cell->stackUnder(m_welcomePanel);
+        DayCells[i] = cell;
+    }
+}
+
+bool MainWindow::startUp(const StartupPaths& paths, QString* error)
+{
+    setWindowTitle(BaseCaption());
+
+    const QString base = FindDataFolder(paths);
+    DataFolder = base + ProductName + u'/';
+    platform::Files::instance().makeFolder(DataFolder);
+
+    DatabasePath = ChooseDatabasePath(paths, base);
+    if (!CreateDatabaseIfMissing(DatabasePath, error) ||
+        !ConnectAttendanceDb(m_connection, m_records, DatabasePath, error))
+        return false;
+
+    for (int n = 1; n <= LegendCount; ++n)
+        LegendLabels[n] = legendLabel(n);
+    BuildDayCells();
+    FillEmployeeList(*this);
+    LoadLegend(*this);
+    platform::runInBackground(this, [this] { FillMonthList(*this); });
+    LoadWelcomePanel(*this);
+
+    AttachLogin(*this);
+    AttachWelcomePanel(*this);
+    AttachRosterEditor(*this);
+    AttachLegendEditor(*this);
+    AttachCalendar(*this);
+    AttachStatistics(*this);
+    return true;
+}
+
+} // namespace vantrel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Controls.h"
+#include "app/Startup.h"
+#include "store/RecordSet.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace vantrel {
+
+class WelcomePanel;
+
+// The program's main window: the employee list, the legend, the month calendar of day cells,
+// the welcome panel covering the calendar while no employee is chosen, and the buttons along
+// the bottom edge. Each subsystem wires its own events onto these controls at start-up.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs the start-up sequence: caption, data folder, database, legend references, day cells,
+    // employee list, legend, month list (as a background task) and welcome panel. False, with
+    // the reason, when the database cannot be used; the window must then not be shown.
+    bool startUp(const StartupPaths& paths, QString* error);
+
+    // The caption without an employee: "Vantrel v9.8".
+    static QString BaseCaption();
+
+    QListWidget* employeeList() const { return m_employeeList; }
+    ClickableLabel* legendLabel(int n) const { return m_legendLabels.at(n - 1); }
+    ClickableLabel* dayCellTemplate() const { return m_dayCellTemplate; }
+    QComboBox* monthList() const { return m_monthList; }
+    UpDownSpinner* spinner() const { return m_spinner; }
+    QPushButton* closeButton() const { return m_closeButton; }
+    QPushButton* statsButton() const { return m_statsButton; }
+    QPushButton* rosterButton() const { return m_rosterButton; }
+    QPushButton* loginButton() const { return m_loginButton; }
+    WelcomePanel* welcomePanel() const { return m_welcomePanel; }
+    QTimer* remarkTimer() const { return m_remarkTimer; }
+
+    DbConnection& connection() { return m_connection; }
+    RecordSet& records() { return m_records; }
+
+private:
+    void buildControls();
+    void buildLegendLabels();
+    void buildWeekdayHeadings();
+    void buildBottomRow();
+    void BuildDayCells();
+
+    QListWidget* m_employeeList = nullptr;
+    QList<ClickableLabel*> m_legendLabels;
+    ClickableLabel* m_dayCellTemplate = nullptr;
+    WelcomePanel* m_welcomePanel = nullptr;
+    QComboBox* m_monthList = nullptr;
+    UpDownSpinner* m_spinner = nullptr;
+    QPushButton* m_rosterButton = nullptr;
+    QPushButton* m_loginButton = nullptr;
+    QPushButton* m_statsButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QTimer* m_remarkTimer = nullptr;
+
+    DbConnection m_connection;
+    RecordSet m_records;
+};
+
+} // namespace vantrel

@@ -1,0 +1,25 @@
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(vantrel::ProductName);
+    QApplication::setApplicationVersion(vantrel::ProductVersion);
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    vantrel::MainWindow window;
+    QString error;
+    if (!window.startUp(vantrel::StartupPaths::forThisMachine(), &error)) {
+        vantrel::platform::showNotice(
+            nullptr, QStringLiteral("无法使用数据库文件 %1：\n%2").arg(vantrel::DatabasePath, error));
+        return 1;
+    }
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,7 @@
+#include "legend/Legend.h"
+
+namespace vantrel {
+
+void LoadLegend(MainWindow&) {}
+
+} // namespace vantrel

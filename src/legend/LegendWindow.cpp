@@ -1,0 +1,7 @@
+#include "legend/LegendWindow.h"
+
+namespace vantrel {
+
+void AttachLegendEditor(MainWindow&) {}
+
+} // namespace vantrel

@@ -1,0 +1,7 @@
+#include "roster/EmployeeList.h"
+
+namespace vantrel {
+
+void FillEmployeeList(MainWindow&) {}
+
+} // namespace vantrel

@@ -1,0 +1,7 @@
+#include "roster/RosterWindow.h"
+
+namespace vantrel {
+
+void AttachRosterEditor(MainWindow&) {}
+
+} // namespace vantrel

@@ -1,0 +1,7 @@
+#include "stats/StatsWindow.h"
+
+namespace vantrel {
+
+void AttachStatistics(MainWindow&) {}
+
+} // namespace vantrel

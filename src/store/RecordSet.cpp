@@ -1,0 +1,336 @@
+#include "store/RecordSet.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vantrel {
+namespace {
+
+const QString IdField = QStringLiteral("id");
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+// The table an SQL source reads from, so that changes can be written back to it.
+QString tableOfSelect(const QString& sql)
+{
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = from.match(sql);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString queryError(const QSqlQuery& query) { return query.lastError().text(); }
+
+} // namespace
+
+QString StoredDateTimeText(const QDateTime& dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+DbConnection::DbConnection()
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("vantrel-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+DbConnection::~DbConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+bool DbConnection::connect(const QString& path, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery pragma(db);
+    // WAL with synchronous=FULL: every committed statement is on disk when it returns.
+    for (const char* statement : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        if (!pragma.exec(QString::fromLatin1(statement))) {
+            if (error)
+                *error = queryError(pragma);
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DbConnection::isConnected() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
+
+RecordSet::~RecordSet()
+{
+    if (m_open)
+        close();
+}
+
+bool RecordSet::bind(DbConnection& connection)
+{
+    m_connection = &connection;
+    return true;
+}
+
+bool RecordSet::fail(const QString& error)
+{
+    m_error = error;
+    return false;
+}
+
+void RecordSet::reset()
+{
+    m_open = false;
+    m_table.clear();
+    m_columns.clear();
+    m_rows.clear();
+    m_current = -1;
+    m_adding = false;
+    m_pending.clear();
+}
+
+bool RecordSet::open(const QString& source, SourceKind kind, const QVariantList& values)
+{
+    bool closedCleanly = true;
+    QString closeError;
+    if (m_open) {
+        closedCleanly = close();
+        closeError = m_error;
+    }
+    m_error.clear();
+    if (!m_connection || !m_connection->isConnected())
+        return fail(QStringLiteral("数据库未连接"));
+
+    QString sql;
+    if (kind == SourceKind::Table) {
+        if (!isIdentifier(source))
+            return fail(QStringLiteral("无效的表名: %1").arg(source));
+        m_table = source;
+        sql = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(source);
+    } else {
+        m_table = tableOfSelect(source);
+        sql = source;
+    }
+
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        const QString error = queryError(query);
+        reset();
+        return fail(error);
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        const QString error = queryError(query);
+        reset();
+        return fail(error);
+    }
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_columns.append(record.fieldName(i));
+    while (query.next()) {
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = query.value(i);
+        m_rows.append(std::move(row));
+    }
+    m_open = true;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    if (!closedCleanly)
+        return fail(closeError);
+    return true;
+}
+
+bool RecordSet::close()
+{
+    if (!m_open)
+        return true;
+    const bool stored = storePending();
+    const QString error = m_error;
+    reset();
+    m_error = stored ? QString() : error;
+    return stored;
+}
+
+bool RecordSet::moveNext()
+{
+    if (!m_open)
+        return fail(QStringLiteral("记录集未打开"));
+    if (!storePending())
+        return false;
+    if (m_current + 1 >= m_rows.size()) {
+        m_current = int(m_rows.size());
+        return fail(QStringLiteral("已到最后一条记录"));
+    }
+    ++m_current;
+    return true;
+}
+
+bool RecordSet::moveTo(int n)
+{
+    if (!m_open)
+        return fail(QStringLiteral("记录集未打开"));
+    if (!storePending())
+        return false;
+    if (n < 0 || n >= m_rows.size())
+        return fail(QStringLiteral("没有第 %1 条记录").arg(n + 1));
+    m_current = n;
+    return true;
+}
+
+int RecordSet::column(const QString& field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString RecordSet::readText(const QString& field) const
+{
+    const int c = column(field);
+    if (c < 0 || !hasCurrentRow())
+        return {};
+    const QVariant pending = m_pending.value(c);
+    const QVariant& value = m_pending.contains(c) ? pending : m_rows[m_current][c];
+    return value.isNull() ? QString() : value.toString();
+}
+
+int RecordSet::readInteger(const QString& field) const
+{
+    const int c = column(field);
+    if (c < 0 || !hasCurrentRow())
+        return 0;
+    const QVariant& value = m_pending.contains(c) ? m_pending[c] : m_rows[m_current][c];
+    return int(value.toLongLong());
+}
+
+bool RecordSet::setPending(const QString& field, const QVariant& value)
+{
+    if (!m_open)
+        return fail(QStringLiteral("记录集未打开"));
+    if (!hasCurrentRow())
+        return fail(QStringLiteral("没有当前记录"));
+    const int c = column(field);
+    if (c < 0 || m_columns[c].compare(IdField, Qt::CaseInsensitive) == 0)
+        return fail(QStringLiteral("无法写入字段 %1").arg(field));
+    m_pending.insert(c, value);
+    return true;
+}
+
+bool RecordSet::writeText(const QString& field, const QString& text)
+{
+    return setPending(field, text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
+}
+
+bool RecordSet::writeNumber(const QString& field, qint64 number) { return setPending(field, number); }
+
+bool RecordSet::writeDateTime(const QString& field, const QDateTime& dateTime)
+{
+    return setPending(field, StoredDateTimeText(dateTime));
+}
+
+bool RecordSet::addNew()
+{
+    if (!m_open)
+        return fail(QStringLiteral("记录集未打开"));
+    if (m_table.isEmpty() || column(IdField) < 0)
+        return fail(QStringLiteral("此记录集不能添加记录"));
+    if (!storePending())
+        return false;
+    m_rows.append(QVector<QVariant>(m_columns.size()));
+    m_current = int(m_rows.size()) - 1;
+    m_adding = true;
+    return true;
+}
+
+bool RecordSet::update()
+{
+    if (!m_open)
+        return fail(QStringLiteral("记录集未打开"));
+    return storePending();
+}
+
+bool RecordSet::storePending()
+{
+    if (!m_adding && m_pending.isEmpty())
+        return true;
+    if (m_table.isEmpty() || column(IdField) < 0 || !hasCurrentRow()) {
+        m_pending.clear();
+        return fail(QStringLiteral("此记录集不能保存修改"));
+    }
+
+    QList<int> changed = m_pending.keys();
+    std::sort(changed.begin(), changed.end());
+    QStringList names;
+    for (int c : changed)
+        names.append(m_columns[c]);
+
+    QSqlQuery query(m_connection->database());
+    QString sql;
+    if (m_adding) {
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(m_table, names.join(u','),
+                                         QStringList(names.size(), QStringLiteral("?")).join(u','));
+    } else {
+        QStringList assignments;
+        for (const QString& name : names)
+            assignments.append(name + QStringLiteral("=?"));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(m_table, assignments.join(u','));
+    }
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (int c : changed)
+            query.addBindValue(m_pending.value(c));
+        if (!m_adding)
+            query.addBindValue(m_rows[m_current][column(IdField)]);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QString error = queryError(query);
+        if (m_adding) {
+            m_rows.removeLast();
+            m_current = m_rows.isEmpty() ? -1 : 0;
+            m_adding = false;
+        }
+        m_pending.clear();
+        return fail(error);
+    }
+
+    QVector<QVariant>& row = m_rows[m_current];
+    for (int c : changed)
+        row[c] = m_pending.value(c);
+    if (m_adding)
+        row[column(IdField)] = query.lastInsertId();
+    m_adding = false;
+    m_pending.clear();
+    return true;
+}
+
+} // namespace vantrel

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace vantrel {
+
+// The program's one connection to the attendance database.
+class DbConnection {
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens the SQLite file at `path` with durable commits (a change returned from is on disk).
+    bool connect(const QString& path, QString* error = nullptr);
+    bool isConnected() const;
+    QSqlDatabase database() const;
+
+private:
+    QString m_name;
+};
+
+enum class SourceKind { Sql = 1, Table = 2 };
+
+// A cursor over one table or one query result. All rows of the result are read at open;
+// changes are made to the current row and stored by update(), by moving to another row
+// or by close(). Every operation reports whether it worked; lastError() says why not.
+//
+// Values always travel as bound parameters: an SQL source is a text with "?" placeholders
+// and its `values`, never a text with values spliced in.
+class RecordSet {
+public:
+    RecordSet() = default;
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+    ~RecordSet();
+
+    bool bind(DbConnection& connection);
+
+    // Kind Sql: a "select * from <table> ..." text; kind Table: a table name (all rows, stored order).
+    // An open record set is closed first. The first row, if any, becomes current.
+    bool open(const QString& source, SourceKind kind, const QVariantList& values = {});
+    // Stores the pending changes of the current row, then closes.
+    bool close();
+    bool isOpen() const { return m_open; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool hasCurrentRow() const { return m_current >= 0 && m_current < m_rows.size(); }
+    bool moveNext();
+    // Makes row n (0 = first) current.
+    bool moveTo(int n);
+
+    // NULL, or no current row, reads as empty text.
+    QString readText(const QString& field) const;
+    int readInteger(const QString& field) const;
+
+    // An empty text stores NULL.
+    bool writeText(const QString& field, const QString& text);
+    bool writeNumber(const QString& field, qint64 number);
+    // Stored as the text "YYYY-MM-DD HH:MM:SS", which sorts and compares as dates do.
+    bool writeDateTime(const QString& field, const QDateTime& dateTime);
+
+    // Appends an empty row and makes it current; update() inserts it and the database gives its `id`.
+    bool addNew();
+    bool update();
+
+    const QString& lastError() const { return m_error; }
+
+private:
+    bool fail(const QString& error);
+    bool storePending();
+    bool setPending(const QString& field, const QVariant& value);
+    int column(const QString& field) const;
+    void reset();
+
+    DbConnection* m_connection = nullptr;
+    bool m_open = false;
+    QString m_table;
+    QStringList m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    int m_current = -1;
+    bool m_adding = false;
+    QHash<int, QVariant> m_pending; // column index -> new value
+    QString m_error;
+};
+
+// How date-times are stored: "2015-03-05 00:00:00".
+QString StoredDateTimeText(const QDateTime& dateTime);
+
+} // namespace vantrel

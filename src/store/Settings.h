@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel {
+
+// Item n (1-based) of the built-in settings list; empty outside 1..12.
+// Items used: 10 the former database password (unused by SQLite files), 11 the attendance
+// table's name "who", 12 the remark timer's period in milliseconds "100".
+QString SettingsItem(int n);
+
+} // namespace vantrel

@@ -1,0 +1,94 @@
+#include "support/Doubles.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace vantrel::test {
+
+platform::Answer FakeMessageBox::show(QWidget*, const QString& text, const QString& title, int flags)
+{
+    shown.append({text, title, flags});
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    return flags == platform::MbInformationYesNo ? platform::Answer::Yes : platform::Answer::Ok;
+}
+
+std::optional<QString> FakeInputBox::ask(QWidget*, const platform::InputRequest& request)
+{
+    requests.append(request);
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
+QString FakeFileDialog::saveFileName(QWidget*, const platform::SaveFileRequest& request)
+{
+    requests.append(request);
+    return nextPath;
+}
+
+void FakePrintPreview::preview(QWidget*, const PaintPages& paint)
+{
+    ++previews;
+    if (!paintPages)
+        return;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
+    paint(&printer);
+}
+
+bool FakeFiles::fails(const QString& path) const
+{
+    for (const QString& prefix : failingPrefixes) {
+        if (path.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+bool FakeFiles::writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (fails(path)) {
+        if (error)
+            *error = QStringLiteral("模拟的写入失败");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    written.append(path);
+    return true;
+}
+
+bool FakeFiles::exists(const QString& path) { return QFile::exists(path); }
+
+bool FakeFiles::makeFolder(const QString& path) { return !fails(path) && QDir().mkpath(path); }
+
+void ManualTasks::post(QObject* context, Task task)
+{
+    if (immediate) {
+        task();
+        return;
+    }
+    m_pending.enqueue({QPointer<QObject>(context), std::move(task)});
+}
+
+int ManualTasks::runPending()
+{
+    int ran = 0;
+    while (!m_pending.isEmpty()) {
+        Posted posted = m_pending.dequeue();
+        if (posted.context) {
+            posted.task();
+            ++ran;
+        }
+    }
+    return ran;
+}
+
+} // namespace vantrel::test

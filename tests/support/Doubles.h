@@ -1,0 +1,120 @@
+#pragma once
+
+// Test doubles of the platform services. Install one with platform::ScopedReplacement
+// (or use TestApp, which installs a full set).
+
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/Files.h"
+#include "platform/InputBox.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Shell.h"
+#include "platform/Tasks.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQueue>
+#include <QSet>
+#include <QUrl>
+
+namespace vantrel::test {
+
+// Records each message and answers from a script; unscripted boxes answer OK or Yes.
+class FakeMessageBox : public platform::MessageBox {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        int flags;
+    };
+    void setNextAnswer(platform::Answer answer) { answers.enqueue(answer); }
+    platform::Answer show(QWidget*, const QString& text, const QString& title, int flags) override;
+
+    QQueue<platform::Answer> answers;
+    QList<Shown> shown;
+};
+
+// Records each request and answers from a script; an unscripted box is cancelled.
+class FakeInputBox : public platform::InputBox {
+public:
+    void setNextAnswer(std::optional<QString> answer) { answers.enqueue(std::move(answer)); }
+    std::optional<QString> ask(QWidget*, const platform::InputRequest& request) override;
+
+    QQueue<std::optional<QString>> answers;
+    QList<platform::InputRequest> requests;
+};
+
+// Answers with a scripted path (empty: cancelled).
+class FakeFileDialog : public platform::FileDialog {
+public:
+    QString saveFileName(QWidget*, const platform::SaveFileRequest& request) override;
+
+    QString nextPath;
+    QList<platform::SaveFileRequest> requests;
+};
+
+// Counts previews and paints the pages once, as the dialog would.
+class FakePrintPreview : public platform::PrintPreview {
+public:
+    void preview(QWidget*, const PaintPages& paint) override;
+
+    int previews = 0;
+    bool paintPages = false; // set to paint onto a PDF printer in a temporary file
+};
+
+class FakeShell : public platform::Shell {
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QString desktopFolder() override { return desktop; }
+
+    QList<QUrl> opened;
+    QString desktop;
+};
+
+class FakeClock : public platform::Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2015, 3, 11), QTime(9, 30))) : current(std::move(start)) {}
+    QDateTime now() override { return current; }
+    void setDate(const QDate& date) { current = QDateTime(date, current.time()); }
+
+    QDateTime current;
+};
+
+// Real file writes, except for the paths (or path prefixes) listed as failing.
+class FakeFiles : public platform::Files {
+public:
+    bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) override;
+    bool exists(const QString& path) override;
+    bool makeFolder(const QString& path) override;
+
+    QStringList failingPrefixes;
+    QStringList written;
+
+private:
+    bool fails(const QString& path) const;
+};
+
+// Holds posted tasks until runPending() (or runs them at once when `immediate` is set).
+class ManualTasks : public platform::Tasks {
+public:
+    void post(QObject* context, Task task) override;
+    // Runs the tasks posted so far, and any they post, in order.
+    int runPending();
+
+    bool immediate = false;
+
+private:
+    struct Posted {
+        QPointer<QObject> context;
+        Task task;
+    };
+    QQueue<Posted> m_pending;
+};
+
+} // namespace vantrel::test
