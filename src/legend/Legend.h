@@ -1,10 +1,31 @@
 #pragma once
 
+#include "app/Colours.h"
+
+#include <QString>
+#include <array>
+
+class QLabel;
+
 namespace vantrel {
 
 class MainWindow;
+class RecordSet;
 
-// Writes missing legend pictures and applies the stored categories to the legend labels.
+// Writes missing legend pictures "0.bmp".."8.bmp" into DataFolder and applies the stored
+// categories to the main window's legend labels.
 void LoadLegend(MainWindow& window);
+
+// Applies the eight `colorset` rows to eight labels in category order: label n takes row n's
+// caption and colour unless the caption has fewer than 2 GBK bytes. False, with the reason,
+// when the rows cannot be read.
+bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error = nullptr);
+
+// The colour a stored StatusCode text is drawn in: legend label v's background for v in 1..8,
+// white otherwise (the leading number of the text, truncated; text without one is 0).
+Colorref ColourOfStatus(const QString& codeText);
+
+// The first legend category (1..8) whose label has exactly this colour; 0 when none has.
+int StatusOfColour(Colorref colour);
 
 } // namespace vantrel
