@@ -7,7 +7,8 @@
 
 class QLabel;
 
-namespace vantrel {
+namespace vantrel
+{
 
 class MainWindow;
 class RecordSet;
@@ -15,6 +16,15 @@ class RecordSet;
 // Writes missing legend pictures "0.bmp".."8.bmp" into DataFolder and applies the stored
 // categories to the main window's legend labels.
 void LoadLegend(MainWindow& window);
+
+// The path of legend picture n (0..8): DataFolder + "n.bmp".
+QString LegendImagePath(int n);
+// The bytes of default legend picture n (0..8): a 52 x 16 24-bit BMP. Picture 0 is plain
+// white; pictures 1..8 show the default caption in black on the default swatch in a black frame.
+QByteArray DefaultLegendImage(int n);
+// Writes every missing legend picture with its default; existing files are left as they are.
+// False, with the reasons, when a picture could not be written.
+bool WriteMissingLegendImages(QString* error = nullptr);
 
 // Applies the eight `colorset` rows to eight labels in category order: label n takes row n's
 // caption and colour unless the caption has fewer than 2 GBK bytes. False, with the reason,

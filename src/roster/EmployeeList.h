@@ -6,7 +6,8 @@
 
 class QListWidget;
 
-namespace vantrel {
+namespace vantrel
+{
 
 class MainWindow;
 class RecordSet;
