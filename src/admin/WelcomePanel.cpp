@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 struct LinkPlace {
-    const char* picture;      // resource of the picture beside the link
+    const char* picture; // resource of the picture beside the link
     QRect pictureGeometry;
     QRect linkGeometry;
     const char16_t* caption;
@@ -40,14 +42,17 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     m_settingsButton->setAutoRaise(true);
     m_settingsButton->setCursor(Qt::PointingHandCursor);
 
-    QLabel* name = MakeTransparentLabel(QStringLiteral("透明标签8"), QStringLiteral("Vantrel"), QRect(91, 22, 248, 32), this);
+    QLabel* name = MakeTransparentLabel(QStringLiteral("透明标签8"), QStringLiteral("Vantrel"),
+                                        QRect(91, 22, 248, 32), this);
     QFont nameFont = name->font();
     nameFont.setPixelSize(24);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 26, 80, 32), this);
+    MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 26, 80, 32),
+                         this);
 
-    m_welcomeText = MakeTransparentLabel(QStringLiteral("透明标签10"), DefaultWelcomeText(), QRect(37, 72, 422, 144), this);
+    m_welcomeText = MakeTransparentLabel(QStringLiteral("透明标签10"), DefaultWelcomeText(),
+                                         QRect(37, 72, 422, 144), this);
     m_welcomeText->setWordWrap(true);
     m_welcomeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

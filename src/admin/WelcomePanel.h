@@ -6,14 +6,16 @@ class QLabel;
 class QTimer;
 class QToolButton;
 
-namespace vantrel {
+namespace vantrel
+{
 
 class ClickableLabel;
 class MainWindow;
 
 // The welcome panel `外形框1`: product name, the office's welcome text and three links,
 // covering the calendar while no employee is chosen.
-class WelcomePanel : public QFrame {
+class WelcomePanel : public QFrame
+{
     Q_OBJECT
 public:
     explicit WelcomePanel(QWidget* parent);

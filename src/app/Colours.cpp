@@ -3,7 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace vantrel {
+namespace vantrel
+{
 
 QColor ColorOf(Colorref colour)
 {
@@ -23,6 +24,9 @@ void SetBackgroundColour(QWidget* widget, Colorref colour)
     widget->setAutoFillBackground(true);
 }
 
-Colorref BackgroundColour(const QWidget* widget) { return ColorrefOf(widget->palette().color(QPalette::Window)); }
+Colorref BackgroundColour(const QWidget* widget)
+{
+    return ColorrefOf(widget->palette().color(QPalette::Window));
+}
 
 } // namespace vantrel

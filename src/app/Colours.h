@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace vantrel {
+namespace vantrel
+{
 
 // Colours as stored: 0x00BBGGRR, red in the low byte.
 using Colorref = quint32;

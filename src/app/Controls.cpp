@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-namespace vantrel {
+namespace vantrel
+{
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
@@ -19,7 +20,8 @@ void Place(QWidget* widget, const QString& objectName, const QRect& geometry)
     widget->setGeometry(geometry);
 }
 
-QLabel* MakeTransparentLabel(const QString& objectName, const QString& text, const QRect& geometry, QWidget* parent)
+QLabel* MakeTransparentLabel(const QString& objectName, const QString& text, const QRect& geometry,
+                             QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     Place(label, objectName, geometry);

@@ -9,10 +9,12 @@
 
 class QToolButton;
 
-namespace vantrel {
+namespace vantrel
+{
 
 // A label that reports left and right mouse presses (day cells, legend labels, menu items).
-class ClickableLabel : public QLabel {
+class ClickableLabel : public QLabel
+{
     Q_OBJECT
 public:
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
@@ -36,7 +38,8 @@ void Place(QWidget* widget, const QString& objectName, const QRect& geometry);
 
 // An up-down spinner: two arrows; stepped(+1) for the up arrow, stepped(-1) for the down arrow,
 // once per click and once per repeat while an arrow is held.
-class UpDownSpinner : public QWidget {
+class UpDownSpinner : public QWidget
+{
     Q_OBJECT
 public:
     explicit UpDownSpinner(QWidget* parent = nullptr);

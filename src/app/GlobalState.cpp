@@ -1,6 +1,7 @@
 #include "app/GlobalState.h"
 
-namespace vantrel {
+namespace vantrel
+{
 
 void ResetGlobalState()
 {

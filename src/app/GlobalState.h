@@ -10,13 +10,15 @@
 #include <QString>
 #include <array>
 
-namespace vantrel {
+namespace vantrel
+{
 
 // A reference to one control of one window; an empty one refers to nothing.
 using CellRef = QPointer<QLabel>;
 
 // A fixed-size array of CellRefs indexed from 1, as the day cells and legend labels are numbered.
-template <int N> class CellRefs {
+template <int N> class CellRefs
+{
 public:
     static constexpr int size() { return N; }
     CellRef& operator[](int i) { return m_refs.at(std::size_t(i - 1)); }
@@ -27,24 +29,24 @@ private:
     std::array<CellRef, N> m_refs{};
 };
 
-constexpr int DayCellCount = 38;   // cells a month can use: 6 rows of 7, the last row three cells
-constexpr int DayCellSlots = 50;   // entries 39..50 stay empty
+constexpr int DayCellCount = 38; // cells a month can use: 6 rows of 7, the last row three cells
+constexpr int DayCellSlots = 50; // entries 39..50 stay empty
 constexpr int LegendCount = 8;
 
 inline const QString ProductName = QStringLiteral("Vantrel");
 inline const QString ProductVersion = QStringLiteral("9.8");
 inline const QString DaySuffix = QStringLiteral("日");
 
-inline CellRefs<DayCellSlots> DayCells;       // written by the main window start-up
-inline CellRefs<LegendCount> LegendLabels;    // written by the main window start-up
-inline QString SelectedEmployee;              // written by the employee selection
-inline int ClickedCellIndex = 0;              // written by the day cell press
-inline QString DataFolder;                    // written by the main window start-up; ends in "/"
-inline QString DatabasePath;                  // written by the main window start-up
-inline QString SettingsCarrier;               // written by SettingsItem on first use
-inline QDateTime StatsMonthStart;             // written by the statistics window
-inline QString RemarkDateKey;                 // written by remark entry
-inline QString AdminPassword;                 // the stored credential, written by the login window
+inline CellRefs<DayCellSlots> DayCells;    // written by the main window start-up
+inline CellRefs<LegendCount> LegendLabels; // written by the main window start-up
+inline QString SelectedEmployee;           // written by the employee selection
+inline int ClickedCellIndex = 0;           // written by the day cell press
+inline QString DataFolder;                 // written by the main window start-up; ends in "/"
+inline QString DatabasePath;               // written by the main window start-up
+inline QString SettingsCarrier;            // written by SettingsItem on first use
+inline QDateTime StatsMonthStart;          // written by the statistics window
+inline QString RemarkDateKey;              // written by remark entry
+inline QString AdminPassword;              // the stored credential, written by the login window
 
 // Puts every value back to its start value (a new run; tests use it between cases).
 void ResetGlobalState();

@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 const QRect WindowGeometry(50, 50, 638, 384);
 const QRect DayCellTemplateGeometry(163, 92, 25, 24);
@@ -34,12 +36,12 @@ struct LegendPlace {
 };
 // Design captions; start-up replaces them with the stored ones.
 constexpr LegendPlace LegendPlaces[LegendCount] = {
-    {163, u"休假"}, {218, u"正常上班"}, {273, u"缺勤"}, {328, u"上半天"},
+    {163, u"休假"},     {218, u"正常上班"}, {273, u"缺勤"}, {328, u"上半天"},
     {384, u"普通加班"}, {439, u"节日加班"}, {493, u"迟到"}, {547, u"代班"},
 };
 
 constexpr const char16_t* WeekdayHeadings[DaysPerWeek] = {u"星期一", u"星期二", u"星期三", u"星期四",
-                                                           u"星期五", u"星期六", u"星期日"};
+                                                          u"星期五", u"星期六", u"星期日"};
 
 ClickableLabel* makeDayCellLike(ClickableLabel* cell)
 {
@@ -71,7 +73,10 @@ MainWindow::~MainWindow()
     m_records.close();
 }
 
-QString MainWindow::BaseCaption() { return ProductName + QStringLiteral(" v") + ProductVersion; }
+QString MainWindow::BaseCaption()
+{
+    return ProductName + QStringLiteral(" v") + ProductVersion;
+}
 
 void MainWindow::buildControls()
 {

@@ -11,14 +11,16 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 
-namespace vantrel {
+namespace vantrel
+{
 
 class WelcomePanel;
 
 // The program's main window: the employee list, the legend, the month calendar of day cells,
 // the welcome panel covering the calendar while no employee is chosen, and the buttons along
 // the bottom edge. Each subsystem wires its own events onto these controls at start-up.
-class MainWindow : public QWidget {
+class MainWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);

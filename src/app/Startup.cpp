@@ -10,10 +10,15 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
-QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
 
 bool folderIsWritable(const QString& folder)
 {
@@ -31,7 +36,8 @@ StartupPaths StartupPaths::forThisMachine()
 
 QString NoticeText()
 {
-    return QStringLiteral("本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n");
+    return QStringLiteral(
+        "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n");
 }
 
 QString FindDataFolder(const StartupPaths& paths)

@@ -2,13 +2,14 @@
 
 #include <QString>
 
-namespace vantrel {
+namespace vantrel
+{
 
 // Where start-up looks for its folders. Tests point these at temporary folders.
 struct StartupPaths {
-    QString runDirectory;   // the program's folder
-    QString dataHome;       // the user's data folder; the usual base is <dataHome>/Quorvik/
-    QString tempFolder;     // the fallback base is <tempFolder>/3d/
+    QString runDirectory; // the program's folder
+    QString dataHome;     // the user's data folder; the usual base is <dataHome>/Quorvik/
+    QString tempFolder;   // the fallback base is <tempFolder>/3d/
 
     static StartupPaths forThisMachine();
 };

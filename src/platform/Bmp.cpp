@@ -2,19 +2,36 @@
 
 #include <QtEndian>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr int PixelOffset = FileHeaderSize + InfoHeaderSize;
 
-int rowStride(int width) { return (width * 3 + 3) & ~3; }
+int rowStride(int width)
+{
+    return (width * 3 + 3) & ~3;
+}
 
-void putLe16(QByteArray& out, int at, quint16 v) { qToLittleEndian(v, out.data() + at); }
-void putLe32(QByteArray& out, int at, quint32 v) { qToLittleEndian(v, out.data() + at); }
-quint32 le32(const QByteArray& in, int at) { return qFromLittleEndian<quint32>(in.constData() + at); }
-quint16 le16(const QByteArray& in, int at) { return qFromLittleEndian<quint16>(in.constData() + at); }
+void putLe16(QByteArray& out, int at, quint16 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
+void putLe32(QByteArray& out, int at, quint32 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
+quint32 le32(const QByteArray& in, int at)
+{
+    return qFromLittleEndian<quint32>(in.constData() + at);
+}
+quint16 le16(const QByteArray& in, int at)
+{
+    return qFromLittleEndian<quint16>(in.constData() + at);
+}
 
 } // namespace
 

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // A Windows BMP file of 24 bits per pixel: 14-byte file header, 40-byte info header
 // (positive height, one plane, no compression), then bottom-up rows in blue-green-red order,

@@ -2,10 +2,13 @@
 
 #include "platform/Service.h"
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
 };

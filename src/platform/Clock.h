@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // The current local date-time; tests fix it.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() = 0;

@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileDialog>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QtFileDialog final : public FileDialog {
+class QtFileDialog final : public FileDialog
+{
 public:
     QString saveFileName(QWidget* parent, const SaveFileRequest& request) override
     {

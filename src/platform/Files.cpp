@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class LocalFiles final : public Files {
+class LocalFiles final : public Files
+{
 public:
     bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) override
     {

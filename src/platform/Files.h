@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // The file system as the program uses it.
-class Files {
+class Files
+{
 public:
     virtual ~Files() = default;
     // Replaces the file's content with `bytes` only once all of it is written:

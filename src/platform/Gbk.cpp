@@ -3,7 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 QByteArray toGbk(const QString& text)
 {
@@ -17,8 +18,14 @@ QString fromGbk(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
-int gbkLength(const QString& text) { return int(toGbk(text).size()); }
+int gbkLength(const QString& text)
+{
+    return int(toGbk(text).size());
+}
 
-bool fitsGbk(const QString& text) { return fromGbk(toGbk(text)) == text; }
+bool fitsGbk(const QString& text)
+{
+    return fromGbk(toGbk(text)) == text;
+}
 
 } // namespace vantrel::platform

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // The GBK code page (Chinese texts of one or two bytes a character), in which lengths of
 // captions count and the notice and report files are written.

@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QtInputBox final : public InputBox {
+class QtInputBox final : public InputBox
+{
 public:
     std::optional<QString> ask(QWidget* parent, const InputRequest& request) override
     {

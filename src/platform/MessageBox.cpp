@@ -4,10 +4,13 @@
 
 #include <QMessageBox>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QtMessageBox final : public MessageBox {
+class QtMessageBox final : public MessageBox
+{
 public:
     Answer show(QWidget* parent, const QString& text, const QString& title, int flags) override
     {

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // Flags of a message box: 64 is an information icon with OK, 68 adds Yes and No instead of OK.
 enum MessageFlags : int {
@@ -15,7 +16,8 @@ enum MessageFlags : int {
 enum class Answer { Ok, Yes, No };
 
 // The modal message box. Texts and titles are shown exactly as given.
-class MessageBox {
+class MessageBox
+{
 public:
     virtual ~MessageBox() = default;
     virtual Answer show(QWidget* parent, const QString& text, const QString& title, int flags) = 0;

@@ -5,10 +5,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QtPrintPreview final : public PrintPreview {
+class QtPrintPreview final : public PrintPreview
+{
 public:
     void preview(QWidget* parent, const PaintPages& paint) override
     {

@@ -5,10 +5,12 @@
 class QPrinter;
 class QWidget;
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // Print preview: shows the pages that `paint` draws onto the printer it is given.
-class PrintPreview {
+class PrintPreview
+{
 public:
     using PaintPages = std::function<void(QPrinter*)>;
     virtual ~PrintPreview() = default;

@@ -6,10 +6,13 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class WidgetGrab final : public ScreenCapture {
+class WidgetGrab final : public ScreenCapture
+{
 public:
     QImage capture(QWidget* widget) override
     {

@@ -5,10 +5,12 @@
 
 class QWidget;
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // Pictures of widgets as they are shown.
-class ScreenCapture {
+class ScreenCapture
+{
 public:
     virtual ~ScreenCapture() = default;
     // The widget's whole rectangle, frame included, as painted now.

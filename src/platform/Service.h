@@ -1,6 +1,7 @@
 #pragma once
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // Holds the implementation a test installed in place of a platform service's real one.
 // Each service's instance() returns the installed replacement, or its real implementation.
@@ -9,7 +10,8 @@ template <class Service> struct Replacement {
 };
 
 // Installs a replacement for the lifetime of this object (tests use it for their doubles).
-template <class Service> class ScopedReplacement {
+template <class Service> class ScopedReplacement
+{
 public:
     explicit ScopedReplacement(Service* replacement) : m_previous(Replacement<Service>::current)
     {

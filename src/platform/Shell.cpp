@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QtShell final : public Shell {
+class QtShell final : public Shell
+{
 public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
     QString desktopFolder() override

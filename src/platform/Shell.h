@@ -3,10 +3,12 @@
 #include <QString>
 #include <QUrl>
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // The desktop shell: opens addresses in the default browser and names the user's folders.
-class Shell {
+class Shell
+{
 public:
     virtual ~Shell() = default;
     // Hands the address to the desktop; does not wait for the browser.

@@ -5,10 +5,13 @@
 #include <QMetaObject>
 #include <QObject>
 
-namespace vantrel::platform {
-namespace {
+namespace vantrel::platform
+{
+namespace
+{
 
-class QueuedTasks final : public Tasks {
+class QueuedTasks final : public Tasks
+{
 public:
     void post(QObject* context, Task task) override
     {

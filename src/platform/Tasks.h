@@ -4,12 +4,14 @@
 
 class QObject;
 
-namespace vantrel::platform {
+namespace vantrel::platform
+{
 
 // Background tasks. They run on the user-interface thread after the current event has been
 // handled, one after another in the order posted, so they may touch widgets and never overlap
 // each other or any other use of the record set.
-class Tasks {
+class Tasks
+{
 public:
     using Task = std::function<void()>;
     virtual ~Tasks() = default;

@@ -10,8 +10,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 struct TableSpec {
     const char* name;
@@ -22,12 +24,15 @@ struct TableSpec {
 const QList<TableSpec>& tables()
 {
     static const QList<TableSpec> specs = {
-        {"who", "myname TEXT, mydate TEXT, myinfo TEXT, beizhu TEXT, mytime TEXT",
+        {"who",
+         "myname TEXT, mydate TEXT, myinfo TEXT, beizhu TEXT, mytime TEXT",
          {"myname", "mydate", "myinfo", "beizhu", "mytime"}},
         {"namess", "namelists TEXT", {"namelists"}},
         {"colorset", "colors INTEGER, biaoti TEXT", {"colors", "biaoti"}},
         {"passset", "mypass TEXT", {"mypass"}},
-        {"otherss", "jieshao TEXT, set1 INTEGER, set2 INTEGER, set3 INTEGER", {"jieshao", "set1", "set2", "set3"}},
+        {"otherss",
+         "jieshao TEXT, set1 INTEGER, set2 INTEGER, set3 INTEGER",
+         {"jieshao", "set1", "set2", "set3"}},
     };
     return specs;
 }
@@ -38,16 +43,18 @@ struct LegendRow {
 };
 
 constexpr LegendRow InitialLegend[] = {
-    {255, u"正常上班"},    {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
-    {40704, u"代班"},      {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
+    {255, u"正常上班"}, {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
+    {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
 };
 
 const char16_t InitialPassword[] = u"472603";
 
 // A database connection of its own, removed again when it goes out of scope.
-class ScopedDatabase {
+class ScopedDatabase
+{
 public:
-    explicit ScopedDatabase(const QString& path) : m_name(QStringLiteral("vantrel-setup-%1").arg(quintptr(this)))
+    explicit ScopedDatabase(const QString& path)
+        : m_name(QStringLiteral("vantrel-setup-%1").arg(quintptr(this)))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -97,7 +104,8 @@ bool createSchema(QSqlDatabase db, QString* error)
 bool insertInitialRows(QSqlDatabase db, QString* error)
 {
     QSqlQuery q(db);
-    if (!exec(q, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")}, error))
+    if (!exec(q, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
+              error))
         return false;
     for (const LegendRow& row : InitialLegend) {
         if (!exec(q, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
@@ -189,7 +197,10 @@ bool checkSchema(const QString& path, QString* error)
 
 } // namespace
 
-QString AttendanceDbFileName() { return QStringLiteral("数据库_") + ProductName + QStringLiteral(".db"); }
+QString AttendanceDbFileName()
+{
+    return QStringLiteral("数据库_") + ProductName + QStringLiteral(".db");
+}
 
 QString DefaultWelcomeText()
 {

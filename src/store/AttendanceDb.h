@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace vantrel {
+namespace vantrel
+{
 
 class DbConnection;
 class RecordSet;

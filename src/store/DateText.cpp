@@ -2,14 +2,22 @@
 
 #include <QRegularExpression>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
-int WeekdayNumber(const QDate& date) { return date.dayOfWeek(); }
+int WeekdayNumber(const QDate& date)
+{
+    return date.dayOfWeek();
+}
 
 QString TimestampText(const QDateTime& dateTime)
 {

@@ -2,8 +2,10 @@
 
 #include <sodium.h>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 bool sodiumReady()
 {
@@ -29,13 +31,16 @@ QString HashPassword(const QString& password)
         return {};
     const QByteArray secret = AsciiLower(password).toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(hash);
 }
 
-bool IsPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2id$")); }
+bool IsPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2id$"));
+}
 
 bool VerifyPassword(const QString& stored, const QString& entry)
 {

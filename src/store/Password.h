@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace vantrel {
+namespace vantrel
+{
 
 // Lower-cases the letters A to Z only; every other character stays as it is.
 QString AsciiLower(const QString& text);

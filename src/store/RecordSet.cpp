@@ -6,8 +6,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 const QString IdField = QStringLiteral("id");
 
@@ -26,7 +28,10 @@ QString tableOfSelect(const QString& sql)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QString queryError(const QSqlQuery& query) { return query.lastError().text(); }
+QString queryError(const QSqlQuery& query)
+{
+    return query.lastError().text();
+}
 
 } // namespace
 
@@ -54,8 +59,9 @@ DbConnection::~DbConnection()
 
 bool DbConnection::connect(const QString& path, QString* error)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
@@ -81,7 +87,10 @@ bool DbConnection::isConnected() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 RecordSet::~RecordSet()
 {
@@ -248,7 +257,10 @@ bool RecordSet::writeText(const QString& field, const QString& text)
     return setPending(field, text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
 }
 
-bool RecordSet::writeNumber(const QString& field, qint64 number) { return setPending(field, number); }
+bool RecordSet::writeNumber(const QString& field, qint64 number)
+{
+    return setPending(field, number);
+}
 
 bool RecordSet::writeDateTime(const QString& field, const QDateTime& dateTime)
 {

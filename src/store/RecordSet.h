@@ -7,10 +7,12 @@
 #include <QVariant>
 #include <QVector>
 
-namespace vantrel {
+namespace vantrel
+{
 
 // The program's one connection to the attendance database.
-class DbConnection {
+class DbConnection
+{
 public:
     DbConnection();
     ~DbConnection();
@@ -34,7 +36,8 @@ enum class SourceKind { Sql = 1, Table = 2 };
 //
 // Values always travel as bound parameters: an SQL source is a text with "?" placeholders
 // and its `values`, never a text with values spliced in.
-class RecordSet {
+class RecordSet
+{
 public:
     RecordSet() = default;
     RecordSet(const RecordSet&) = delete;

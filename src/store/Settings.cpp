@@ -4,8 +4,10 @@
 
 #include <QRegularExpression>
 
-namespace vantrel {
-namespace {
+namespace vantrel
+{
+namespace
+{
 
 // The carrier text; only the list between the two markers is read.
 const char16_t BuiltInCarrier[] =

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace vantrel {
+namespace vantrel
+{
 
 // Item n (1-based) of the built-in settings list; empty outside 1..12.
 // Items used: 10 the former database password (unused by SQLite files), 11 the attendance

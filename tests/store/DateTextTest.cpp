@@ -1,12 +1,13 @@
 #include "store/DateText.h"
-#include "store/Settings.h"
 #include "app/GlobalState.h"
+#include "store/Settings.h"
 
 #include <QTest>
 
 using namespace vantrel;
 
-class DateTextTest : public QObject {
+class DateTextTest : public QObject
+{
     Q_OBJECT
 private slots:
     void keysOfDateTime_data()
@@ -17,11 +18,18 @@ private slots:
         QTest::addColumn<QString>("monthKey");
         QTest::addColumn<QString>("yearText");
         QTest::newRow("first day") << QDateTime(QDate(2009, 1, 1), QTime(0, 0)) << "2009/01/01 00:00:00"
-                                   << "2009/01/01" << "2009/01" << "2009";
-        QTest::newRow("last second") << QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59)) << "2018/12/31 23:59:59"
-                                     << "2018/12/31" << "2018/12" << "2018";
+                                   << "2009/01/01"
+                                   << "2009/01"
+                                   << "2009";
+        QTest::newRow("last second") << QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59))
+                                     << "2018/12/31 23:59:59"
+                                     << "2018/12/31"
+                                     << "2018/12"
+                                     << "2018";
         QTest::newRow("afternoon") << QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9)) << "2015/03/05 14:07:09"
-                                   << "2015/03/05" << "2015/03" << "2015";
+                                   << "2015/03/05"
+                                   << "2015/03"
+                                   << "2015";
     }
     void keysOfDateTime()
     {

@@ -5,7 +5,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-namespace vantrel::test {
+namespace vantrel::test
+{
 
 platform::Answer FakeMessageBox::show(QWidget*, const QString& text, const QString& title, int flags)
 {
@@ -65,9 +66,15 @@ bool FakeFiles::writeWhole(const QString& path, const QByteArray& bytes, QString
     return true;
 }
 
-bool FakeFiles::exists(const QString& path) { return QFile::exists(path); }
+bool FakeFiles::exists(const QString& path)
+{
+    return QFile::exists(path);
+}
 
-bool FakeFiles::makeFolder(const QString& path) { return !fails(path) && QDir().mkpath(path); }
+bool FakeFiles::makeFolder(const QString& path)
+{
+    return !fails(path) && QDir().mkpath(path);
+}
 
 void ManualTasks::post(QObject* context, Task task)
 {

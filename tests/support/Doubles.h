@@ -19,10 +19,12 @@
 #include <QSet>
 #include <QUrl>
 
-namespace vantrel::test {
+namespace vantrel::test
+{
 
 // Records each message and answers from a script; unscripted boxes answer OK or Yes.
-class FakeMessageBox : public platform::MessageBox {
+class FakeMessageBox : public platform::MessageBox
+{
 public:
     struct Shown {
         QString text;
@@ -37,7 +39,8 @@ public:
 };
 
 // Records each request and answers from a script; an unscripted box is cancelled.
-class FakeInputBox : public platform::InputBox {
+class FakeInputBox : public platform::InputBox
+{
 public:
     void setNextAnswer(std::optional<QString> answer) { answers.enqueue(std::move(answer)); }
     std::optional<QString> ask(QWidget*, const platform::InputRequest& request) override;
@@ -47,7 +50,8 @@ public:
 };
 
 // Answers with a scripted path (empty: cancelled).
-class FakeFileDialog : public platform::FileDialog {
+class FakeFileDialog : public platform::FileDialog
+{
 public:
     QString saveFileName(QWidget*, const platform::SaveFileRequest& request) override;
 
@@ -56,7 +60,8 @@ public:
 };
 
 // Counts previews and paints the pages once, as the dialog would.
-class FakePrintPreview : public platform::PrintPreview {
+class FakePrintPreview : public platform::PrintPreview
+{
 public:
     void preview(QWidget*, const PaintPages& paint) override;
 
@@ -64,7 +69,8 @@ public:
     bool paintPages = false; // set to paint onto a PDF printer in a temporary file
 };
 
-class FakeShell : public platform::Shell {
+class FakeShell : public platform::Shell
+{
 public:
     bool openUrl(const QUrl& url) override
     {
@@ -77,9 +83,13 @@ public:
     QString desktop;
 };
 
-class FakeClock : public platform::Clock {
+class FakeClock : public platform::Clock
+{
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2015, 3, 11), QTime(9, 30))) : current(std::move(start)) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2015, 3, 11), QTime(9, 30)))
+        : current(std::move(start))
+    {
+    }
     QDateTime now() override { return current; }
     void setDate(const QDate& date) { current = QDateTime(date, current.time()); }
 
@@ -87,7 +97,8 @@ public:
 };
 
 // Real file writes, except for the paths (or path prefixes) listed as failing.
-class FakeFiles : public platform::Files {
+class FakeFiles : public platform::Files
+{
 public:
     bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) override;
     bool exists(const QString& path) override;
@@ -101,7 +112,8 @@ private:
 };
 
 // Holds posted tasks until runPending() (or runs them at once when `immediate` is set).
-class ManualTasks : public platform::Tasks {
+class ManualTasks : public platform::Tasks
+{
 public:
     void post(QObject* context, Task task) override;
     // Runs the tasks posted so far, and any they post, in order.

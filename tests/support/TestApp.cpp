@@ -10,8 +10,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace vantrel::test {
-namespace {
+namespace vantrel::test
+{
+namespace
+{
 
 template <class Service> std::shared_ptr<void> replace(Service* replacement)
 {
@@ -94,7 +96,10 @@ void TestApp::stop()
     tasks.runPending();
 }
 
-QString TestApp::databasePath() const { return DatabasePath; }
+QString TestApp::databasePath() const
+{
+    return DatabasePath;
+}
 
 QStringList TestApp::query(const QString& sql, const QVariantList& values) const
 {

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace vantrel::test {
+namespace vantrel::test
+{
 
-class TestApp {
+class TestApp
+{
 public:
     TestApp();
     ~TestApp();
@@ -25,6 +27,7 @@ public:
 
     MainWindow& window() { return *m_window; }
     StartupPaths paths() const { return m_paths; }
+    void setPaths(const StartupPaths& paths) { m_paths = paths; }
     QString root() const { return m_root.path(); }
     // The database file the run uses.
     QString databasePath() const;

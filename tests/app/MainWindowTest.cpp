@@ -1,0 +1,202 @@
+#include "app/MainWindow.h"
+#include "admin/WelcomePanel.h"
+#include "app/GlobalState.h"
+#include "platform/Gbk.h"
+#include "support/TestApp.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartCreatesTheDatabaseWithItsInitialRows()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QCOMPARE(app.databasePath(), app.paths().runDirectory + QStringLiteral("/数据库_Vantrel.db"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(app.databasePath()).permissions() & others, QFileDevice::Permissions());
+
+        QCOMPARE(app.query(QStringLiteral("select count(*) from who")), QStringList{"0"});
+        QCOMPARE(app.query(QStringLiteral("select namelists from namess")), QStringList{"小张"});
+        QCOMPARE(app.query(QStringLiteral("select colors || ' ' || biaoti from colorset order by id")),
+                 (QStringList{"255 正常上班", "8454143 休假", "8421631 请假", "12632256 缺勤", "40704 代班",
+                              "16746496 普通加班", "12615935 节日加班", "12582847 迟到"}));
+        const QStringList password = app.query(QStringLiteral("select mypass from passset"));
+        QCOMPARE(password.size(), 1);
+        QVERIFY2(password.first().startsWith(QStringLiteral("$argon2id$")),
+                 "the password is stored as a hash");
+        QCOMPARE(app.query(QStringLiteral("select set1 || set2 || set3 from otherss")), QStringList{"111"});
+        QCOMPARE(app.query(QStringLiteral("select count(*) from otherss where jieshao <> ''")),
+                 QStringList{"1"});
+        QCOMPARE(app.query(QStringLiteral("pragma user_version")), QStringList{"1"});
+    }
+
+    void secondStartLeavesTheFileUntouched()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        app.stop();
+        const QByteArray before = fileHash(app.databasePath());
+        QVERIFY(app.start());
+        app.stop();
+        QCOMPARE(fileHash(app.databasePath()), before);
+    }
+
+    void aFileThatIsNotOurDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("these are not the tables you are looking for\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aFileThatIsNotOurDatabaseIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        TestApp app;
+        const QString path = app.paths().runDirectory + QStringLiteral("/数据库_Vantrel.db");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QString error;
+        QVERIFY(!app.start(&error));
+        QVERIFY(!error.isEmpty());
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), content);
+    }
+
+    void startStateShowsTheWelcomePanelAndTwoButtons()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        MainWindow& w = app.window();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vantrel v9.8"));
+        QCOMPARE(w.size(), QSize(638, 384));
+        QVERIFY(w.welcomePanel()->isVisible());
+        QVERIFY(!w.employeeList()->isEnabled());
+        QVERIFY(w.employeeList()->isVisible());
+
+        QStringList visibleButtons;
+        for (const char* name : {"按钮1", "按钮2", "按钮3", "按钮4"}) {
+            auto* button = app.find<QPushButton>(QString::fromUtf8(name));
+            QVERIFY(button);
+            if (button->isVisible())
+                visibleButtons.append(button->text());
+        }
+        QCOMPARE(visibleButtons, (QStringList{"关闭(&E)", "登陆(&L)"}));
+        QVERIFY(!w.rosterButton()->isEnabled());
+        QVERIFY(!w.monthList()->isVisible());
+        QVERIFY(!w.spinner()->isVisible());
+
+        for (int c = 1; c <= 7; ++c)
+            QVERIFY(app.find<QLabel>(QStringLiteral("透明标签%1").arg(c)));
+        QCOMPARE(app.find<QLabel>(QStringLiteral("透明标签7"))->text(), QStringLiteral("星期日"));
+        QCOMPARE(SelectedEmployee, QString());
+        QCOMPARE(ClickedCellIndex, 0);
+    }
+
+    void dayCellsAreLaidOutInWeeks_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("1") << 1 << QPoint(163, 92);
+        QTest::newRow("7") << 7 << QPoint(559, 92);
+        QTest::newRow("8") << 8 << QPoint(163, 122);
+        QTest::newRow("36") << 36 << QPoint(163, 242);
+        QTest::newRow("38") << 38 << QPoint(295, 242);
+    }
+    void dayCellsAreLaidOutInWeeks()
+    {
+        QFETCH(int, cell);
+        QFETCH(QPoint, position);
+        TestApp app;
+        QVERIFY(app.start());
+        QLabel* label = DayCells[cell];
+        QVERIFY(label);
+        QCOMPARE(label->pos(), position);
+        QCOMPARE(label->size(), QSize(25, 24));
+        QCOMPARE(label->property("tag").toString(), QString::number(cell));
+        QCOMPARE(label->parentWidget(), &app.window());
+        for (int empty = DayCellCount + 1; empty <= DayCellSlots; ++empty)
+            QVERIFY(DayCells[empty].isNull());
+        for (int n = 1; n <= LegendCount; ++n)
+            QCOMPARE(LegendLabels[n].data(), app.find<QLabel>(QStringLiteral("标签Q%1").arg(n)));
+    }
+
+    void closingEndsTheRun()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QTest::mouseClick(app.window().closeButton(), Qt::LeftButton);
+        QVERIFY(!app.window().isVisible());
+    }
+
+    void dataFolderIsBesideTheNoticeFile()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        const QString base = app.paths().dataHome + QStringLiteral("/Quorvik/");
+        QCOMPARE(DataFolder, base + QStringLiteral("Vantrel/"));
+        QVERIFY(QFileInfo(DataFolder).isDir());
+        QFile notice(base + QStringLiteral("用户注意.txt"));
+        QVERIFY(notice.open(QIODevice::ReadOnly));
+        const QByteArray bytes = notice.readAll();
+        QCOMPARE(
+            bytes,
+            platform::toGbk(QStringLiteral(
+                "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n")));
+        QVERIFY(bytes.endsWith("\r\n"));
+    }
+
+    void dataFolderFallsBackWhenTheNoticeCannotBeWritten()
+    {
+        TestApp app;
+        app.files.failingPrefixes << app.paths().dataHome;
+        QVERIFY(app.start());
+        QCOMPARE(DataFolder, app.paths().tempFolder + QStringLiteral("/3d/Vantrel/"));
+        QVERIFY(QFileInfo(DataFolder).isDir());
+    }
+
+    void databaseGoesBesideTheNoticeWhenTheRunDirectoryIsNotWritable()
+    {
+        TestApp app;
+        // A folder below a plain file can be written by nobody, whatever the rights of the test.
+        QFile blocker(app.root() + QStringLiteral("/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StartupPaths paths = app.paths();
+        paths.runDirectory = blocker.fileName() + QStringLiteral("/run");
+        app.setPaths(paths);
+        QVERIFY(app.start());
+        QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

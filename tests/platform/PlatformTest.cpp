@@ -1,0 +1,163 @@
+#include "platform/Bmp.h"
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Service.h"
+#include "platform/Tasks.h"
+#include "support/Doubles.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace vantrel;
+using namespace vantrel::platform;
+
+namespace
+{
+
+quint32 le32(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+quint16 le16(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bmpHasTheWindowsLayout()
+    {
+        QImage image(52, 16, QImage::Format_RGB32);
+        image.fill(QColor(255, 128, 0));
+        image.setPixel(0, 0, qRgb(1, 2, 3));   // top-left
+        image.setPixel(51, 15, qRgb(4, 5, 6)); // bottom-right
+        const QByteArray bmp = encodeBmp24(image);
+
+        QCOMPARE(bmp.size(), 2550);
+        QVERIFY(bmp.startsWith("BM"));
+        QCOMPARE(le32(bmp, 2), 2550u);
+        QCOMPARE(le32(bmp, 6), 0u);
+        QCOMPARE(le32(bmp, 10), 54u);
+        QCOMPARE(le32(bmp, 14), 40u);
+        QCOMPARE(le32(bmp, 18), 52u);
+        QCOMPARE(le32(bmp, 22), 16u);
+        QCOMPARE(le16(bmp, 26), quint16(1));
+        QCOMPARE(le16(bmp, 28), quint16(24));
+        QCOMPARE(le32(bmp, 30), 0u);
+        // Rows run bottom-up in blue-green-red order: the first pixel stored is the bottom-left one.
+        QCOMPARE(bmp.mid(54, 3), QByteArray("\x00\x80\xff", 3));
+        QCOMPARE(bmp.mid(54 + 51 * 3, 3), QByteArray("\x06\x05\x04", 3));
+        QCOMPARE(bmp.mid(54 + 15 * 156, 3), QByteArray("\x03\x02\x01", 3));
+
+        const QImage back = decodeBmp24(bmp);
+        QCOMPARE(back.size(), image.size());
+        QCOMPARE(back.pixel(0, 0), qRgb(1, 2, 3));
+        QCOMPARE(back.pixel(51, 15), qRgb(4, 5, 6));
+    }
+
+    void bmpRowsArePaddedToFourBytes()
+    {
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QByteArray bmp = encodeBmp24(image);
+        QCOMPARE(bmp.size(), 54 + 16 * 3);
+        QCOMPARE(decodeBmp24(bmp).pixel(4, 2), qRgb(255, 255, 255));
+        QVERIFY(decodeBmp24(QByteArray("BM")).isNull());
+    }
+
+    void captureGivesTheWidgetAsShown()
+    {
+        QLabel label(QStringLiteral("休假"));
+        label.resize(52, 16);
+        label.setAutoFillBackground(true);
+        QPalette palette = label.palette();
+        palette.setColor(QPalette::Window, QColor(0, 159, 0));
+        label.setPalette(palette);
+        label.show();
+        const QImage image = decodeBmp24(captureBmp24(&label));
+        QCOMPARE(image.size(), QSize(52, 16));
+        QCOMPARE(image.pixel(1, 1), qRgb(0, 159, 0));
+    }
+
+    void gbkCountsBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("ascii") << "A" << 1;
+        QTest::newRow("one chinese") << "休" << 2;
+        QTest::newRow("mixed") << "2015年03月" << 10;
+    }
+    void gbkCountsBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QCOMPARE(gbkLength(text), bytes);
+        QCOMPARE(fromGbk(toGbk(text)), text);
+    }
+
+    void gbkTellsWhatItCannotHold()
+    {
+        QVERIFY(fitsGbk(QStringLiteral("正常上班 abc")));
+        QVERIFY(!fitsGbk(QStringLiteral("😀")));
+        QCOMPARE(toGbk(QStringLiteral("本")), QByteArray("\xb1\xbe"));
+    }
+
+    void writeWholeReplacesOrReportsAndKeepsTheOldContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.txt"));
+        QString error;
+        QVERIFY(Files::instance().writeWhole(path, "first version, longer", &error));
+        QVERIFY(Files::instance().writeWhole(path, "second", &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second"));
+        file.close();
+
+        QVERIFY(!Files::instance().writeWhole(dir.filePath(QStringLiteral("missing/file.txt")), "x", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second"));
+    }
+
+    void tasksRunLaterInOrderWhileTheirContextLives()
+    {
+        QStringList ran;
+        QObject context;
+        auto* doomed = new QObject;
+        runInBackground(&context, [&] { ran << "a"; });
+        runInBackground(doomed, [&] { ran << "never"; });
+        runInBackground(&context, [&] { ran << "b"; });
+        delete doomed;
+        QVERIFY(ran.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, (QStringList{"a", "b"}));
+    }
+
+    void messageBoxHelpersUseTheInstalledBox()
+    {
+        test::FakeMessageBox box;
+        ScopedReplacement<MessageBox> installed(&box);
+        box.setNextAnswer(Answer::No);
+        QVERIFY(!askYesNo(nullptr, QStringLiteral("是否确认退出设置?")));
+        showNotice(nullptr, QStringLiteral("新密码不能为空"));
+        QCOMPARE(box.shown.size(), 2);
+        QCOMPARE(box.shown[0].title, QStringLiteral("询问"));
+        QCOMPARE(box.shown[0].flags, 68);
+        QCOMPARE(box.shown[1].title, QStringLiteral("提示"));
+        QCOMPARE(box.shown[1].flags, 64);
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "PlatformTest.moc"

@@ -1,0 +1,158 @@
+#include "store/RecordSet.h"
+#include "store/AttendanceDb.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+
+// The record set over a fresh attendance database.
+class RecordSetTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DbConnection> m_connection;
+    std::unique_ptr<RecordSet> m_records;
+
+    RecordSet& rs() { return *m_records; }
+
+    void addDay(const QString& name, const QString& key, const QString& code)
+    {
+        QVERIFY(rs().open(QStringLiteral("select * from who where 1=0"), SourceKind::Sql));
+        QVERIFY(rs().addNew());
+        QVERIFY(rs().writeText(QStringLiteral("myname"), name));
+        QVERIFY(rs().writeText(QStringLiteral("mydate"), key));
+        QVERIFY(rs().writeText(QStringLiteral("myinfo"), code));
+        QVERIFY(rs().update());
+        QVERIFY(rs().close());
+    }
+
+private slots:
+    void init()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
+        QString error;
+        QVERIFY2(CreateDatabaseIfMissing(path, &error), qPrintable(error));
+        m_connection = std::make_unique<DbConnection>();
+        m_records = std::make_unique<RecordSet>();
+        QVERIFY2(ConnectAttendanceDb(*m_connection, *m_records, path, &error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        m_records.reset();
+        m_connection.reset();
+    }
+
+    void addNewThenUpdateInsertsWithDatabaseId()
+    {
+        addDay(QStringLiteral("小张"), QStringLiteral("2015/03/05"), QStringLiteral("2"));
+        addDay(QStringLiteral("小张"), QStringLiteral("2015/03/06"), QStringLiteral("3"));
+        QVERIFY(rs().open(QStringLiteral("select * from who order by id"), SourceKind::Sql));
+        QCOMPARE(rs().recordCount(), 2);
+        QCOMPARE(rs().readInteger(QStringLiteral("id")), 1);
+        QCOMPARE(rs().readText(QStringLiteral("mydate")), QStringLiteral("2015/03/05"));
+        QVERIFY(rs().moveNext());
+        QCOMPARE(rs().readInteger(QStringLiteral("id")), 2);
+        QVERIFY(!rs().moveNext());
+        QCOMPARE(rs().readText(QStringLiteral("mydate")), QString()); // no current row
+        QVERIFY(rs().close());
+    }
+
+    void pendingChangesAreStoredByMovesAndClose()
+    {
+        QVERIFY(rs().open(QStringLiteral("colorset"), SourceKind::Table));
+        QCOMPARE(rs().recordCount(), 8);
+        for (int n = 0; n < 8; ++n) {
+            QVERIFY(rs().moveTo(n));
+            QVERIFY(rs().writeNumber(QStringLiteral("colors"), 100 + n));
+            QVERIFY(rs().writeText(QStringLiteral("biaoti"), QStringLiteral("类%1").arg(n)));
+        }
+        QVERIFY(rs().close()); // the eighth row is stored by close
+
+        QVERIFY(rs().open(QStringLiteral("colorset"), SourceKind::Table));
+        for (int n = 0; n < 8; ++n) {
+            QVERIFY(rs().moveTo(n));
+            QCOMPARE(rs().readInteger(QStringLiteral("colors")), 100 + n);
+            QCOMPARE(rs().readText(QStringLiteral("biaoti")), QStringLiteral("类%1").arg(n));
+        }
+        QVERIFY(!rs().moveTo(8));
+        rs().close();
+    }
+
+    void openingAgainStoresThePendingRow()
+    {
+        QVERIFY(rs().open(QStringLiteral("passset"), SourceKind::Table));
+        QVERIFY(rs().writeText(QStringLiteral("mypass"), QStringLiteral("abc")));
+        QVERIFY(rs().open(QStringLiteral("passset"), SourceKind::Table));
+        QCOMPARE(rs().readText(QStringLiteral("mypass")), QStringLiteral("abc"));
+        rs().close();
+    }
+
+    void emptyTextStoresNullAndReadsEmpty()
+    {
+        QVERIFY(rs().open(QStringLiteral("otherss"), SourceKind::Table));
+        QVERIFY(rs().writeText(QStringLiteral("jieshao"), QString()));
+        QVERIFY(rs().close());
+        QVERIFY(rs().open(QStringLiteral("select * from otherss where jieshao is null"), SourceKind::Sql));
+        QCOMPARE(rs().recordCount(), 1);
+        QCOMPARE(rs().readText(QStringLiteral("jieshao")), QString());
+        rs().close();
+    }
+
+    void valuesWithQuotesAreBoundAsData()
+    {
+        const QString name = QStringLiteral("O'Brien' or '1'='1");
+        addDay(name, QStringLiteral("2015/03/05"), QStringLiteral("1"));
+        addDay(QStringLiteral("小张"), QStringLiteral("2015/03/05"), QStringLiteral("2"));
+        QVERIFY(rs().open(QStringLiteral("select * from who where myname=? and mydate=?"), SourceKind::Sql,
+                          {name, QStringLiteral("2015/03/05")}));
+        QCOMPARE(rs().recordCount(), 1);
+        QCOMPARE(rs().readText(QStringLiteral("myname")), name);
+        rs().close();
+    }
+
+    void dateTimesAreStoredAsSortableText()
+    {
+        addDay(QStringLiteral("小张"), QStringLiteral("2015/03/05"), QStringLiteral("1"));
+        QVERIFY(rs().open(QStringLiteral("select * from who"), SourceKind::Sql));
+        QVERIFY(rs().writeDateTime(QStringLiteral("mytime"), QDateTime(QDate(2015, 3, 5), QTime(0, 0))));
+        QVERIFY(rs().update());
+        QVERIFY(rs().open(QStringLiteral("select * from who where mytime between ? and ?"), SourceKind::Sql,
+                          {QStringLiteral("2015-03-01 00:00:00"), QStringLiteral("2015-03-05 00:00:00")}));
+        QCOMPARE(rs().recordCount(), 1);
+        QCOMPARE(rs().readText(QStringLiteral("mytime")), QStringLiteral("2015-03-05 00:00:00"));
+        rs().close();
+    }
+
+    void failuresAreReportedWithAReason()
+    {
+        QVERIFY(!rs().open(QStringLiteral("select * from nosuchtable"), SourceKind::Sql));
+        QVERIFY(!rs().lastError().isEmpty());
+        QVERIFY(!rs().open(QStringLiteral("who; drop table who"), SourceKind::Table));
+        QVERIFY(!rs().writeText(QStringLiteral("myname"), QStringLiteral("x"))); // not open
+
+        QVERIFY(rs().open(QStringLiteral("who"), SourceKind::Table));
+        QVERIFY(!rs().writeText(QStringLiteral("myname"), QStringLiteral("x"))); // no current row
+        QVERIFY(!rs().writeText(QStringLiteral("nosuchfield"), QStringLiteral("x")));
+        rs().close();
+
+        // A write the database refuses is reported by update, and the stored row stays as it was.
+        QSqlQuery trigger(m_connection->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON passset BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY(rs().open(QStringLiteral("passset"), SourceKind::Table));
+        const QString stored = rs().readText(QStringLiteral("mypass"));
+        QVERIFY(rs().writeText(QStringLiteral("mypass"), QStringLiteral("new")));
+        QVERIFY(!rs().update());
+        QVERIFY(rs().lastError().contains(QStringLiteral("refused")));
+        QVERIFY(rs().close());
+        QVERIFY(rs().open(QStringLiteral("passset"), SourceKind::Table));
+        QCOMPARE(rs().readText(QStringLiteral("mypass")), stored);
+        rs().close();
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordSetTest)
+#include "RecordSetTest.moc"
