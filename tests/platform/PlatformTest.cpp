@@ -88,6 +88,18 @@ private slots:
         QCOMPARE(image.pixel(1, 1), qRgb(0, 159, 0));
     }
 
+    void captureCanBeReplaced()
+    {
+        test::FakeScreenCapture fake;
+        ScopedReplacement<ScreenCapture> installed(&fake);
+        QLabel label;
+        label.resize(10, 4);
+        const QImage image = decodeBmp24(captureBmp24(&label));
+        QCOMPARE(image.size(), QSize(10, 4));
+        QCOMPARE(image.pixel(0, 0), QColor(Qt::magenta).rgb());
+        QCOMPARE(fake.captured, QList<QWidget*>{&label});
+    }
+
     void gbkCountsBytes_data()
     {
         QTest::addColumn<QString>("text");

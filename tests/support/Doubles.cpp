@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace vantrel::test
 {
@@ -38,6 +39,14 @@ void FakePrintPreview::preview(QWidget*, const PaintPages& paint)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
     paint(&printer);
+}
+
+QImage FakeScreenCapture::capture(QWidget* widget)
+{
+    captured.append(widget);
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
 }
 
 bool FakeFiles::fails(const QString& path) const

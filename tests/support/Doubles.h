@@ -96,6 +96,15 @@ public:
     QDateTime current;
 };
 
+// Pictures of a single colour in the widget's size; records which widgets were captured.
+class FakeScreenCapture : public platform::ScreenCapture {
+public:
+    QImage capture(QWidget* widget) override;
+
+    QColor colour = Qt::magenta;
+    QList<QWidget*> captured;
+};
+
 // Real file writes, except for the paths (or path prefixes) listed as failing.
 class FakeFiles : public platform::Files
 {
