@@ -1,13 +1,20 @@
 #include "admin/WelcomePanel.h"
 
+#include "admin/WelcomeSettings.h"
+#include "admin/WelcomeWindow.h"
 #include "app/Controls.h"
+#include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "store/AttendanceDb.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace vantrel
 {
@@ -26,6 +33,35 @@ const LinkPlace LinkPlaces[3] = {
     {":/admin/page.png", QRect(187, 230, 12, 13), QRect(199, 228, 82, 19), u"访问软件主页"},
     {":/admin/more.png", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
 };
+
+// The dynamic property of the carrier link that holds the address it opens.
+constexpr const char* AddressProperty = "address";
+
+enum Link { HelpLink = 1, HomePageLink = 2, MoreSoftwareLink = 3 };
+
+// The address link n opens: the help page is written to the data folder first.
+QUrl linkAddress(int n, QWidget* parent)
+{
+    if (n == HomePageLink)
+        return QUrl(HomePageAddress);
+    if (n == MoreSoftwareLink)
+        return QUrl(MoreSoftwareAddress);
+    QString error;
+    const QString path = WriteHelpPage(DataFolder, &error);
+    if (path.isEmpty()) {
+        platform::showNotice(
+            parent, QStringLiteral("无法写入帮助页面 %1%2\n%3").arg(DataFolder, HelpPageFileName, error));
+        return {};
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+void openSettingsWindow(MainWindow& window)
+{
+    QPointer<WelcomeWindow> settings = new WelcomeWindow(window);
+    settings->exec();
+    delete settings;
+}
 
 } // namespace
 
@@ -51,9 +87,11 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 26, 80, 32),
                          this);
 
-    m_welcomeText = MakeTransparentLabel(QStringLiteral("透明标签10"), DefaultWelcomeText(),
-                                         QRect(37, 72, 422, 144), this);
+    m_welcomeText =
+        MakeTransparentLabel(QStringLiteral("透明标签10"), QString(), QRect(37, 72, 422, 144), this);
+    m_welcomeText->setTextFormat(Qt::PlainText);
     m_welcomeText->setWordWrap(true);
+    setWelcomeText(ShownText(DefaultWelcomeText()));
     m_welcomeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (int n = 1; n <= 3; ++n) {
@@ -87,8 +125,41 @@ void WelcomePanel::setLinkShown(int n, bool shown)
     link(n)->setVisible(shown);
 }
 
-void LoadWelcomePanel(MainWindow&) {}
+void WelcomePanel::setWelcomeText(const QString& text)
+{
+    m_welcomeText->setText(text);
+}
 
-void AttachWelcomePanel(MainWindow&) {}
+void WelcomePanel::openAddress(const QUrl& address)
+{
+    m_addressCarrier->setProperty(AddressProperty, address);
+    platform::Shell::instance().openUrl(m_addressCarrier->property(AddressProperty).toUrl());
+}
+
+void LoadWelcomePanel(MainWindow& window)
+{
+    const WelcomeSettings settings = ReadWelcomeSettings(window.records());
+    WelcomePanel* panel = window.welcomePanel();
+    if (!settings.text.isEmpty())
+        panel->setWelcomeText(settings.text);
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        panel->setLinkShown(n, settings.linkShown[n - 1]);
+}
+
+void AttachWelcomePanel(MainWindow& window)
+{
+    WelcomePanel* panel = window.welcomePanel();
+    QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
+                     [&window] { openSettingsWindow(window); });
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
+        QObject::connect(panel->link(n), &ClickableLabel::pressed, panel, [panel, n](Qt::MouseButton button) {
+            if (button != Qt::LeftButton)
+                return;
+            const QUrl address = linkAddress(n, panel->window());
+            if (address.isValid())
+                panel->openAddress(address);
+        });
+    }
+}
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 class QLabel;
 class QTimer;
 class QToolButton;
+class QUrl;
 
 namespace vantrel
 {
@@ -30,6 +31,10 @@ public:
     QTimer* endTimer() const { return m_endTimer; }
 
     void setLinkShown(int n, bool shown);
+    // Shows the text exactly as given (plain text; "\n" breaks lines).
+    void setWelcomeText(const QString& text);
+    // Puts the address on the hidden carrier link and hands it to the desktop's browser.
+    void openAddress(const QUrl& address);
 
 private:
     QToolButton* m_settingsButton;
@@ -40,9 +45,10 @@ private:
     QTimer* m_endTimer;
 };
 
-// Applies the stored welcome text and link switches to the panel.
+// Applies the stored welcome text and link switches to the panel; an empty stored text keeps
+// the built-in one.
 void LoadWelcomePanel(MainWindow& window);
-// Wires the panel's settings button and links.
+// Wires the panel's settings button (opens the WelcomeWindow) and its three links.
 void AttachWelcomePanel(MainWindow& window);
 
 } // namespace vantrel

@@ -1,0 +1,141 @@
+#include "admin/WelcomeWindow.h"
+
+#include "admin/WelcomePanel.h"
+#include "admin/WelcomeSettings.h"
+#include "app/Controls.h"
+#include "app/MainWindow.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace vantrel
+{
+namespace
+{
+
+const QSize WindowSize(520, 372);
+const QString BadgePicture = QStringLiteral(":/admin/contact.png");
+
+struct CheckPlace {
+    QRect geometry;
+    const char16_t* caption;
+};
+
+constexpr CheckPlace CheckPlaces[WelcomeSettings::LinkCount] = {
+    {QRect(19, 253, 88, 19), u"软件使用帮助"},
+    {QRect(136, 254, 88, 19), u"访问软件主页"},
+    {QRect(256, 256, 112, 16), u"查看更多软件"},
+};
+
+QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* badge = new QLabel(parent);
+    Place(badge, objectName, geometry);
+    badge->setPixmap(QPixmap(BadgePicture));
+    badge->setScaledContents(true);
+    return badge;
+}
+
+} // namespace
+
+WelcomeWindow::WelcomeWindow(MainWindow& main) : QDialog(&main), m_main(main)
+{
+    setObjectName(QStringLiteral("WelcomeWindow"));
+    setWindowTitle(QStringLiteral("欢迎界面设置"));
+    setFixedSize(WindowSize);
+    setModal(true);
+
+    buildHeading();
+    buildLinkChecks();
+    buildButtons();
+    showSettings(ReadWelcomeSettings(m_main.records()));
+}
+
+void WelcomeWindow::buildHeading()
+{
+    makeBadge(QStringLiteral("图片框1"), QRect(19, 16, 29, 18), this);
+    MakeTransparentLabel(QStringLiteral("透明标签1"), QStringLiteral("欢迎界面联系方式"),
+                         QRect(54, 17, 136, 16), this);
+    MakeTransparentLabel(QStringLiteral("透明标签3"),
+                         QStringLiteral("(通过自定义设置,让软件打开后显示您公司的信息)"),
+                         QRect(178, 17, 316, 16), this);
+
+    auto* frame = new QFrame(this);
+    Place(frame, QStringLiteral("外形框1"), QRect(18, 47, 472, 160));
+    frame->setFrameShape(QFrame::StyledPanel);
+
+    m_textEdit = new QPlainTextEdit(frame);
+    Place(m_textEdit, QStringLiteral("编辑框1"), QRect(8, 12, 454, 138));
+    m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void WelcomeWindow::buildLinkChecks()
+{
+    makeBadge(QStringLiteral("图片框2"), QRect(18, 225, 29, 18), this);
+    MakeTransparentLabel(QStringLiteral("透明标签2"), QStringLiteral("欢迎界面其他信息"),
+                         QRect(53, 227, 136, 16), this);
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
+        const CheckPlace& place = CheckPlaces[n - 1];
+        auto* check = new QCheckBox(QString::fromUtf16(place.caption), this);
+        Place(check, QStringLiteral("选择框%1").arg(n), place.geometry);
+        m_linkChecks.append(check);
+    }
+}
+
+void WelcomeWindow::buildButtons()
+{
+    MakeLine(QStringLiteral("进度条1"), QRect(1, 285, 520, 2), this);
+
+    m_saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    Place(m_saveButton, QStringLiteral("按钮1"), QRect(287, 300, 96, 24));
+    connect(m_saveButton, &QPushButton::clicked, this, &WelcomeWindow::save);
+
+    m_cancelButton = new QPushButton(QStringLiteral("取消(&E)"), this);
+    Place(m_cancelButton, QStringLiteral("按钮2"), QRect(394, 300, 96, 24));
+    connect(m_cancelButton, &QPushButton::clicked, this, &WelcomeWindow::cancel);
+}
+
+void WelcomeWindow::showSettings(const WelcomeSettings& settings)
+{
+    m_textEdit->setPlainText(settings.text);
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        linkCheck(n)->setChecked(settings.linkShown[n - 1]);
+}
+
+WelcomeSettings WelcomeWindow::editedSettings() const
+{
+    WelcomeSettings settings;
+    settings.text = m_textEdit->toPlainText();
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        settings.linkShown[n - 1] = linkCheck(n)->isChecked();
+    return settings;
+}
+
+void WelcomeWindow::save()
+{
+    const WelcomeSettings settings = editedSettings();
+    QString error;
+    if (!StoreWelcomeSettings(m_main.records(), settings, &error)) {
+        platform::showNotice(this, QStringLiteral("欢迎界面设置未能保存,请重试。\n%1").arg(error));
+        return;
+    }
+    // The panel changes only once the settings are stored, so it always shows what is stored.
+    WelcomePanel* panel = m_main.welcomePanel();
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        panel->setLinkShown(n, settings.linkShown[n - 1]);
+    panel->setWelcomeText(settings.text);
+    QApplication::processEvents();
+    accept();
+}
+
+void WelcomeWindow::cancel()
+{
+    if (platform::askYesNo(this, QStringLiteral("是否确认退出设置?")))
+        reject();
+}
+
+} // namespace vantrel
