@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace vantrel
 {
@@ -82,6 +83,8 @@ void WelcomeWindow::buildLinkChecks()
         const CheckPlace& place = CheckPlaces[n - 1];
         auto* check = new QCheckBox(QString::fromUtf16(place.caption), this);
         Place(check, QStringLiteral("选择框%1").arg(n), place.geometry);
+        // The design widths fit a smaller check mark: widen so the caption is never cut.
+        check->resize(std::max(place.geometry.width(), check->sizeHint().width()), place.geometry.height());
         m_linkChecks.append(check);
     }
 }
