@@ -1,7 +1,210 @@
 #include "roster/RosterWindow.h"
 
-namespace vantrel {
+#include "app/Controls.h"
+#include "app/MainWindow.h"
+#include "platform/InputBox.h"
+#include "platform/MessageBox.h"
+#include "roster/EmployeeList.h"
 
-void AttachRosterEditor(MainWindow&) {}
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace vantrel
+{
+namespace
+{
+
+const QSize WindowSize(233, 384);
+const QRect ListGeometry(8, 8, 128, 334);
+constexpr int ButtonX = 148;
+const QSize ButtonSize(61, 32);
+const QSize IconSize(24, 24);
+const QString LineBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+RosterWindow::RosterWindow(MainWindow& mainWindow)
+    : QWidget(&mainWindow, Qt::Window), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("RosterWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("编辑名单"));
+    setFixedSize(WindowSize);
+
+    m_list = new QListWidget(this);
+    Place(m_list, QStringLiteral("超级列表框1"), ListGeometry);
+    m_list->setIconSize(IconSize);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every left click in the list counts, also one on empty space below the names.
+    m_list->viewport()->installEventFilter(this);
+
+    m_addButton = makeButton(QStringLiteral("按钮5"), QStringLiteral("添加(&A)"), 29);
+    m_removeButton = makeButton(QStringLiteral("按钮3"), QStringLiteral("删除(&S)"), 68);
+    m_renameButton = makeButton(QStringLiteral("按钮4"), QStringLiteral("修改(&M)"), 107);
+    m_upButton = makeButton(QStringLiteral("按钮1"), QStringLiteral("上移(&U)"), 146);
+    m_downButton = makeButton(QStringLiteral("按钮2"), QStringLiteral("下移(&D)"), 185);
+    m_closeButton = makeButton(QStringLiteral("按钮6"), QStringLiteral("关闭(&E)"), 225);
+    for (QPushButton* button : {m_removeButton, m_renameButton, m_upButton, m_downButton})
+        button->setEnabled(false);
+
+    connect(m_addButton, &QPushButton::clicked, this, &RosterWindow::AddName);
+    connect(m_removeButton, &QPushButton::clicked, this, &RosterWindow::RemoveName);
+    connect(m_renameButton, &QPushButton::clicked, this, &RosterWindow::RenameName);
+    connect(m_upButton, &QPushButton::clicked, this, [this] { MoveName(-1); });
+    connect(m_downButton, &QPushButton::clicked, this, [this] { MoveName(+1); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    move(mainWindow.x(), y());
+    FillRosterEditorList();
+}
+
+QPushButton* RosterWindow::makeButton(const QString& objectName, const QString& caption, int y)
+{
+    auto* button = new QPushButton(caption, this);
+    Place(button, objectName, QRect(QPoint(ButtonX, y), ButtonSize));
+    return button;
+}
+
+bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        UpdateRosterButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
+int RosterWindow::selectedRow() const
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void RosterWindow::FillRosterEditorList()
+{
+    FillNameList(m_list, m_mainWindow.records());
+}
+
+void RosterWindow::UpdateRosterButtons()
+{
+    const int row = selectedRow();
+    const bool selected = row >= 0;
+    for (QPushButton* button : {m_removeButton, m_renameButton, m_upButton, m_downButton})
+        button->setEnabled(selected);
+    if (!selected)
+        return;
+    if (row == 0)
+        m_upButton->setEnabled(false);
+    if (row == m_list->count() - 1)
+        m_downButton->setEnabled(false);
+}
+
+bool RosterWindow::storeAndRefill(const QString& rosterText)
+{
+    QString error;
+    if (!StoreRoster(m_mainWindow.records(), rosterText, &error)) {
+        platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
+        return false;
+    }
+    FillEmployeeList(m_mainWindow);
+    FillRosterEditorList();
+    return true;
+}
+
+bool RosterWindow::SaveRosterFromEditor()
+{
+    QString text;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QString name = m_list->item(i)->text();
+        if (!name.isEmpty())
+            text += name + LineBreak;
+    }
+    return storeAndRefill(text);
+}
+
+void RosterWindow::AddName()
+{
+    platform::InputRequest request;
+    request.title = QStringLiteral("输入姓名");
+    const std::optional<QString> entry = platform::InputBox::instance().ask(this, request);
+    if (!entry || entry->isEmpty())
+        return;
+    // The name joins the stored roster, which a failed read must not replace.
+    QString error;
+    QString text = LoadRoster(m_mainWindow.records(), &error);
+    if (!error.isEmpty()) {
+        platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
+        return;
+    }
+    if (!text.isEmpty() && !text.endsWith(LineBreak))
+        text += LineBreak;
+    storeAndRefill(text + *entry + LineBreak);
+}
+
+void RosterWindow::RenameName()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    platform::InputRequest request;
+    request.title = QStringLiteral("修改名字");
+    request.initialText = m_list->item(row)->text();
+    const std::optional<QString> entry = platform::InputBox::instance().ask(this, request);
+    if (!entry || entry->isEmpty())
+        return;
+    m_list->item(row)->setText(*entry);
+    SaveRosterFromEditor();
+}
+
+void RosterWindow::RemoveName()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (!platform::askYesNo(this, QStringLiteral("是否删除 ") + m_list->item(row)->text()))
+        return;
+    delete m_list->takeItem(row);
+    QApplication::processEvents();
+    // Removing the only name stores nothing, and the refill brings it back.
+    SaveRosterFromEditor();
+}
+
+void RosterWindow::MoveName(int step)
+{
+    const int row = selectedRow();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= m_list->count())
+        return;
+    QListWidgetItem* selected = m_list->item(row);
+    QListWidgetItem* neighbour = m_list->item(other);
+    const QString name = selected->text();
+    selected->setText(neighbour->text());
+    neighbour->setText(name);
+    SaveRosterFromEditor();
+    UpdateRosterButtons();
+}
+
+RosterWindow* OpenRosterEditor(MainWindow& window)
+{
+    // A closed editor lingers hidden until it is deleted; only a shown one is brought forward.
+    const auto editors = window.findChildren<RosterWindow*>(Qt::FindDirectChildrenOnly);
+    for (RosterWindow* editor : editors) {
+        if (editor->isVisible()) {
+            editor->raise();
+            editor->activateWindow();
+            return editor;
+        }
+    }
+    auto* editor = new RosterWindow(window);
+    editor->show();
+    return editor;
+}
+
+void AttachRosterEditor(MainWindow& window)
+{
+    QObject::connect(window.rosterButton(), &QPushButton::clicked, &window,
+                     [&window] { OpenRosterEditor(window); });
+}
 
 } // namespace vantrel

@@ -1,0 +1,217 @@
+#include "roster/RosterWindow.h"
+#include "app/GlobalState.h"
+#include "support/TestApp.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vantrel;
+using vantrel::test::TestApp;
+
+namespace
+{
+
+QStringList itemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+// The roster editor as the administrator opens it, with the main window unlocked.
+struct Editor {
+    explicit Editor(TestApp& app) : app(app)
+    {
+        app.window().rosterButton()->setEnabled(true);
+        app.window().rosterButton()->show();
+        QTest::mouseClick(app.window().rosterButton(), Qt::LeftButton);
+        window = app.window().findChild<RosterWindow*>();
+    }
+    QListWidget* list() const { return window->findChild<QListWidget*>("超级列表框1"); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    void clickRow(int row) const
+    {
+        const QRect rect = row < 0 ? QRect(QPoint(5, list()->viewport()->height() - 5), QSize(1, 1))
+                                   : list()->visualItemRect(list()->item(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Enabled states of 删除, 修改, 上移, 下移.
+    QList<bool> states() const
+    {
+        return {button("按钮3")->isEnabled(), button("按钮4")->isEnabled(), button("按钮1")->isEnabled(),
+                button("按钮2")->isEnabled()};
+    }
+    QStringList stored() const { return app.query("select namelists from namess"); }
+    QStringList mainList() const { return itemTexts(app.window().employeeList()); }
+
+    TestApp& app;
+    RosterWindow* window = nullptr;
+};
+
+} // namespace
+
+class RosterWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensWithControls()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        Editor editor(app);
+        QVERIFY(editor.window && editor.window->isVisible());
+        QCOMPARE(editor.window->windowTitle(), QStringLiteral("编辑名单"));
+        QCOMPARE(editor.window->size(), QSize(233, 384));
+        QCOMPARE(editor.window->x(), app.window().x());
+        QCOMPARE(editor.list()->geometry(), QRect(8, 8, 128, 334));
+        QCOMPARE(itemTexts(editor.list()), QStringList{"小张"});
+        QVERIFY(editor.list()->selectedItems().isEmpty());
+        QCOMPARE(editor.button("按钮5")->text(), QStringLiteral("添加(&A)"));
+        QCOMPARE(editor.button("按钮6")->geometry(), QRect(148, 225, 61, 32));
+        QVERIFY(editor.button("按钮5")->isEnabled() && editor.button("按钮6")->isEnabled());
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
+
+        // A second click brings the same window forward.
+        QTest::mouseClick(app.window().rosterButton(), Qt::LeftButton);
+        QCOMPARE(app.window().findChildren<RosterWindow*>().size(), 1);
+
+        QTest::mouseClick(editor.button("按钮6"), Qt::LeftButton);
+        QVERIFY(!editor.window->isVisible());
+    }
+
+    void addNames()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        Editor editor(app);
+        app.inputBox.setNextAnswer(QStringLiteral("O'Neil \"Jo\""));
+        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
+        QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("输入姓名"));
+        QCOMPARE(app.inputBox.requests.last().initialText, QString());
+        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
+        QCOMPARE(itemTexts(editor.list()), (QStringList{"小张", "O'Neil \"Jo\""}));
+        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
+
+        // A duplicate is a name of its own; a cancel or an empty entry changes nothing.
+        app.inputBox.setNextAnswer(QStringLiteral("小张"));
+        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
+        app.inputBox.setNextAnswer(QString());
+        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton); // cancelled
+        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n小张\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\"", "小张"}));
+        QCOMPARE(app.window().employeeList()->item(2)->icon().isNull(), false);
+    }
+
+    void renameName()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
+        QVERIFY(app.restart());
+        Editor editor(app);
+        editor.clickRow(1);
+        app.inputBox.setNextAnswer(QStringLiteral("乙"));
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("修改名字"));
+        QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("乙"));
+        QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
+
+        editor.clickRow(0);
+        app.inputBox.setNextAnswer(QStringLiteral("丙"));
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        QCOMPARE(editor.stored(), QStringList{"丙\r\n乙\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"丙", "乙"}));
+        QVERIFY(editor.list()->selectedItems().isEmpty());
+    }
+
+    void moveButtons()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丙"});
+        QVERIFY(app.restart());
+        Editor editor(app);
+        editor.clickRow(0);
+        QCOMPARE(editor.states(), (QList<bool>{true, true, false, true}));
+        editor.clickRow(2);
+        QCOMPARE(editor.states(), (QList<bool>{true, true, true, false}));
+        editor.clickRow(1);
+        QCOMPARE(editor.states(), (QList<bool>{true, true, true, true}));
+
+        QTest::mouseClick(editor.button("按钮1"), Qt::LeftButton);
+        QCOMPARE(editor.stored(), QStringList{"乙\r\n甲\r\n丙\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"乙", "甲", "丙"}));
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
+        QVERIFY(editor.list()->selectedItems().isEmpty());
+
+        editor.clickRow(1);
+        QTest::mouseClick(editor.button("按钮2"), Qt::LeftButton);
+        QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
+
+        // The last name cannot move down; a single name can move neither way.
+        editor.clickRow(2);
+        editor.window->MoveName(+1);
+        QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
+        app.exec("update namess set namelists='甲'");
+        editor.window->FillRosterEditorList();
+        editor.clickRow(0);
+        QCOMPARE(editor.states(), (QList<bool>{true, true, false, false}));
+        // A click on empty space leaves no selection.
+        editor.list()->clearSelection();
+        editor.clickRow(-1);
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
+    }
+
+    void removeNames()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
+        QVERIFY(app.restart());
+        Editor editor(app);
+        editor.clickRow(0);
+        app.messageBox.setNextAnswer(platform::Answer::No);
+        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("是否删除 甲"));
+        QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("询问"));
+        QCOMPARE(app.messageBox.shown.last().flags, 68);
+        QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
+
+        app.messageBox.setNextAnswer(platform::Answer::Yes);
+        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
+        QCOMPARE(editor.mainList(), QStringList{"乙"});
+
+        // The only name comes back.
+        editor.clickRow(0);
+        app.messageBox.setNextAnswer(platform::Answer::Yes);
+        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
+        QCOMPARE(itemTexts(editor.list()), QStringList{"乙"});
+        QCOMPARE(editor.mainList(), QStringList{"乙"});
+    }
+
+    void failedStoreIsReported()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        Editor editor(app);
+        app.exec("create trigger refuse before update on namess begin select raise(abort, 'read only'); end");
+        editor.clickRow(0);
+        app.inputBox.setNextAnswer(QStringLiteral("小王"));
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("提示"));
+        QVERIFY(app.messageBox.shown.last().text.contains("read only"));
+        QVERIFY(editor.window->isVisible());
+        QCOMPARE(itemTexts(editor.list()), QStringList{"小王"});
+        QCOMPARE(editor.mainList(), QStringList{"小张"});
+        QCOMPARE(editor.stored(), QStringList{"小张"});
+    }
+};
+
+QTEST_MAIN(RosterWindowTest)
+#include "RosterWindowTest.moc"
