@@ -1,8 +1,53 @@
 #pragma once
 
-namespace vantrel {
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace vantrel
+{
 
 class MainWindow;
+class RecordSet;
+
+// The stored administrator credential (`passset`.`mypass` of the first row): a password hash, or
+// the plain text an older database still holds. Empty when the row holds nothing.
+bool ReadCredential(RecordSet& records, QString* credential, QString* error);
+// Replaces the stored credential.
+bool StoreCredential(RecordSet& records, const QString& credential, QString* error);
+
+// The modal window "管理员登陆": logs the administrator in (unlocking the main window) and
+// changes the password.
+class LoginWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoginWindow(MainWindow& window);
+
+    QLineEdit* passwordBox() const { return m_passwordBox; }
+    QPushButton* loginButton() const { return m_loginButton; }
+    QPushButton* changeButton() const { return m_changeButton; }
+    QPushButton* exitButton() const { return m_exitButton; }
+
+    void LogIn();
+    void ChangePassword();
+
+private:
+    void buildControls();
+    bool loadCredential();
+    void upgradeCredential(const QString& password);
+
+    MainWindow& m_window;
+    QLineEdit* m_passwordBox = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_loginButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    bool m_credentialRead = false;
+};
+
+// After a successful login: the login button goes, the roster button and the employee list work.
+void UnlockMainWindow(MainWindow& window);
 
 // Wires the main window's login button "登陆(&L)".
 void AttachLogin(MainWindow& window);

@@ -1,8 +1,130 @@
 #include "calendar/Calendar.h"
 
-namespace vantrel {
+#include "app/Colours.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/DayRecords.h"
+#include "calendar/MonthGrid.h"
+#include "calendar/RemarkEntry.h"
+#include "calendar/Selection.h"
+#include "calendar/StatusMenu.h"
+#include "legend/Legend.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Tasks.h"
+#include "store/DateText.h"
 
-void FillMonthList(MainWindow&) {}
-void AttachCalendar(MainWindow&) {}
+#include <QComboBox>
+#include <QTimer>
+
+namespace vantrel
+{
+namespace
+{
+
+// Changes a cell only where the drawing differs from what it shows, so redrawing is cheap.
+void showDay(QLabel* cell, int day, Colorref colour)
+{
+    const QString caption = QString::number(day);
+    if (cell->text() != caption)
+        cell->setText(caption);
+    if (BackgroundColour(cell) != colour)
+        SetBackgroundColour(cell, colour);
+    if (cell->isHidden())
+        cell->show();
+}
+
+void hideCell(QLabel* cell)
+{
+    if (!cell->isHidden())
+        cell->hide();
+}
+
+void hideAllCells()
+{
+    for (int i = 1; i <= DayCellCount; ++i) {
+        if (DayCells[i])
+            hideCell(DayCells[i]);
+    }
+}
+
+} // namespace
+
+void FillMonthList(MainWindow& window)
+{
+    QComboBox* list = window.monthList();
+    const QDate today = platform::Clock::currentDate();
+    list->setEnabled(false);
+    list->clear();
+    list->addItems(MonthListTexts(today));
+    list->setEnabled(true);
+    list->setCurrentIndex(CurrentMonthIndex(today));
+    DrawMonth(window);
+}
+
+void DrawMonth(MainWindow& window)
+{
+    const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
+    if (!layout.isValid()) {
+        hideAllCells();
+        return;
+    }
+
+    QVector<StoredDay> stored;
+    QString error;
+    if (!ReadMonthRecords(window.records(), SelectedEmployee, layout.dateKeys(), &stored, &error)) {
+        hideAllCells();
+        platform::showNotice(&window, QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
+        return;
+    }
+
+    std::array<Colorref, DayCellCount + 1> colours;
+    colours.fill(White);
+    for (const StoredDay& day : stored) {
+        const QDate date = DateOfText(day.dateKey);
+        const int cell = date.isValid() ? layout.cellOfDay(date.day()) : 0;
+        // Later rows of the same day win, as they come back.
+        if (cell >= 1 && cell <= DayCellCount)
+            colours[std::size_t(cell)] = ColourOfStatus(day.statusText);
+    }
+    for (int i = 1; i <= DayCellCount; ++i) {
+        QLabel* cell = DayCells[i];
+        if (!cell)
+            continue;
+        const int day = layout.dayOfCell(i);
+        if (day > 0)
+            showDay(cell, day, colours[std::size_t(i)]);
+        else
+            hideCell(cell);
+    }
+}
+
+void RequestDrawing(MainWindow& window)
+{
+    platform::runInBackground(&window, [&window] { DrawMonth(window); });
+}
+
+QDate DateOfCell(MainWindow& window, int cell)
+{
+    if (cell < 1 || cell > DayCellCount || !DayCells[cell] || DayCells[cell]->isHidden())
+        return {};
+    return DateOfText(window.monthList()->currentText() + DayCells[cell]->text() + DaySuffix);
+}
+
+void AttachCalendar(MainWindow& window)
+{
+    QObject::connect(window.monthList(), &QComboBox::activated, &window, [&window] { DrawMonth(window); });
+    AttachSelection(window);
+    for (int i = 1; i <= DayCellCount; ++i) {
+        auto* cell = qobject_cast<ClickableLabel*>(DayCells[i].data());
+        if (!cell)
+            continue;
+        QObject::connect(cell, &ClickableLabel::pressed, &window, [&window, cell](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                PressDayCell(window, cell->property("tag").toString().toInt());
+        });
+    }
+    AttachRemarkEntry(window);
+}
 
 } // namespace vantrel

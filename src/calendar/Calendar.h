@@ -1,6 +1,9 @@
 #pragma once
 
-namespace vantrel {
+#include <QDate>
+
+namespace vantrel
+{
 
 class MainWindow;
 
@@ -8,5 +11,15 @@ class MainWindow;
 void FillMonthList(MainWindow& window);
 // Wires the employee list, month list, spinner, day cells and remark timer.
 void AttachCalendar(MainWindow& window);
+
+// Draws the month of the month list for the chosen employee: every day in its cell, captioned
+// with its number and painted in its stored category's colour (white without one). A month that
+// cannot be read is not shown as empty: its days stay hidden and the user is told why.
+void DrawMonth(MainWindow& window);
+// Queues a drawing behind any running one; the last to run shows the current month and employee.
+void RequestDrawing(MainWindow& window);
+
+// The date shown by day cell i (1..38) of the current month; invalid when it shows none.
+QDate DateOfCell(MainWindow& window, int cell);
 
 } // namespace vantrel

@@ -1,0 +1,63 @@
+#include "calendar/MonthGrid.h"
+
+#include "store/DateText.h"
+
+#include <algorithm>
+
+namespace vantrel
+{
+
+int LastListYear(const QDate& today)
+{
+    return std::max(LastListYearAtLeast, today.year() + 1);
+}
+
+QStringList MonthListTexts(const QDate& today)
+{
+    QStringList texts;
+    for (int year = FirstListYear; year <= LastListYear(today); ++year) {
+        for (int month = 1; month <= MonthsPerYear; ++month)
+            texts.append(MonthText(year, month));
+    }
+    return texts;
+}
+
+int MonthListIndex(int year, int month)
+{
+    return (year - FirstListYear) * MonthsPerYear + (month - 1);
+}
+
+int CurrentMonthIndex(const QDate& today)
+{
+    if (today.year() < FirstListYear || today.year() > LastListYear(today))
+        return 0;
+    return MonthListIndex(today.year(), today.month());
+}
+
+int MonthLayout::dayOfCell(int cell) const
+{
+    const int day = cell - firstWeekday + 1;
+    return day >= 1 && day <= days ? day : 0;
+}
+
+QStringList MonthLayout::dateKeys() const
+{
+    QStringList keys;
+    keys.reserve(days);
+    for (int day = 1; day <= days; ++day)
+        keys.append(DateKeyOf(dateOfDay(day)));
+    return keys;
+}
+
+MonthLayout LayoutOfMonth(const QString& monthText)
+{
+    MonthLayout layout;
+    layout.first = DateOfText(monthText + QStringLiteral("1日"));
+    if (layout.first.isValid()) {
+        layout.firstWeekday = WeekdayNumber(layout.first);
+        layout.days = layout.first.daysInMonth();
+    }
+    return layout;
+}
+
+} // namespace vantrel

@@ -1,0 +1,91 @@
+#include "calendar/Selection.h"
+
+#include "admin/WelcomePanel.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/Calendar.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace vantrel
+{
+namespace
+{
+
+void showCalendarControls(MainWindow& window, bool shown)
+{
+    window.welcomePanel()->setVisible(!shown);
+    window.monthList()->setVisible(shown);
+    window.statsButton()->setVisible(shown);
+    window.spinner()->setVisible(shown);
+}
+
+// Runs the selection on every left press in the list's viewport, on an item or on the empty
+// area below the items (which clears the selection).
+class EmployeeListClicks : public QObject
+{
+public:
+    EmployeeListClicks(MainWindow& window) : QObject(window.employeeList()), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(watched, event);
+        auto* press = static_cast<QMouseEvent*>(event);
+        QListWidget* list = m_window.employeeList();
+        if (press->button() != Qt::LeftButton || !list->isEnabled())
+            return false;
+        if (QListWidgetItem* item = list->itemAt(press->position().toPoint())) {
+            list->setCurrentItem(item);
+        } else {
+            list->clearSelection();
+            list->setCurrentItem(nullptr);
+        }
+        SelectEmployee(m_window);
+        return false;
+    }
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace
+
+void SelectEmployee(MainWindow& window)
+{
+    const QList<QListWidgetItem*> selected = window.employeeList()->selectedItems();
+    if (selected.isEmpty()) {
+        window.setWindowTitle(MainWindow::BaseCaption());
+        SelectedEmployee.clear();
+        showCalendarControls(window, false);
+        return;
+    }
+    const QString name = selected.first()->text();
+    window.setWindowTitle(MainWindow::BaseCaption() + QStringLiteral(" - ") + name);
+    SelectedEmployee = name;
+    showCalendarControls(window, true);
+    RequestDrawing(window);
+}
+
+void StepMonth(MainWindow& window, int step)
+{
+    QComboBox* list = window.monthList();
+    const int current = list->currentIndex();
+    if ((current <= 0 && step > 0) || (current >= list->count() - 1 && step < 0))
+        return;
+    list->setCurrentIndex(current - step);
+    DrawMonth(window);
+}
+
+void AttachSelection(MainWindow& window)
+{
+    window.employeeList()->viewport()->installEventFilter(new EmployeeListClicks(window));
+    QObject::connect(window.spinner(), &UpDownSpinner::stepped, &window,
+                     [&window](int step) { StepMonth(window, step); });
+}
+
+} // namespace vantrel

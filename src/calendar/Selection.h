@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vantrel
+{
+
+class MainWindow;
+
+// A left click anywhere in the employee list: the clicked name becomes the chosen employee and
+// the calendar replaces the welcome panel; a click on the empty area clears the choice.
+void SelectEmployee(MainWindow& window);
+// A spinner step: +1 (up arrow) goes one month back, -1 (down arrow) one month forward.
+void StepMonth(MainWindow& window, int step);
+
+// Wires the employee list's clicks and the spinner.
+void AttachSelection(MainWindow& window);
+
+} // namespace vantrel

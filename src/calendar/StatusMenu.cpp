@@ -1,0 +1,176 @@
+#include "calendar/StatusMenu.h"
+
+#include "app/Colours.h"
+#include "app/Controls.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/Calendar.h"
+#include "calendar/DayRecords.h"
+#include "calendar/RemarkEntry.h"
+#include "legend/Legend.h"
+#include "platform/MessageBox.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QPixmap>
+
+namespace vantrel
+{
+namespace
+{
+
+const QSize MenuSize(98, 238);
+const QPoint PointerOffset(30, -70);
+
+struct MenuRow {
+    QRect label;
+    QRect line; // the separator below the label
+    const char16_t* caption;
+};
+// Category label n and the separator below it; the second separator belongs to the window itself.
+constexpr int LineOnWindow = 2;
+const MenuRow Rows[LegendCount] = {
+    {QRect(3, 2, 92, 20), QRect(2, 23, 95, 2), u"休假"},
+    {QRect(3, 25, 91, 20), QRect(2, 46, 95, 2), u"正常上班"},
+    {QRect(3, 48, 91, 20), QRect(2, 69, 95, 2), u"缺勤"},
+    {QRect(3, 71, 91, 20), QRect(2, 92, 95, 2), u"上半天"},
+    {QRect(3, 94, 91, 20), QRect(2, 115, 95, 2), u"普通加班"},
+    {QRect(3, 117, 91, 20), QRect(1, 138, 95, 2), u"节日加班"},
+    {QRect(3, 140, 91, 20), QRect(1, 161, 95, 2), u"迟到"},
+    {QRect(3, 163, 91, 20), QRect(1, 184, 95, 2), u"代班"},
+};
+
+ClickableLabel* makePicture(const QString& name, const QString& resource, const QRect& geometry,
+                            QWidget* parent)
+{
+    auto* picture = new ClickableLabel(QString(), parent);
+    Place(picture, name, geometry);
+    picture->setPixmap(QPixmap(resource));
+    picture->setCursor(Qt::PointingHandCursor);
+    return picture;
+}
+
+ClickableLabel* makeAction(const QString& name, const QString& caption, const QRect& geometry,
+                           QWidget* parent)
+{
+    auto* label = new ClickableLabel(caption, parent);
+    Place(label, name, geometry);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+void onLeftPress(ClickableLabel* label, QObject* context, std::function<void()> action)
+{
+    QObject::connect(label, &ClickableLabel::pressed, context,
+                     [action = std::move(action)](Qt::MouseButton button) {
+                         if (button == Qt::LeftButton)
+                             action();
+                     });
+}
+
+void closeStatusMenus(MainWindow& window)
+{
+    for (StatusMenu* menu : window.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
+        menu->close();
+}
+
+} // namespace
+
+StatusMenu::StatusMenu(MainWindow& window) : QWidget(&window, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("StatusMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(MenuSize);
+    auto* frame = new QFrame(this);
+    Place(frame, QStringLiteral("外形框1"), QRect(QPoint(0, 0), MenuSize));
+    frame->setFrameShape(QFrame::Box);
+    buildCategories(frame);
+    buildActions(frame);
+    applyLegend(window);
+}
+
+void StatusMenu::buildCategories(QFrame* frame)
+{
+    for (int n = 1; n <= LegendCount; ++n) {
+        const MenuRow& row = Rows[n - 1];
+        auto* label = new ClickableLabel(QString::fromUtf16(row.caption), frame);
+        Place(label, QStringLiteral("标签Q%1").arg(n), row.label);
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        onLeftPress(label, this, [this, n] { emit categoryChosen(n); });
+        m_categories.append(label);
+        MakeLine(QStringLiteral("进度条%1").arg(n), row.line,
+                 n == LineOnWindow ? static_cast<QWidget*>(this) : frame);
+    }
+}
+
+void StatusMenu::buildActions(QFrame* frame)
+{
+    auto* clearPicture = makePicture(QStringLiteral("图片框2"), QStringLiteral(":/calendar/clear.png"),
+                                     QRect(13, 195, 13, 12), frame);
+    m_clearLabel =
+        makeAction(QStringLiteral("透明标签2"), QStringLiteral("清空颜色"), QRect(32, 194, 52, 16), frame);
+    auto* remarkPicture = makePicture(QStringLiteral("图片框1"), QStringLiteral(":/calendar/remark.png"),
+                                      QRect(16, 216, 11, 12), frame);
+    m_remarkLabel =
+        makeAction(QStringLiteral("透明标签1"), QStringLiteral("填写备注"), QRect(32, 215, 52, 16), frame);
+    for (ClickableLabel* clear : {clearPicture, m_clearLabel})
+        onLeftPress(clear, this, [this] { emit clearChosen(); });
+    for (ClickableLabel* remark : {remarkPicture, m_remarkLabel})
+        onLeftPress(remark, this, [this] { emit remarkChosen(); });
+}
+
+void StatusMenu::applyLegend(MainWindow& window)
+{
+    // The main window's legend is the design look; the stored rows then replace it. Should they
+    // be unreadable, the menu still shows the legend the calendar is drawn with.
+    std::array<QLabel*, LegendCount> labels{};
+    for (int n = 1; n <= LegendCount; ++n) {
+        ClickableLabel* label = categoryLabel(n);
+        label->setText(window.legendLabel(n)->text());
+        SetBackgroundColour(label, BackgroundColour(window.legendLabel(n)));
+        labels[std::size_t(n - 1)] = label;
+    }
+    ApplyLegendRows(window.records(), labels);
+}
+
+void PressDayCell(MainWindow& window, int cell)
+{
+    ClickedCellIndex = cell;
+    if (cell < 1 || cell > DayCellCount)
+        return;
+    closeStatusMenus(window);
+    auto* menu = new StatusMenu(window);
+    menu->move(QCursor::pos() + PointerOffset);
+    QObject::connect(menu, &StatusMenu::categoryChosen, &window,
+                     [&window](int category) { RecordDayStatus(window, category); });
+    QObject::connect(menu, &StatusMenu::clearChosen, &window, [&window] { RecordDayStatus(window, 0); });
+    QObject::connect(menu, &StatusMenu::remarkChosen, &window, [&window, menu] {
+        ArmRemarkTimer(window);
+        menu->close();
+    });
+    menu->show();
+}
+
+void RecordDayStatus(MainWindow& window, int statusCode)
+{
+    const int i = ClickedCellIndex;
+    const QDate day = DateOfCell(window, i);
+    if (!day.isValid()) {
+        closeStatusMenus(window);
+        return;
+    }
+    QLabel* cell = DayCells[i];
+    const Colorref stored = BackgroundColour(cell);
+    SetBackgroundColour(cell, statusCode == 0 ? White : ColourOfStatus(QString::number(statusCode)));
+    QString error;
+    const bool saved = StoreDayStatus(window.records(), SelectedEmployee, day, statusCode, &error);
+    closeStatusMenus(window);
+    if (!saved) {
+        SetBackgroundColour(cell, stored);
+        platform::showNotice(&window, QStringLiteral("考勤状态未保存：\n%1").arg(error));
+    }
+}
+
+} // namespace vantrel

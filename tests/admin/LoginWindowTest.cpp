@@ -1,0 +1,195 @@
+#include "admin/LoginWindow.h"
+#include "app/GlobalState.h"
+#include "store/Password.h"
+#include "support/TestApp.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+const QString StoredCredential = QStringLiteral("select mypass from passset");
+
+LoginWindow* openLogin(TestApp& app)
+{
+    QTest::mouseClick(app.window().loginButton(), Qt::LeftButton);
+    return app.window().findChild<LoginWindow*>();
+}
+
+// Types into the password box and presses "登陆".
+void logIn(TestApp& app, LoginWindow* login, const QString& password)
+{
+    login->passwordBox()->setText(password);
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    app.tasks.runPending();
+}
+
+bool unlocked(TestApp& app)
+{
+    MainWindow& window = app.window();
+    return !window.loginButton()->isVisible() && window.rosterButton()->isVisible() &&
+           window.rosterButton()->isEnabled() && window.employeeList()->isEnabled();
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newDatabasePrefillsAndUnlocks();
+    void wrongAndEmptyPasswords();
+    void changePassword();
+    void changePasswordRefusals_data();
+    void changePasswordRefusals();
+    void plainTextPasswordIsUpgraded();
+};
+
+void LoginWindowTest::newDatabasePrefillsAndUnlocks()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    QVERIFY(IsPasswordHash(app.query(StoredCredential).value(0)));
+    QVERIFY(!app.window().employeeList()->isEnabled());
+    LoginWindow* login = openLogin(app);
+    QVERIFY(login);
+    QVERIFY(login->isModal());
+    QCOMPARE(login->windowTitle(), QStringLiteral("管理员登陆"));
+    QCOMPARE(login->size(), QSize(346, 229));
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("透明标签4"))->text(),
+             QStringLiteral("(初始密码为472603)"));
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("透明标签3"))->text(), QStringLiteral("Admin"));
+    QCOMPARE(login->passwordBox()->objectName(), QStringLiteral("编辑框2"));
+    QCOMPARE(login->passwordBox()->text(), QStringLiteral("472603"));
+    QCOMPARE(login->passwordBox()->echoMode(), QLineEdit::Password);
+    QCOMPARE(AdminPassword, app.query(StoredCredential).value(0));
+
+    QPointer<LoginWindow> open = login;
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    app.tasks.runPending();
+    QTRY_VERIFY(!open);
+    QVERIFY(unlocked(app));
+    QVERIFY(app.messageBox.shown.isEmpty());
+}
+
+void LoginWindowTest::wrongAndEmptyPasswords()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    LoginWindow* login = openLogin(app);
+    logIn(app, login, QString());
+    QVERIFY(app.messageBox.shown.isEmpty());
+    QVERIFY(login->isVisible());
+
+    logIn(app, login, QStringLiteral("472604"));
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QCOMPARE(app.messageBox.shown.first().text, QStringLiteral("对不起,登陆密码错误"));
+    QCOMPARE(app.messageBox.shown.first().title, QStringLiteral("提示"));
+    QCOMPARE(app.messageBox.shown.first().flags, 64);
+    QVERIFY(login->passwordBox()->text().isEmpty());
+    QVERIFY(login->isVisible());
+    QVERIFY(!unlocked(app));
+
+    QTest::mouseClick(login->exitButton(), Qt::LeftButton);
+    QVERIFY(!login->isVisible());
+    QVERIFY(!unlocked(app));
+}
+
+void LoginWindowTest::changePassword()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    LoginWindow* login = openLogin(app);
+    app.inputBox.setNextAnswer(QStringLiteral("472603"));
+    app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
+    QTest::mouseClick(login->changeButton(), Qt::LeftButton);
+    QCOMPARE(app.inputBox.requests.size(), 2);
+    QCOMPARE(app.inputBox.requests[0].title, QStringLiteral("请输入旧密码"));
+    QCOMPARE(app.inputBox.requests[1].title, QStringLiteral("请输入新密码"));
+    QVERIFY(app.inputBox.requests[0].masked && app.inputBox.requests[1].masked);
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("新密码设置成功,请牢记"));
+    QVERIFY(login->passwordBox()->text().isEmpty());
+
+    const QString stored = app.query(StoredCredential).value(0);
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(!stored.contains(QStringLiteral("newpass9"), Qt::CaseInsensitive));
+    QCOMPARE(AdminPassword, stored);
+
+    // The old password no longer logs in; the new one does, in any case, at once.
+    logIn(app, login, QStringLiteral("472603"));
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("对不起,登陆密码错误"));
+    logIn(app, login, QStringLiteral("nEWpASS9"));
+    QVERIFY(unlocked(app));
+
+    // A new run: no prefill, the hint stays.
+    QVERIFY(app.restart());
+    login = openLogin(app);
+    QVERIFY(login->passwordBox()->text().isEmpty());
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("透明标签4"))->text(),
+             QStringLiteral("(初始密码为472603)"));
+    logIn(app, login, QStringLiteral("NEWPASS9"));
+    QVERIFY(unlocked(app));
+}
+
+void LoginWindowTest::changePasswordRefusals_data()
+{
+    QTest::addColumn<QVariantList>("answers"); // null: the box is cancelled
+    QTest::addColumn<QString>("message");      // empty: no message
+    QTest::newRow("old password cancelled") << QVariantList{QVariant()} << QString();
+    QTest::newRow("old password empty") << QVariantList{QString()} << QString();
+    QTest::newRow("old password wrong")
+        << QVariantList{QStringLiteral("123")} << QStringLiteral("旧密码输入错误,请重新输入");
+    QTest::newRow("new password cancelled")
+        << QVariantList{QStringLiteral("472603"), QVariant()} << QStringLiteral("新密码不能为空");
+    QTest::newRow("new password empty")
+        << QVariantList{QStringLiteral("472603"), QString()} << QStringLiteral("新密码不能为空");
+}
+
+void LoginWindowTest::changePasswordRefusals()
+{
+    QFETCH(QVariantList, answers);
+    QFETCH(QString, message);
+    TestApp app;
+    QVERIFY(app.start());
+    const QString before = app.query(StoredCredential).value(0);
+    LoginWindow* login = openLogin(app);
+    for (const QVariant& answer : answers)
+        app.inputBox.setNextAnswer(answer.isNull() ? std::nullopt
+                                                   : std::optional<QString>(answer.toString()));
+    QTest::mouseClick(login->changeButton(), Qt::LeftButton);
+    QCOMPARE(app.inputBox.requests.size(), answers.size());
+    if (message.isEmpty()) {
+        QVERIFY(app.messageBox.shown.isEmpty());
+    } else {
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QCOMPARE(app.messageBox.shown.first().text, message);
+    }
+    QCOMPARE(app.query(StoredCredential).value(0), before);
+    QCOMPARE(login->passwordBox()->text(), QStringLiteral("472603"));
+}
+
+void LoginWindowTest::plainTextPasswordIsUpgraded()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    app.exec(QStringLiteral("update passset set mypass='secret'"));
+    LoginWindow* login = openLogin(app);
+    QVERIFY(login->passwordBox()->text().isEmpty());
+    logIn(app, login, QStringLiteral("wrong"));
+    QCOMPARE(app.query(StoredCredential).value(0), QStringLiteral("secret"));
+    logIn(app, login, QStringLiteral("SECRET"));
+    QVERIFY(unlocked(app));
+    const QString stored = app.query(StoredCredential).value(0);
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(VerifyPassword(stored, QStringLiteral("secret")));
+    QCOMPARE(app.messageBox.shown.size(), 1); // the wrong try only
+}
+
+QTEST_MAIN(LoginWindowTest)
+#include "LoginWindowTest.moc"

@@ -1,0 +1,153 @@
+#include "CalendarFixture.h"
+
+#include "calendar/MonthGrid.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+class MonthGridTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void monthLayout_data();
+    void monthLayout();
+    void monthListEnds_data();
+    void monthListEnds();
+    void spinnerStopsAtTheEnds();
+    void drawsStoredCategories();
+    void failedReadIsNotShownAsEmpty();
+};
+
+void MonthGridTest::monthLayout_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("firstCell");
+    QTest::addColumn<int>("days");
+    QTest::newRow("June 2015 starts on Monday") << QStringLiteral("2015年06月") << 1 << 30;
+    QTest::newRow("March 2015 starts on Sunday") << QStringLiteral("2015年03月") << 7 << 31;
+    QTest::newRow("February 2016, leap year") << QStringLiteral("2016年02月") << 1 << 29;
+    QTest::newRow("February 2015") << QStringLiteral("2015年02月") << 7 << 28;
+}
+
+void MonthGridTest::monthLayout()
+{
+    QFETCH(QString, month);
+    QFETCH(int, firstCell);
+    QFETCH(int, days);
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, QStringLiteral("小张"));
+    showMonth(app, month);
+    for (int i = 1; i <= DayCellCount; ++i) {
+        const int day = i - firstCell + 1;
+        const bool shown = day >= 1 && day <= days;
+        QVERIFY2(DayCells[i]->isVisible() == shown, qPrintable(QString::number(i)));
+        if (shown) {
+            QCOMPARE(DayCells[i]->text(), QString::number(day));
+            QCOMPARE(BackgroundColour(DayCells[i]), White);
+        }
+    }
+}
+
+void MonthGridTest::monthListEnds_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("lastItem");
+    QTest::addColumn<QString>("currentItem");
+    QTest::newRow("2015: list ends in 2018")
+        << QDate(2015, 3, 11) << QStringLiteral("2018年12月") << QStringLiteral("2015年03月");
+    QTest::newRow("2026: list runs to next year")
+        << QDate(2026, 7, 1) << QStringLiteral("2027年12月") << QStringLiteral("2026年07月");
+    QTest::newRow("before 2009: first item")
+        << QDate(2008, 5, 1) << QStringLiteral("2018年12月") << QStringLiteral("2009年01月");
+}
+
+void MonthGridTest::monthListEnds()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, lastItem);
+    QFETCH(QString, currentItem);
+    TestApp app;
+    app.clock.setDate(today);
+    QVERIFY(app.start());
+    QComboBox* months = app.window().monthList();
+    QCOMPARE(months->itemText(0), QStringLiteral("2009年01月"));
+    QCOMPARE(months->itemText(MonthListIndex(2015, 3)), QStringLiteral("2015年03月"));
+    QCOMPARE(months->itemText(months->count() - 1), lastItem);
+    QCOMPARE(months->currentText(), currentItem);
+    QVERIFY(months->isEnabled());
+}
+
+void MonthGridTest::spinnerStopsAtTheEnds()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, QStringLiteral("小张"));
+    QComboBox* months = app.window().monthList();
+    UpDownSpinner* spinner = app.window().spinner();
+    QSignalSpy chosen(months, &QComboBox::activated);
+
+    showMonth(app, QStringLiteral("2015年01月"));
+    QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
+    QCOMPARE(months->currentText(), QStringLiteral("2014年12月"));
+    QCOMPARE(DayCells[1]->text(), QStringLiteral("1")); // December 2014 starts on a Monday
+
+    showMonth(app, QStringLiteral("2009年01月"));
+    QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
+    QCOMPARE(months->currentText(), QStringLiteral("2009年01月"));
+    QTest::mouseClick(spinner->downButton(), Qt::LeftButton);
+    QCOMPARE(months->currentText(), QStringLiteral("2009年02月"));
+
+    showMonth(app, QStringLiteral("2018年12月"));
+    QTest::mouseClick(spinner->downButton(), Qt::LeftButton);
+    QCOMPARE(months->currentText(), QStringLiteral("2018年12月"));
+    QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
+    QCOMPARE(months->currentText(), QStringLiteral("2018年11月"));
+    QCOMPARE(chosen.count(), 3); // only the three months chosen by hand
+}
+
+void MonthGridTest::drawsStoredCategories()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    const QString insert = QStringLiteral(
+        "insert into who (myname, mydate, myinfo, mytime) values (?, ?, ?, '2015-03-01 00:00:00')");
+    app.exec(insert, {QStringLiteral("小张"), QStringLiteral("2015/03/02"), QStringLiteral("3")});
+    app.exec(insert, {QStringLiteral("小张"), QStringLiteral("2015/03/03"), QStringLiteral("0")});
+    app.exec(insert, {QStringLiteral("小张"), QStringLiteral("2015/03/04"), QStringLiteral("abc")});
+    app.exec(insert, {QStringLiteral("小王"), QStringLiteral("2015/03/05"), QStringLiteral("5")});
+    app.exec(insert, {QStringLiteral("小张"), QStringLiteral("2015/04/05"), QStringLiteral("5")});
+    chooseEmployee(app, QStringLiteral("小张"));
+    showMonth(app, QStringLiteral("2015年03月"));
+    QCOMPARE(BackgroundColour(cellOfDay(2)), legendColour(app, 3));
+    QVERIFY(legendColour(app, 3) != White);
+    for (int day : {1, 3, 4, 5})
+        QCOMPARE(BackgroundColour(cellOfDay(day)), White);
+
+    // Another employee, same month: that employee's days only.
+    app.window().employeeList()->addItem(QStringLiteral("小王"));
+    chooseEmployee(app, QStringLiteral("小王"));
+    QCOMPARE(app.window().monthList()->currentText(), QStringLiteral("2015年03月"));
+    QCOMPARE(BackgroundColour(cellOfDay(5)), legendColour(app, 5));
+    QCOMPARE(BackgroundColour(cellOfDay(2)), White);
+}
+
+void MonthGridTest::failedReadIsNotShownAsEmpty()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, QStringLiteral("小张"));
+    app.exec(QStringLiteral("alter table who rename to who_moved"));
+    showMonth(app, QStringLiteral("2015年06月"));
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QCOMPARE(app.messageBox.shown.first().title, QStringLiteral("提示"));
+    QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("无法读取")));
+    for (int i = 1; i <= DayCellCount; ++i)
+        QVERIFY(DayCells[i]->isHidden());
+}
+
+QTEST_MAIN(MonthGridTest)
+#include "MonthGridTest.moc"

@@ -1,0 +1,118 @@
+#include "CalendarFixture.h"
+
+#include <QTimer>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+const QString Employee = QStringLiteral("小张");
+const QString DayQuery =
+    QStringLiteral("select myinfo || '|' || ifnull(beizhu, '<NULL>') from who where myname=? and mydate=?");
+
+// Chooses "填写备注" for the day and waits for the dialog the remark timer opens.
+void enterRemark(TestApp& app, int day, std::optional<QString> answer)
+{
+    StatusMenu* menu = openMenu(app, day);
+    QVERIFY(menu);
+    const int asked = app.inputBox.requests.size();
+    app.inputBox.setNextAnswer(std::move(answer));
+    QTest::mouseClick(menu->remarkLabel(), Qt::LeftButton);
+    QCOMPARE(app.window().remarkTimer()->interval(), 100);
+    QTRY_COMPARE(app.inputBox.requests.size(), asked + 1);
+    QVERIFY(!app.window().remarkTimer()->isActive());
+}
+
+} // namespace
+
+class RemarkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void remarkOnDayWithRecord();
+    void remarkOnDayWithoutRecordAndCancel();
+    void remarkIsStoredAsTyped_data();
+    void remarkIsStoredAsTyped();
+    void failedRemarkIsReported();
+};
+
+void RemarkTest::remarkOnDayWithRecord()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, Employee);
+    chooseCategory(app, 11, 7);
+    enterRemark(app, 11, QStringLiteral("出差"));
+    const platform::InputRequest request = app.inputBox.requests.last();
+    QCOMPARE(request.title, QStringLiteral("输入备注"));
+    QCOMPARE(request.okText, QStringLiteral("确认输入(&O)"));
+    QCOMPARE(request.cancelText, QStringLiteral("取消(&C)"));
+    QVERIFY(request.initialText.isEmpty());
+    QCOMPARE(RemarkDateKey, QStringLiteral("2015/03/11"));
+    QCOMPARE(app.query(DayQuery, {Employee, RemarkDateKey}), QStringList{QStringLiteral("7|出差")});
+    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 7));
+
+    // The dialog starts with the stored remark; an empty entry keeps it.
+    enterRemark(app, 11, QString());
+    QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("出差"));
+    QCOMPARE(app.query(DayQuery, {Employee, RemarkDateKey}), QStringList{QStringLiteral("7|出差")});
+}
+
+void RemarkTest::remarkOnDayWithoutRecordAndCancel()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, Employee);
+    enterRemark(app, 12, std::nullopt);
+    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/12")}),
+             QStringList{QStringLiteral("0|<NULL>")});
+    QCOMPARE(app.query(QStringLiteral("select mytime from who")), QStringList{"2015-03-12 00:00:00"});
+
+    enterRemark(app, 13, QStringLiteral("补卡"));
+    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/13")}),
+             QStringList{QStringLiteral("0|补卡")});
+    QCOMPARE(BackgroundColour(cellOfDay(13)), White);
+    QVERIFY(app.messageBox.shown.isEmpty());
+}
+
+void RemarkTest::remarkIsStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("or / and") << QStringLiteral("Work order AND OR");
+    QTest::newRow("quotes") << QStringLiteral("don't \"quote\" it'); drop table who; --");
+    QTest::newRow("not equal") << QStringLiteral("a<>b");
+}
+
+void RemarkTest::remarkIsStoredAsTyped()
+{
+    QFETCH(QString, remark);
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, Employee);
+    enterRemark(app, 11, remark);
+    QCOMPARE(app.query(QStringLiteral("select beizhu from who where myname=?"), {Employee}),
+             QStringList{remark});
+    enterRemark(app, 11, std::nullopt);
+    QCOMPARE(app.inputBox.requests.last().initialText, remark);
+}
+
+void RemarkTest::failedRemarkIsReported()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, Employee);
+    chooseCategory(app, 11, 2);
+    app.exec(QStringLiteral(
+        "create trigger refuse before update on who begin select raise(abort, 'disk full'); end"));
+    enterRemark(app, 11, QStringLiteral("新备注"));
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QCOMPARE(app.messageBox.shown.first().title, QStringLiteral("提示"));
+    QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("备注未保存")));
+    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/11")}),
+             QStringList{QStringLiteral("2|<NULL>")});
+}
+
+QTEST_MAIN(RemarkTest)
+#include "RemarkTest.moc"
