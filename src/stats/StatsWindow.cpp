@@ -1,6 +1,7 @@
 #include "stats/StatsWindow.h"
 
-namespace vantrel {
+namespace vantrel
+{
 
 void AttachStatistics(MainWindow&) {}
 

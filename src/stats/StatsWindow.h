@@ -1,6 +1,7 @@
 #pragma once
 
-namespace vantrel {
+namespace vantrel
+{
 
 class MainWindow;
 
