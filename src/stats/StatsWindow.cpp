@@ -1,8 +1,396 @@
 #include "stats/StatsWindow.h"
 
+#include "app/Controls.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Tasks.h"
+#include "stats/AnchorControl.h"
+#include "stats/FaceButton.h"
+#include "stats/ReportAssets.h"
+#include "stats/ReportExport.h"
+#include "stats/ReportPage.h"
+#include "stats/ReportView.h"
+#include "store/DateText.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QPushButton>
+
 namespace vantrel
 {
+namespace
+{
 
-void AttachStatistics(MainWindow&) {}
+const QRect WindowGeometry(50, 50, 893, 600);
+const QRect ViewGeometry(16, 72, 854, 473);
+const QRect PanelGeometry(212, 288, 596, 126);
+constexpr int ButtonTop = 16;
+constexpr int ButtonHeight = 41;
+constexpr int PeriodButtonWidth = 101;
+constexpr int OutputButtonWidth = 60;
+constexpr int FirstListYear = 2009;
+constexpr int LastListYearAtLeast = 2018;
+constexpr int MonthsPerYear = 12;
+constexpr int PeriodButtonCount = 8;
+
+const QString TitleSuffix = QStringLiteral(" - 统计信息");
+const QString NoRecordsInRange = QStringLiteral("对不起,查询到 0 个记录");
+const QString EndBeforeStart = QStringLiteral("结束日期不能大于开始日期");
+
+struct PeriodButtonPlace {
+    int number; // 超级按钮n
+    int x;
+    const char16_t* caption;
+};
+// Left to right along the top of the window.
+constexpr PeriodButtonPlace PeriodButtonPlaces[] = {
+    {5, 16, u"指定时间段"}, {1, 115, u"本月"},    {2, 214, u"上月"},     {4, 313, u"本周"},
+    {3, 412, u"上周"},      {8, 511, u"最近7天"}, {6, 610, u"最近30天"}, {7, 709, u"所有记录"},
+};
+
+QPixmap facePicture(const QString& name)
+{
+    return QPixmap(QStringLiteral(":/stats/") + name);
+}
+
+LegendCaptions legendCaptions()
+{
+    LegendCaptions captions;
+    for (int n = 1; n <= LegendCount; ++n)
+        captions[std::size_t(n - 1)] = LegendLabels[n] ? LegendLabels[n]->text() : QString();
+    return captions;
+}
+
+QDate firstOfMonth(const QDate& date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+// "2015年03月" + "1日" as a date; invalid when the text is not a month.
+QDate firstDayOfMonthText(const QString& monthText)
+{
+    return DateOfText(monthText + QStringLiteral("1") + DaySuffix);
+}
+
+QDateEdit* makeDateBox(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* box = new QDateEdit(parent);
+    Place(box, objectName, geometry);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setCalendarPopup(true);
+    return box;
+}
+
+} // namespace
+
+QPixmap StatsWindow::PlainFace()
+{
+    return facePicture(QStringLiteral("face_plain.gif"));
+}
+QPixmap StatsWindow::SelectedFace()
+{
+    return facePicture(QStringLiteral("face_selected.gif"));
+}
+
+StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_owner(owner)
+{
+    setObjectName(QStringLiteral("StatsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(WindowGeometry);
+    buildButtonRow();
+    m_view = new ReportView(this);
+    Place(m_view, QStringLiteral("超文本浏览框1"), ViewGeometry);
+    buildPanel();
+    connectEvents();
+    startUp();
+}
+
+FaceButton* StatsWindow::periodButton(int n) const
+{
+    return m_periodButtons.value(n - 1);
+}
+
+void StatsWindow::buildButtonRow()
+{
+    m_periodButtons.resize(PeriodButtonCount);
+    for (const PeriodButtonPlace& place : PeriodButtonPlaces) {
+        auto* button = new FaceButton(QString::fromUtf16(place.caption), this);
+        Place(button, QStringLiteral("超级按钮%1").arg(place.number),
+              QRect(place.x, ButtonTop, PeriodButtonWidth, ButtonHeight));
+        m_periodButtons[place.number - 1] = button;
+    }
+    const QPixmap outputFace = PlainFace().scaled(OutputButtonWidth, ButtonHeight);
+    m_printButton = new FaceButton(QStringLiteral("打印"), this);
+    Place(m_printButton, QStringLiteral("超级按钮9"), QRect(808, ButtonTop, OutputButtonWidth, ButtonHeight));
+    m_printButton->setFaces(outputFace, outputFace);
+    m_printButton->setPicture(facePicture(QStringLiteral("print.png")));
+    m_pictureButton = new FaceButton(QStringLiteral("截图"), this);
+    Place(m_pictureButton, QStringLiteral("超级按钮10"),
+          QRect(866, ButtonTop, OutputButtonWidth, ButtonHeight));
+    m_pictureButton->setFaces(outputFace, outputFace);
+    m_pictureButton->setPicture(facePicture(QStringLiteral("capture.png")));
+}
+
+void StatsWindow::buildPanel()
+{
+    m_panel = new QFrame(this);
+    Place(m_panel, QStringLiteral("外形框1"), PanelGeometry);
+    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setAutoFillBackground(true);
+
+    auto* picture = new QLabel(m_panel);
+    Place(picture, QStringLiteral("图形按钮1"), QRect(8, 14, 56, 48));
+    picture->setPixmap(facePicture(QStringLiteral("period.png")));
+
+    MakeTransparentLabel(QStringLiteral("透明标签4"), QStringLiteral("请选择月份"), QRect(70, 20, 86, 24),
+                         m_panel);
+    m_monthList = new QComboBox(m_panel);
+    Place(m_monthList, QStringLiteral("组合框1"), QRect(183, 21, 120, 22));
+    m_spinner = new UpDownSpinner(m_panel);
+    Place(m_spinner, QStringLiteral("调节器1"), QRect(303, 20, 16, 22));
+    m_monthButton = new QPushButton(QStringLiteral("统计"), m_panel);
+    Place(m_monthButton, QStringLiteral("按钮2"), QRect(338, 19, 99, 24));
+
+    MakeLine(QStringLiteral("进度条1"), QRect(71, 58, 517, 2), m_panel);
+
+    MakeTransparentLabel(QStringLiteral("透明标签1"), QStringLiteral("请选择日期范围"),
+                         QRect(70, 78, 110, 24), m_panel);
+    m_startDate = makeDateBox(QStringLiteral("日期框1"), QRect(183, 81, 120, 20), m_panel);
+    MakeTransparentLabel(QStringLiteral("透明标签2"), QStringLiteral("至"), QRect(315, 79, 24, 24), m_panel);
+    m_endDate = makeDateBox(QStringLiteral("日期框2"), QRect(339, 81, 120, 20), m_panel);
+    m_rangeButton = new QPushButton(QStringLiteral("统计"), m_panel);
+    Place(m_rangeButton, QStringLiteral("按钮1"), QRect(478, 79, 99, 24));
+
+    auto* close = new ClickableLabel(QStringLiteral("x"), m_panel);
+    Place(close, QStringLiteral("透明标签3"), QRect(582, 6, 8, 8));
+    close->setCursor(Qt::PointingHandCursor);
+    m_closePanel = close;
+    connect(close, &ClickableLabel::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_panel->hide();
+    });
+
+    m_panel->hide();
+    m_panel->raise(); // lies above the report when shown
+}
+
+void StatsWindow::connectEvents()
+{
+    const std::pair<int, Period> periods[] = {
+        {1, Period::ThisMonth}, {2, Period::LastMonth}, {4, Period::ThisWeek},
+        {3, Period::LastWeek},  {8, Period::Last7Days}, {6, Period::Last30Days},
+    };
+    for (const auto& [number, period] : periods) {
+        FaceButton* button = periodButton(number);
+        connect(button, &FaceButton::clicked, this, [this, period, button] { reportPeriod(period, button); });
+    }
+    connect(periodButton(7), &FaceButton::clicked, this, &StatsWindow::showAllRecords);
+    connect(periodButton(5), &FaceButton::clicked, this, &StatsWindow::openPanel);
+    connect(m_monthButton, &QPushButton::clicked, this, &StatsWindow::reportChosenMonth);
+    connect(m_spinner, &UpDownSpinner::stepped, this, &StatsWindow::stepMonth);
+    connect(m_rangeButton, &QPushButton::clicked, this, &StatsWindow::reportChosenRange);
+    connect(m_printButton, &FaceButton::clicked, this, [this] { PreviewReport(this, m_view); });
+    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view); });
+}
+
+void StatsWindow::startUp()
+{
+    setWindowTitle(SelectedEmployee + TitleSuffix);
+    AnchorControl(m_view, true, true, true, true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    const QDate today = platform::Clock::currentDate();
+    m_startDate->setDate(firstOfMonth(today));
+    m_endDate->setDate(today);
+
+    QString error;
+    if (!WriteReportAssets(DataFolder, &error))
+        platform::showNotice(this, QStringLiteral("报表图片无法写入:\n") + error);
+    monthReport();
+    resetPeriodFaces();
+    selectFace(periodButton(5));
+    platform::runInBackground(this, [this] { fillMonthList(); });
+}
+
+void StatsWindow::fillMonthList()
+{
+    m_monthList->setEnabled(false);
+    m_monthList->clear();
+    const int lastYear = qMax(LastListYearAtLeast, platform::Clock::currentDate().year() + 1);
+    const QDate start = StatsMonthStart.date();
+    int current = 0;
+    for (int year = FirstListYear; year <= lastYear; ++year) {
+        for (int month = 1; month <= MonthsPerYear; ++month) {
+            if (year == start.year() && month == start.month())
+                current = m_monthList->count();
+            m_monthList->addItem(MonthText(year, month));
+        }
+    }
+    m_monthList->setEnabled(true);
+    m_monthList->setCurrentIndex(current);
+}
+
+void StatsWindow::monthReport()
+{
+    reportForDates(MonthDateList(StatsMonthStart.date()));
+}
+
+bool StatsWindow::readFailed(const QString& error)
+{
+    platform::showNotice(this, QStringLiteral("无法读取考勤记录:\n") + error);
+    return false;
+}
+
+void StatsWindow::reportForDates(const DateList& days)
+{
+    const ReportQueryResult result = QueryReportForDates(m_owner.records(), SelectedEmployee, days);
+    if (!result.ok) {
+        readFailed(result.error);
+        return;
+    }
+    renderReport(result.model);
+}
+
+void StatsWindow::reportForRange(const QDate& start, const QDate& end)
+{
+    const ReportQueryResult result = QueryReportForRange(m_owner.records(), SelectedEmployee, start, end);
+    if (!result.ok) {
+        readFailed(result.error);
+        return;
+    }
+    if (result.recordCount <= 0) {
+        platform::MessageBox::instance().show(this, NoRecordsInRange, QStringLiteral("提示"),
+                                              platform::MbInformation);
+        return;
+    }
+    renderReport(result.model);
+}
+
+bool StatsWindow::reportAllRecords()
+{
+    const ReportQueryResult result = QueryReportAllRecords(m_owner.records(), SelectedEmployee);
+    if (!result.ok)
+        return readFailed(result.error);
+    if (result.recordCount <= 0)
+        return false;
+    renderReport(result.model);
+    return true;
+}
+
+void StatsWindow::renderReport(const ReportModel& model)
+{
+    const QString page = BuildReportPage(model, SelectedEmployee, legendCaptions());
+    QString error;
+    if (!WriteReportPage(DataFolder, page, &error)) {
+        platform::showNotice(this, QStringLiteral("报表文件无法写入:\n") + DataFolder + ReportFileName +
+                                       u'\n' + error);
+        return;
+    }
+    if (!m_view->showFile(DataFolder + ReportFileName, &error))
+        platform::showNotice(this, QStringLiteral("报表文件无法读取:\n") + error);
+}
+
+void StatsWindow::resetPeriodFaces()
+{
+    m_panel->hide();
+    const QPixmap plain = PlainFace();
+    for (FaceButton* button : m_periodButtons)
+        button->setFaces(plain, plain);
+}
+
+void StatsWindow::selectFace(FaceButton* button)
+{
+    const QPixmap selected = SelectedFace();
+    button->setFaces(selected, selected);
+}
+
+void StatsWindow::reportPeriod(Period period, FaceButton* button)
+{
+    reportForDates(PeriodDays(period, platform::Clock::currentDate()));
+    resetPeriodFaces();
+    selectFace(button);
+}
+
+void StatsWindow::showAllRecords()
+{
+    if (!reportAllRecords())
+        return;
+    resetPeriodFaces();
+    selectFace(periodButton(7));
+}
+
+void StatsWindow::openPanel()
+{
+    resetPeriodFaces();
+    selectFace(periodButton(5));
+    m_panel->show();
+    m_panel->raise();
+}
+
+void StatsWindow::reportChosenMonth()
+{
+    const QDate first = firstDayOfMonthText(m_monthList->currentText());
+    if (!first.isValid())
+        return; // the list is still being filled
+    StatsMonthStart = QDateTime(first, QTime(0, 0));
+    m_panel->hide();
+    monthReport();
+    resetPeriodFaces();
+    selectFace(periodButton(5));
+}
+
+void StatsWindow::stepMonth(int step)
+{
+    const int current = m_monthList->currentIndex();
+    const int count = m_monthList->count();
+    if (current <= 0 && step == 1)
+        return;
+    if (current >= count - 1 && step == -1)
+        return;
+    m_monthList->setCurrentIndex(current - step);
+}
+
+void StatsWindow::reportChosenRange()
+{
+    m_panel->hide();
+    const QDate start = m_startDate->date();
+    const QDate end = m_endDate->date();
+    if (start.daysTo(end) < 0) {
+        platform::MessageBox::instance().show(this, EndBeforeStart, QStringLiteral("提示"),
+                                              platform::MbInformation);
+        m_endDate->setFocus();
+        return;
+    }
+    reportForRange(start, end);
+}
+
+void OpenStatistics(MainWindow& window)
+{
+    if (SelectedEmployee.isEmpty())
+        return;
+    const auto open = window.findChildren<StatsWindow*>(Qt::FindDirectChildrenOnly);
+    for (StatsWindow* stats : open) {
+        if (stats->isVisible()) {
+            stats->raise();
+            stats->activateWindow();
+            return;
+        }
+    }
+    QDate first = firstDayOfMonthText(window.monthList()->currentText());
+    if (!first.isValid())
+        first = firstOfMonth(platform::Clock::currentDate()); // the month list is still empty
+    StatsMonthStart = QDateTime(first, QTime(0, 0));
+    auto* stats = new StatsWindow(window);
+    stats->show();
+}
+
+void AttachStatistics(MainWindow& window)
+{
+    QObject::connect(window.statsButton(), &QPushButton::clicked, &window,
+                     [&window] { OpenStatistics(window); });
+}
 
 } // namespace vantrel

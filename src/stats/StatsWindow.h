@@ -1,11 +1,96 @@
 #pragma once
 
+// The statistics window: one employee's attendance for a chosen period as an HTML report,
+// with the period buttons across the top, the date-choice panel, and saving and printing.
+
+#include "stats/ReportPeriods.h"
+
+#include <QDate>
+#include <QPixmap>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+
 namespace vantrel
 {
 
+class FaceButton;
 class MainWindow;
+class ReportView;
+class UpDownSpinner;
+struct ReportModel;
 
 // Wires the main window's "统计表" button.
 void AttachStatistics(MainWindow& window);
+
+// What "统计表" does: opens the statistics of `SelectedEmployee` for the month the main window
+// shows, or brings the open statistics window to the front. Nothing without a chosen employee.
+void OpenStatistics(MainWindow& window);
+
+class StatsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StatsWindow(MainWindow& owner);
+
+    ReportView* view() const { return m_view; }
+    FaceButton* periodButton(int n) const; // 超级按钮n, 1..8
+    FaceButton* printButton() const { return m_printButton; }
+    FaceButton* pictureButton() const { return m_pictureButton; }
+    QFrame* panel() const { return m_panel; }
+    QComboBox* monthList() const { return m_monthList; }
+    UpDownSpinner* spinner() const { return m_spinner; }
+    QDateEdit* startDateBox() const { return m_startDate; }
+    QDateEdit* endDateBox() const { return m_endDate; }
+    QPushButton* monthButton() const { return m_monthButton; }
+    QPushButton* rangeButton() const { return m_rangeButton; }
+    QLabel* closePanelLabel() const { return m_closePanel; }
+
+    static QPixmap PlainFace();
+    static QPixmap SelectedFace();
+
+    // The report operations: each fetches `SelectedEmployee`'s records and shows the report.
+    void reportForDates(const DateList& days);
+    void reportForRange(const QDate& start, const QDate& end);
+    // False when the employee has no record (nothing changes then).
+    bool reportAllRecords();
+    void monthReport();
+    void fillMonthList();
+
+private:
+    void buildButtonRow();
+    void buildPanel();
+    void connectEvents();
+    void startUp();
+
+    void renderReport(const ReportModel& model);
+    void resetPeriodFaces();
+    void selectFace(FaceButton* button);
+    void reportPeriod(Period period, FaceButton* button);
+    void showAllRecords();
+    void openPanel();
+    void reportChosenMonth();
+    void stepMonth(int step);
+    void reportChosenRange();
+    bool readFailed(const QString& error);
+
+    MainWindow& m_owner;
+    QList<FaceButton*> m_periodButtons; // 超级按钮1..8
+    FaceButton* m_printButton = nullptr;
+    FaceButton* m_pictureButton = nullptr;
+    ReportView* m_view = nullptr;
+    QFrame* m_panel = nullptr;
+    QComboBox* m_monthList = nullptr;
+    UpDownSpinner* m_spinner = nullptr;
+    QPushButton* m_monthButton = nullptr;
+    QDateEdit* m_startDate = nullptr;
+    QDateEdit* m_endDate = nullptr;
+    QPushButton* m_rangeButton = nullptr;
+    QLabel* m_closePanel = nullptr;
+};
 
 } // namespace vantrel

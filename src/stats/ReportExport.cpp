@@ -1,0 +1,49 @@
+#include "stats/ReportExport.h"
+
+#include "app/GlobalState.h"
+#include "platform/FileDialog.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Shell.h"
+#include "stats/ReportView.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace vantrel
+{
+
+void SaveReportPicture(QWidget* parent, ReportView* view)
+{
+    platform::SaveFileRequest request;
+    request.folder = platform::Shell::instance().desktopFolder();
+    request.proposedName = SelectedEmployee + u'_';
+    request.filter = QStringLiteral("BMP位图(*.bmp)");
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.confirmOverwrite = true;
+    const QPointer<ReportView> shown = view;
+    const QString path = platform::FileDialog::instance().saveFileName(parent, request);
+    if (path.isEmpty() || !shown)
+        return;
+
+    // The dialog is gone; let the window repaint before its report is captured.
+    QCoreApplication::processEvents();
+    QString error;
+    if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
+        platform::showNotice(parent, QStringLiteral("图片保存失败:\n") + path + u'\n' + error);
+}
+
+void PreviewReport(QWidget* parent, ReportView* view)
+{
+    if (!view || view->shownFile().isEmpty())
+        return;
+    const QPointer<ReportView> shown = view;
+    platform::PrintPreview::instance().preview(parent, [shown](QPrinter* printer) {
+        if (shown)
+            shown->printPage(printer);
+    });
+}
+
+} // namespace vantrel

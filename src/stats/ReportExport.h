@@ -1,0 +1,19 @@
+#pragma once
+
+// Taking the report on show out of the program: as a picture file, or to the printer.
+
+class QWidget;
+
+namespace vantrel
+{
+
+class ReportView;
+
+// Asks where to save (on the Desktop, proposing `SelectedEmployee` + "_", as a BMP picture) and
+// writes what the view shows as a 24-bit BMP. A cancel writes nothing; a failed write is said.
+void SaveReportPicture(QWidget* parent, ReportView* view);
+
+// The print preview of the whole report page; nothing when no page is shown.
+void PreviewReport(QWidget* parent, ReportView* view);
+
+} // namespace vantrel
