@@ -361,6 +361,8 @@ void StatsWindow::reportChosenRange()
     if (start.daysTo(end) < 0) {
         platform::MessageBox::instance().show(this, EndBeforeStart, QStringLiteral("提示"),
                                               platform::MbInformation);
+        // The panel comes back so the end date can be corrected where the focus goes.
+        m_panel->show();
         m_endDate->setFocus();
         return;
     }

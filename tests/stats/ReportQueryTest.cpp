@@ -1,0 +1,172 @@
+#include "stats/ReportQuery.h"
+#include "stats/ReportPeriods.h"
+#include "store/AttendanceDb.h"
+#include "store/RecordSet.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+
+// The report operations' queries and tallies over a fresh attendance database.
+class ReportQueryTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DbConnection> m_connection;
+    std::unique_ptr<RecordSet> m_records;
+    int m_databases = 0;
+
+    void addRecord(const QString& name, const QString& key, const QString& code, const QString& remark = {})
+    {
+        QSqlQuery q(m_connection->database());
+        QVERIFY(q.prepare(
+            QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)")));
+        q.addBindValue(name);
+        q.addBindValue(key);
+        q.addBindValue(code);
+        q.addBindValue(remark);
+        q.addBindValue(QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00"));
+        QVERIFY(q.exec());
+    }
+
+    void addMarchRecords()
+    {
+        addRecord(QStringLiteral("小张"), QStringLiteral("2015/03/02"), QStringLiteral("1"),
+                  QStringLiteral("早退"));
+        addRecord(QStringLiteral("小张"), QStringLiteral("2015/03/05"), QStringLiteral("3"));
+        addRecord(QStringLiteral("小李"), QStringLiteral("2015/03/03"), QStringLiteral("2"));
+    }
+
+    static QStringList keysOf(const ReportModel& model)
+    {
+        QStringList keys;
+        for (const ReportRow& row : model.rows)
+            keys.append(row.dateKey);
+        return keys;
+    }
+
+private slots:
+    void init()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(++m_databases));
+        QString error;
+        QVERIFY2(CreateDatabaseIfMissing(path, &error), qPrintable(error));
+        m_connection = std::make_unique<DbConnection>();
+        m_records = std::make_unique<RecordSet>();
+        QVERIFY2(ConnectAttendanceDb(*m_connection, *m_records, path, &error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        m_records.reset();
+        m_connection.reset();
+    }
+
+    void monthOfDaysListsEveryDayOldestFirst()
+    {
+        addMarchRecords();
+        const ReportQueryResult result =
+            QueryReportForDates(*m_records, QStringLiteral("小张"), MonthDateList(QDate(2015, 3, 17)));
+        QVERIFY(result.ok);
+        QCOMPARE(result.recordCount, 2);
+        const ReportModel& model = result.model;
+        QCOMPARE(model.rows.size(), 31);
+        QCOMPARE(model.rows.first().dateKey, QStringLiteral("2015/03/01"));
+        QCOMPARE(model.rows.last().dateKey, QStringLiteral("2015/03/31"));
+        for (int i = 0; i < 31; ++i) {
+            const QString expected = i == 1 ? QStringLiteral("1") : i == 4 ? QStringLiteral("3") : QString();
+            QCOMPARE(model.rows[i].statusCode, expected);
+        }
+        QCOMPARE(model.rows[1].remark, QStringLiteral("早退"));
+        QCOMPARE(model.counts, (CategoryCounts{1, 0, 1, 0, 0, 0, 0, 0}));
+        QCOMPARE(model.dayCount, 31);
+        QVERIFY(!m_records->isOpen());
+    }
+
+    void rangeListsOneRowPerRecord_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("March") << QDate(2015, 3, 1) << QDate(2015, 3, 31)
+                               << QStringList{QStringLiteral("2015/03/02"), QStringLiteral("2015/03/05")};
+        QTest::newRow("same day") << QDate(2015, 3, 5) << QDate(2015, 3, 5)
+                                  << QStringList{QStringLiteral("2015/03/05")};
+        QTest::newRow("end day included")
+            << QDate(2015, 3, 3) << QDate(2015, 3, 5) << QStringList{QStringLiteral("2015/03/05")};
+        QTest::newRow("nothing") << QDate(2015, 3, 6) << QDate(2015, 3, 31) << QStringList{};
+    }
+    void rangeListsOneRowPerRecord()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, keys);
+        addMarchRecords();
+        const ReportQueryResult result = QueryReportForRange(*m_records, QStringLiteral("小张"), start, end);
+        QVERIFY(result.ok);
+        QCOMPARE(result.recordCount, keys.size());
+        QCOMPARE(keysOf(result.model), keys);
+        QCOMPARE(result.model.dayCount, keys.size());
+    }
+
+    void onlyCategoriesOneToEightAreCounted()
+    {
+        const QString name = QStringLiteral("小张");
+        addRecord(name, QStringLiteral("2015/03/01"), QStringLiteral("0"));
+        addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("9"));
+        addRecord(name, QStringLiteral("2015/03/03"), QStringLiteral("8"));
+        addRecord(name, QStringLiteral("2015/03/04"), QStringLiteral("8.5"));
+        addRecord(name, QStringLiteral("2015/03/05"), QString());
+        addRecord(name, QStringLiteral("2015/03/06"), QStringLiteral("2abc"));
+        const ReportQueryResult result = QueryReportAllRecords(*m_records, name);
+        QVERIFY(result.ok);
+        QCOMPARE(result.model.rows.size(), 6);
+        QCOMPARE(result.model.rows.first().statusCode, QStringLiteral("0"));
+        QCOMPARE(result.model.rows[1].statusCode, QStringLiteral("9"));
+        QCOMPARE(result.model.counts, (CategoryCounts{0, 1, 0, 0, 0, 0, 0, 1}));
+    }
+
+    void noRecords()
+    {
+        addMarchRecords();
+        const ReportQueryResult all = QueryReportAllRecords(*m_records, QStringLiteral("小王"));
+        QVERIFY(all.ok);
+        QCOMPARE(all.recordCount, 0);
+        const ReportQueryResult days =
+            QueryReportForDates(*m_records, QStringLiteral("小王"), MonthDateList(QDate(2015, 3, 1)));
+        QCOMPARE(days.model.rows.size(), 31);
+        QCOMPARE(days.model.counts, CategoryCounts{});
+        for (const ReportRow& row : days.model.rows)
+            QVERIFY(row.statusCode.isEmpty() && row.remark.isEmpty());
+    }
+
+    // A day stored twice is one row of a day list but two rows of a record list, counted twice.
+    void dayStoredTwice()
+    {
+        const QString name = QStringLiteral("O'Brien");
+        addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("first"));
+        addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("second"));
+        const ReportQueryResult days =
+            QueryReportForDates(*m_records, name, MonthDateList(QDate(2015, 3, 1)));
+        QCOMPARE(days.model.rows[1].statusCode, QStringLiteral("1"));
+        QCOMPARE(days.model.counts, (CategoryCounts{1, 1, 0, 0, 0, 0, 0, 0}));
+        const ReportQueryResult all = QueryReportAllRecords(*m_records, name);
+        QCOMPARE(all.model.rows.size(), 2);
+        QCOMPARE(all.model.dayCount, 2);
+        QCOMPARE(all.model.rows[0].statusCode, all.model.rows[1].statusCode);
+    }
+
+    void failedReadIsReported()
+    {
+        QSqlQuery q(m_connection->database());
+        QVERIFY(q.exec(QStringLiteral("drop table who")));
+        const ReportQueryResult result = QueryReportAllRecords(*m_records, QStringLiteral("小张"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+};
+
+QTEST_MAIN(ReportQueryTest)
+#include "ReportQueryTest.moc"
