@@ -1,10 +1,23 @@
+// The calendar's drawing and recording on the shared benchmark database, each beside a bare SQLite
+// reference measured in the same run.
+
 #include "support/BenchSupport.h"
 
-#include <QCoreApplication>
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/Calendar.h"
+#include "calendar/MonthGrid.h"
+#include "calendar/StatusMenu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -12,46 +25,181 @@ using namespace vantrel::bench;
 namespace
 {
 
-// The bare query of one drawing: the 31 DateKeys of March 2015 for one employee.
-void BareMonthQuery(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    const QString path = BenchDatabaseCopy(dir.path());
-    if (path.isEmpty()) {
-        state.SkipWithError("no bench database");
-        return;
-    }
+const QString BenchMonth = QStringLiteral("2015年03月");
+constexpr int MarchDays = 31;
+constexpr int RecordedDay = 11;
+// Each iteration shows one of two employees, so the drawing really changes the cells.
+const QString Employees[2] = {BenchEmployee(100), BenchEmployee(101)};
+
+// The program's main window started on a copy of the benchmark database.
+struct Program {
+    QTemporaryDir root;
+    std::unique_ptr<MainWindow> window;
+    QString databasePath;
+
+    Program()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        StartupPaths paths{root.filePath(QStringLiteral("run")), root.filePath(QStringLiteral("data")),
+                           root.filePath(QStringLiteral("tmp"))};
+        for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
+            QDir().mkpath(folder);
+        databasePath = BenchDatabaseCopy(paths.runDirectory);
+        window = std::make_unique<MainWindow>();
+        QString error;
+        if (databasePath.isEmpty() || !window->startUp(paths, &error)) {
+            window.reset();
+            return;
+        }
+        QApplication::processEvents(); // the queued month list and first drawing
+        window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
+        SelectedEmployee = Employees[0];
+        DrawMonth(*window);
+    }
+};
+
+Program& program()
+{
+    static Program instance;
+    return instance;
+}
+
+QString marchKey(int day)
+{
+    return QStringLiteral("2015/03/%1").arg(day, 2, 10, QLatin1Char('0'));
+}
+
+// A connection of its own, with the program's durability settings.
+class BareConnection
+{
+public:
+    explicit BareConnection(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
         db.setDatabaseName(path);
         db.open();
-        QSqlQuery q(db);
-        QStringList marks(31, QStringLiteral("?"));
-        q.prepare(
-            QStringLiteral("select * from who where mydate in (%1) and myname=?").arg(marks.join(u',')));
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    ~BareConnection() { QSqlDatabase::removeDatabase(name()); }
+    QSqlDatabase db() const { return QSqlDatabase::database(name(), false); }
+
+private:
+    static QString name() { return QStringLiteral("bench-bare"); }
+};
+
+void DrawMonthBench(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        SelectedEmployee = Employees[turn++ % 2];
+        DrawMonth(*p.window);
+    }
+}
+BENCHMARK(DrawMonthBench)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same single query, prepared, bound, run and read as a plain program would.
+void BareMonthQuery(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    const QString sql = QStringLiteral("select * from who where mydate in (%1) and myname=?")
+                            .arg(QStringList(MarchDays, QStringLiteral("?")).join(u','));
+    BareConnection bare(p.databasePath);
+    {
+        QSqlQuery q(bare.db());
+        q.setForwardOnly(true);
+        int turn = 0;
         for (auto _ : state) {
-            for (int d = 1; d <= 31; ++d)
-                q.addBindValue(QStringLiteral("2015/03/%1").arg(d, 2, 10, QLatin1Char('0')));
-            q.addBindValue(BenchEmployee(100));
+            q.prepare(sql);
+            for (int day = 1; day <= MarchDays; ++day)
+                q.addBindValue(marchKey(day));
+            q.addBindValue(Employees[turn++ % 2]);
             q.exec();
             int rows = 0;
-            while (q.next())
+            while (q.next()) {
+                benchmark::DoNotOptimize(q.value(2));
+                benchmark::DoNotOptimize(q.value(3));
                 ++rows;
-            benchmark::DoNotOptimize(rows);
+            }
+            if (rows != MarchDays)
+                state.SkipWithError("unexpected rows");
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
 }
 BENCHMARK(BareMonthQuery)->Unit(benchmark::kMicrosecond);
+
+void RecordDayStatusBench(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    SelectedEmployee = Employees[0];
+    DrawMonth(*p.window);
+    ClickedCellIndex = LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay);
+    int category = 0;
+    for (auto _ : state)
+        RecordDayStatus(*p.window, category++ % LegendCount + 1);
+}
+BENCHMARK(RecordDayStatusBench)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The reference: one durable single-row update (WAL, synchronous=FULL), committed on its own.
+void BareDurableUpdate(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    BareConnection bare(p.databasePath);
+    {
+        QSqlQuery find(bare.db());
+        find.prepare(QStringLiteral("select id from who where myname=? and mydate=?"));
+        find.addBindValue(Employees[1]);
+        find.addBindValue(marchKey(RecordedDay));
+        find.exec();
+        find.next();
+        const QVariant id = find.value(0);
+        find.finish();
+        QSqlQuery update(bare.db());
+        int category = 0;
+        for (auto _ : state) {
+            update.prepare(QStringLiteral("update who set myinfo=? where id=?"));
+            update.addBindValue(QString::number(category++ % LegendCount + 1));
+            update.addBindValue(id);
+            if (!update.exec())
+                state.SkipWithError("update failed");
+        }
+    }
+}
+BENCHMARK(BareDurableUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Repetitions of the measured operations and their references alternate, so that the disk and
+    // the machine's load treat both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    program().window.reset();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -21,5 +22,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     window.show();
+    // Start-up timing: leave as soon as the window is shown and the queued start-up work is done.
+    if (qEnvironmentVariableIntValue("VANTREL_EXIT_AFTER_SHOW") == 1)
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -22,14 +22,35 @@ namespace vantrel
 namespace
 {
 
-// Changes a cell only where the drawing differs from what it shows, so redrawing is cheap.
-void showDay(QLabel* cell, int day, Colorref colour)
+// Paints day cells; cells of one colour share one palette, which keeps a redraw cheap.
+class CellPainter
+{
+public:
+    void paint(QLabel* cell, Colorref colour)
+    {
+        if (BackgroundColour(cell) == colour)
+            return;
+        auto found = m_palettes.constFind(colour);
+        if (found == m_palettes.cend()) {
+            QPalette palette = cell->palette();
+            palette.setColor(QPalette::Window, ColorOf(colour));
+            found = m_palettes.insert(colour, palette);
+        }
+        cell->setPalette(*found);
+        cell->setAutoFillBackground(true);
+    }
+
+private:
+    QHash<Colorref, QPalette> m_palettes;
+};
+
+// Changes a cell only where the drawing differs from what it shows.
+void showDay(QLabel* cell, int day, Colorref colour, CellPainter& painter)
 {
     const QString caption = QString::number(day);
     if (cell->text() != caption)
         cell->setText(caption);
-    if (BackgroundColour(cell) != colour)
-        SetBackgroundColour(cell, colour);
+    painter.paint(cell, colour);
     if (cell->isHidden())
         cell->show();
 }
@@ -78,22 +99,28 @@ void DrawMonth(MainWindow& window)
         return;
     }
 
+    // The rows' keys are among the month's keys ("YYYY/MM/DD"), so the day is their last two digits.
     std::array<Colorref, DayCellCount + 1> colours;
     colours.fill(White);
+    QHash<QString, Colorref> colourOfText; // a month holds a handful of distinct codes
     for (const StoredDay& day : stored) {
-        const QDate date = DateOfText(day.dateKey);
-        const int cell = date.isValid() ? layout.cellOfDay(date.day()) : 0;
+        const int cell = layout.cellOfDay(QStringView(day.dateKey).right(2).toInt());
+        if (cell < layout.firstWeekday || cell > DayCellCount)
+            continue;
+        auto known = colourOfText.constFind(day.statusText);
+        if (known == colourOfText.cend())
+            known = colourOfText.insert(day.statusText, ColourOfStatus(day.statusText));
         // Later rows of the same day win, as they come back.
-        if (cell >= 1 && cell <= DayCellCount)
-            colours[std::size_t(cell)] = ColourOfStatus(day.statusText);
+        colours[std::size_t(cell)] = *known;
     }
+    CellPainter painter;
     for (int i = 1; i <= DayCellCount; ++i) {
         QLabel* cell = DayCells[i];
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
         if (day > 0)
-            showDay(cell, day, colours[std::size_t(i)]);
+            showDay(cell, day, colours[std::size_t(i)], painter);
         else
             hideCell(cell);
     }

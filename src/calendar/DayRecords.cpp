@@ -68,14 +68,23 @@ bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& da
     const QString dateKey = DateKeyOf(day);
     if (!openDay(records, employee, dateKey))
         return fail(records, error);
-    const bool stored = (records.recordCount() > 0 || records.addNew()) &&
-                        records.writeText(QStringLiteral("mydate"), dateKey) &&
-                        records.writeText(QStringLiteral("myinfo"), QString::number(statusCode)) &&
-                        records.writeText(QStringLiteral("myname"), employee) &&
-                        records.writeText(QStringLiteral("beizhu"), QString()) &&
-                        records.writeDateTime(QStringLiteral("mytime"), QDateTime(day, QTime(0, 0))) &&
-                        records.update() && records.close();
-    return stored || fail(records, error);
+    const bool adding = records.recordCount() <= 0;
+    if (adding && !records.addNew())
+        return fail(records, error);
+    // Only fields that differ are written, so an overwrite leaves the indexed fields alone.
+    const QString time = StoredDateTimeText(QDateTime(day, QTime(0, 0)));
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("mydate"), dateKey},  {QStringLiteral("myinfo"), QString::number(statusCode)},
+        {QStringLiteral("myname"), employee}, {QStringLiteral("beizhu"), QString()},
+        {QStringLiteral("mytime"), time},
+    };
+    for (const auto& [field, value] : fields) {
+        if (!adding && records.readText(field) == value)
+            continue;
+        if (!records.writeText(field, value))
+            return fail(records, error);
+    }
+    return (records.update() && records.close()) || fail(records, error);
 }
 
 bool OpenDayRemark(RecordSet& records, const QString& employee, const QDate& day, QString* remark,

@@ -42,10 +42,19 @@ int MonthLayout::dayOfCell(int cell) const
 
 QStringList MonthLayout::dateKeys() const
 {
+    // DateKeys: four-digit year, month and day padded to two digits, joined by "/"
+    // (the month's keys differ only in the day).
+    const QString firstKey =
+        QStringLiteral("%1/%2/01").arg(first.year()).arg(first.month(), 2, 10, QLatin1Char('0'));
+    const qsizetype tens = firstKey.size() - 2;
     QStringList keys;
     keys.reserve(days);
-    for (int day = 1; day <= days; ++day)
-        keys.append(DateKeyOf(dateOfDay(day)));
+    for (int day = 1; day <= days; ++day) {
+        QString key = firstKey;
+        key[tens] = QChar(u'0' + day / 10);
+        key[tens + 1] = QChar(u'0' + day % 10);
+        keys.append(std::move(key));
+    }
     return keys;
 }
 

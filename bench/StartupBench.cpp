@@ -1,0 +1,100 @@
+// Start-up on the shared benchmark database until the main window is shown, as a whole process,
+// beside a minimal Qt program that shows one empty window, measured in the same run.
+
+#include "support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace vantrel::bench;
+
+namespace
+{
+
+// Runs a program to its end; false when it could not start or did not end with code 0.
+bool runToEnd(const QString& program)
+{
+    const QByteArray path = QFile::encodeName(program);
+    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Measure(benchmark::State& state, const QString& program)
+{
+    for (auto _ : state) {
+        if (!runToEnd(program)) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+    }
+}
+
+// The program runs from a folder of its own holding a copy of the benchmark database (the
+// program finds its database beside itself), with its data folder under the same root.
+struct ProgramFolder {
+    QTemporaryDir root;
+    QString program;
+
+    ProgramFolder()
+    {
+        const QString run = root.filePath(QStringLiteral("run"));
+        QDir().mkpath(run);
+        if (BenchDatabaseCopy(run).isEmpty())
+            return;
+        const QString copy = QDir(run).filePath(QStringLiteral("vantrel"));
+        if (!QFile::copy(QStringLiteral(VANTREL_PROGRAM), copy))
+            return;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+        qputenv("VANTREL_EXIT_AFTER_SHOW", "1");
+        program = copy;
+    }
+};
+
+void ProgramStartup(benchmark::State& state)
+{
+    static ProgramFolder folder;
+    if (folder.program.isEmpty()) {
+        state.SkipWithError("cannot prepare the program's folder");
+        return;
+    }
+    runToEnd(folder.program); // the first run writes the legend pictures; later runs find them
+    Measure(state, folder.program);
+}
+BENCHMARK(ProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void EmptyWindowStartup(benchmark::State& state)
+{
+    Measure(state, QStringLiteral(VANTREL_EMPTY_WINDOW));
+}
+BENCHMARK(EmptyWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    // Repetitions of the program and the reference alternate, so that the machine's load treats
+    // both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
