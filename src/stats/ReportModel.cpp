@@ -32,9 +32,9 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
     return {dateKey, record.statusCode, record.remark};
 }
 
-QString withoutQuotes(QString text)
+QString withoutQuotes(const QString& text)
 {
-    return text.remove(u'\'');
+    return text.contains(u'\'') ? QString(text).remove(u'\'') : text;
 }
 
 } // namespace
@@ -42,7 +42,9 @@ QString withoutQuotes(QString text)
 double StatusNumber(const QString& statusCode)
 {
     // The leading numeric part: optional spaces, a sign, digits and one decimal point.
-    const QString text = statusCode.trimmed();
+    const QStringView text = QStringView(statusCode).trimmed();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0'; // the usual stored code
     qsizetype end = 0;
     if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
         ++end;
@@ -57,9 +59,7 @@ double StatusNumber(const QString& statusCode)
         else
             break;
     }
-    if (!digits)
-        return 0;
-    return text.left(end).toDouble();
+    return digits ? text.left(end).toDouble() : 0;
 }
 
 int CategoryOfStatus(const QString& statusCode)

@@ -181,17 +181,82 @@ void appendRow(QString& out, const RowTexts& texts)
     out += p.literals[4];
 }
 
-RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& captions)
+// A DateKey of the stored form "YYYY/MM/DD" as a date; invalid for any other text.
+QDate dateOfKey(const QString& key)
 {
-    const QString display = DisplayDate(row.dateKey);
+    if (key.size() != 10 || key[4] != u'/' || key[7] != u'/')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const QChar c = key[i];
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c.unicode() - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+const QString& weekdayLabelOf(const QDate& date)
+{
+    static const std::array<QString, 7> labels = [] {
+        const std::array<const char16_t*, 7> names = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                                      u"星期五", u"星期六", u"星期日"};
+        std::array<QString, 7> texts;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QString name = QString::fromUtf16(names[i]);
+            texts[i] =
+                i == 6 ? QStringLiteral("<font color='#C0C0C0'>(<b>") + name + QStringLiteral("</b>)</font>")
+                       : QStringLiteral("<font color='#C0C0C0'>(") + name + QStringLiteral(")</font>");
+        }
+        return texts;
+    }();
+    static const QString none;
+    return date.isValid() ? labels[std::size_t(WeekdayNumber(date) - 1)] : none;
+}
+
+// The date cell's text: the display date and its weekday.
+QString dateText(const QString& dateKey)
+{
+    const QDate date = dateOfKey(dateKey);
+    if (!date.isValid()) {
+        const QString display = DisplayDate(dateKey);
+        return EscapeUserText(display) + WeekdayLabel(display);
+    }
+    // A stored key holds nothing to escape.
+    QString text;
+    text.reserve(64);
+    text += QStringView(dateKey).left(4);
+    text += u'年';
+    text += QStringView(dateKey).mid(5, 2);
+    text += u'月';
+    text += QStringView(dateKey).mid(8, 2);
+    text += DaySuffix;
+    text += weekdayLabelOf(date);
+    return text;
+}
+
+RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions)
+{
     const double v = StatusNumber(row.statusCode);
     const int category = CategoryOfStatus(row.statusCode);
     RowTexts texts;
-    texts.date = EscapeUserText(display) + WeekdayLabel(display);
-    texts.caption = category > 0 ? EscapeUserText(captions[std::size_t(category - 1)]) : QStringLiteral(" ");
+    texts.date = dateText(row.dateKey);
+    texts.caption = category > 0 ? escapedCaptions[std::size_t(category - 1)] : QStringLiteral(" ");
     texts.picture = std::fabs(v) > StatusTolerance ? EscapeUserText(row.statusCode) : QStringLiteral("0");
     texts.remark = EscapeUserText(row.remark);
     return texts;
+}
+
+LegendCaptions escapedCaptions(const LegendCaptions& captions)
+{
+    LegendCaptions escaped;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        escaped[i] = EscapeUserText(captions[i]);
+    return escaped;
 }
 
 const RowTexts& fillerRow()
@@ -208,7 +273,7 @@ QString countLines(const CategoryCounts& counts, const LegendCaptions& captions)
         const int c = counts[std::size_t(n - 1)];
         const QString count = c > 0 ? QStringLiteral("<font color=red>%1</font>").arg(c) : QString::number(c);
         QString line = CountLineTemplate();
-        line.replace(CountCaptionPlaceholder, EscapeUserText(captions[std::size_t(n - 1)]));
+        line.replace(CountCaptionPlaceholder, captions[std::size_t(n - 1)]);
         line.replace(CountPlaceholder, count);
         lines += line;
     }
@@ -233,13 +298,50 @@ QString furtherRows(const ReportModel& model, const LegendCaptions& captions)
     return rows;
 }
 
-bool isPlainAscii(const QString& text)
+bool isMarkup(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&':
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'\'':
+    case u'{':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString markupReference(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&':
+        return QStringLiteral("&amp;");
+    case u'<':
+        return QStringLiteral("&lt;");
+    case u'>':
+        return QStringLiteral("&gt;");
+    case u'"':
+        return QStringLiteral("&quot;");
+    default: // the quote and the brace that would start a placeholder
+        return QStringLiteral("&#%1;").arg(c.unicode());
+    }
+}
+
+// ASCII and the common CJK ideographs (U+4E00..U+9FA5) all have a GBK form.
+bool surelyInGbk(QChar c)
+{
+    return c.unicode() < 0x80 || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5);
+}
+
+bool needsEscaping(const QString& text)
 {
     for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
+        if (isMarkup(c) || !surelyInGbk(c))
+            return true;
     }
-    return true;
+    return false;
 }
 
 QString characterReference(char32_t codePoint)
@@ -281,53 +383,23 @@ QString DisplayDate(const QString& dateKey)
 
 QString WeekdayLabel(const QString& displayDate)
 {
-    static const std::array<QString, 7> names = {
-        QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
-        QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
-        QStringLiteral("星期日"),
-    };
-    const QDate date = DateOfText(displayDate);
-    if (!date.isValid())
-        return {};
-    const int weekday = WeekdayNumber(date);
-    const QString& name = names[std::size_t(weekday - 1)];
-    if (weekday == 7)
-        return QStringLiteral("<font color='#C0C0C0'>(<b>") + name + QStringLiteral("</b>)</font>");
-    return QStringLiteral("<font color='#C0C0C0'>(") + name + QStringLiteral(")</font>");
+    return weekdayLabelOf(DateOfText(displayDate));
 }
 
 QString EscapeUserText(const QString& text)
 {
-    if (text.isEmpty())
+    if (!needsEscaping(text))
         return text;
-    const bool gbkSafe = isPlainAscii(text) || platform::fitsGbk(text);
+    const bool gbkSafe = platform::fitsGbk(text);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
+        if (isMarkup(c)) {
+            out += markupReference(c);
             continue;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            continue;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            continue;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            continue;
-        case u'\'':
-            out += QStringLiteral("&#39;");
-            continue;
-        case u'{':
-            out += QStringLiteral("&#123;");
-            continue;
-        default:
-            break;
         }
-        if (gbkSafe || c.unicode() < 0x80) {
+        if (gbkSafe || surelyInGbk(c)) {
             out += c;
             continue;
         }
@@ -343,8 +415,9 @@ QString EscapeUserText(const QString& text)
     return out;
 }
 
-QString BuildReportPage(const ReportModel& model, const QString& employee, const LegendCaptions& captions)
+QString BuildReportPage(const ReportModel& model, const QString& employee, const LegendCaptions& legend)
 {
+    const LegendCaptions captions = escapedCaptions(legend);
     QString firstRow;
     appendRow(firstRow, model.rows.isEmpty() ? fillerRow() : textsOfRow(model.rows.first(), captions));
 

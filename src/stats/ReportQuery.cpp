@@ -59,7 +59,8 @@ ReportQueryResult QueryReportForDates(RecordSet& records, const QString& employe
     for (const QString& day : days)
         values.append(day);
     const QString sql =
-        QStringLiteral("select * from who where myname=? and mydate in (%1) order by mydate asc")
+        QStringLiteral(
+            "select mydate, myinfo, beizhu from who where myname=? and mydate in (%1) order by mydate asc")
             .arg(days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
     return runQuery(records, sql, values,
                     [&days](const QList<FetchedRecord>& fetched) { return ModelForDays(days, fetched); });
@@ -71,16 +72,17 @@ ReportQueryResult QueryReportForRange(RecordSet& records, const QString& employe
     // `mytime` is stored as "YYYY-MM-DD HH:MM:SS": the whole end day is included.
     const QString from = start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
     const QString to = end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    return runQuery(
-        records,
-        QStringLiteral("select * from who where myname=? and (mytime between ? and ?) order by mydate desc"),
-        {employee, from, to}, ModelForRecords);
+    return runQuery(records,
+                    QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
+                                   "between ? and ?) order by mydate desc"),
+                    {employee, from, to}, ModelForRecords);
 }
 
 ReportQueryResult QueryReportAllRecords(RecordSet& records, const QString& employee)
 {
-    return runQuery(records, QStringLiteral("select * from who where myname=? order by mydate desc"),
-                    {employee}, ModelForRecords);
+    return runQuery(
+        records, QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
+        {employee}, ModelForRecords);
 }
 
 } // namespace vantrel
