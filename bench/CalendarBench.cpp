@@ -103,6 +103,21 @@ void DrawMonthBench(benchmark::State& state)
 }
 BENCHMARK(DrawMonthBench)->Unit(benchmark::kMicrosecond);
 
+// The same drawing when the cells already show it (a redraw of the same month and employee):
+// the query and the comparison of every cell, without repainting.
+void DrawMonthUnchanged(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    SelectedEmployee = Employees[0];
+    for (auto _ : state)
+        DrawMonth(*p.window);
+}
+BENCHMARK(DrawMonthUnchanged)->Unit(benchmark::kMicrosecond);
+
 // The reference: the same single query, prepared, bound, run and read as a plain program would.
 void BareMonthQuery(benchmark::State& state)
 {
