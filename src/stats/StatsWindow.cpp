@@ -376,6 +376,7 @@ void OpenStatistics(MainWindow& window)
     const auto open = window.findChildren<StatsWindow*>(Qt::FindDirectChildrenOnly);
     for (StatsWindow* stats : open) {
         if (stats->isVisible()) {
+            stats->setWindowState(stats->windowState() & ~Qt::WindowMinimized);
             stats->raise();
             stats->activateWindow();
             return;
