@@ -3,6 +3,7 @@
 #include "app/Colours.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/OwnedWindows.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "platform/Files.h"
@@ -208,15 +209,8 @@ void LegendWindow::CancelLegend()
 
 LegendWindow* OpenLegendEditor(MainWindow& window)
 {
-    // A closed editor lingers hidden until it is deleted; only a shown one is brought forward.
-    const auto editors = window.findChildren<LegendWindow*>(Qt::FindDirectChildrenOnly);
-    for (LegendWindow* editor : editors) {
-        if (editor->isVisible()) {
-            editor->raise();
-            editor->activateWindow();
-            return editor;
-        }
-    }
+    if (LegendWindow* shown = BringShownWindowToFront<LegendWindow>(window))
+        return shown;
     auto* editor = new LegendWindow(window);
     editor->show();
     return editor;

@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/OwnedWindows.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
@@ -187,15 +188,8 @@ void RosterWindow::MoveName(int step)
 
 RosterWindow* OpenRosterEditor(MainWindow& window)
 {
-    // A closed editor lingers hidden until it is deleted; only a shown one is brought forward.
-    const auto editors = window.findChildren<RosterWindow*>(Qt::FindDirectChildrenOnly);
-    for (RosterWindow* editor : editors) {
-        if (editor->isVisible()) {
-            editor->raise();
-            editor->activateWindow();
-            return editor;
-        }
-    }
+    if (RosterWindow* shown = BringShownWindowToFront<RosterWindow>(window))
+        return shown;
     auto* editor = new RosterWindow(window);
     editor->show();
     return editor;

@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "app/OwnedWindows.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
@@ -373,15 +374,8 @@ void OpenStatistics(MainWindow& window)
 {
     if (SelectedEmployee.isEmpty())
         return;
-    const auto open = window.findChildren<StatsWindow*>(Qt::FindDirectChildrenOnly);
-    for (StatsWindow* stats : open) {
-        if (stats->isVisible()) {
-            stats->setWindowState(stats->windowState() & ~Qt::WindowMinimized);
-            stats->raise();
-            stats->activateWindow();
-            return;
-        }
-    }
+    if (BringShownWindowToFront<StatsWindow>(window))
+        return;
     QDate first = firstDayOfMonthText(window.monthList()->currentText());
     if (!first.isValid())
         first = firstOfMonth(platform::Clock::currentDate()); // the month list is still empty

@@ -97,7 +97,8 @@ public:
 };
 
 // Pictures of a single colour in the widget's size; records which widgets were captured.
-class FakeScreenCapture : public platform::ScreenCapture {
+class FakeScreenCapture : public platform::ScreenCapture
+{
 public:
     QImage capture(QWidget* widget) override;
 

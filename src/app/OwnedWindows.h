@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vantrel
+{
+
+// Brings the shown window of this kind that `owner` owns to the front, restoring it when
+// minimised, and returns it; null when none is shown. A closed window may linger hidden until
+// it is deleted, so only a shown one counts.
+template <class Window> Window* BringShownWindowToFront(QWidget& owner)
+{
+    const auto windows = owner.findChildren<Window*>(Qt::FindDirectChildrenOnly);
+    for (Window* window : windows) {
+        if (window->isVisible()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->raise();
+            window->activateWindow();
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace vantrel
