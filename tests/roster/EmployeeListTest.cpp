@@ -1,24 +1,12 @@
 #include "roster/EmployeeList.h"
 #include "support/TestApp.h"
+#include "support/TestDatabase.h"
 
 #include <QListWidget>
 #include <QTest>
 
 using namespace vantrel;
 using vantrel::test::TestApp;
-
-namespace
-{
-
-QStringList itemTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-} // namespace
 
 class EmployeeListTest : public QObject
 {
@@ -51,7 +39,7 @@ private slots:
         QVERIFY(app.start());
         auto* list = app.find<QListWidget>("超级列表框1");
         QVERIFY(list);
-        QCOMPARE(itemTexts(list), QStringList{"小张"});
+        QCOMPARE(test::ItemTexts(list), QStringList{"小张"});
         QVERIFY(!list->isEnabled());
         QVERIFY(list->selectedItems().isEmpty());
         QVERIFY(!list->item(0)->icon().isNull());
@@ -64,7 +52,7 @@ private slots:
         QVERIFY(app.start());
         app.exec("update namess set namelists=?", {"甲\r\n\r\n乙\r\n甲"});
         QVERIFY(app.restart());
-        QCOMPARE(itemTexts(app.window().employeeList()), (QStringList{"甲", "乙", "甲"}));
+        QCOMPARE(test::ItemTexts(app.window().employeeList()), (QStringList{"甲", "乙", "甲"}));
     }
 
     void storeRoster()

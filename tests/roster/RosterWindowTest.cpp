@@ -1,6 +1,7 @@
 #include "roster/RosterWindow.h"
 #include "app/GlobalState.h"
 #include "support/TestApp.h"
+#include "support/TestDatabase.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -11,14 +12,6 @@ using vantrel::test::TestApp;
 
 namespace
 {
-
-QStringList itemTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
 
 // The roster editor as the administrator opens it, with the main window unlocked.
 struct Editor {
@@ -44,7 +37,7 @@ struct Editor {
                 button("按钮2")->isEnabled()};
     }
     QStringList stored() const { return app.query("select namelists from namess"); }
-    QStringList mainList() const { return itemTexts(app.window().employeeList()); }
+    QStringList mainList() const { return test::ItemTexts(app.window().employeeList()); }
 
     TestApp& app;
     RosterWindow* window = nullptr;
@@ -66,7 +59,7 @@ private slots:
         QCOMPARE(editor.window->size(), QSize(233, 384));
         QCOMPARE(editor.window->x(), app.window().x());
         QCOMPARE(editor.list()->geometry(), QRect(8, 8, 128, 334));
-        QCOMPARE(itemTexts(editor.list()), QStringList{"小张"});
+        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"小张"});
         QVERIFY(editor.list()->selectedItems().isEmpty());
         QCOMPARE(editor.button("按钮5")->text(), QStringLiteral("添加(&A)"));
         QCOMPARE(editor.button("按钮6")->geometry(), QRect(148, 225, 61, 32));
@@ -91,7 +84,7 @@ private slots:
         QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("输入姓名"));
         QCOMPARE(app.inputBox.requests.last().initialText, QString());
         QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
-        QCOMPARE(itemTexts(editor.list()), (QStringList{"小张", "O'Neil \"Jo\""}));
+        QCOMPARE(test::ItemTexts(editor.list()), (QStringList{"小张", "O'Neil \"Jo\""}));
         QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
 
         // A duplicate is a name of its own; a cancel or an empty entry changes nothing.
@@ -190,7 +183,7 @@ private slots:
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
-        QCOMPARE(itemTexts(editor.list()), QStringList{"乙"});
+        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"乙"});
         QCOMPARE(editor.mainList(), QStringList{"乙"});
     }
 
@@ -207,7 +200,7 @@ private slots:
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("提示"));
         QVERIFY(app.messageBox.shown.last().text.contains("read only"));
         QVERIFY(editor.window->isVisible());
-        QCOMPARE(itemTexts(editor.list()), QStringList{"小王"});
+        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"小王"});
         QCOMPARE(editor.mainList(), QStringList{"小张"});
         QCOMPARE(editor.stored(), QStringList{"小张"});
     }

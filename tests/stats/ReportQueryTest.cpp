@@ -2,9 +2,9 @@
 #include "stats/ReportPeriods.h"
 #include "store/AttendanceDb.h"
 #include "store/RecordSet.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
@@ -14,22 +14,11 @@ class ReportQueryTest : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<DbConnection> m_connection;
-    std::unique_ptr<RecordSet> m_records;
-    int m_databases = 0;
+    std::unique_ptr<test::TestDatabase> m_db;
 
     void addRecord(const QString& name, const QString& key, const QString& code, const QString& remark = {})
     {
-        QSqlQuery q(m_connection->database());
-        QVERIFY(q.prepare(
-            QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)")));
-        q.addBindValue(name);
-        q.addBindValue(key);
-        q.addBindValue(code);
-        q.addBindValue(remark);
-        q.addBindValue(QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00"));
-        QVERIFY(q.exec());
+        QVERIFY(m_db->addRecord(name, key, code, remark));
     }
 
     void addMarchRecords()
@@ -51,24 +40,16 @@ private:
 private slots:
     void init()
     {
-        const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(++m_databases));
-        QString error;
-        QVERIFY2(CreateDatabaseIfMissing(path, &error), qPrintable(error));
-        m_connection = std::make_unique<DbConnection>();
-        m_records = std::make_unique<RecordSet>();
-        QVERIFY2(ConnectAttendanceDb(*m_connection, *m_records, path, &error), qPrintable(error));
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isReady(), qPrintable(m_db->error()));
     }
-    void cleanup()
-    {
-        m_records.reset();
-        m_connection.reset();
-    }
+    void cleanup() { m_db.reset(); }
 
     void monthOfDaysListsEveryDayOldestFirst()
     {
         addMarchRecords();
         const ReportQueryResult result =
-            QueryReportForDates(*m_records, QStringLiteral("小张"), MonthDateList(QDate(2015, 3, 17)));
+            QueryReportForDates(m_db->records(), QStringLiteral("小张"), MonthDateList(QDate(2015, 3, 17)));
         QVERIFY(result.ok);
         QCOMPARE(result.recordCount, 2);
         const ReportModel& model = result.model;
@@ -82,7 +63,7 @@ private slots:
         QCOMPARE(model.rows[1].remark, QStringLiteral("早退"));
         QCOMPARE(model.counts, (CategoryCounts{1, 0, 1, 0, 0, 0, 0, 0}));
         QCOMPARE(model.dayCount, 31);
-        QVERIFY(!m_records->isOpen());
+        QVERIFY(!m_db->records().isOpen());
     }
 
     void rangeListsOneRowPerRecord_data()
@@ -104,7 +85,8 @@ private slots:
         QFETCH(QDate, end);
         QFETCH(QStringList, keys);
         addMarchRecords();
-        const ReportQueryResult result = QueryReportForRange(*m_records, QStringLiteral("小张"), start, end);
+        const ReportQueryResult result =
+            QueryReportForRange(m_db->records(), QStringLiteral("小张"), start, end);
         QVERIFY(result.ok);
         QCOMPARE(result.recordCount, keys.size());
         QCOMPARE(keysOf(result.model), keys);
@@ -120,7 +102,7 @@ private slots:
         addRecord(name, QStringLiteral("2015/03/04"), QStringLiteral("8.5"));
         addRecord(name, QStringLiteral("2015/03/05"), QString());
         addRecord(name, QStringLiteral("2015/03/06"), QStringLiteral("2abc"));
-        const ReportQueryResult result = QueryReportAllRecords(*m_records, name);
+        const ReportQueryResult result = QueryReportAllRecords(m_db->records(), name);
         QVERIFY(result.ok);
         QCOMPARE(result.model.rows.size(), 6);
         QCOMPARE(result.model.rows.first().statusCode, QStringLiteral("0"));
@@ -131,11 +113,11 @@ private slots:
     void noRecords()
     {
         addMarchRecords();
-        const ReportQueryResult all = QueryReportAllRecords(*m_records, QStringLiteral("小王"));
+        const ReportQueryResult all = QueryReportAllRecords(m_db->records(), QStringLiteral("小王"));
         QVERIFY(all.ok);
         QCOMPARE(all.recordCount, 0);
         const ReportQueryResult days =
-            QueryReportForDates(*m_records, QStringLiteral("小王"), MonthDateList(QDate(2015, 3, 1)));
+            QueryReportForDates(m_db->records(), QStringLiteral("小王"), MonthDateList(QDate(2015, 3, 1)));
         QCOMPARE(days.model.rows.size(), 31);
         QCOMPARE(days.model.counts, CategoryCounts{});
         for (const ReportRow& row : days.model.rows)
@@ -149,10 +131,10 @@ private slots:
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("first"));
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("second"));
         const ReportQueryResult days =
-            QueryReportForDates(*m_records, name, MonthDateList(QDate(2015, 3, 1)));
+            QueryReportForDates(m_db->records(), name, MonthDateList(QDate(2015, 3, 1)));
         QCOMPARE(days.model.rows[1].statusCode, QStringLiteral("1"));
         QCOMPARE(days.model.counts, (CategoryCounts{1, 1, 0, 0, 0, 0, 0, 0}));
-        const ReportQueryResult all = QueryReportAllRecords(*m_records, name);
+        const ReportQueryResult all = QueryReportAllRecords(m_db->records(), name);
         QCOMPARE(all.model.rows.size(), 2);
         QCOMPARE(all.model.dayCount, 2);
         QCOMPARE(all.model.rows[0].statusCode, all.model.rows[1].statusCode);
@@ -160,9 +142,9 @@ private slots:
 
     void failedReadIsReported()
     {
-        QSqlQuery q(m_connection->database());
+        QSqlQuery q(m_db->connection().database());
         QVERIFY(q.exec(QStringLiteral("drop table who")));
-        const ReportQueryResult result = QueryReportAllRecords(*m_records, QStringLiteral("小张"));
+        const ReportQueryResult result = QueryReportAllRecords(m_db->records(), QStringLiteral("小张"));
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
     }

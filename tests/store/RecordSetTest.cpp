@@ -1,8 +1,8 @@
 #include "store/RecordSet.h"
 #include "store/AttendanceDb.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
@@ -12,11 +12,9 @@ class RecordSetTest : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<DbConnection> m_connection;
-    std::unique_ptr<RecordSet> m_records;
+    std::unique_ptr<test::TestDatabase> m_db;
 
-    RecordSet& rs() { return *m_records; }
+    RecordSet& rs() { return m_db->records(); }
 
     void addDay(const QString& name, const QString& key, const QString& code)
     {
@@ -32,18 +30,10 @@ private:
 private slots:
     void init()
     {
-        const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
-        QString error;
-        QVERIFY2(CreateDatabaseIfMissing(path, &error), qPrintable(error));
-        m_connection = std::make_unique<DbConnection>();
-        m_records = std::make_unique<RecordSet>();
-        QVERIFY2(ConnectAttendanceDb(*m_connection, *m_records, path, &error), qPrintable(error));
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isReady(), qPrintable(m_db->error()));
     }
-    void cleanup()
-    {
-        m_records.reset();
-        m_connection.reset();
-    }
+    void cleanup() { m_db.reset(); }
 
     void addNewThenUpdateInsertsWithDatabaseId()
     {
@@ -139,7 +129,7 @@ private slots:
         rs().close();
 
         // A write the database refuses is reported by update, and the stored row stays as it was.
-        QSqlQuery trigger(m_connection->database());
+        QSqlQuery trigger(m_db->connection().database());
         QVERIFY(trigger.exec(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE UPDATE ON passset BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         QVERIFY(rs().open(QStringLiteral("passset"), SourceKind::Table));
