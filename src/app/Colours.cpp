@@ -1,5 +1,7 @@
 #include "app/Colours.h"
 
+#include "app/Controls.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -18,6 +20,10 @@ Colorref ColorrefOf(const QColor& colour)
 
 void SetBackgroundColour(QWidget* widget, Colorref colour)
 {
+    if (auto* cell = qobject_cast<DayCell*>(widget)) {
+        cell->setBackground(colour);
+        return;
+    }
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ColorOf(colour));
     widget->setPalette(palette);
@@ -26,6 +32,8 @@ void SetBackgroundColour(QWidget* widget, Colorref colour)
 
 Colorref BackgroundColour(const QWidget* widget)
 {
+    if (const auto* cell = qobject_cast<const DayCell*>(widget))
+        return cell->background();
     return ColorrefOf(widget->palette().color(QPalette::Window));
 }
 

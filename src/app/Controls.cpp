@@ -1,6 +1,7 @@
 #include "app/Controls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace vantrel
@@ -12,6 +13,25 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
     emit pressed(event->button());
+}
+
+DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent) {}
+
+void DayCell::setBackground(Colorref colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    update();
+}
+
+void DayCell::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ColorOf(m_background));
+    }
+    ClickableLabel::paintEvent(event);
 }
 
 void Place(QWidget* widget, const QString& objectName, const QRect& geometry)

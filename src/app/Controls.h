@@ -1,7 +1,9 @@
 #pragma once
 
-// Small controls shared by the windows: a label that reports mouse presses, a line,
+// Small controls shared by the windows: a label that reports mouse presses, a day cell, a line,
 // a transparent label and an up-down spinner.
+
+#include "app/Colours.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -24,6 +26,23 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A calendar day cell: a clickable label that paints its own background colour, so recolouring it
+// stores the colour and repaints the cell (no palette change to spread through the widget).
+class DayCell : public ClickableLabel
+{
+    Q_OBJECT
+public:
+    explicit DayCell(const QString& text, QWidget* parent = nullptr);
+    Colorref background() const { return m_background; }
+    void setBackground(Colorref colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Colorref m_background = White;
 };
 
 // A label whose background shows through.

@@ -43,12 +43,13 @@ constexpr LegendPlace LegendPlaces[LegendCount] = {
 constexpr const char16_t* WeekdayHeadings[DaysPerWeek] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                                           u"星期五", u"星期六", u"星期日"};
 
-ClickableLabel* makeDayCellLike(ClickableLabel* cell)
+// A day cell as the template is: centred caption, hand cursor, boxed, white.
+DayCell* makeDayCell(const QString& text, QWidget* parent)
 {
+    auto* cell = new DayCell(text, parent);
     cell->setAlignment(Qt::AlignCenter);
     cell->setCursor(Qt::PointingHandCursor);
     cell->setFrameShape(QFrame::Box);
-    SetBackgroundColour(cell, White);
     return cell;
 }
 
@@ -89,7 +90,7 @@ void MainWindow::buildControls()
     MakeLine(QStringLiteral("进度条1"), QRect(154, 50, 468, 2), this);
     buildWeekdayHeadings();
 
-    m_dayCellTemplate = makeDayCellLike(new ClickableLabel(QStringLiteral("1"), this));
+    m_dayCellTemplate = makeDayCell(QStringLiteral("1"), this);
     Place(m_dayCellTemplate, QStringLiteral("标签1"), DayCellTemplateGeometry);
     m_dayCellTemplate->hide();
 
@@ -157,7 +158,7 @@ void MainWindow::BuildDayCells()
     for (int i = 1; i <= DayCellCount; ++i) {
         const int column = (i - 1) % DaysPerWeek;
         const int row = (i - 1) / DaysPerWeek;
-        auto* cell = makeDayCellLike(new ClickableLabel(m_dayCellTemplate->text(), this));
+        auto* cell = makeDayCell(m_dayCellTemplate->text(), this);
         cell->setObjectName(QStringLiteral("日期格%1").arg(i));
         cell->setGeometry(DayCellTemplateGeometry.translated(DayColumnStep * column, DayRowStep * row));
         cell->setProperty("tag", QString::number(i));

@@ -36,7 +36,7 @@ public:
 
     QListWidget* employeeList() const { return m_employeeList; }
     ClickableLabel* legendLabel(int n) const { return m_legendLabels.at(n - 1); }
-    ClickableLabel* dayCellTemplate() const { return m_dayCellTemplate; }
+    DayCell* dayCellTemplate() const { return m_dayCellTemplate; }
     QComboBox* monthList() const { return m_monthList; }
     UpDownSpinner* spinner() const { return m_spinner; }
     QPushButton* closeButton() const { return m_closeButton; }
@@ -58,7 +58,7 @@ private:
 
     QListWidget* m_employeeList = nullptr;
     QList<ClickableLabel*> m_legendLabels;
-    ClickableLabel* m_dayCellTemplate = nullptr;
+    DayCell* m_dayCellTemplate = nullptr;
     WelcomePanel* m_welcomePanel = nullptr;
     QComboBox* m_monthList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

@@ -22,35 +22,13 @@ namespace vantrel
 namespace
 {
 
-// Paints day cells; cells of one colour share one palette, which keeps a redraw cheap.
-class CellPainter
-{
-public:
-    void paint(QLabel* cell, Colorref colour)
-    {
-        if (BackgroundColour(cell) == colour)
-            return;
-        auto found = m_palettes.constFind(colour);
-        if (found == m_palettes.cend()) {
-            QPalette palette = cell->palette();
-            palette.setColor(QPalette::Window, ColorOf(colour));
-            found = m_palettes.insert(colour, palette);
-        }
-        cell->setPalette(*found);
-        cell->setAutoFillBackground(true);
-    }
-
-private:
-    QHash<Colorref, QPalette> m_palettes;
-};
-
 // Changes a cell only where the drawing differs from what it shows.
-void showDay(QLabel* cell, int day, Colorref colour, CellPainter& painter)
+void showDay(QLabel* cell, int day, Colorref colour)
 {
     const QString caption = QString::number(day);
     if (cell->text() != caption)
         cell->setText(caption);
-    painter.paint(cell, colour);
+    SetBackgroundColour(cell, colour);
     if (cell->isHidden())
         cell->show();
 }
@@ -113,14 +91,13 @@ void DrawMonth(MainWindow& window)
         // Later rows of the same day win, as they come back.
         colours[std::size_t(cell)] = *known;
     }
-    CellPainter painter;
     for (int i = 1; i <= DayCellCount; ++i) {
         QLabel* cell = DayCells[i];
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
         if (day > 0)
-            showDay(cell, day, colours[std::size_t(i)], painter);
+            showDay(cell, day, colours[std::size_t(i)]);
         else
             hideCell(cell);
     }
