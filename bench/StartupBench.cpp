@@ -1,5 +1,6 @@
 // Start-up on the shared benchmark database until the main window is shown, as a whole process,
-// beside a minimal Qt program that shows one empty window, measured in the same run.
+// beside a minimal Qt program that shows one empty window and one that shows a window with as much
+// Chinese text, measured in the same run.
 
 #include "support/BenchSupport.h"
 
@@ -79,6 +80,14 @@ void EmptyWindowStartup(benchmark::State& state)
     Measure(state, QStringLiteral(VANTREL_EMPTY_WINDOW));
 }
 BENCHMARK(EmptyWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// A second reference: an empty window given the main window's text controls and the roster's
+// names, so the share of start-up that any window with this much Chinese text pays shows apart.
+void ChineseTextWindowStartup(benchmark::State& state)
+{
+    Measure(state, QStringLiteral(VANTREL_CHINESE_TEXT_WINDOW));
+}
+BENCHMARK(ChineseTextWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 
