@@ -12,6 +12,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(vantrel::ProductVersion);
     QFont font = QApplication::font();
     font.setPixelSize(12);
+    // Captions are Chinese: naming fonts that hold Chinese spares the search for a fallback font.
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"), font.family()});
     QApplication::setFont(font);
 
     vantrel::MainWindow window;
