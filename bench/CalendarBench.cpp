@@ -118,7 +118,7 @@ void DrawMonthUnchanged(benchmark::State& state)
 }
 BENCHMARK(DrawMonthUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The reference: the same single query, prepared, bound, run and read as a plain program would.
+// The reference: the same single query, prepared once, then bound, run and read each time.
 void BareMonthQuery(benchmark::State& state)
 {
     Program& p = program();
@@ -126,23 +126,23 @@ void BareMonthQuery(benchmark::State& state)
         state.SkipWithError("the program did not start on the bench database");
         return;
     }
-    const QString sql = QStringLiteral("select * from who where mydate in (%1) and myname=?")
+    const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
                             .arg(QStringList(MarchDays, QStringLiteral("?")).join(u','));
     BareConnection bare(p.databasePath);
     {
         QSqlQuery q(bare.db());
         q.setForwardOnly(true);
+        q.prepare(sql);
         int turn = 0;
         for (auto _ : state) {
-            q.prepare(sql);
             for (int day = 1; day <= MarchDays; ++day)
-                q.addBindValue(marchKey(day));
-            q.addBindValue(Employees[turn++ % 2]);
+                q.bindValue(day - 1, marchKey(day));
+            q.bindValue(MarchDays, Employees[turn++ % 2]);
             q.exec();
             int rows = 0;
             while (q.next()) {
-                benchmark::DoNotOptimize(q.value(2));
-                benchmark::DoNotOptimize(q.value(3));
+                benchmark::DoNotOptimize(q.value(0));
+                benchmark::DoNotOptimize(q.value(1));
                 ++rows;
             }
             if (rows != MarchDays)
@@ -168,7 +168,8 @@ void RecordDayStatusBench(benchmark::State& state)
 }
 BENCHMARK(RecordDayStatusBench)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The reference: one durable single-row update (WAL, synchronous=FULL), committed on its own.
+// The reference: one durable single-row update (WAL, synchronous=FULL), prepared once and
+// committed on its own each time.
 void BareDurableUpdate(benchmark::State& state)
 {
     Program& p = program();
@@ -187,11 +188,11 @@ void BareDurableUpdate(benchmark::State& state)
         const QVariant id = find.value(0);
         find.finish();
         QSqlQuery update(bare.db());
+        update.prepare(QStringLiteral("update who set myinfo=? where id=?"));
         int category = 0;
         for (auto _ : state) {
-            update.prepare(QStringLiteral("update who set myinfo=? where id=?"));
-            update.addBindValue(QString::number(category++ % LegendCount + 1));
-            update.addBindValue(id);
+            update.bindValue(0, QString::number(category++ % LegendCount + 1));
+            update.bindValue(1, id);
             if (!update.exec())
                 state.SkipWithError("update failed");
         }
@@ -206,15 +207,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Repetitions of the measured operations and their references alternate, so that the disk and
-    // the machine's load treat both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunInterleaved(argc, argv);
     program().window.reset();
     return 0;
 }

@@ -43,8 +43,8 @@ bool ReadMonthRecords(RecordSet& records, const QString& employee, const QString
     if (dateKeys.isEmpty())
         return true;
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
-    const QString sql =
-        QStringLiteral("select * from who where mydate in (%1) and myname=?").arg(marks.join(u','));
+    const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
+                            .arg(marks.join(u','));
     QVariantList values;
     values.reserve(dateKeys.size() + 1);
     for (const QString& key : dateKeys)

@@ -4,6 +4,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "calendar/MonthGrid.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
@@ -32,9 +33,6 @@ constexpr int ButtonTop = 16;
 constexpr int ButtonHeight = 41;
 constexpr int PeriodButtonWidth = 101;
 constexpr int OutputButtonWidth = 60;
-constexpr int FirstListYear = 2009;
-constexpr int LastListYearAtLeast = 2018;
-constexpr int MonthsPerYear = 12;
 constexpr int PeriodButtonCount = 8;
 
 const QString TitleSuffix = QStringLiteral(" - 统计信息");
@@ -220,18 +218,12 @@ void StatsWindow::fillMonthList()
 {
     m_monthList->setEnabled(false);
     m_monthList->clear();
-    const int lastYear = qMax(LastListYearAtLeast, platform::Clock::currentDate().year() + 1);
+    const QStringList months = MonthListTexts(platform::Clock::currentDate());
+    m_monthList->addItems(months);
     const QDate start = StatsMonthStart.date();
-    int current = 0;
-    for (int year = FirstListYear; year <= lastYear; ++year) {
-        for (int month = 1; month <= MonthsPerYear; ++month) {
-            if (year == start.year() && month == start.month())
-                current = m_monthList->count();
-            m_monthList->addItem(MonthText(year, month));
-        }
-    }
+    const int index = start.isValid() ? MonthListIndex(start.year(), start.month()) : 0;
     m_monthList->setEnabled(true);
-    m_monthList->setCurrentIndex(current);
+    m_monthList->setCurrentIndex(index >= 0 && index < months.size() ? index : 0);
 }
 
 void StatsWindow::monthReport()

@@ -12,6 +12,8 @@ namespace
 {
 
 const QString IdField = QStringLiteral("id");
+// Statements are kept prepared for reuse; the program uses a handful of distinct texts.
+constexpr int MaxPreparedStatements = 32;
 
 bool isIdentifier(const QString& name)
 {
@@ -100,6 +102,7 @@ RecordSet::~RecordSet()
 
 bool RecordSet::bind(DbConnection& connection)
 {
+    m_statements.clear();
     m_connection = &connection;
     return true;
 }
@@ -144,17 +147,18 @@ bool RecordSet::open(const QString& source, SourceKind kind, const QVariantList&
         sql = source;
     }
 
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        const QString error = queryError(query);
+    QSqlQuery* statement = prepared(sql);
+    if (!statement) {
+        const QString error = m_error;
         reset();
         return fail(error);
     }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
+    QSqlQuery& query = *statement;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     if (!query.exec()) {
         const QString error = queryError(query);
+        query.finish();
         reset();
         return fail(error);
     }
@@ -167,6 +171,7 @@ bool RecordSet::open(const QString& source, SourceKind kind, const QVariantList&
             row[i] = query.value(i);
         m_rows.append(std::move(row));
     }
+    query.finish(); // ends the read; the statement stays prepared for the next use
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
     if (!closedCleanly)
@@ -209,6 +214,22 @@ bool RecordSet::moveTo(int n)
         return fail(QStringLiteral("没有第 %1 条记录").arg(n + 1));
     m_current = n;
     return true;
+}
+
+QSqlQuery* RecordSet::prepared(const QString& sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return &found.value();
+    if (m_statements.size() >= MaxPreparedStatements)
+        m_statements.clear();
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        m_error = queryError(query);
+        return nullptr;
+    }
+    return &m_statements.insert(sql, query).value();
 }
 
 int RecordSet::column(const QString& field) const
@@ -303,7 +324,6 @@ bool RecordSet::storePending()
     for (int c : changed)
         names.append(m_columns[c]);
 
-    QSqlQuery query(m_connection->database());
     QString sql;
     if (m_adding) {
         sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
@@ -316,14 +336,24 @@ bool RecordSet::storePending()
             assignments.append(name + QStringLiteral("=?"));
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(m_table, assignments.join(u','));
     }
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (int c : changed)
-            query.addBindValue(m_pending.value(c));
-        if (!m_adding)
-            query.addBindValue(m_rows[m_current][column(IdField)]);
-        ok = query.exec();
+    QSqlQuery* statement = prepared(sql);
+    if (!statement) {
+        m_pending.clear();
+        if (m_adding) {
+            m_rows.removeLast();
+            m_current = m_rows.isEmpty() ? -1 : 0;
+            m_adding = false;
+        }
+        return false;
     }
+    QSqlQuery& query = *statement;
+    int position = 0;
+    for (int c : changed)
+        query.bindValue(position++, m_pending.value(c));
+    if (!m_adding)
+        query.bindValue(position, m_rows[m_current][column(IdField)]);
+    const bool ok = query.exec();
+    query.finish();
     if (!ok) {
         const QString error = queryError(query);
         if (m_adding) {

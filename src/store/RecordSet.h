@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -80,6 +81,8 @@ private:
     bool storePending();
     bool setPending(const QString& field, const QVariant& value);
     int column(const QString& field) const;
+    // The statement for `sql`, prepared once and kept; null, with the error set, when it cannot be.
+    QSqlQuery* prepared(const QString& sql);
     void reset();
 
     DbConnection* m_connection = nullptr;
@@ -91,6 +94,7 @@ private:
     bool m_adding = false;
     QHash<int, QVariant> m_pending; // column index -> new value
     QString m_error;
+    QHash<QString, QSqlQuery> m_statements;
 };
 
 // How date-times are stored: "2015-03-05 00:00:00".
