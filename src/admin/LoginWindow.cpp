@@ -72,7 +72,7 @@ LoginWindow::LoginWindow(MainWindow& window) : QDialog(&window), m_window(window
 {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("管理员登陆"));
-    setFixedSize(WindowSize);
+    setFixedSize(ClientSizeOf(WindowSize));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_credentialRead = loadCredential();

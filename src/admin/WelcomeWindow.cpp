@@ -46,7 +46,7 @@ WelcomeWindow::WelcomeWindow(MainWindow& main) : QDialog(&main), m_main(main)
 {
     setObjectName(QStringLiteral("WelcomeWindow"));
     setWindowTitle(QStringLiteral("欢迎界面设置"));
-    setFixedSize(WindowSize);
+    setFixedSize(ClientSizeOf(WindowSize));
     setModal(true);
 
     buildHeading();

@@ -34,6 +34,13 @@ void DayCell::paintEvent(QPaintEvent* event)
     ClickableLabel::paintEvent(event);
 }
 
+QSize ClientSizeOf(const QSize& outerSize)
+{
+    constexpr int Border = 3;
+    constexpr int Caption = 25;
+    return outerSize - QSize(2 * Border, 2 * Border + Caption);
+}
+
 void Place(QWidget* widget, const QString& objectName, const QRect& geometry)
 {
     widget->setObjectName(objectName);

@@ -52,6 +52,10 @@ QLabel* MakeTransparentLabel(const QString& objectName, const QString& text, con
 // A thin sunken line, as the windows use to separate areas.
 QFrame* MakeLine(const QString& objectName, const QRect& geometry, QWidget* parent);
 
+// A window's size in the layout is its outer size: a 3-pixel border on each side and a 25-pixel
+// caption around the client area, to which the controls' positions are relative.
+QSize ClientSizeOf(const QSize& outerSize);
+
 // Sets a widget's design name, position and size in one step.
 void Place(QWidget* widget, const QString& objectName, const QRect& geometry);
 

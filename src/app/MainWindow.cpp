@@ -58,8 +58,8 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setGeometry(WindowGeometry);
-    setFixedSize(WindowGeometry.size());
+    move(WindowGeometry.topLeft());
+    setFixedSize(ClientSizeOf(WindowGeometry.size()));
     buildControls();
 }
 

@@ -78,7 +78,7 @@ LegendWindow::LegendWindow(MainWindow& mainWindow)
     setObjectName(QStringLiteral("LegendWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑考勤图例颜色"));
-    setFixedSize(WindowSize);
+    setFixedSize(ClientSizeOf(WindowSize));
     for (int n = 1; n <= LegendCount; ++n)
         buildRow(n);
     buildButtons();

@@ -32,7 +32,7 @@ RosterWindow::RosterWindow(MainWindow& mainWindow)
     setObjectName(QStringLiteral("RosterWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑名单"));
-    setFixedSize(WindowSize);
+    setFixedSize(ClientSizeOf(WindowSize));
 
     m_list = new QListWidget(this);
     Place(m_list, QStringLiteral("超级列表框1"), ListGeometry);

@@ -1,6 +1,7 @@
 #include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
 #include "store/Password.h"
+#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QLineEdit>
@@ -61,7 +62,7 @@ void LoginWindowTest::newDatabasePrefillsAndUnlocks()
     QVERIFY(login);
     QVERIFY(login->isModal());
     QCOMPARE(login->windowTitle(), QStringLiteral("管理员登陆"));
-    QCOMPARE(login->size(), QSize(346, 229));
+    QCOMPARE(login->size(), ClientSizeOf(QSize(346, 229)));
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("透明标签4"))->text(),
              QStringLiteral("(初始密码为472603)"));
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("透明标签3"))->text(), QStringLiteral("Admin"));

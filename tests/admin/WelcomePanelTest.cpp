@@ -3,6 +3,7 @@
 #include "admin/WelcomeWindow.h"
 #include "app/GlobalState.h"
 #include "store/AttendanceDb.h"
+#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ void WelcomePanelTest::newDatabaseShowsDefaultTextAndEveryLink()
 
     withSettingsWindow(app, [](WelcomeWindow& window) {
         QCOMPARE(window.windowTitle(), QStringLiteral("欢迎界面设置"));
-        QCOMPARE(window.size(), QSize(520, 372));
+        QCOMPARE(window.size(), ClientSizeOf(QSize(520, 372)));
         QCOMPARE(editBox(window)->toPlainText(), ShownText(DefaultWelcomeText()));
         for (int n = 1; n <= 3; ++n)
             QVERIFY(checkBox(window, n)->isChecked());

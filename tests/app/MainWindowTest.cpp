@@ -97,7 +97,7 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Vantrel v9.8"));
-        QCOMPARE(w.size(), QSize(638, 384));
+        QCOMPARE(w.size(), QSize(632, 353)); // 638 x 384 with its frame
         QVERIFY(w.welcomePanel()->isVisible());
         QVERIFY(!w.employeeList()->isEnabled());
         QVERIFY(w.employeeList()->isVisible());

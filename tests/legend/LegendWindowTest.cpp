@@ -3,6 +3,7 @@
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "platform/Bmp.h"
+#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ private slots:
         LegendWindow* editor = openEditor(app, 4, Qt::RightButton);
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->windowTitle(), QStringLiteral("编辑考勤图例颜色"));
-        QCOMPARE(editor->size(), QSize(487, 345));
+        QCOMPARE(editor->size(), ClientSizeOf(QSize(487, 345)));
         QCOMPARE(editor->preview(8)->geometry(), QRect(32, 220, 52, 16));
         QCOMPARE(editor->findChild<QWidget*>("颜色选择器Q5")->geometry(), QRect(176, 130, 104, 20));
         QCOMPARE(editor->findChild<QWidget*>("编辑框Q6")->geometry(), QRect(371, 161, 80, 18));

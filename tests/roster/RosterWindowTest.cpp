@@ -1,5 +1,6 @@
 #include "roster/RosterWindow.h"
 #include "app/GlobalState.h"
+#include "app/Controls.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
 
@@ -56,7 +57,7 @@ private slots:
         Editor editor(app);
         QVERIFY(editor.window && editor.window->isVisible());
         QCOMPARE(editor.window->windowTitle(), QStringLiteral("编辑名单"));
-        QCOMPARE(editor.window->size(), QSize(233, 384));
+        QCOMPARE(editor.window->size(), ClientSizeOf(QSize(233, 384)));
         QCOMPARE(editor.window->x(), app.window().x());
         QCOMPARE(editor.list()->geometry(), QRect(8, 8, 128, 334));
         QCOMPARE(test::ItemTexts(editor.list()), QStringList{"小张"});
