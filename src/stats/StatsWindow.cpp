@@ -98,7 +98,7 @@ StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_own
 {
     setObjectName(QStringLiteral("StatsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(WindowGeometry);
+    setGeometry(QRect(WindowGeometry.topLeft(), ClientSizeOf(WindowGeometry.size())));
     buildButtonRow();
     m_view = new ReportView(this);
     Place(m_view, QStringLiteral("超文本浏览框1"), ViewGeometry);

@@ -1,4 +1,5 @@
 #include "stats/StatsWindow.h"
+#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "platform/Bmp.h"
 #include "platform/Gbk.h"
@@ -324,13 +325,15 @@ private slots:
         const AnchorRecord& anchored = records.first();
         QCOMPARE(anchored.left, 16);
         QCOMPARE(anchored.top, 72);
-        QCOMPARE(anchored.right, 893 - 16 - 854);
-        QCOMPARE(anchored.bottom, 600 - 72 - 473);
+        // 893 x 600 is the window with its frame; the distances are to the client area's edges.
+        const QSize client = ClientSizeOf(QSize(893, 600));
+        QCOMPARE(anchored.right, client.width() - 16 - 854);
+        QCOMPARE(anchored.bottom, client.height() - 72 - 473);
         const QRect panel = stats->panel()->geometry();
         const QRect button = stats->periodButton(7)->geometry();
 
         stats->showNormal();
-        for (const QSize& size : {QSize(1200, 900), QSize(700, 500), QSize(893, 600)}) {
+        for (const QSize& size : {QSize(1200, 900), QSize(700, 500), client}) {
             stats->resize(size);
             const Gaps gaps = gapsOf(stats->view());
             QCOMPARE(gaps.left, 16);
