@@ -71,20 +71,22 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
 
+    // The product's heading sits 12 pixels below its design place: the legend row stays in front
+    // of the panel and would otherwise cover the top of the logo.
     m_settingsButton = new QToolButton(this);
-    Place(m_settingsButton, QStringLiteral("图形按钮1"), QRect(31, 12, 48, 48));
+    Place(m_settingsButton, QStringLiteral("图形按钮1"), QRect(31, 24, 48, 48));
     m_settingsButton->setIcon(QIcon(QStringLiteral(":/admin/logo.png")));
     m_settingsButton->setIconSize(QSize(48, 48));
     m_settingsButton->setAutoRaise(true);
     m_settingsButton->setCursor(Qt::PointingHandCursor);
 
     QLabel* name = MakeTransparentLabel(QStringLiteral("透明标签8"), QStringLiteral("Vantrel"),
-                                        QRect(91, 22, 248, 32), this);
+                                        QRect(91, 34, 248, 32), this);
     QFont nameFont = name->font();
     nameFont.setPixelSize(24);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 26, 80, 32),
+    MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 38, 80, 32),
                          this);
 
     m_welcomeText =

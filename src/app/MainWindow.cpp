@@ -101,9 +101,12 @@ void MainWindow::buildControls()
     m_remarkTimer = new QTimer(this);
     m_remarkTimer->setObjectName(QStringLiteral("时钟1"));
 
-    // The welcome panel lies above the legend, the headings and the day cells.
+    // The welcome panel lies above the headings and the day cells. The legend stays in front of
+    // it, so that the legend editor can be opened before anyone has logged in.
     m_welcomePanel = new WelcomePanel(this);
     m_welcomePanel->raise();
+    for (ClickableLabel* label : std::as_const(m_legendLabels))
+        label->raise();
 }
 
 void MainWindow::buildLegendLabels()

@@ -1,9 +1,10 @@
 #include "legend/LegendWindow.h"
+#include "admin/WelcomePanel.h"
+#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "platform/Bmp.h"
-#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QFile>
@@ -52,6 +53,12 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
+        // Before anyone logs in, the legend is in front of the welcome panel and can be pressed.
+        QVERIFY(app.window().welcomePanel()->isVisible());
+        for (int n = 1; n <= 8; ++n) {
+            QLabel* label = app.window().legendLabel(n);
+            QCOMPARE(app.window().childAt(label->geometry().center()), label);
+        }
         LegendWindow* editor = openEditor(app, 4, Qt::RightButton);
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->windowTitle(), QStringLiteral("编辑考勤图例颜色"));
