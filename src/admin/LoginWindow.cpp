@@ -21,7 +21,6 @@ namespace
 {
 
 const QSize WindowSize(346, 229);
-const QString InitialPassword = QStringLiteral("472603");
 const QString CredentialTable = QStringLiteral("passset");
 const QString CredentialField = QStringLiteral("mypass");
 

@@ -28,7 +28,7 @@ struct LinkPlace {
     const char16_t* caption;
 };
 
-const LinkPlace LinkPlaces[3] = {
+const LinkPlace LinkPlaces[WelcomeSettings::LinkCount] = {
     {":/admin/feed.png", QRect(37, 227, 16, 16), QRect(53, 228, 82, 19), u"软件使用帮助"},
     {":/admin/page.png", QRect(187, 230, 12, 13), QRect(199, 228, 82, 19), u"访问软件主页"},
     {":/admin/more.png", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
@@ -96,7 +96,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     setWelcomeText(ShownText(DefaultWelcomeText()));
     m_welcomeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
         const LinkPlace& place = LinkPlaces[n - 1];
         auto* picture = new QLabel(this);
         Place(picture, QStringLiteral("图片框%1").arg(n), place.pictureGeometry);

@@ -29,7 +29,7 @@ private:
     std::array<CellRef, N> m_refs{};
 };
 
-constexpr int DayCellCount = 38; // cells a month can use: 6 rows of 7, the last row three cells
+constexpr int DayCellCount = 38; // cells a month can use: 5 rows of 7, then 3 in the sixth
 constexpr int DayCellSlots = 50; // entries 39..50 stay empty
 constexpr int LegendCount = 8;
 

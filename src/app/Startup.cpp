@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"
+#include "store/DateText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,8 +31,16 @@ bool folderIsWritable(const QString& folder)
 
 StartupPaths StartupPaths::forThisMachine()
 {
+#ifdef Q_OS_WIN
+    // D:\Quorvik\, else "Program Files\3d\" on the drive that holds Windows.
+    const QString windowsDrive =
+        TextBefore(qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\WINDOWS")), QStringLiteral(":"));
+    return {QCoreApplication::applicationDirPath(), QStringLiteral("D:/"),
+            windowsDrive + QStringLiteral(":/Program Files/")};
+#else
     return {QCoreApplication::applicationDirPath(),
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QDir::tempPath()};
+#endif
 }
 
 QString NoticeText()

@@ -8,8 +8,9 @@ namespace vantrel
 // Where start-up looks for its folders. Tests point these at temporary folders.
 struct StartupPaths {
     QString runDirectory; // the program's folder
-    QString dataHome;     // the user's data folder; the usual base is <dataHome>/Quorvik/
-    QString tempFolder;   // the fallback base is <tempFolder>/3d/
+    QString dataHome;     // the usual base is <dataHome>/Quorvik/: the user's data folder; D:/ on Windows
+    QString tempFolder;   // the fallback base is <tempFolder>/3d/: the temporary folder; on Windows
+                          // "Program Files" on the drive that holds Windows
 
     static StartupPaths forThisMachine();
 };

@@ -29,7 +29,7 @@ int MonthListIndex(int year, int month)
 
 int CurrentMonthIndex(const QDate& today)
 {
-    if (today.year() < FirstListYear || today.year() > LastListYear(today))
+    if (today.year() < FirstListYear)
         return 0;
     return MonthListIndex(today.year(), today.month());
 }

@@ -21,7 +21,7 @@ namespace
 constexpr int ImageCount = LegendCount + 1; // "0.bmp" (no category) and one per category
 const QSize ImageSize(52, 16);
 constexpr int CaptionPixels = 12;
-// A caption is applied only when it is longer than this many GBK bytes.
+// A caption is applied only when it has at least this many GBK bytes.
 constexpr int MinimumCaptionBytes = 2;
 
 const QString LegendTable = QStringLiteral("colorset");

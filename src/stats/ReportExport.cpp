@@ -30,6 +30,8 @@ void SaveReportPicture(QWidget* parent, ReportView* view)
 
     // The dialog is gone; let the window repaint before its report is captured.
     QCoreApplication::processEvents();
+    if (!shown)
+        return;
     QString error;
     if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
         platform::showNotice(parent, QStringLiteral("图片保存失败:\n") + path + u'\n' + error);

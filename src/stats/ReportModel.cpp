@@ -32,11 +32,6 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
     return {dateKey, record.statusCode, record.remark};
 }
 
-QString withoutQuotes(const QString& text)
-{
-    return text.contains(u'\'') ? QString(text).remove(u'\'') : text;
-}
-
 } // namespace
 
 double StatusNumber(const QString& statusCode)
@@ -88,7 +83,7 @@ ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<Fet
     const QHash<QString, int> first = firstRecordOfDay(records);
     model.rows.reserve(dateKeysNewestFirst.size());
     for (auto day = dateKeysNewestFirst.crbegin(); day != dateKeysNewestFirst.crend(); ++day)
-        model.rows.append(rowOfDay(withoutQuotes(*day), records, first));
+        model.rows.append(rowOfDay(*day, records, first));
     model.dayCount = int(dateKeysNewestFirst.size());
     return model;
 }
@@ -100,7 +95,7 @@ ReportModel ModelForRecords(const QList<FetchedRecord>& records)
     const QHash<QString, int> first = firstRecordOfDay(records);
     model.rows.reserve(records.size());
     for (auto record = records.crbegin(); record != records.crend(); ++record)
-        model.rows.append(rowOfDay(withoutQuotes(record->dateKey), records, first));
+        model.rows.append(rowOfDay(record->dateKey, records, first));
     model.dayCount = int(records.size());
     return model;
 }

@@ -69,9 +69,9 @@ ReportQueryResult QueryReportForDates(RecordSet& records, const QString& employe
 ReportQueryResult QueryReportForRange(RecordSet& records, const QString& employee, const QDate& start,
                                       const QDate& end)
 {
-    // `mytime` is stored as "YYYY-MM-DD HH:MM:SS": the whole end day is included.
-    const QString from = start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    const QString to = end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    // Stored date-times compare as text; the whole end day is included.
+    const QString from = StoredDateTimeText(QDateTime(start, QTime(0, 0)));
+    const QString to = StoredDateTimeText(QDateTime(end, QTime(23, 59, 59)));
     return runQuery(records,
                     QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
                                    "between ? and ?) order by mydate desc"),

@@ -255,8 +255,7 @@ void StatsWindow::reportForRange(const QDate& start, const QDate& end)
         return;
     }
     if (result.recordCount <= 0) {
-        platform::MessageBox::instance().show(this, NoRecordsInRange, QStringLiteral("提示"),
-                                              platform::MbInformation);
+        platform::showNotice(this, NoRecordsInRange);
         return;
     }
     renderReport(result.model);
@@ -352,8 +351,7 @@ void StatsWindow::reportChosenRange()
     const QDate start = m_startDate->date();
     const QDate end = m_endDate->date();
     if (start.daysTo(end) < 0) {
-        platform::MessageBox::instance().show(this, EndBeforeStart, QStringLiteral("提示"),
-                                              platform::MbInformation);
+        platform::showNotice(this, EndBeforeStart);
         // The panel comes back so the end date can be corrected where the focus goes.
         m_panel->show();
         m_endDate->setFocus();

@@ -47,8 +47,6 @@ constexpr LegendRow InitialLegend[] = {
     {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
 };
 
-const char16_t InitialPassword[] = u"472603";
-
 // A database connection of its own, removed again when it goes out of scope.
 class ScopedDatabase
 {
@@ -112,7 +110,7 @@ bool insertInitialRows(QSqlDatabase db, QString* error)
                   {row.colour, QString::fromUtf16(row.caption)}, error))
             return false;
     }
-    const QString credential = HashPassword(QString::fromUtf16(InitialPassword));
+    const QString credential = HashPassword(InitialPassword);
     if (credential.isEmpty()) {
         *error = QStringLiteral("无法生成密码摘要");
         return false;

@@ -5,6 +5,9 @@
 namespace vantrel
 {
 
+// The administrator password of a new database (the login window shows it as a hint).
+inline const QString InitialPassword = QStringLiteral("472603");
+
 // Lower-cases the letters A to Z only; every other character stays as it is.
 QString AsciiLower(const QString& text);
 
