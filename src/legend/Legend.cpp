@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace vantrel
 {
@@ -143,16 +142,37 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
     return true;
 }
 
+double StatusNumber(const QString& statusCode)
+{
+    // The leading numeric part: optional spaces, a sign, digits and one decimal point.
+    const QStringView text = QStringView(statusCode).trimmed();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0'; // the usual stored code
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
+        ++end;
+    bool digits = false;
+    bool point = false;
+    for (; end < text.size(); ++end) {
+        const QChar c = text[end];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    return digits ? text.left(end).toDouble() : 0;
+}
+
 Colorref ColourOfStatus(const QString& codeText)
 {
-    // The leading number of the text, its fraction dropped; a text without one counts as 0.
-    static const QRegularExpression leadingInteger(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const QRegularExpressionMatch match = leadingInteger.match(codeText);
-    bool ok = false;
-    const int code = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
-    if (!ok || code < 1 || code > LegendCount || !LegendLabels[code])
+    // The leading number of the text, its fraction dropped.
+    const double number = StatusNumber(codeText);
+    if (!(number >= 1 && number < LegendCount + 1))
         return White;
-    return BackgroundColour(LegendLabels[code]);
+    const int code = int(number);
+    return LegendLabels[code] ? BackgroundColour(LegendLabels[code]) : White;
 }
 
 int StatusOfColour(Colorref colour)

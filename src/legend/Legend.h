@@ -31,6 +31,10 @@ bool WriteMissingLegendImages(QString* error = nullptr);
 // when the rows cannot be read.
 bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error = nullptr);
 
+// The leading number of a stored StatusCode text (spaces, a sign, digits and one decimal point);
+// 0 for a text without one.
+double StatusNumber(const QString& statusCode);
+
 // The colour a stored StatusCode text is drawn in: legend label v's background for v in 1..8,
 // white otherwise (the leading number of the text, truncated; text without one is 0).
 Colorref ColourOfStatus(const QString& codeText);

@@ -1,5 +1,7 @@
 #include "stats/ReportModel.h"
 
+#include "legend/Legend.h"
+
 #include <QHash>
 #include <cmath>
 
@@ -9,7 +11,6 @@ namespace
 {
 
 // The upper bound is compared with this tolerance, so "8" counts and "8.5" does not.
-constexpr double StatusTolerance = 0.0000001;
 
 // Index of the first record of each day.
 QHash<QString, int> firstRecordOfDay(const QList<FetchedRecord>& records)
@@ -33,29 +34,6 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
 }
 
 } // namespace
-
-double StatusNumber(const QString& statusCode)
-{
-    // The leading numeric part: optional spaces, a sign, digits and one decimal point.
-    const QStringView text = QStringView(statusCode).trimmed();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
-        return text[0].unicode() - u'0'; // the usual stored code
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    bool digits = false;
-    bool point = false;
-    for (; end < text.size(); ++end) {
-        const QChar c = text[end];
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    return digits ? text.left(end).toDouble() : 0;
-}
 
 int CategoryOfStatus(const QString& statusCode)
 {

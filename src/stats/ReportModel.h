@@ -30,8 +30,10 @@ struct ReportModel {
 // One record of `who` as fetched: (mydate, myinfo, beizhu).
 using FetchedRecord = ReportRow;
 
-// The leading number of a StatusCode text ("3" -> 3, "8.5x" -> 8.5); 0 when it has none.
-double StatusNumber(const QString& statusCode);
+// How far above 8 a StatusCode's number may lie and still count (the number is read with
+// StatusNumber from legend/Legend.h).
+constexpr double StatusTolerance = 0.0000001;
+
 // The legend category (1..8) a StatusCode counts for; 0 when it counts for none.
 int CategoryOfStatus(const QString& statusCode);
 

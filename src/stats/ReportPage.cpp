@@ -1,5 +1,7 @@
 #include "stats/ReportPage.h"
 
+#include "legend/Legend.h"
+
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/DateText.h"
@@ -18,7 +20,6 @@ const QString Tabs = QStringLiteral("\t\t");
 
 // Rows below the first row: at least one per legend category, so the count lines have room.
 constexpr int MinimumFurtherRows = LegendCount;
-constexpr double StatusTolerance = 0.0000001;
 
 const QString NamePlaceholder = QStringLiteral("{/姓名}");
 const QString FirstRowPlaceholder = QStringLiteral("{/替换1}");
