@@ -18,14 +18,6 @@ QString linkField(int n)
     return QStringLiteral("set%1").arg(n);
 }
 
-bool fail(RecordSet& records, QString* error)
-{
-    if (error)
-        *error = records.lastError();
-    records.close();
-    return false;
-}
-
 } // namespace
 
 QString StoredText(const QString& typed)
@@ -58,18 +50,18 @@ WelcomeSettings ReadWelcomeSettings(RecordSet& records)
 bool StoreWelcomeSettings(RecordSet& records, const WelcomeSettings& settings, QString* error)
 {
     if (!records.open(SettingsTable, SourceKind::Table))
-        return fail(records, error);
+        return FailAndClose(records, error);
     if (records.recordCount() == 0 && !records.addNew())
-        return fail(records, error);
+        return FailAndClose(records, error);
     if (!records.writeText(TextField, StoredText(settings.text)))
-        return fail(records, error);
+        return FailAndClose(records, error);
     for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
         if (!records.writeNumber(linkField(n), settings.linkShown[n - 1] ? 1 : 0))
-            return fail(records, error);
+            return FailAndClose(records, error);
     }
     if (!records.update())
-        return fail(records, error);
-    return records.close() || fail(records, error);
+        return FailAndClose(records, error);
+    return records.close() || FailAndClose(records, error);
 }
 
 QString WriteHelpPage(const QString& folder, QString* error)

@@ -11,14 +11,6 @@ namespace
 const QString DayQuery = QStringLiteral("select * from who where myname=? and mydate=?");
 const QString NoStatus = QStringLiteral("0");
 
-bool fail(RecordSet& records, QString* error)
-{
-    if (error)
-        *error = records.lastError();
-    records.close();
-    return false;
-}
-
 bool openDay(RecordSet& records, const QString& employee, const QString& dateKey)
 {
     return records.open(DayQuery, SourceKind::Sql, {employee, dateKey});
@@ -51,15 +43,15 @@ bool ReadMonthRecords(RecordSet& records, const QString& employee, const QString
         values.append(key);
     values.append(employee);
     if (!records.open(sql, SourceKind::Sql, values))
-        return fail(records, error);
+        return FailAndClose(records, error);
     days->reserve(records.recordCount());
     for (int row = 0; row < records.recordCount(); ++row) {
         if (row > 0 && !records.moveNext())
-            return fail(records, error);
+            return FailAndClose(records, error);
         days->append(
             {records.readText(QStringLiteral("mydate")), records.readText(QStringLiteral("myinfo"))});
     }
-    return records.close() || fail(records, error);
+    return records.close() || FailAndClose(records, error);
 }
 
 bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,
@@ -67,10 +59,10 @@ bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& da
 {
     const QString dateKey = DateKeyOf(day);
     if (!openDay(records, employee, dateKey))
-        return fail(records, error);
+        return FailAndClose(records, error);
     const bool adding = records.recordCount() <= 0;
     if (adding && !records.addNew())
-        return fail(records, error);
+        return FailAndClose(records, error);
     // Only fields that differ are written, so an overwrite leaves the indexed fields alone.
     const QString time = StoredDateTimeText(QDateTime(day, QTime(0, 0)));
     const std::pair<QString, QString> fields[] = {
@@ -82,9 +74,9 @@ bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& da
         if (!adding && records.readText(field) == value)
             continue;
         if (!records.writeText(field, value))
-            return fail(records, error);
+            return FailAndClose(records, error);
     }
-    return (records.update() && records.close()) || fail(records, error);
+    return (records.update() && records.close()) || FailAndClose(records, error);
 }
 
 bool OpenDayRemark(RecordSet& records, const QString& employee, const QDate& day, QString* remark,
@@ -92,23 +84,23 @@ bool OpenDayRemark(RecordSet& records, const QString& employee, const QDate& day
 {
     remark->clear();
     if (!openDay(records, employee, DateKeyOf(day)))
-        return fail(records, error);
+        return FailAndClose(records, error);
     if (records.recordCount() > 0)
         *remark = records.readText(QStringLiteral("beizhu"));
     else if (!addBlankDay(records, employee, day) || !records.update())
-        return fail(records, error);
-    return records.close() || fail(records, error);
+        return FailAndClose(records, error);
+    return records.close() || FailAndClose(records, error);
 }
 
 bool StoreDayRemark(RecordSet& records, const QString& employee, const QDate& day, const QString& remark,
                     QString* error)
 {
     if (!openDay(records, employee, DateKeyOf(day)))
-        return fail(records, error);
+        return FailAndClose(records, error);
     const bool stored = (records.recordCount() > 0 || addBlankDay(records, employee, day)) &&
                         records.writeText(QStringLiteral("beizhu"), remark) && records.update() &&
                         records.close();
-    return stored || fail(records, error);
+    return stored || FailAndClose(records, error);
 }
 
 } // namespace vantrel

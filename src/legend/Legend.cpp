@@ -23,10 +23,6 @@ constexpr int CaptionPixels = 12;
 // A caption is applied only when it has at least this many GBK bytes.
 constexpr int MinimumCaptionBytes = 2;
 
-const QString LegendTable = QStringLiteral("colorset");
-const QString ColourField = QStringLiteral("colors");
-const QString CaptionField = QStringLiteral("biaoti");
-
 struct DefaultPicture {
     const char16_t* caption;
     QRgb swatch;
@@ -75,13 +71,6 @@ QImage DefaultPictureImage(int n)
     return image;
 }
 
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 } // namespace
 
 QString LegendImagePath(int n)
@@ -107,7 +96,7 @@ bool WriteMissingLegendImages(QString* error)
             failures.append(path + QStringLiteral(": ") + reason);
     }
     if (!failures.isEmpty())
-        return setError(error, failures.join(u'\n'));
+        return Fail(error, failures.join(u'\n'));
     return true;
 }
 
@@ -124,7 +113,7 @@ void LoadLegend(MainWindow& window)
 bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error)
 {
     if (!records.open(LegendTable, SourceKind::Table))
-        return setError(error, records.lastError());
+        return Fail(error, records.lastError());
     const int rows = records.recordCount();
     for (int n = 1; n <= LegendCount && n <= rows; ++n) {
         records.moveTo(n - 1);
@@ -138,7 +127,7 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
     }
     records.close();
     if (rows < LegendCount)
-        return setError(error, QStringLiteral("图例只有 %1 行").arg(rows));
+        return Fail(error, QStringLiteral("图例只有 %1 行").arg(rows));
     return true;
 }
 

@@ -13,6 +13,11 @@ namespace vantrel
 class MainWindow;
 class RecordSet;
 
+// Table `colorset`: row n, in stored order, is category n.
+inline const QString LegendTable = QStringLiteral("colorset");
+inline const QString ColourField = QStringLiteral("colors");
+inline const QString CaptionField = QStringLiteral("biaoti");
+
 // Writes missing legend pictures "0.bmp".."8.bmp" into DataFolder and applies the stored
 // categories to the main window's legend labels.
 void LoadLegend(MainWindow& window);

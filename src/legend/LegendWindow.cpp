@@ -54,20 +54,9 @@ const char16_t* const DesignCaptions[LegendCount] = {u"休假",     u"正常上�
                                                      u"普通加班", u"节日加班", u"迟到", u"代班"};
 const QString DesignEditText = QStringLiteral("休假");
 
-const QString LegendTable = QStringLiteral("colorset");
-const QString ColourField = QStringLiteral("colors");
-const QString CaptionField = QStringLiteral("biaoti");
-
 QString numbered(const char* prefix, int n)
 {
     return QString::fromUtf8(prefix) + QString::number(n);
-}
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 } // namespace
@@ -165,7 +154,7 @@ bool LegendWindow::WriteLegendRows(QString* error)
         if (!ok)
             db.rollback();
     }
-    return ok ? true : setError(error, reason);
+    return ok ? true : Fail(error, reason);
 }
 
 bool LegendWindow::CaptureLegendImages(QString* error)
@@ -177,7 +166,7 @@ bool LegendWindow::CaptureLegendImages(QString* error)
         if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(preview(n)), &reason))
             failures.append(path + QStringLiteral(": ") + reason);
     }
-    return failures.isEmpty() ? true : setError(error, failures.join(u'\n'));
+    return failures.isEmpty() ? true : Fail(error, failures.join(u'\n'));
 }
 
 bool LegendWindow::SaveLegend()

@@ -15,15 +15,7 @@ namespace
 
 const QString RosterTable = QStringLiteral("namess");
 const QString RosterField = QStringLiteral("namelists");
-const QString LineBreak = QStringLiteral("\r\n");
 constexpr int HeartSize = 24;
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 QPixmap HeartPixmap()
 {
@@ -48,13 +40,13 @@ QPixmap HeartPixmap()
 
 QStringList RosterNames(const QString& rosterText)
 {
-    return rosterText.split(LineBreak, Qt::SkipEmptyParts);
+    return rosterText.split(RosterLineBreak, Qt::SkipEmptyParts);
 }
 
 QString LoadRoster(RecordSet& records, QString* error)
 {
     if (!records.open(RosterTable, SourceKind::Table)) {
-        setError(error, records.lastError());
+        Fail(error, records.lastError());
         return {};
     }
     const QString text = records.readText(RosterField);
@@ -67,13 +59,13 @@ bool StoreRoster(RecordSet& records, const QString& rosterText, QString* error)
     if (rosterText.isEmpty())
         return true;
     if (!records.open(RosterTable, SourceKind::Table))
-        return setError(error, records.lastError());
+        return Fail(error, records.lastError());
     // The roster lives in the first row; a table left without one gets it back.
     const bool stored = (records.recordCount() > 0 || records.addNew()) &&
                         records.writeText(RosterField, rosterText) && records.update();
     const QString reason = records.lastError();
     records.close();
-    return stored ? true : setError(error, reason);
+    return stored ? true : Fail(error, reason);
 }
 
 QIcon HeartIcon()

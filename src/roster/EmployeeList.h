@@ -12,6 +12,9 @@ namespace vantrel
 class MainWindow;
 class RecordSet;
 
+// Ends every name in the roster text.
+inline const QString RosterLineBreak = QStringLiteral("\r\n");
+
 // The roster text: each name followed by CR LF. Reading also takes a last name without CR LF
 // and skips empty lines.
 QStringList RosterNames(const QString& rosterText);

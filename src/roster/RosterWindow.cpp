@@ -22,7 +22,6 @@ const QRect ListGeometry(8, 8, 128, 334);
 constexpr int ButtonX = 148;
 const QSize ButtonSize(61, 32);
 const QSize IconSize(24, 24);
-const QString LineBreak = QStringLiteral("\r\n");
 
 } // namespace
 
@@ -119,7 +118,7 @@ bool RosterWindow::SaveRosterFromEditor()
     for (int i = 0; i < m_list->count(); ++i) {
         const QString name = m_list->item(i)->text();
         if (!name.isEmpty())
-            text += name + LineBreak;
+            text += name + RosterLineBreak;
     }
     return storeAndRefill(text);
 }
@@ -138,9 +137,9 @@ void RosterWindow::AddName()
         platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
         return;
     }
-    if (!text.isEmpty() && !text.endsWith(LineBreak))
-        text += LineBreak;
-    storeAndRefill(text + *entry + LineBreak);
+    if (!text.isEmpty() && !text.endsWith(RosterLineBreak))
+        text += RosterLineBreak;
+    storeAndRefill(text + *entry + RosterLineBreak);
 }
 
 void RosterWindow::RenameName()

@@ -37,6 +37,20 @@ QString queryError(const QSqlQuery& query)
 
 } // namespace
 
+bool Fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool FailAndClose(RecordSet& records, QString* error)
+{
+    const QString reason = records.lastError();
+    records.close();
+    return Fail(error, reason);
+}
+
 QString StoredDateTimeText(const QDateTime& dateTime)
 {
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

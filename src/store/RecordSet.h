@@ -97,6 +97,11 @@ private:
     QHash<QString, QSqlQuery> m_statements;
 };
 
+// Puts `reason` into `error` (when given) and returns false, for "return Fail(error, why);".
+bool Fail(QString* error, const QString& reason);
+// Puts the record set's last error into `error`, closes it and returns false.
+bool FailAndClose(RecordSet& records, QString* error);
+
 // How date-times are stored: "2015-03-05 00:00:00".
 QString StoredDateTimeText(const QDateTime& dateTime);
 
