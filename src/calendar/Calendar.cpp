@@ -49,15 +49,28 @@ void hideAllCells()
 
 } // namespace
 
-void FillMonthList(MainWindow& window)
+void FillMonthListBox(QComboBox* list, const QDate& today, int current)
 {
-    QComboBox* list = window.monthList();
-    const QDate today = platform::Clock::currentDate();
     list->setEnabled(false);
     list->clear();
     list->addItems(MonthListTexts(today));
     list->setEnabled(true);
-    list->setCurrentIndex(CurrentMonthIndex(today));
+    list->setCurrentIndex(current >= 0 && current < list->count() ? current : 0);
+}
+
+bool StepMonthListBox(QComboBox* list, int step)
+{
+    const int current = list->currentIndex();
+    if ((current <= 0 && step > 0) || (current >= list->count() - 1 && step < 0))
+        return false;
+    list->setCurrentIndex(current - step);
+    return true;
+}
+
+void FillMonthList(MainWindow& window)
+{
+    const QDate today = platform::Clock::currentDate();
+    FillMonthListBox(window.monthList(), today, CurrentMonthIndex(today));
     DrawMonth(window);
 }
 

@@ -2,10 +2,19 @@
 
 #include <QDate>
 
+class QComboBox;
+
 namespace vantrel
 {
 
 class MainWindow;
+
+// Fills a month list with every month of the list's range and makes item `current` current;
+// the list is disabled while it is filled.
+void FillMonthListBox(QComboBox* list, const QDate& today, int current);
+// Steps a month list: +1 (the up arrow) one month back, -1 one month forward; nothing past either
+// end. True when the current item moved.
+bool StepMonthListBox(QComboBox* list, int step);
 
 // Fills the month list and draws the current month (run as a background task at start-up).
 void FillMonthList(MainWindow& window);

@@ -1,5 +1,7 @@
 #include "calendar/MonthGrid.h"
 
+#include "app/GlobalState.h"
+
 #include "store/DateText.h"
 
 #include <algorithm>
@@ -58,10 +60,15 @@ QStringList MonthLayout::dateKeys() const
     return keys;
 }
 
+QDate FirstDayOfMonthText(const QString& monthText)
+{
+    return DateOfText(monthText + QStringLiteral("1") + DaySuffix);
+}
+
 MonthLayout LayoutOfMonth(const QString& monthText)
 {
     MonthLayout layout;
-    layout.first = DateOfText(monthText + QStringLiteral("1日"));
+    layout.first = FirstDayOfMonthText(monthText);
     if (layout.first.isValid()) {
         layout.firstWeekday = WeekdayNumber(layout.first);
         layout.days = layout.first.daysInMonth();

@@ -38,5 +38,7 @@ struct MonthLayout {
 };
 
 MonthLayout LayoutOfMonth(const QString& monthText);
+// The first day of the month a MonthText ("2015年03月") names; invalid for any other text.
+QDate FirstDayOfMonthText(const QString& monthText);
 
 } // namespace vantrel

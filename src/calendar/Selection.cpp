@@ -73,12 +73,8 @@ void SelectEmployee(MainWindow& window)
 
 void StepMonth(MainWindow& window, int step)
 {
-    QComboBox* list = window.monthList();
-    const int current = list->currentIndex();
-    if ((current <= 0 && step > 0) || (current >= list->count() - 1 && step < 0))
-        return;
-    list->setCurrentIndex(current - step);
-    DrawMonth(window);
+    if (StepMonthListBox(window.monthList(), step))
+        DrawMonth(window);
 }
 
 void AttachSelection(MainWindow& window)

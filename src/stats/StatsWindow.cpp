@@ -4,6 +4,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -69,11 +70,6 @@ QDate firstOfMonth(const QDate& date)
 }
 
 // "2015年03月" + "1日" as a date; invalid when the text is not a month.
-QDate firstDayOfMonthText(const QString& monthText)
-{
-    return DateOfText(monthText + QStringLiteral("1") + DaySuffix);
-}
-
 QDateEdit* makeDateBox(const QString& objectName, const QRect& geometry, QWidget* parent)
 {
     auto* box = new QDateEdit(parent);
@@ -216,14 +212,9 @@ void StatsWindow::startUp()
 
 void StatsWindow::fillMonthList()
 {
-    m_monthList->setEnabled(false);
-    m_monthList->clear();
-    const QStringList months = MonthListTexts(platform::Clock::currentDate());
-    m_monthList->addItems(months);
     const QDate start = StatsMonthStart.date();
-    const int index = start.isValid() ? MonthListIndex(start.year(), start.month()) : 0;
-    m_monthList->setEnabled(true);
-    m_monthList->setCurrentIndex(index >= 0 && index < months.size() ? index : 0);
+    FillMonthListBox(m_monthList, platform::Clock::currentDate(),
+                     start.isValid() ? MonthListIndex(start.year(), start.month()) : 0);
 }
 
 void StatsWindow::monthReport()
@@ -324,7 +315,7 @@ void StatsWindow::openPanel()
 
 void StatsWindow::reportChosenMonth()
 {
-    const QDate first = firstDayOfMonthText(m_monthList->currentText());
+    const QDate first = FirstDayOfMonthText(m_monthList->currentText());
     if (!first.isValid())
         return; // the list is still being filled
     StatsMonthStart = QDateTime(first, QTime(0, 0));
@@ -336,13 +327,8 @@ void StatsWindow::reportChosenMonth()
 
 void StatsWindow::stepMonth(int step)
 {
-    const int current = m_monthList->currentIndex();
-    const int count = m_monthList->count();
-    if (current <= 0 && step == 1)
-        return;
-    if (current >= count - 1 && step == -1)
-        return;
-    m_monthList->setCurrentIndex(current - step);
+    // Stepping does not report: the month is confirmed with "统计".
+    StepMonthListBox(m_monthList, step);
 }
 
 void StatsWindow::reportChosenRange()
@@ -366,7 +352,7 @@ void OpenStatistics(MainWindow& window)
         return;
     if (BringShownWindowToFront<StatsWindow>(window))
         return;
-    QDate first = firstDayOfMonthText(window.monthList()->currentText());
+    QDate first = FirstDayOfMonthText(window.monthList()->currentText());
     if (!first.isValid())
         first = firstOfMonth(platform::Clock::currentDate()); // the month list is still empty
     StatsMonthStart = QDateTime(first, QTime(0, 0));
