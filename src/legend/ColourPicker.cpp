@@ -1,6 +1,7 @@
 #include "legend/ColourPicker.h"
 
-#include <QColorDialog>
+#include "platform/ColourDialog.h"
+
 #include <QPainter>
 
 namespace vantrel
@@ -32,9 +33,9 @@ void ColourPicker::chooseColour(Colorref colour)
 
 void ColourPicker::openDialog()
 {
-    const QColor chosen = QColorDialog::getColor(ColorOf(m_colour), this);
-    if (chosen.isValid())
-        chooseColour(ColorrefOf(chosen));
+    if (const std::optional<QColor> chosen =
+            platform::ColourDialog::instance().choose(this, ColorOf(m_colour)))
+        chooseColour(ColorrefOf(*chosen));
 }
 
 void ColourPicker::paintEvent(QPaintEvent* event)

@@ -82,7 +82,13 @@ private slots:
         // Live preview.
         QTest::keyClicks(editor->editBox(2), "X");
         QCOMPARE(editor->preview(2)->text(), QStringLiteral("休假X"));
-        editor->picker(2)->chooseColour(0x123456);
+        // The picker opens the colour dialog at its colour; a cancel changes nothing.
+        QTest::mouseClick(editor->picker(2), Qt::LeftButton);
+        QCOMPARE(app.colourDialog.initialColours, QList<QColor>{ColorOf(8454143)});
+        QCOMPARE(BackgroundColour(editor->preview(2)), Colorref(8454143));
+        app.colourDialog.nextColour = ColorOf(0x123456);
+        QTest::mouseClick(editor->picker(2), Qt::LeftButton);
+        QCOMPARE(editor->picker(2)->colour(), Colorref(0x123456));
         QCOMPARE(BackgroundColour(editor->preview(2)), Colorref(0x123456));
         QCOMPARE(BackgroundColour(app.window().legendLabel(2)), Colorref(8454143));
     }

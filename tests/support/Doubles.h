@@ -4,6 +4,7 @@
 // (or use TestApp, which installs a full set).
 
 #include "platform/Clock.h"
+#include "platform/ColourDialog.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/InputBox.h"
@@ -47,6 +48,20 @@ public:
 
     QQueue<std::optional<QString>> answers;
     QList<platform::InputRequest> requests;
+};
+
+// Answers with a scripted colour (nothing: cancelled) and records the colour it started from.
+class FakeColourDialog : public platform::ColourDialog
+{
+public:
+    std::optional<QColor> choose(QWidget*, const QColor& initial) override
+    {
+        initialColours.append(initial);
+        return nextColour;
+    }
+
+    std::optional<QColor> nextColour;
+    QList<QColor> initialColours;
 };
 
 // Answers with a scripted path (empty: cancelled).

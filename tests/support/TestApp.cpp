@@ -47,10 +47,15 @@ TestApp::TestApp()
     QDir().mkpath(shell.desktop);
 
     m_replacements = {
-        replace<platform::MessageBox>(&messageBox), replace<platform::InputBox>(&inputBox),
-        replace<platform::FileDialog>(&fileDialog), replace<platform::PrintPreview>(&printPreview),
-        replace<platform::Shell>(&shell),           replace<platform::Clock>(&clock),
-        replace<platform::Files>(&files),           replace<platform::Tasks>(&tasks),
+        replace<platform::MessageBox>(&messageBox),
+        replace<platform::InputBox>(&inputBox),
+        replace<platform::FileDialog>(&fileDialog),
+        replace<platform::ColourDialog>(&colourDialog),
+        replace<platform::PrintPreview>(&printPreview),
+        replace<platform::Shell>(&shell),
+        replace<platform::Clock>(&clock),
+        replace<platform::Files>(&files),
+        replace<platform::Tasks>(&tasks),
     };
     ResetGlobalState();
 }

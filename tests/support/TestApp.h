@@ -47,6 +47,7 @@ public:
     FakeMessageBox messageBox;
     FakeInputBox inputBox;
     FakeFileDialog fileDialog;
+    FakeColourDialog colourDialog;
     FakePrintPreview printPreview;
     FakeShell shell;
     FakeClock clock;
