@@ -22,4 +22,14 @@ template <class Window> Window* BringShownWindowToFront(QWidget& owner)
     return nullptr;
 }
 
+// Brings the shown window of this kind to the front, or opens a new one owned by `owner`.
+template <class Window, class Owner> Window* ShowSingleWindow(Owner& owner)
+{
+    if (Window* shown = BringShownWindowToFront<Window>(owner))
+        return shown;
+    auto* window = new Window(owner);
+    window->show();
+    return window;
+}
+
 } // namespace vantrel

@@ -198,11 +198,7 @@ void LegendWindow::CancelLegend()
 
 LegendWindow* OpenLegendEditor(MainWindow& window)
 {
-    if (LegendWindow* shown = BringShownWindowToFront<LegendWindow>(window))
-        return shown;
-    auto* editor = new LegendWindow(window);
-    editor->show();
-    return editor;
+    return ShowSingleWindow<LegendWindow>(window);
 }
 
 void AttachLegendEditor(MainWindow& window)

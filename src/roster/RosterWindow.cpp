@@ -187,11 +187,7 @@ void RosterWindow::MoveName(int step)
 
 RosterWindow* OpenRosterEditor(MainWindow& window)
 {
-    if (RosterWindow* shown = BringShownWindowToFront<RosterWindow>(window))
-        return shown;
-    auto* editor = new RosterWindow(window);
-    editor->show();
-    return editor;
+    return ShowSingleWindow<RosterWindow>(window);
 }
 
 void AttachRosterEditor(MainWindow& window)
