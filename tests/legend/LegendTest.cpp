@@ -1,11 +1,11 @@
 #include "legend/Legend.h"
 #include "app/GlobalState.h"
 #include "platform/Bmp.h"
+#include "support/BmpChecks.h"
 #include "support/TestApp.h"
 
 #include <QFile>
 #include <QTest>
-#include <QtEndian>
 
 using namespace vantrel;
 using vantrel::test::TestApp;
@@ -19,15 +19,6 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-quint32 le32(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-quint16 le16(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
 bool isFrame(int x, int y)
@@ -134,16 +125,8 @@ private slots:
         for (int n = 0; n <= 8; ++n) {
             const QByteArray bytes = readFile(DataFolder + QString::number(n) + ".bmp");
             QCOMPARE(bytes.size(), ImageBytes);
-            QVERIFY(bytes.startsWith("BM"));
-            QCOMPARE(le32(bytes, 2), quint32(ImageBytes));
-            QCOMPARE(le32(bytes, 6), 0u);
-            QCOMPARE(le32(bytes, 10), 54u);
-            QCOMPARE(le32(bytes, 14), 40u);
-            QCOMPARE(le32(bytes, 18), 52u);
-            QCOMPARE(le32(bytes, 22), 16u);
-            QCOMPARE(le16(bytes, 26), quint16(1));
-            QCOMPARE(le16(bytes, 28), quint16(24));
-            QCOMPARE(le32(bytes, 30), 0u);
+            const QString mismatch = test::Bmp24HeaderMismatch(bytes, QSize(52, 16));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
             const QImage image = platform::decodeBmp24(bytes);
             QCOMPARE(image.size(), QSize(52, 16));
             int black = 0;

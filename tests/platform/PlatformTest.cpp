@@ -5,30 +5,16 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
 #include "platform/Tasks.h"
+#include "support/BmpChecks.h"
 #include "support/Doubles.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 using namespace vantrel;
 using namespace vantrel::platform;
-
-namespace
-{
-
-quint32 le32(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-quint16 le16(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-
-} // namespace
 
 class PlatformTest : public QObject
 {
@@ -43,16 +29,8 @@ private slots:
         const QByteArray bmp = encodeBmp24(image);
 
         QCOMPARE(bmp.size(), 2550);
-        QVERIFY(bmp.startsWith("BM"));
-        QCOMPARE(le32(bmp, 2), 2550u);
-        QCOMPARE(le32(bmp, 6), 0u);
-        QCOMPARE(le32(bmp, 10), 54u);
-        QCOMPARE(le32(bmp, 14), 40u);
-        QCOMPARE(le32(bmp, 18), 52u);
-        QCOMPARE(le32(bmp, 22), 16u);
-        QCOMPARE(le16(bmp, 26), quint16(1));
-        QCOMPARE(le16(bmp, 28), quint16(24));
-        QCOMPARE(le32(bmp, 30), 0u);
+        const QString mismatch = test::Bmp24HeaderMismatch(bmp, QSize(52, 16));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // Rows run bottom-up in blue-green-red order: the first pixel stored is the bottom-left one.
         QCOMPARE(bmp.mid(54, 3), QByteArray("\x00\x80\xff", 3));
         QCOMPARE(bmp.mid(54 + 51 * 3, 3), QByteArray("\x06\x05\x04", 3));
