@@ -59,7 +59,7 @@ QVector<BackupEntry> ListBackups(const QString& folder)
     return backups;
 }
 
-BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now)
+BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now, Pruning pruning)
 {
     QString error;
     if (!QuickCheck(source, &error))
@@ -72,7 +72,8 @@ BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDa
         return failed(BackupOutcome::Failed, error);
     outcome.kind = BackupOutcome::Done;
     // A backup that could not be let go costs room, not data: the new backup stands.
-    PruneBackups(folder, now.date(), &outcome.error);
+    if (pruning == Pruning::LetOldBackupsGo)
+        PruneBackups(folder, now.date(), &outcome.error);
     return outcome;
 }
 

@@ -25,10 +25,13 @@ struct BackupOutcome {
     QString error; // why it failed, or what the check found (Damaged)
 };
 
+enum class Pruning { LetOldBackupsGo, KeepAll };
+
 // Checks the database at `source` with PRAGMA quick_check and, when it passes, copies it into
-// `folder` under the name of `now`, then removes the backups the keeping rule lets go. A
-// damaged file is never copied. Runs on any thread (connections of its own).
-BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now);
+// `folder` under the name of `now`, then (unless told to keep all) removes the backups the
+// keeping rule lets go. A damaged file is never copied. Runs on any thread (connections of its own).
+BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now,
+                         Pruning pruning = Pruning::LetOldBackupsGo);
 
 // The backup of the day: skipped when the folder already holds a backup taken on `now`'s date.
 BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, const QDateTime& now);

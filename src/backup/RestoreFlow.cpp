@@ -48,8 +48,9 @@ bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
     return copied;
 }
 
-// Backs up the current state before a restore. A damaged current file is set aside instead
-// (it must not go into the backups); `note` then says where it went.
+// Backs up the current state before a restore. Nothing is let go here: the chosen backup must
+// stay until it has been copied. A damaged current file is set aside instead (it must not go
+// into the backups); `note` then says where it went.
 bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* note)
 {
     const QString source = DatabasePath;
@@ -59,7 +60,7 @@ bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* 
     BackupOutcome current;
     BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在检查备份并备份当前数据，请稍候…"), [&] {
         if (QuickCheck(chosen.path, &chosenFault))
-            current = TakeBackup(source, folder, now);
+            current = TakeBackup(source, folder, now, Pruning::KeepAll);
     });
     if (!chosenFault.isEmpty()) {
         platform::showNotice(&window, QStringLiteral("所选备份未通过检查，没有恢复：\n%1").arg(chosenFault));

@@ -249,6 +249,33 @@ private slots:
         QCOMPARE(app.query("select count(*) from who"), QStringList{"2"});
     }
 
+    // The backup of the current state lets no old backup go: the chosen one, the oldest of a
+    // full folder, must still be there to be copied.
+    void restoreKeepsTheChosenBackupUntilCopied()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        const QDate oldest(2015, 2, 9);
+        addDay(app, "旧记录", "2015/02/09");
+        QString error;
+        for (QDate day = oldest; day < app.clock.current.date(); day = day.addDays(1)) {
+            const QString path = QDir(backupFolder()).filePath(BackupFileName(QDateTime(day, QTime(9, 0))));
+            QVERIFY2(MakeBackupCopy(DatabasePath, path, &error), qPrintable(error));
+            app.exec("delete from who");
+        }
+        QCOMPARE(backupTimes().size(), KeptRecentBackups + 1);
+
+        trigger(app, "actionRestore");
+        auto* restore = app.window().findChild<RestoreWindow*>();
+        QVERIFY(restore);
+        const int last = restore->table()->rowCount() - 1;
+        QCOMPARE(restore->backups().at(last).taken.date(), oldest);
+        app.messageBox.setNextAnswer(platform::Answer::Yes);
+        QVERIFY2(restore->restoreRow(last), qPrintable(lastMessage(app)));
+        QCOMPARE(app.query("select myname from who"), QStringList{"旧记录"});
+    }
+
     void menuBarHoldsItsMenusAboveTheControls()
     {
         TestApp app;
