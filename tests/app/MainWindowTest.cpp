@@ -36,7 +36,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        QCOMPARE(app.databasePath(), app.paths().runDirectory + QStringLiteral("/数据库_Vantrel.db"));
+        QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
         QCOMPARE(QFileInfo(app.databasePath()).permissions() & others, QFileDevice::Permissions());
