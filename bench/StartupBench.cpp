@@ -4,10 +4,13 @@
 
 #include "support/BenchSupport.h"
 
+#include "app/Translations.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,6 +99,22 @@ void ProgramStartupWithoutQtTranslations(benchmark::State& state)
     MeasureProgram(state, false);
 }
 BENCHMARK(ProgramStartupWithoutQtTranslations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Loading and installing Qt's translations by themselves, in this process: the share of the
+// difference between the two starts above that the loading takes.
+void QtTranslationsLoading(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTranslator* translator = vantrel::InstallQtTranslations(*QCoreApplication::instance());
+        if (!translator) {
+            state.SkipWithError("Qt's translations are not installed");
+            return;
+        }
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+BENCHMARK(QtTranslationsLoading)->Unit(benchmark::kMicrosecond);
 
 void EmptyWindowStartup(benchmark::State& state)
 {

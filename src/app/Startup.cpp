@@ -87,7 +87,7 @@ QString ChooseDatabasePath(const StartupPaths& paths, const QString& base, QStri
     if (!paths.databaseFile.isEmpty()) {
         if (QFileInfo(paths.databaseFile).isFile())
             return paths.databaseFile;
-        *error = QStringLiteral("文件不存在");
+        *error = QStringLiteral("文件不存在，请检查文件名和路径。");
         return {};
     }
     // An existing database is used where it is.

@@ -7,15 +7,15 @@
 namespace vantrel
 {
 
-bool InstallQtTranslations(QCoreApplication& application)
+QTranslator* InstallQtTranslations(QCoreApplication& application)
 {
     auto* translator = new QTranslator(&application);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(translator))
-        return true;
+        return translator;
     delete translator;
-    return false;
+    return nullptr;
 }
 
 } // namespace vantrel

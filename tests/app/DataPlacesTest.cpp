@@ -3,6 +3,7 @@
 #include "stats/ReportAssets.h"
 #include "stats/ReportPage.h"
 #include "store/AttendanceDb.h"
+#include "support/FileChecks.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -43,13 +44,6 @@ bool writeFile(const QString& path, const QByteArray& bytes = "planted")
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A folder below a plain file can be written by nobody, whatever the rights of the test.
-QString unwritableFolder(const TestApp& app)
-{
-    writeFile(app.root() + QStringLiteral("/blocker"));
-    return app.root() + QStringLiteral("/blocker/run");
 }
 
 bool ownerOnly(const QString& path)
@@ -101,7 +95,7 @@ private slots:
         StartupPaths paths = app.paths();
         paths.windowsPlaces = windows;
         if (!runWritable)
-            paths.runDirectory = unwritableFolder(app);
+            paths.runDirectory = UnwritableFolder(app.root());
         if (!dataHomeWritable)
             app.files.failingPrefixes << paths.dataHome;
         if (existing != Location::None) {

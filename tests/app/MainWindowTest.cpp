@@ -2,10 +2,10 @@
 #include "admin/WelcomePanel.h"
 #include "app/GlobalState.h"
 #include "platform/Gbk.h"
+#include "support/FileChecks.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -14,19 +14,6 @@
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-namespace
-{
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -61,10 +48,10 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         app.stop();
-        const QByteArray before = fileHash(app.databasePath());
+        const QByteArray before = FileHash(app.databasePath());
         QVERIFY(app.start());
         app.stop();
-        QCOMPARE(fileHash(app.databasePath()), before);
+        QCOMPARE(FileHash(app.databasePath()), before);
     }
 
     void aFileThatIsNotOurDatabaseIsRefused_data()
@@ -186,12 +173,8 @@ private slots:
     void databaseGoesBesideTheNoticeWhenTheRunDirectoryIsNotWritable()
     {
         TestApp app;
-        // A folder below a plain file can be written by nobody, whatever the rights of the test.
-        QFile blocker(app.root() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         StartupPaths paths = app.paths();
-        paths.runDirectory = blocker.fileName() + QStringLiteral("/run");
+        paths.runDirectory = UnwritableFolder(app.root());
         app.setPaths(paths);
         QVERIFY(app.start());
         QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));

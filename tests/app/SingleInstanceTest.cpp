@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
+#include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -17,14 +17,6 @@ namespace
 {
 
 constexpr int ProgramTimeoutMs = 60000; // a sanitised build starts slowly
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // The program on the given database, in a home of its own, shown on Qt's offscreen platform.
 class Program
@@ -92,7 +84,7 @@ private slots:
     {
         TestDatabase database;
         QVERIFY2(database.isReady(), qPrintable(database.error()));
-        const QByteArray before = fileHash(database.path());
+        const QByteArray before = FileHash(database.path());
         SingleInstance first(database.path());
         QSignalSpy woken(&first, &SingleInstance::activationRequested);
         QString error;
@@ -104,7 +96,7 @@ private slots:
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         QVERIFY(woken.count() == 1 || woken.wait(5000));
-        QCOMPARE(fileHash(database.path()), before);
+        QCOMPARE(FileHash(database.path()), before);
     }
 
     // The lock of a program that was killed is taken over by the next start.
@@ -132,11 +124,7 @@ private slots:
     void aLockThatCannotBeCreatedIsReported()
     {
         QTemporaryDir dir;
-        // A folder below a plain file cannot be written, whatever the rights of the test.
-        QFile blocker(dir.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        SingleInstance instance(blocker.fileName() + QStringLiteral("/考勤.db"));
+        SingleInstance instance(UnwritableFolder(dir.path()) + QStringLiteral("/考勤.db"));
         QString error;
         QCOMPARE(instance.claim(&error), SingleInstance::Claim::Failed);
         QVERIFY2(error.contains(QStringLiteral("无法创建锁文件")), qPrintable(error));
