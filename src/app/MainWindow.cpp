@@ -9,7 +9,6 @@
 #include "calendar/Calendar.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
-#include "platform/Files.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
@@ -211,15 +210,12 @@ void MainWindow::BuildDayCells()
     }
 }
 
-bool MainWindow::startUp(const StartupPaths& paths, QString* error)
+bool MainWindow::startUp(const DataPlaces& places, QString* error)
 {
     setWindowTitle(BaseCaption());
 
-    const QString base = FindDataFolder(paths);
-    DataFolder = base + ProductName + u'/';
-    platform::Files::instance().makeFolder(DataFolder);
-
-    DatabasePath = ChooseDatabasePath(paths, base);
+    DataFolder = places.dataFolder;
+    DatabasePath = places.databasePath;
     if (!openDatabase(error))
         return false;
 

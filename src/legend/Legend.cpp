@@ -92,7 +92,7 @@ bool WriteMissingLegendImages(QString* error)
         if (files.exists(path))
             continue;
         QString reason;
-        if (!files.writeWhole(path, DefaultLegendImage(n), &reason))
+        if (!files.writePrivate(path, DefaultLegendImage(n), &reason))
             failures.append(path + QStringLiteral(": ") + reason);
     }
     if (!failures.isEmpty())

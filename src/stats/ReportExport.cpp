@@ -18,7 +18,7 @@ namespace vantrel
 void SaveReportPicture(QWidget* parent, ReportView* view)
 {
     platform::SaveFileRequest request;
-    request.folder = platform::Shell::instance().desktopFolder();
+    request.folder = platform::PictureSaveFolder(platform::Shell::instance());
     request.proposedName = SelectedEmployee + u'_';
     request.filter = QStringLiteral("BMP位图(*.bmp)");
     request.defaultSuffix = QStringLiteral("bmp");

@@ -440,7 +440,7 @@ QByteArray ReportPageBytes(const QString& page)
 
 bool WriteReportPage(const QString& folder, const QString& page, QString* error)
 {
-    return platform::Files::instance().writeWhole(folder + ReportFileName, ReportPageBytes(page), error);
+    return platform::Files::instance().writePrivate(folder + ReportFileName, ReportPageBytes(page), error);
 }
 
 } // namespace vantrel
