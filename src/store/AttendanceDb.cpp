@@ -163,7 +163,9 @@ bool checkSchema(const QString& path, QString* error)
 {
     ScopedDatabase scoped(path);
     QSqlDatabase db = scoped.db();
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    // Read-write, though nothing here writes: a change cut short by a crash leaves a journal that
+    // SQLite must roll back on the next open, and a read-only connection cannot, so it would take a
+    // good file for a foreign one. Reading a foreign file writes nothing either way.
     if (!db.open()) {
         *error = QStringLiteral("无法打开: %1").arg(db.lastError().text());
         return false;
