@@ -2,6 +2,7 @@
 
 #include "app/GlobalState.h"
 #include "store/Password.h"
+#include "store/StoredValues.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
@@ -37,14 +38,9 @@ const QList<TableSpec>& tables()
     return specs;
 }
 
-struct LegendRow {
-    int colour;
-    const char16_t* caption;
-};
-
-constexpr LegendRow InitialLegend[] = {
-    {255, u"正常上班"}, {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
-    {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
+// The captions of the categories in a new database; their colours are DefaultCategoryColours.
+constexpr const char16_t* InitialCaptions[StatusCategoryCount] = {
+    u"正常上班", u"休假", u"请假", u"缺勤", u"代班", u"普通加班", u"节日加班", u"迟到",
 };
 
 // A database connection of its own, removed again when it goes out of scope.
@@ -105,9 +101,9 @@ bool insertInitialRows(QSqlDatabase db, QString* error)
     if (!exec(q, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
               error))
         return false;
-    for (const LegendRow& row : InitialLegend) {
+    for (int n = 0; n < StatusCategoryCount; ++n) {
         if (!exec(q, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
-                  {row.colour, QString::fromUtf16(row.caption)}, error))
+                  {DefaultCategoryColours[std::size_t(n)], QString::fromUtf16(InitialCaptions[n])}, error))
             return false;
     }
     const QString credential = HashPassword(InitialPassword);
