@@ -1,5 +1,6 @@
 #include "store/StoredValues.h"
 #include "app/GlobalState.h"
+#include "calendar/CalendarFixture.h"
 #include "legend/Legend.h"
 #include "stats/ReportPage.h"
 #include "stats/ReportQuery.h"
@@ -125,6 +126,21 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         QCOMPARE(DisplayText(stored), shown);
+    }
+
+    // A NUL inside a stored name shows in the caption instead of ending it; the name itself,
+    // which finds the records, stays as stored.
+    void nameWithNulInCaption()
+    {
+        const QString name = QStringLiteral("小") + QChar(0) + QStringLiteral("张");
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {name + QStringLiteral("\r\n")});
+        QVERIFY(app.restart());
+        test::chooseEmployee(app, name);
+        QCOMPARE(SelectedEmployee, name);
+        QVERIFY2(app.window().windowTitle().endsWith(QStringLiteral(" - 小\uFFFD张")),
+                 qPrintable(app.window().windowTitle()));
     }
 };
 
