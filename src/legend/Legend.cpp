@@ -175,7 +175,8 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
     const int rows = records.recordCount();
     for (int n = 1; n <= LegendCount && n <= rows; ++n) {
         records.moveTo(n - 1);
-        const Colorref colour = StoredColour(records.readText(ColourField), DefaultCategoryColours[std::size_t(n - 1)]);
+        const Colorref colour =
+            StoredColour(records.readText(ColourField), DefaultCategoryColours[std::size_t(n - 1)]);
         const QString caption = records.readText(CaptionField);
         QLabel* label = labels[std::size_t(n - 1)];
         if (!label || platform::gbkLength(caption) < MinimumCaptionBytes)

@@ -3,10 +3,10 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "calendar/Selection.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
-#include "calendar/Selection.h"
 #include "store/EmployeeRecords.h"
 #include "store/StoredValues.h"
 
@@ -152,12 +152,13 @@ bool RosterWindow::confirmMerge(const QString& from, const QString& to)
     }
     if (held == 0 || moving == 0)
         return true;
-    return platform::askYesNo(this, QStringLiteral("“%1”已有 %2 条考勤记录。是否把“%3”的 %4 条记录合并到“%1”名下？\n"
-                                                   "同一天都有记录时保留“%3”的状态，备注合并。")
-                                        .arg(DisplayText(to))
-                                        .arg(held)
-                                        .arg(DisplayText(from))
-                                        .arg(moving));
+    return platform::askYesNo(
+        this, QStringLiteral("“%1”已有 %2 条考勤记录。是否把“%3”的 %4 条记录合并到“%1”名下？\n"
+                             "同一天都有记录时保留“%3”的状态，备注合并。")
+                  .arg(DisplayText(to))
+                  .arg(held)
+                  .arg(DisplayText(from))
+                  .arg(moving));
 }
 
 bool RosterWindow::storeRenamed(const QString& from, const QString& to)

@@ -2,8 +2,8 @@
 
 #include "app/GlobalState.h"
 #include "store/Password.h"
-#include "store/StoredValues.h"
 #include "store/RecordSet.h"
+#include "store/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>

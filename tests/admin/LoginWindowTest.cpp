@@ -1,7 +1,7 @@
 #include "admin/LoginWindow.h"
+#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "store/Password.h"
-#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QLineEdit>

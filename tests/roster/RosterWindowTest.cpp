@@ -1,6 +1,6 @@
 #include "roster/RosterWindow.h"
-#include "app/GlobalState.h"
 #include "app/Controls.h"
+#include "app/GlobalState.h"
 #include "calendar/CalendarFixture.h"
 #include "roster/EmployeeList.h"
 #include "support/TestApp.h"
@@ -133,18 +133,26 @@ private slots:
         QTest::addColumn<QString>("roster_after");
         QTest::addColumn<QStringList>("records_after"); // name:day:status:remark, by name and day
         QTest::newRow("new name without records")
-            << "甲\r\n乙\r\n" << 0 << "" << "丙\r\n乙\r\n"
+            << "甲\r\n乙\r\n"
+            << 0 << ""
+            << "丙\r\n乙\r\n"
             << QStringList{"丙:2015/03/02:1:a", "丙:2015/03/03:0:b", "丙:2015/03/09:2:"};
-        QTest::newRow("merge accepted") << "甲\r\n乙\r\n" << 0 << "yes" << "丙\r\n乙\r\n"
+        QTest::newRow("merge accepted") << "甲\r\n乙\r\n"
+                                        << 0 << "yes"
+                                        << "丙\r\n乙\r\n"
                                         << QStringList{"丙:2015/03/02:1:c；a", "丙:2015/03/03:5:b",
                                                        "丙:2015/03/04:6:", "丙:2015/03/09:2:"};
         QTest::newRow("merge refused")
-            << "甲\r\n乙\r\n" << 0 << "no" << "甲\r\n乙\r\n"
-            << QStringList{"丙:2015/03/02:7:c", "丙:2015/03/03:5:", "丙:2015/03/04:6:", "甲:2015/03/02:1:a",
-                           "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
-        QTest::newRow("old name still listed") << "甲\r\n甲\r\n" << 1 << "" << "甲\r\n丙\r\n"
-                                               << QStringList{"甲:2015/03/02:1:a", "甲:2015/03/03:0:b",
-                                                              "甲:2015/03/09:2:"};
+            << "甲\r\n乙\r\n"
+            << 0 << "no"
+            << "甲\r\n乙\r\n"
+            << QStringList{"丙:2015/03/02:7:c", "丙:2015/03/03:5:",  "丙:2015/03/04:6:",
+                           "甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
+        QTest::newRow("old name still listed")
+            << "甲\r\n甲\r\n"
+            << 1 << ""
+            << "甲\r\n丙\r\n"
+            << QStringList{"甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
     }
     void renameMovesRecords()
     {

@@ -20,8 +20,7 @@ private slots:
             << QStringList{"to|5|早退", "from|1|外出"} << "1:早退；外出";
         QTest::newRow("moved without category takes the other's")
             << QStringList{"to|5|", "from|0|外出"} << "5:外出";
-        QTest::newRow("odd moved text takes the other's")
-            << QStringList{"to|4|", "from|3.9|"} << "4:";
+        QTest::newRow("odd moved text takes the other's") << QStringList{"to|4|", "from|3.9|"} << "4:";
         QTest::newRow("neither has a category") << QStringList{"to|0|a", "from||"} << ":a";
         QTest::newRow("same remark once") << QStringList{"to|2|病假", "from|3|病假"} << "3:病假";
         QTest::newRow("moved twice: the last one read is kept")
@@ -41,10 +40,10 @@ private slots:
         QVERIFY(db.addRecord("other", "2015/03/02", "7", "untouched"));
         QSqlDatabase sql = db.connection().database();
         QString error;
-        QVERIFY2(RunInTransaction(
-                     sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", "to", reason); },
-                     &error),
-                 qPrintable(error));
+        QVERIFY2(
+            RunInTransaction(
+                sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", "to", reason); }, &error),
+            qPrintable(error));
 
         QSqlQuery q(sql);
         QVERIFY(q.exec("select myname || '/' || mydate || '/' || coalesce(myinfo, '') || ':' || "
@@ -52,7 +51,8 @@ private slots:
         QStringList rows;
         while (q.next())
             rows.append(q.value(0).toString());
-        QCOMPARE(rows, (QStringList{"other/2015/03/02/7:untouched", "to/2015/03/02/" + kept, "to/2015/03/03/8:"}));
+        QCOMPARE(rows,
+                 (QStringList{"other/2015/03/02/7:untouched", "to/2015/03/02/" + kept, "to/2015/03/03/8:"}));
     }
 };
 

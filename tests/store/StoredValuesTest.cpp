@@ -80,10 +80,12 @@ private slots:
         QCOMPARE(result.model.counts, counts);
 
         const QString page = BuildReportPage(result.model, Employee, defaultCaptions());
-        const QString caption = category > 0 ? defaultCaptions()[std::size_t(category - 1)] : QStringLiteral(" ");
-        QVERIFY(page.contains(QStringLiteral("<td>%1</td>\r\n\t\t<td>\r\n\t\t<img border=\"0\" src=\"%2.bmp\"")
-                                  .arg(caption)
-                                  .arg(category)));
+        const QString caption =
+            category > 0 ? defaultCaptions()[std::size_t(category - 1)] : QStringLiteral(" ");
+        QVERIFY(
+            page.contains(QStringLiteral("<td>%1</td>\r\n\t\t<td>\r\n\t\t<img border=\"0\" src=\"%2.bmp\"")
+                              .arg(caption)
+                              .arg(category)));
     }
 
     void storedColours_data()
@@ -113,13 +115,16 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "小张" << "小张";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "小张"
+                               << "小张";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("NUL inside") << QString(QStringLiteral("小") + QChar(0) + QStringLiteral("张"))
                                     << QString(QStringLiteral("小") + QChar(0xFFFD) + QStringLiteral("张"));
         QTest::newRow("NUL at both ends") << QString(QChar(0) + QStringLiteral("A") + QChar(0))
                                           << QString(QChar(0xFFFD) + QStringLiteral("A") + QChar(0xFFFD));
-        QTest::newRow("other control kept") << "A\tB" << "A\tB";
+        QTest::newRow("other control kept") << "A\tB"
+                                            << "A\tB";
     }
     void displayTexts()
     {
