@@ -150,15 +150,12 @@ bool RosterWindow::confirmMerge(const QString& from, const QString& to)
         platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
         return false;
     }
-    if (held == 0 || moving == 0)
+    if (held == 0)
         return true;
     return platform::askYesNo(
-        this, QStringLiteral("“%1”已有 %2 条考勤记录。是否把“%3”的 %4 条记录合并到“%1”名下？\n"
-                             "同一天都有记录时保留“%3”的状态，备注合并。")
-                  .arg(DisplayText(to))
-                  .arg(held)
-                  .arg(DisplayText(from))
-                  .arg(moving));
+        this, QStringLiteral("“%1”已有 %2 条考勤记录。改名后“%3”的 %4 条记录将与之合并"
+                             "（同一天都有记录时保留“%3”的状态，备注合并）。\n是否继续？")
+                  .arg(DisplayText(to), QString::number(held), DisplayText(from), QString::number(moving)));
 }
 
 bool RosterWindow::storeRenamed(const QString& from, const QString& to)

@@ -44,7 +44,7 @@ private:
     bool storeAndRefill(const QString& rosterText);
     QString rosterTextOfList() const;
     bool listHolds(const QString& name) const;
-    // Whether the records of `from` may join those `to` already has: asks when both have some.
+    // Whether the records of `from` may join those `to` already has: asks when `to` has some.
     bool confirmMerge(const QString& from, const QString& to);
     // Stores the list with `from` renamed to `to` and moves its records along, in one step.
     bool storeRenamed(const QString& from, const QString& to);

@@ -10,7 +10,8 @@
 namespace vantrel
 {
 
-// Joins two remarks of one day: both kept, in order, empty ones and repeats left out.
+// Joins two remarks of one day: `first`, a separator, then `second`; an empty `second`, or one
+// equal to `first`, adds nothing.
 QString JoinRemarks(const QString& first, const QString& second);
 
 // The number of records stored under `employee`.

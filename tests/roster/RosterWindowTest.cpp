@@ -187,7 +187,10 @@ private slots:
         QCOMPARE(app.messageBox.shown.size(), answer.isEmpty() ? 0 : 1);
         if (!answer.isEmpty()) {
             QCOMPARE(app.messageBox.shown.first().flags, 68);
-            QVERIFY(app.messageBox.shown.first().text.contains("合并"));
+            const QString question = app.messageBox.shown.first().text;
+            QVERIFY2(question.contains("“丙”已有 3 条考勤记录") &&
+                         question.contains("“甲”的 3 条记录将与之合并"),
+                     qPrintable(question));
         }
         QCOMPARE(editor.stored(), QStringList{roster_after});
         QCOMPARE(test::ItemTexts(editor.list()), RosterNames(roster_after));
