@@ -192,7 +192,7 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
 
 Colorref ColourOfStatus(const QString& codeText)
 {
-    const int category = StatusCategory(codeText);
+    const int category = CategoryOfStatus(codeText);
     if (category == 0)
         return White;
     return LegendLabels[category] ? BackgroundColour(LegendLabels[category]) : White;

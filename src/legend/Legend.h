@@ -38,7 +38,7 @@ bool WriteMissingLegendImages(QString* error = nullptr);
 bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error = nullptr);
 
 // The colour a stored StatusCode text is drawn in: the background of legend label n for the
-// category n the text names (StatusCategory in store/StoredValues.h), white when it names none.
+// category n the text names (CategoryOfStatus in store/StoredValues.h), white when it names none.
 Colorref ColourOfStatus(const QString& codeText);
 
 // The first legend category (1..8) whose label has exactly this colour; 0 when none has.

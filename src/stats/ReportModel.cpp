@@ -32,11 +32,11 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
 
 } // namespace
 
-CategoryCounts TallyRows(const QList<ReportRow>& rows)
+CategoryCounts TallyRecords(const QList<ReportRow>& rows)
 {
     CategoryCounts counts{};
     for (const ReportRow& row : rows) {
-        const int category = StatusCategory(row.statusCode);
+        const int category = CategoryOfStatus(row.statusCode);
         if (category > 0)
             ++counts[std::size_t(category - 1)];
     }
@@ -50,7 +50,7 @@ ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<Fet
     model.rows.reserve(dateKeysNewestFirst.size());
     for (auto day = dateKeysNewestFirst.crbegin(); day != dateKeysNewestFirst.crend(); ++day)
         model.rows.append(rowOfDay(*day, records, first));
-    model.counts = TallyRows(model.rows);
+    model.counts = TallyRecords(model.rows);
     model.dayCount = int(dateKeysNewestFirst.size());
     return model;
 }
@@ -65,7 +65,7 @@ ReportModel ModelForRecords(const QList<FetchedRecord>& records)
         if (first.value(records[i].dateKey) == i)
             model.rows.append(rowOfDay(records[i].dateKey, records, first));
     }
-    model.counts = TallyRows(model.rows);
+    model.counts = TallyRecords(model.rows);
     model.dayCount = int(model.rows.size());
     return model;
 }

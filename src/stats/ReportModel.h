@@ -4,6 +4,7 @@
 // category and the day count. Built from the records fetched for a period.
 
 #include "app/GlobalState.h"
+#include "store/StoredValues.h"
 
 #include <QList>
 #include <QString>
@@ -30,9 +31,9 @@ struct ReportModel {
 // One record of `who` as fetched: (mydate, myinfo, beizhu).
 using FetchedRecord = ReportRow;
 
-// Adds each listed row to the counter of the category its status names (StatusCategory in
-// store/StoredValues.h), so the totals always count what the list shows.
-CategoryCounts TallyRows(const QList<ReportRow>& rows);
+// Adds each row to the counter of the category its status names (CategoryOfStatus). The models
+// below tally their listed rows, so the totals always count what the list shows.
+CategoryCounts TallyRecords(const QList<ReportRow>& rows);
 
 // Rows for a list of days (given newest first): one per day, oldest first, each with the
 // status and remark of the first record of that day; the day count is the number of days.

@@ -242,7 +242,7 @@ QString dateText(const QString& dateKey)
 
 RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions)
 {
-    const int category = StatusCategory(row.statusCode);
+    const int category = CategoryOfStatus(row.statusCode);
     RowTexts texts;
     texts.date = dateText(row.dateKey);
     texts.caption = category > 0 ? escapedCaptions[std::size_t(category - 1)] : QStringLiteral(" ");

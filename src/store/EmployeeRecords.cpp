@@ -65,7 +65,7 @@ DayRecord mergeDay(const QVector<DayRecord>& day, QVector<qint64>* dropped, bool
     for (const DayRecord& record : day) {
         if (!record.moved)
             remark = JoinRemarks(remark, record.remark);
-        if (!record.moved && StatusCategory(record.status) > 0)
+        if (!record.moved && CategoryOfStatus(record.status) > 0)
             fallbackStatus = record.status;
     }
     for (const DayRecord& record : day) {
@@ -74,7 +74,7 @@ DayRecord mergeDay(const QVector<DayRecord>& day, QVector<qint64>* dropped, bool
         if (record.id != kept.id)
             dropped->append(record.id);
     }
-    *statusTaken = StatusCategory(kept.status) == 0 && !fallbackStatus.isEmpty();
+    *statusTaken = CategoryOfStatus(kept.status) == 0 && !fallbackStatus.isEmpty();
     if (*statusTaken)
         kept.status = fallbackStatus;
     kept.remark = remark;

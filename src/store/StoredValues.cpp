@@ -25,7 +25,7 @@ qint64 plainNumber(QStringView text, qint64 limit)
 
 } // namespace
 
-int StatusCategory(const QString& statusText)
+int CategoryOfStatus(const QString& statusText)
 {
     const qint64 value = plainNumber(QStringView(statusText).trimmed(), StatusCategoryCount);
     return value >= 1 ? int(value) : 0;

@@ -16,7 +16,7 @@ constexpr int StatusCategoryCount = 8;
 // plain decimal number, spaces around it ignored, names a category: "3", " 3 " and "03" are 3;
 // "0", "", "9", "-1", "+3", "3.9", "1e3" and "3abc" name none. A day that names none is drawn
 // white, shows no caption and the white picture, and is counted nowhere.
-int StatusCategory(const QString& statusText);
+int CategoryOfStatus(const QString& statusText);
 
 // Colours as stored, 0x00BBGGRR: red in the low byte.
 constexpr quint32 MaxStoredColour = 0xFFFFFF;

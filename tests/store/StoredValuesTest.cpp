@@ -61,7 +61,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, category);
-        QCOMPARE(StatusCategory(text), category);
+        QCOMPARE(CategoryOfStatus(text), category);
 
         TestApp app;
         QVERIFY(app.start());
