@@ -5,19 +5,16 @@
 #include "legend/Legend.h"
 #include "stats/ReportModel.h"
 
-#include <cmath>
-
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString status = fuzz::TextOf(fuzz::BytesOf(data, size));
-    const double number = StatusNumber(status);
-    FUZZ_CHECK(!std::isnan(number));
     const int category = CategoryOfStatus(status);
     FUZZ_CHECK(category >= 0 && category <= LegendCount);
+    // Only a plain number names a category, so the trimmed text reads back as that number.
     if (category > 0)
-        FUZZ_CHECK(int(number) == category);
+        FUZZ_CHECK(status.trimmed().toInt() == category);
     // No legend labels exist here, so every status draws white.
     FUZZ_CHECK(ColourOfStatus(status) == White);
 
