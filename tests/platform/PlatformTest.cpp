@@ -4,10 +4,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
+#include "platform/Shell.h"
 #include "platform/Tasks.h"
 #include "support/BmpChecks.h"
 #include "support/Doubles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -194,6 +196,33 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("second"));
+    }
+
+    void pictureFolderIsTheFirstThatExists_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("desktop") << QStringList{"desktop", "pictures"} << "desktop";
+        QTest::newRow("no desktop") << QStringList{"pictures"} << "pictures";
+        QTest::newRow("neither") << QStringList{} << "home";
+        QTest::newRow("desktop is a file") << QStringList{"desktop-file"} << "home";
+    }
+    void pictureFolderIsTheFirstThatExists()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString& name : existing) {
+            if (name.endsWith(QStringLiteral("-file")))
+                QFile(dir.filePath(QStringLiteral("desktop"))).open(QIODevice::WriteOnly);
+            else
+                QVERIFY(QDir(dir.path()).mkdir(name));
+        }
+        test::FakeShell shell;
+        shell.desktop = dir.filePath(QStringLiteral("desktop"));
+        shell.pictures = dir.filePath(QStringLiteral("pictures"));
+        shell.home = dir.filePath(QStringLiteral("home"));
+        QCOMPARE(PictureSaveFolder(shell), dir.filePath(expected));
     }
 
     void tasksRunLaterInOrderWhileTheirContextLives()
