@@ -119,6 +119,25 @@ void UpgradeFirstSchema(benchmark::State& state)
 }
 BENCHMARK(UpgradeFirstSchema)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The part of the upgrade that copies the file into the backup folder.
+void BackupBeforeUpgrade(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("backup.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshCopy(state, dir);
+        QFile::remove(target);
+        state.ResumeTiming();
+        QString error;
+        if (path.isEmpty() || !MakeBackupCopy(path, target, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+}
+BENCHMARK(BackupBeforeUpgrade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // Reference: a plain copy of the same file.
 void PlainFileCopy(benchmark::State& state)
 {
