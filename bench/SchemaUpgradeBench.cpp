@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -92,10 +93,13 @@ QString freshCopy(benchmark::State& state, const QTemporaryDir& dir)
     const QString copy = dir.filePath(QStringLiteral("数据库_Vantrel.db"));
     QFile::remove(copy);
     QDir(dir.filePath(QStringLiteral("备份"))).removeRecursively();
-    if (firstSchemaDatabase().isEmpty() || !QFile::copy(firstSchemaDatabase(), copy)) {
+    QFile written(copy);
+    if (firstSchemaDatabase().isEmpty() || !QFile::copy(firstSchemaDatabase(), copy) ||
+        !written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
         state.SkipWithError("cannot copy the first-schema database");
         return {};
     }
+    // On disk before the timing starts, as a database found at start-up is.
     return copy;
 }
 
