@@ -5,12 +5,15 @@
 #include "app/Colours.h"
 #include "app/GlobalState.h"
 #include "calendar/Calendar.h"
+#include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Files.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
 
@@ -183,6 +186,9 @@ bool MainWindow::startUp(const StartupPaths& paths, QString* error)
     if (!CreateDatabaseIfMissing(DatabasePath, error) ||
         !ConnectAttendanceDb(m_connection, m_records, DatabasePath, error))
         return false;
+    m_book = new AttendanceBook(m_connection.database(), this);
+    // A database without the holiday table still works: every day keeps the default weekend.
+    m_book->reloadHolidays(nullptr);
 
     for (int n = 1; n <= LegendCount; ++n)
         LegendLabels[n] = legendLabel(n);
@@ -198,6 +204,8 @@ bool MainWindow::startUp(const StartupPaths& paths, QString* error)
     AttachLegendEditor(*this);
     AttachCalendar(*this);
     AttachStatistics(*this);
+    AttachTeamSheet(*this);
+    AttachHolidayEditor(*this);
     return true;
 }
 

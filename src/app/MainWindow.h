@@ -14,6 +14,7 @@ class QTimer;
 namespace vantrel
 {
 
+class AttendanceBook;
 class WelcomePanel;
 
 // The program's main window: the employee list, the legend, the month calendar of day cells,
@@ -48,6 +49,8 @@ public:
 
     DbConnection& connection() { return m_connection; }
     RecordSet& records() { return m_records; }
+    // The attendance data every window observes (null before start-up has connected the database).
+    AttendanceBook* book() const { return m_book; }
 
 private:
     void buildControls();
@@ -70,6 +73,7 @@ private:
 
     DbConnection m_connection;
     RecordSet m_records;
+    AttendanceBook* m_book = nullptr;
 };
 
 } // namespace vantrel

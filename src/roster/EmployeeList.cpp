@@ -1,6 +1,7 @@
 #include "roster/EmployeeList.h"
 
 #include "app/MainWindow.h"
+#include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 
 #include <QListWidget>
@@ -85,7 +86,14 @@ void FillNameList(QListWidget* list, RecordSet& records)
 
 void FillEmployeeList(MainWindow& window)
 {
-    FillNameList(window.employeeList(), window.records());
+    QListWidget* list = window.employeeList();
+    FillNameList(list, window.records());
+    if (AttendanceBook* book = window.book()) {
+        QStringList names;
+        for (int row = 0; row < list->count(); ++row)
+            names.append(list->item(row)->text());
+        book->setRoster(names);
+    }
 }
 
 } // namespace vantrel
