@@ -221,7 +221,11 @@ void SheetView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (event->matches(QKeySequence::SelectAll)) {
+    if (event->matches(QKeySequence::Undo)) {
+        emit undoRequested();
+    } else if (event->matches(QKeySequence::Redo) || (key == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+        emit redoRequested();
+    } else if (event->matches(QKeySequence::SelectAll)) {
         m_selection.selectAll();
         viewport()->update();
     } else if (key >= Qt::Key_1 && key <= Qt::Key_8 && !(event->modifiers() & Qt::ControlModifier)) {

@@ -39,6 +39,8 @@ signals:
     void statusRequested(int status); // 1..8, or 0 to clear
     void menuRequested(const QPoint& globalPos);
     void remarkRequested();
+    void undoRequested();
+    void redoRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -90,6 +90,8 @@ void SheetWindow::buildControls()
     connect(m_view, &SheetView::statusRequested, this, [this](int status) { markSelection(status); });
     connect(m_view, &SheetView::menuRequested, this, &SheetWindow::openMenu);
     connect(m_view, &SheetView::remarkRequested, this, &SheetWindow::editRemark);
+    connect(m_view, &SheetView::undoRequested, this, &SheetWindow::undo);
+    connect(m_view, &SheetView::redoRequested, this, &SheetWindow::redo);
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, &SheetWindow::undo);
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
@@ -178,6 +180,8 @@ void SheetWindow::openMenu(const QPoint& globalPos)
 {
     if (m_view->selection().isEmpty())
         return;
+    for (StatusMenu* open : m_owner.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
+        open->close();
     auto* menu = new StatusMenu(m_owner);
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     menu->move(globalPos + QPoint(8, 8));
