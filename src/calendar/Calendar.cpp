@@ -44,12 +44,14 @@ void markDayOff(QLabel* cell, const HolidayCalendar* holidays, const QDate& date
     const bool off = holidays && holidays->isDayOff(date);
     if (cell->property("dayOff").toBool() != off) {
         QPalette palette = cell->palette();
-        palette.setColor(QPalette::WindowText, off ? DayOffNumberColour : QApplication::palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::WindowText,
+                         off ? DayOffNumberColour : QApplication::palette().color(QPalette::WindowText));
         cell->setPalette(palette);
         cell->setProperty("dayOff", off);
     }
     const Holiday* holiday = holidays ? holidays->holiday(date) : nullptr;
-    const QString tip = holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
+    const QString tip =
+        holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
     if (cell->toolTip() != tip)
         cell->setToolTip(tip);
 }
@@ -179,8 +181,8 @@ void AttachCalendar(MainWindow& window)
 bool ShowsDays(MainWindow& window, const QStringList& employees, const QDate& first, const QDate& last)
 {
     const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
-    return layout.isValid() && employees.contains(SelectedEmployee) && first <= layout.dateOfDay(layout.days) &&
-           last >= layout.first;
+    return layout.isValid() && employees.contains(SelectedEmployee) &&
+           first <= layout.dateOfDay(layout.days) && last >= layout.first;
 }
 
 } // namespace vantrel

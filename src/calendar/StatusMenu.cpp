@@ -126,7 +126,8 @@ QCheckBox* StatusMenu::addWorkdaysOnlyOption()
 {
     constexpr int OptionHeight = 22;
     auto* option = new QCheckBox(QStringLiteral("只标记工作日"), this);
-    Place(option, QStringLiteral("只标记工作日"), QRect(6, MenuSize.height(), MenuSize.width() - 8, OptionHeight));
+    Place(option, QStringLiteral("只标记工作日"),
+          QRect(6, MenuSize.height(), MenuSize.width() - 8, OptionHeight));
     setFixedSize(MenuSize.width(), MenuSize.height() + OptionHeight);
     return option;
 }

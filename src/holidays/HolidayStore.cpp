@@ -49,9 +49,9 @@ bool StoreHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QString* err
     if (!db.transaction())
         return Fail(error, db.lastError().text());
     QSqlQuery query(db);
-    bool stored = query.prepare(QStringLiteral(
-        "insert into holidays (myday, kind, title) values (?, ?, ?) "
-        "on conflict(myday) do update set kind=excluded.kind, title=excluded.title"));
+    bool stored = query.prepare(
+        QStringLiteral("insert into holidays (myday, kind, title) values (?, ?, ?) "
+                       "on conflict(myday) do update set kind=excluded.kind, title=excluded.title"));
     for (qsizetype i = 0; stored && i < holidays.size(); ++i) {
         const Holiday& holiday = holidays[i];
         query.bindValue(0, holiday.day.toString(DayFormat));

@@ -81,7 +81,8 @@ void HolidaysWindow::buildControls()
     m_year->setRange(1900, 2999);
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("holidayTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("名称")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("名称")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

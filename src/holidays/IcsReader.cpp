@@ -106,8 +106,7 @@ bool daysOfEvent(const Event& event, QList<Holiday>* days)
             return false;
         count = int(first.daysTo(end));
     }
-    const HolidayKind kind =
-        event.summary.contains(u'班') ? HolidayKind::WorkingDay : HolidayKind::DayOff;
+    const HolidayKind kind = event.summary.contains(u'班') ? HolidayKind::WorkingDay : HolidayKind::DayOff;
     for (int i = 0; i < count; ++i)
         days->append({first.addDays(i), kind, event.summary});
     return true;
@@ -177,7 +176,8 @@ bool Reader::read(const QStringList& lines, IcsResult* result)
             return false;
         }
         if (!m_inCalendar) {
-            if (line.name != QLatin1String("BEGIN") || line.value.trimmed().toUpper() != QLatin1String("VCALENDAR")) {
+            if (line.name != QLatin1String("BEGIN") ||
+                line.value.trimmed().toUpper() != QLatin1String("VCALENDAR")) {
                 result->error = NotCalendar;
                 return false;
             }

@@ -112,7 +112,8 @@ void LoadLegend(MainWindow& window)
     if (AttendanceBook* book = window.book()) {
         LegendEntries entries;
         for (int n = 1; n <= LegendCount; ++n)
-            entries[std::size_t(n - 1)] = {window.legendLabel(n)->text(), BackgroundColour(window.legendLabel(n))};
+            entries[std::size_t(n - 1)] = {window.legendLabel(n)->text(),
+                                           BackgroundColour(window.legendLabel(n))};
         book->setLegend(entries);
     }
 }

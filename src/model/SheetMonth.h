@@ -21,7 +21,7 @@ class HolidayCalendar;
 using CategoryTally = std::array<int, LegendCount>;
 
 struct SheetDay {
-    int category = 0;   // 1..8, or 0 when the day counts for no category
+    int category = 0;    // 1..8, or 0 when the day counts for no category
     bool stored = false; // a record exists
     QString remark;
 };
@@ -61,7 +61,8 @@ public:
 
     // The changes that mark `cells` with `status` (0 clears); with `workdaysOnly`, days off are
     // skipped. Cells outside the month are ignored.
-    QVector<DayChange> statusChanges(const QVector<SheetCell>& cells, int status, const HolidayCalendar* workdaysOnly) const;
+    QVector<DayChange> statusChanges(const QVector<SheetCell>& cells, int status,
+                                     const HolidayCalendar* workdaysOnly) const;
     // The changes that put back what `changes` replace, as this month holds it.
     QVector<DayChange> previousValues(const QVector<DayChange>& changes) const;
 

@@ -30,10 +30,21 @@ struct SheetLayout {
     // Rows 0..rows-1 are employees, rows..rows+7 the per-day tallies of categories 1..8.
     int rowY(int row) const { return HeaderHeight + row * RowHeight; }
 
-    enum class Part { None, Corner, DayHeader, TallyHeader, Name, Day, Tally, FooterName, FooterDay, FooterTally };
+    enum class Part {
+        None,
+        Corner,
+        DayHeader,
+        TallyHeader,
+        Name,
+        Day,
+        Tally,
+        FooterName,
+        FooterDay,
+        FooterTally
+    };
     struct Hit {
         Part part = Part::None;
-        int row = -1; // employee row, or footer row for the footer parts
+        int row = -1;    // employee row, or footer row for the footer parts
         int column = -1; // day, or tally column
     };
     // What a viewport point shows, with the content scrolled by `scroll`.

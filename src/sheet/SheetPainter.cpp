@@ -75,7 +75,8 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
     QPainter p(&m_remarkMark);
     p.setPen(Qt::NoPen);
     p.setBrush(RemarkColour);
-    p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
+    p.drawPolygon(
+        QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
 }
 
 void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
@@ -96,19 +97,24 @@ void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect
                      QStringLiteral("姓名"));
 }
 
-void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
+void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const QRect& area,
+                             const QPoint& scroll)
 {
     const SheetLayout& layout = scene.layout;
     const SheetMonth& month = *scene.month;
     const int originX = L::NameWidth - scroll.x();
     const int originY = L::HeaderHeight - scroll.y();
-    const Span columns = visible(std::max(area.left(), L::NameWidth), area.right(), originX, L::DayWidth, month.days());
-    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
+    const Span columns =
+        visible(std::max(area.left(), L::NameWidth), area.right(), originX, L::DayWidth, month.days());
+    const Span rows =
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
     const int bodyBottom = originY + month.rows() * L::RowHeight;
 
     for (int day = columns.first; day < columns.end; ++day) {
         if (dayOff(scene, day))
-            painter.fillRect(QRect(originX + day * L::DayWidth, L::HeaderHeight, L::DayWidth, bodyBottom - L::HeaderHeight), DayOffColour);
+            painter.fillRect(QRect(originX + day * L::DayWidth, L::HeaderHeight, L::DayWidth,
+                                   bodyBottom - L::HeaderHeight),
+                             DayOffColour);
     }
     for (int row = rows.first; row < rows.end; ++row) {
         const int y = originY + row * L::RowHeight;
@@ -128,7 +134,8 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
     lines.reserve((columns.end - columns.first) + (rows.end - rows.first) + 4);
     const int right = originX + month.days() * L::DayWidth;
     for (int day = columns.first; day <= columns.end; ++day)
-        lines.append(QLine(originX + day * L::DayWidth, L::HeaderHeight, originX + day * L::DayWidth, bodyBottom));
+        lines.append(
+            QLine(originX + day * L::DayWidth, L::HeaderHeight, originX + day * L::DayWidth, bodyBottom));
     for (int row = rows.first; row <= rows.end; ++row)
         lines.append(QLine(originX, originY + row * L::RowHeight, right, originY + row * L::RowHeight));
     painter.setPen(GridColour);
@@ -138,19 +145,21 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
     if (todayIndex >= 0 && todayIndex < month.days()) {
         painter.setPen(QPen(TodayColour, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(originX + int(todayIndex) * L::DayWidth + 1, L::HeaderHeight - 1, L::DayWidth - 1,
-                               bodyBottom - L::HeaderHeight + 1));
+        painter.drawRect(QRect(originX + int(todayIndex) * L::DayWidth + 1, L::HeaderHeight - 1,
+                               L::DayWidth - 1, bodyBottom - L::HeaderHeight + 1));
     }
     if (scene.current.row >= 0 && scene.current.row < month.rows() && scene.current.day < month.days()) {
         painter.setPen(QPen(Qt::black, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(originX + scene.current.day * L::DayWidth + 1, originY + scene.current.row * L::RowHeight + 1,
-                               L::DayWidth - 2, L::RowHeight - 2));
+        painter.drawRect(QRect(originX + scene.current.day * L::DayWidth + 1,
+                               originY + scene.current.row * L::RowHeight + 1, L::DayWidth - 2,
+                               L::RowHeight - 2));
     }
     (void)layout;
 }
 
-void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
+void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area,
+                                const QPoint& scroll)
 {
     const SheetLayout& layout = scene.layout;
     const SheetMonth& month = *scene.month;
@@ -204,7 +213,8 @@ void SheetPainter::paintHeader(QPainter& painter, const SheetScene& scene, const
         if (off)
             painter.fillRect(box, DayOffHeaderColour);
         painter.setPen(off ? DayOffTextColour : Qt::black);
-        painter.drawText(QRect(box.left(), 0, L::DayWidth, half), Qt::AlignCenter, QString::number(date.day()));
+        painter.drawText(QRect(box.left(), 0, L::DayWidth, half), Qt::AlignCenter,
+                         QString::number(date.day()));
         painter.drawText(QRect(box.left(), half, L::DayWidth, half), Qt::AlignCenter,
                          QString::fromUtf16(WeekdayNames[date.dayOfWeek() - 1]));
         painter.setPen(GridColour);
@@ -216,8 +226,8 @@ void SheetPainter::paintHeader(QPainter& painter, const SheetScene& scene, const
         if (box.right() < L::NameWidth || box.left() > area.right())
             continue;
         if (c < LegendCount)
-            painter.drawPixmap(box.left() + (L::TallyWidth - L::DayWidth) / 2 + 1, (L::HeaderHeight - L::RowHeight) / 2,
-                               m_cellPictures[std::size_t(c + 1)]);
+            painter.drawPixmap(box.left() + (L::TallyWidth - L::DayWidth) / 2 + 1,
+                               (L::HeaderHeight - L::RowHeight) / 2, m_cellPictures[std::size_t(c + 1)]);
         else {
             painter.setPen(Qt::black);
             painter.drawText(box, Qt::AlignCenter, QStringLiteral("合计"));
@@ -241,8 +251,8 @@ void SheetPainter::paintNames(QPainter& painter, const SheetScene& scene, const 
         if (!employee)
             painter.drawPixmap(4, box.top() + 1, m_cellPictures[std::size_t(row - month.rows() + 1)]);
         painter.setPen(Qt::black);
-        const QString text = employee ? month.employees()[row]
-                                      : scene.legend[std::size_t(row - month.rows())].caption;
+        const QString text =
+            employee ? month.employees()[row] : scene.legend[std::size_t(row - month.rows())].caption;
         const int indent = employee ? 4 : L::DayWidth + 8;
         painter.drawText(box.adjusted(indent, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         painter.setPen(GridColour);

@@ -37,7 +37,9 @@ void SheetView::setMonth(const SheetMonth* month)
     m_scene.month = month;
     m_scene.layout.rows = rows;
     m_scene.layout.days = days;
-    if (rows != m_selection.rows() || days != m_selection.days()) {
+    const QDate first = month ? month->first() : QDate();
+    if (rows != m_selection.rows() || days != m_selection.days() || first != m_shownFirst) {
+        m_shownFirst = first;
         m_selection.reset(rows, days);
         m_scene.current = rows > 0 ? SheetCell{0, 0} : SheetCell{-1, -1};
         m_anchor = {0, 0};
@@ -209,11 +211,13 @@ void SheetView::moveCurrent(int rows, int days, bool extend)
     const QRect rect = cellRect(cell);
     const QRect body = viewport()->rect().adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
     if (rect.left() < body.left() || rect.right() > body.right())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
-                                        (rect.left() < body.left() ? rect.left() - body.left() : rect.right() - body.right()));
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (rect.left() < body.left()
+                                                                              ? rect.left() - body.left()
+                                                                              : rect.right() - body.right()));
     if (rect.top() < body.top() || rect.bottom() > body.bottom())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() +
-                                      (rect.top() < body.top() ? rect.top() - body.top() : rect.bottom() - body.bottom()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + (rect.top() < body.top()
+                                                                          ? rect.top() - body.top()
+                                                                          : rect.bottom() - body.bottom()));
     viewport()->update();
 }
 
@@ -223,7 +227,8 @@ void SheetView::keyPressEvent(QKeyEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->matches(QKeySequence::Undo)) {
         emit undoRequested();
-    } else if (event->matches(QKeySequence::Redo) || (key == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+    } else if (event->matches(QKeySequence::Redo) ||
+               (key == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
         emit redoRequested();
     } else if (event->matches(QKeySequence::SelectAll)) {
         m_selection.selectAll();

@@ -19,7 +19,7 @@ public:
     explicit SheetView(QWidget* parent = nullptr);
 
     // Shows a month (the view keeps the pointer; the month must outlive it or be set again).
-    // The selection is kept when the month has the same size, cleared otherwise.
+    // The selection is kept when the same month is shown again (after a change), cleared otherwise.
     void setMonth(const SheetMonth* month);
     void setLegend(const LegendEntries& legend);
     void setHolidays(const HolidayCalendar* holidays);
@@ -65,6 +65,7 @@ private:
     SheetSelection m_selection;
     SheetSelection m_base; // what a Ctrl-drag adds to
     SheetCell m_anchor{0, 0};
+    QDate m_shownFirst;
     bool m_dragging = false;
 };
 

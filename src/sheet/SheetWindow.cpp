@@ -29,7 +29,8 @@ namespace
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
 const QString SizeOption = QStringLiteral("sheet_window");
-const QString Hint = QStringLiteral("数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
+const QString Hint = QStringLiteral(
+    "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
 
 bool overlaps(const SheetMonth& month, const QStringList& employees, const QDate& first, const QDate& last)
 {
@@ -44,7 +45,8 @@ bool overlaps(const SheetMonth& month, const QStringList& employees, const QDate
 
 } // namespace
 
-SheetWindow::SheetWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_owner(owner), m_book(*owner.book())
+SheetWindow::SheetWindow(MainWindow& owner)
+    : QWidget(&owner, Qt::Window), m_owner(owner), m_book(*owner.book())
 {
     setObjectName(QStringLiteral("SheetWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,7 +116,8 @@ void SheetWindow::connectBook()
         reload();
     });
     connect(&m_book, &AttendanceBook::legendChanged, this, [this] { m_view->setLegend(m_book.legend()); });
-    connect(&m_book, &AttendanceBook::holidaysChanged, this, [this] { m_view->setHolidays(&m_book.holidays()); });
+    connect(&m_book, &AttendanceBook::holidaysChanged, this,
+            [this] { m_view->setHolidays(&m_book.holidays()); });
 }
 
 void SheetWindow::reload()
@@ -155,8 +158,8 @@ void SheetWindow::reportUnsaved(const QString& error)
 
 void SheetWindow::markSelection(int status, bool workdaysOnly)
 {
-    const QVector<DayChange> changes =
-        m_month.statusChanges(m_view->selection().cells(), status, workdaysOnly ? &m_book.holidays() : nullptr);
+    const QVector<DayChange> changes = m_month.statusChanges(m_view->selection().cells(), status,
+                                                             workdaysOnly ? &m_book.holidays() : nullptr);
     apply(status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
 }
 
@@ -173,7 +176,8 @@ void SheetWindow::editRemark()
     const QString entry = platform::InputBox::instance().ask(this, request).value_or(QString());
     if (entry.isEmpty())
         return;
-    apply(QStringLiteral("备注"), {{m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry}});
+    apply(QStringLiteral("备注"),
+          {{m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry}});
 }
 
 void SheetWindow::openMenu(const QPoint& globalPos)

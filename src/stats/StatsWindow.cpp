@@ -105,8 +105,10 @@ StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_own
     if (AttendanceBook* book = owner.book()) {
         // A day changed elsewhere (the calendar, the team sheet) shows in the open report at once.
         connect(book, &AttendanceBook::daysChanged, this, [this](const QStringList& employees) {
-            if (m_lastReport && employees.contains(SelectedEmployee))
-                m_lastReport();
+            if (m_lastReport && employees.contains(SelectedEmployee)) {
+                const std::function<void()> rerun = m_lastReport; // the report replaces m_lastReport
+                rerun();
+            }
         });
     }
 }

@@ -12,8 +12,8 @@ namespace
 {
 
 // Updates the employee's day where a record exists; the caller inserts when none was touched.
-const QString UpdateDay = QStringLiteral(
-    "update who set myinfo=coalesce(?, myinfo), beizhu=iif(?, ?, beizhu), mytime=? where myname=? and mydate=?");
+const QString UpdateDay = QStringLiteral("update who set myinfo=coalesce(?, myinfo), beizhu=iif(?, ?, "
+                                         "beizhu), mytime=? where myname=? and mydate=?");
 const QString InsertDay =
     QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, ?, ?)");
 
@@ -79,9 +79,10 @@ bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& f
     values->clear();
     if (employees.isEmpty())
         return true;
-    const QString sql = QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? "
-                                       "and ? and myname in (%1) order by id")
-                            .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
+    const QString sql =
+        QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? "
+                       "and ? and myname in (%1) order by id")
+            .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))

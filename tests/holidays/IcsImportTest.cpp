@@ -37,7 +37,8 @@ Days daysOf(const IcsResult& result)
 {
     Days days;
     for (const Holiday& day : result.days)
-        days.append(QStringLiteral("%1 %2 %3").arg(day.day.toString(Qt::ISODate)).arg(int(day.kind)).arg(day.title));
+        days.append(
+            QStringLiteral("%1 %2 %3").arg(day.day.toString(Qt::ISODate)).arg(int(day.kind)).arg(day.title));
     return days;
 }
 
@@ -62,26 +63,31 @@ void IcsImportTest::goodFiles_data()
     QTest::addColumn<int>("skipped");
 
     QTest::newRow("three days off, exclusive end")
-        << calendar(vevent("20251001", "20251004", "国庆节")) << Days{"2025-10-01 1 国庆节", "2025-10-02 1 国庆节", "2025-10-03 1 国庆节"}
-        << 0;
+        << calendar(vevent("20251001", "20251004", "国庆节"))
+        << Days{"2025-10-01 1 国庆节", "2025-10-02 1 国庆节", "2025-10-03 1 国庆节"} << 0;
     QTest::newRow("working days by 班")
         << calendar(vevent("20250928", "", "国庆节补班") + vevent("20251011", "", "上班"))
         << Days{"2025-09-28 2 国庆节补班", "2025-10-11 2 上班"} << 0;
     QTest::newRow("bare date without VALUE, LF lines, lower case")
-        << QByteArray("begin:vcalendar\nbegin:vevent\ndtstart:20250101\nsummary:元旦\nend:vevent\nend:vcalendar\n")
+        << QByteArray(
+               "begin:vcalendar\nbegin:vevent\ndtstart:20250101\nsummary:元旦\nend:vevent\nend:vcalendar\n")
         << Days{"2025-01-01 1 元旦"} << 0;
     QTest::newRow("folded and escaped summary, BOM")
-        << "\xEF\xBB\xBF" + calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250501\r\nSUMMARY:劳动节\\, 放\r\n 假\r\nEND:VEVENT\r\n")
+        << "\xEF\xBB\xBF" + calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250501\r\nSUMMARY:劳动节\\, "
+                                     "放\r\n 假\r\nEND:VEVENT\r\n")
         << Days{"2025-05-01 1 劳动节, 放假"} << 0;
     QTest::newRow("timed events and nested alarms")
         << calendar("BEGIN:VEVENT\r\nDTSTART:20250101T090000Z\r\nSUMMARY:会议\r\nEND:VEVENT\r\n"
-                    "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250102\r\nBEGIN:VALARM\r\nSUMMARY:提醒班\r\nEND:VALARM\r\n"
+                    "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250102\r\nBEGIN:VALARM\r\nSUMMARY:提醒班\r\nEND:"
+                    "VALARM\r\n"
                     "SUMMARY:休息\r\nEND:VEVENT\r\n")
         << Days{"2025-01-02 1 休息"} << 1;
     QTest::newRow("a day named twice keeps the later event")
-        << calendar(vevent("20250101", "", "元旦") + vevent("20250101", "", "元旦补班")) << Days{"2025-01-01 2 元旦补班"} << 0;
+        << calendar(vevent("20250101", "", "元旦") + vevent("20250101", "", "元旦补班"))
+        << Days{"2025-01-01 2 元旦补班"} << 0;
     QTest::newRow("overlong and backwards events are skipped")
-        << calendar(vevent("20250101", "20250601", "长假") + vevent("20250105", "20250101", "倒序") + vevent("20250106", "", "腊八"))
+        << calendar(vevent("20250101", "20250601", "长假") + vevent("20250105", "20250101", "倒序") +
+                    vevent("20250106", "", "腊八"))
         << Days{"2025-01-06 1 腊八"} << 2;
 }
 
@@ -109,7 +115,8 @@ void IcsImportTest::refusedFiles_data()
     QTest::newRow("binary with NUL") << QByteArray("BEGIN:VCALENDAR\r\n\0\0\0", 20) << foreign;
     QTest::newRow("no end") << QByteArray("BEGIN:VCALENDAR\r\n") + vevent("20250101", "", "元旦") << broken;
     QTest::newRow("event not closed")
-        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250101\r\nEND:VCALENDAR\r\n") << broken;
+        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250101\r\nEND:VCALENDAR\r\n")
+        << broken;
     QTest::newRow("line without colon") << calendar("BEGIN:VEVENT\r\nGARBAGE\r\nEND:VEVENT\r\n") << broken;
     QTest::newRow("no all-day event") << calendar("BEGIN:VEVENT\r\nDTSTART:20250101T090000\r\nEND:VEVENT\r\n")
                                       << QStringLiteral("没有全天");
@@ -131,7 +138,8 @@ void IcsImportTest::refusedFiles()
 void IcsImportTest::randomBytesNeverCrash()
 {
     // Mutations of a good file: the reader either takes it or refuses it with a message.
-    const QByteArray good = calendar(vevent("20251001", "20251008", "国庆节") + vevent("20250928", "", "补班"));
+    const QByteArray good =
+        calendar(vevent("20251001", "20251008", "国庆节") + vevent("20250928", "", "补班"));
     QRandomGenerator random(20251001);
     for (int round = 0; round < 2000; ++round) {
         QByteArray bytes = good;
@@ -179,8 +187,10 @@ void IcsImportTest::editorImportsAllOrNothing()
 
     app.exec(QStringLiteral("drop trigger refuse"));
     QVERIFY(editor->importFile(good));
-    QCOMPARE(app.query(QStringLiteral("select myday || ' ' || kind || ' ' || title from holidays order by myday")),
-             (QStringList{"2025-01-01 1 元旦", "2025-10-01 1 国庆节", "2025-10-02 1 国庆节", "2025-10-11 2 补班"}));
+    QCOMPARE(
+        app.query(QStringLiteral("select myday || ' ' || kind || ' ' || title from holidays order by myday")),
+        (QStringList{"2025-01-01 1 元旦", "2025-10-01 1 国庆节", "2025-10-02 1 国庆节",
+                     "2025-10-11 2 补班"}));
     QCOMPARE(editor->yearBox()->value(), 2025);
     QCOMPARE(editor->table()->rowCount(), 4);
     QVERIFY(app.window().book()->holidays().isWorkday(QDate(2025, 10, 11))); // a Saturday

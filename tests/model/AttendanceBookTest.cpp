@@ -1,8 +1,8 @@
 // The attendance book and the team sheet's month without widgets: tallies, totals, holidays,
 // selections turned into days, and stored changes (all or nothing).
 
-#include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
+#include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetSelection.h"
 #include "support/TestDatabase.h"
@@ -37,8 +37,9 @@ void ensureHolidayTables(QSqlDatabase db)
 QStringList storedDays(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("select myname || ' ' || mydate || ' ' || myinfo || ' ' || ifnull(beizhu, '-') from who "
-                          "order by myname, mydate"));
+    q.exec(QStringLiteral(
+        "select myname || ' ' || mydate || ' ' || myinfo || ' ' || ifnull(beizhu, '-') from who "
+        "order by myname, mydate"));
     QStringList rows;
     while (q.next())
         rows.append(q.value(0).toString());
@@ -82,13 +83,12 @@ void AttendanceBookTest::tally_data()
 
     QTest::newRow("none") << QVector<DayValue>{} << QVector<int>(8, 0) << 0 << 0;
     QTest::newRow("statistics rule") // "3.9" counts as 3; "0", "9", "8.5", "" and "abc" count for none
-        << QVector<DayValue>{value("甲", 2, "3"), value("甲", 3, "3.9"), value("甲", 4, "8"), value("甲", 5, "0"),
-                             value("甲", 6, "9"), value("甲", 7, "8.5"), value("甲", 8, ""), value("甲", 9, "abc"),
-                             value("乙", 2, "3")}
+        << QVector<DayValue>{value("甲", 2, "3"), value("甲", 3, "3.9"), value("甲", 4, "8"),
+                             value("甲", 5, "0"), value("甲", 6, "9"),   value("甲", 7, "8.5"),
+                             value("甲", 8, ""),  value("甲", 9, "abc"), value("乙", 2, "3")}
         << QVector<int>{0, 0, 2, 0, 0, 0, 0, 1} << 3 << 2;
-    QTest::newRow("later value of a day wins")
-        << QVector<DayValue>{value("甲", 2, "3"), value("甲", 2, "1")} << QVector<int>{1, 0, 0, 0, 0, 0, 0, 0} << 1
-        << 0;
+    QTest::newRow("later value of a day wins") << QVector<DayValue>{value("甲", 2, "3"), value("甲", 2, "1")}
+                                               << QVector<int>{1, 0, 0, 0, 0, 0, 0, 0} << 1 << 0;
     QTest::newRow("outside the month or roster")
         << QVector<DayValue>{{QStringLiteral("甲"), QDate(2015, 4, 1), "1", {}, true}, value("丁", 2, "3")}
         << QVector<int>(8, 0) << 0 << 0;
@@ -182,9 +182,10 @@ void AttendanceBookTest::setDaysStoresAndTells()
     book.setRoster(Roster);
     QSignalSpy changed(&book, &AttendanceBook::daysChanged);
     QString error;
-    const QVector<DayChange> changes = {{"甲", QDate(2015, 3, 2), 3, std::nullopt},
-                                        {"乙", QDate(2015, 3, 5), std::nullopt, QStringLiteral("出差")},
-                                        {"甲", QDate(2015, 3, 2), std::nullopt, QStringLiteral("迟到十分钟")}};
+    const QVector<DayChange> changes = {
+        {"甲", QDate(2015, 3, 2), 3, std::nullopt},
+        {"乙", QDate(2015, 3, 5), std::nullopt, QStringLiteral("出差")},
+        {"甲", QDate(2015, 3, 2), std::nullopt, QStringLiteral("迟到十分钟")}};
     QVERIFY2(book.setDays(changes, &error), qPrintable(error));
     QCOMPARE(storedDays(db.connection().database()),
              (QStringList{"乙 2015/03/05 0 出差", "甲 2015/03/02 3 迟到十分钟"}));
@@ -231,11 +232,13 @@ void AttendanceBookTest::undoValuesPutBackTheMonth()
     QVERIFY(db.isReady());
     AttendanceBook book(db.connection().database());
     book.setRoster(Roster);
-    QVERIFY(db.addRecord(QStringLiteral("甲"), QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("早退")));
+    QVERIFY(db.addRecord(QStringLiteral("甲"), QStringLiteral("2015/03/02"), QStringLiteral("2"),
+                         QStringLiteral("早退")));
     SheetMonth before;
     QString error;
     QVERIFY(book.readMonth(March1, &before, &error));
-    const QVector<DayChange> mark = {{"甲", QDate(2015, 3, 2), 7, std::nullopt}, {"乙", QDate(2015, 3, 2), 7, std::nullopt}};
+    const QVector<DayChange> mark = {{"甲", QDate(2015, 3, 2), 7, std::nullopt},
+                                     {"乙", QDate(2015, 3, 2), 7, std::nullopt}};
     const QVector<DayChange> undo = before.previousValues(mark);
     QVERIFY(book.setDays(mark, &error));
     QVERIFY(book.setDays(undo, &error));

@@ -7,9 +7,13 @@
 #include "roster/EmployeeList.h"
 #include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
+#include "stats/ReportPage.h"
+#include "stats/StatsWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
 #include <QUndoStack>
 
 using namespace vantrel;
@@ -18,8 +22,8 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString StatusQuery =
-    QStringLiteral("select myname || ' ' || substr(mydate, 9) || ' ' || myinfo from who order by myname, mydate");
+const QString StatusQuery = QStringLiteral(
+    "select myname || ' ' || substr(mydate, 9) || ' ' || myinfo from who order by myname, mydate");
 
 // Starts with the roster 甲 乙 甲 丙 (a repeated name) and the main window showing March 2015.
 bool startWithRoster(TestApp& app)
@@ -51,6 +55,12 @@ void key(SheetWindow* sheet, int keyCode, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(sheet->view(), Qt::Key(keyCode), modifiers);
 }
 
+QByteArray reportBytes()
+{
+    QFile file(DataFolder + ReportFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The open status menu (a closed one lingers until deleted).
 StatusMenu* shownMenu(TestApp& app)
 {
@@ -75,6 +85,7 @@ private slots:
     void undoAndRedoAreTransactions();
     void failedActionStoresNothing();
     void calendarAndSheetFollowEachOther();
+    void holidaysShowInCalendarAndSheet();
 };
 
 void SheetWindowTest::opensAfterLoginOnTheShownMonth()
@@ -141,8 +152,9 @@ void SheetWindowTest::selectingCells()
         break;
     case 3: {
         QTest::mousePress(viewport, Qt::LeftButton, {}, view->cellRect({0, 3}).center());
-        QMouseEvent move(QEvent::MouseMove, view->cellRect({2, 5}).center(), viewport->mapToGlobal(view->cellRect({2, 5}).center()),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, view->cellRect({2, 5}).center(),
+                         viewport->mapToGlobal(view->cellRect({2, 5}).center()), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, view->cellRect({2, 5}).center());
         break;
@@ -225,7 +237,8 @@ void SheetWindowTest::undoAndRedoAreTransactions()
 
     key(sheet, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"0"});
-    QCOMPARE(app.query(QStringLiteral("select myinfo || beizhu from who where myname='乙' and mydate='2015/03/05'")),
+    QCOMPARE(app.query(QStringLiteral(
+                 "select myinfo || beizhu from who where myname='乙' and mydate='2015/03/05'")),
              QStringList{"7早退"});
     QCOMPARE(sheet->month().rowTally(1)[6], 1);
 
@@ -281,6 +294,50 @@ void SheetWindowTest::calendarAndSheetFollowEachOther()
     // Undo in the sheet reaches the calendar as well.
     key(sheet, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(BackgroundColour(cellOfDay(11)), White);
+
+    // An open statistics window runs its report again.
+    app.window().statsButton()->click();
+    QVERIFY(app.window().findChild<StatsWindow*>());
+    const QByteArray before = reportBytes();
+    QVERIFY(!before.isEmpty());
+    key(sheet, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(reportBytes() != before);
+}
+
+void SheetWindowTest::holidaysShowInCalendarAndSheet()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"));
+    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS options (name TEXT PRIMARY KEY, value TEXT)"));
+    chooseEmployee(app, QStringLiteral("甲"));
+    chooseCategory(app, 10, 2);
+    QString error;
+    AttendanceBook& book = *app.window().book();
+    const QList<Holiday> rows = {{QDate(2015, 3, 10), HolidayKind::DayOff, QStringLiteral("公司庆典")},
+                                 {QDate(2015, 3, 14), HolidayKind::WorkingDay, QStringLiteral("补班")}};
+    QVERIFY2(book.storeHolidays(rows, &error), qPrintable(error));
+
+    // The number turns red, the background keeps the category's colour, the name is the tool tip.
+    QLabel* holiday = cellOfDay(10);
+    QCOMPARE(BackgroundColour(holiday), legendColour(app, 2));
+    QVERIFY(holiday->palette().color(QPalette::WindowText) !=
+            cellOfDay(11)->palette().color(QPalette::WindowText));
+    QCOMPARE(holiday->toolTip(), QStringLiteral("公司庆典"));
+    QCOMPARE(cellOfDay(14)->palette().color(QPalette::WindowText),
+             cellOfDay(11)->palette().color(QPalette::WindowText));
+    QCOMPARE(cellOfDay(15)->palette().color(QPalette::WindowText),
+             holiday->palette().color(QPalette::WindowText));
+
+    // In the sheet, "workdays only" skips the holiday and the Sunday but marks the working Saturday.
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    click(sheet, {2, 9});
+    click(sheet, {2, 14}, Qt::ShiftModifier);
+    sheet->markSelection(1, true);
+    QCOMPARE(app.query(QStringLiteral("select substr(mydate, 9) from who where myname='丙' order by mydate")),
+             (QStringList{"11", "12", "13", "14"}));
 }
 
 QTEST_MAIN(SheetWindowTest)
