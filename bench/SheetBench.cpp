@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUndoStack>
+#include <QWindow>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -52,14 +54,51 @@ Program& program()
     return instance;
 }
 
-SheetWindow* openSheet(MainWindow& window, const QString& month)
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows a window and returns once it is on screen and `painted` has been painted.
+bool showAndPaint(QWidget* window, QWidget* painted)
+{
+    auto* counter = new PaintCounter(painted);
+    window->show();
+    for (int turn = 0; turn < 1000 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++turn)
+        QApplication::processEvents();
+    if (counter->paints == 0)
+        painted->repaint();
+    const bool ok = counter->paints > 0;
+    delete counter;
+    return ok;
+}
+
+// Paints a shown widget now; false when no paint reached it.
+bool paintNow(QWidget* widget)
+{
+    PaintCounter counter(widget);
+    widget->repaint();
+    return counter.paints > 0;
+}
+
+SheetWindow* openSheet(MainWindow& window, const QString& month, bool* painted)
 {
     window.monthList()->setCurrentIndex(window.monthList()->findText(month));
     auto* sheet = new SheetWindow(window);
     sheet->setWindowState(Qt::WindowNoState);
     sheet->resize(WindowSize);
-    sheet->show();
-    sheet->repaint();
+    *painted = showAndPaint(sheet, sheet->view()->viewport());
     return sheet;
 }
 
@@ -71,8 +110,9 @@ public:
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(WindowSize);
-        show();
+        shown = showAndPaint(this, this);
     }
+    bool shown = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -110,9 +150,10 @@ void OpenSheet(benchmark::State& state)
     REQUIRE_PROGRAM(p)
     int turn = 0;
     for (auto _ : state) {
-        SheetWindow* sheet = openSheet(*p.window, Months[turn++ % 2]);
+        bool painted = false;
+        SheetWindow* sheet = openSheet(*p.window, Months[turn++ % 2], &painted);
         state.PauseTiming();
-        if (sheet->month().rows() != BenchEmployeeCount)
+        if (sheet->month().rows() != BenchEmployeeCount || !painted)
             state.SkipWithError("the sheet did not show every employee");
         delete sheet;
         state.ResumeTiming();
@@ -120,21 +161,27 @@ void OpenSheet(benchmark::State& state)
 }
 BENCHMARK(OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: the bare query of the month's records of every employee, read whole, plus the
-// paint of an empty grid of the same size on a shown widget.
+// The reference: the bare query of the month's records of every employee (the roster's names and
+// the month's first and last day bound, as the index serves it), read whole, plus the paint of an
+// empty grid of the same size on a shown widget.
 void BareMonthQueryAndEmptyGrid(benchmark::State& state)
 {
     Program& p = program();
     REQUIRE_PROGRAM(p)
+    const QStringList names = employees();
     QSqlQuery q(p.window->book()->database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? and ?"));
+    q.prepare(QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? and ? and "
+                             "myname in (%1)")
+                  .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
     EmptyGrid grid;
     int turn = 0;
     for (auto _ : state) {
         const QDate first = FirstDayOfMonthText(Months[turn++ % 2]);
         q.bindValue(0, DateKeyOf(first));
         q.bindValue(1, DateKeyOf(first.addDays(MonthDays - 1)));
+        for (int i = 0; i < names.size(); ++i)
+            q.bindValue(i + 2, names[i]);
         q.exec();
         int rows = 0;
         while (q.next()) {
@@ -142,9 +189,8 @@ void BareMonthQueryAndEmptyGrid(benchmark::State& state)
                 benchmark::DoNotOptimize(q.value(column));
             ++rows;
         }
-        grid.repaint();
-        if (rows != BenchEmployeeCount * MonthDays)
-            state.SkipWithError("unexpected rows");
+        if (!paintNow(&grid) || rows != BenchEmployeeCount * MonthDays)
+            state.SkipWithError("unexpected rows or no paint");
     }
 }
 BENCHMARK(BareMonthQueryAndEmptyGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -154,13 +200,16 @@ void MarkWholeMonth(benchmark::State& state)
 {
     Program& p = program();
     REQUIRE_PROGRAM(p)
-    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0]));
+    bool painted = false;
+    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0], &painted));
     sheet->view()->selection().selectAll();
     int status = 0;
     for (auto _ : state) {
         sheet->markSelection(status++ % LegendCount + 1);
-        sheet->view()->viewport()->repaint();
+        painted = paintNow(sheet->view()->viewport()) && painted;
     }
+    if (!painted)
+        state.SkipWithError("the sheet was not painted");
     if (sheet->undoStack()->count() != int(state.iterations()))
         state.SkipWithError("a marking was not stored");
 }
@@ -207,7 +256,8 @@ void ScrollFrame(benchmark::State& state)
 {
     Program& p = program();
     REQUIRE_PROGRAM(p)
-    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0]));
+    bool painted = false;
+    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0], &painted));
     sheet->view()->selection().selectAll();
     QScrollBar* down = sheet->view()->verticalScrollBar();
     QScrollBar* across = sheet->view()->horizontalScrollBar();
@@ -216,8 +266,10 @@ void ScrollFrame(benchmark::State& state)
         const int step = (frame++ / 40) % 2 == 0 ? 1 : -1; // down, then back up
         down->setValue(down->value() + step * 3 * SheetLayout::RowHeight);
         across->setValue(across->value() + step * SheetLayout::DayWidth);
-        sheet->view()->viewport()->repaint();
+        painted = paintNow(sheet->view()->viewport()) && painted;
     }
+    if (!painted)
+        state.SkipWithError("the sheet was not painted");
 }
 BENCHMARK(ScrollFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -225,8 +277,11 @@ BENCHMARK(ScrollFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void EmptyGridFrame(benchmark::State& state)
 {
     EmptyGrid grid;
+    bool painted = grid.shown;
     for (auto _ : state)
-        grid.repaint();
+        painted = paintNow(&grid) && painted;
+    if (!painted)
+        state.SkipWithError("the grid was not painted");
 }
 BENCHMARK(EmptyGridFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
