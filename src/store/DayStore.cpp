@@ -2,51 +2,80 @@
 
 #include "store/DateText.h"
 #include "store/RecordSet.h"
+#include "store/SqlSupport.h"
+#include "store/StoreError.h"
 
-#include <QSqlError>
+#include <QHash>
 #include <QSqlQuery>
+#include <array>
 
 namespace vantrel
 {
 namespace
 {
 
-// Updates the employee's day where a record exists; the caller inserts when none was touched.
-const QString UpdateDay = QStringLiteral("update who set myinfo=coalesce(?, myinfo), beizhu=iif(?, ?, "
-                                         "beizhu), mytime=? where myname=? and mydate=?");
-const QString InsertDay =
-    QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, ?, ?)");
+constexpr int HighestStatus = 8;
 
-QVariant statusValue(const std::optional<int>& status)
+// What an upsert does to a stored day, by which values the change carries.
+enum UpsertShape { KeepBoth = 0, SetStatus = 1, SetRemark = 2, SetBoth = 3, ShapeCount = 4 };
+
+QString upsertSql(int shape)
 {
-    return status ? QVariant(QString::number(*status)) : QVariant(QMetaType(QMetaType::QString));
+    static const std::array<const char*, ShapeCount> updates = {
+        "NOTHING",
+        "UPDATE SET myinfo=excluded.myinfo, mytime=excluded.mytime",
+        "UPDATE SET beizhu=excluded.beizhu",
+        "UPDATE SET myinfo=excluded.myinfo, beizhu=excluded.beizhu, mytime=excluded.mytime",
+    };
+    return QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?) "
+                          "ON CONFLICT(myname, mydate) DO ") +
+           QLatin1String(updates.at(std::size_t(shape)));
 }
 
-QVariant remarkValue(const std::optional<QString>& remark)
+int shapeOf(const DayChange& change)
 {
-    return remark && !remark->isEmpty() ? QVariant(*remark) : QVariant(QMetaType(QMetaType::QString));
+    return (change.status ? SetStatus : KeepBoth) | (change.remark ? SetRemark : KeepBoth);
 }
 
-bool storeOne(QSqlQuery& update, QSqlQuery& insert, const DayChange& change)
+QVariant remarkValue(const DayChange& change)
 {
-    const QString key = DateKeyOf(change.day);
-    const QString time = StoredDateTimeText(QDateTime(change.day, QTime(0, 0)));
-    update.bindValue(0, statusValue(change.status));
-    update.bindValue(1, change.remark.has_value());
-    update.bindValue(2, remarkValue(change.remark));
-    update.bindValue(3, time);
-    update.bindValue(4, change.employee);
-    update.bindValue(5, key);
-    if (!update.exec())
-        return false;
-    if (update.numRowsAffected() > 0)
-        return true;
-    insert.bindValue(0, change.employee);
-    insert.bindValue(1, key);
-    insert.bindValue(2, QString::number(change.status.value_or(0)));
-    insert.bindValue(3, remarkValue(change.remark));
-    insert.bindValue(4, time);
-    return insert.exec();
+    if (!change.remark || change.remark->isEmpty())
+        return QVariant(QMetaType(QMetaType::QString)); // NULL
+    return *change.remark;
+}
+
+bool checkChange(const DayChange& change, QString* error)
+{
+    if (!change.day.isValid())
+        return Fail(error, QStringLiteral("日期无效"));
+    if (change.status && (*change.status < 0 || *change.status > HighestStatus))
+        return Fail(error, QStringLiteral("考勤类别 %1 无效").arg(*change.status));
+    return true;
+}
+
+// Runs the upserts inside the caller's transaction, each shape's statement prepared once.
+bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
+{
+    std::array<std::optional<QSqlQuery>, ShapeCount> statements;
+    for (const DayChange& change : changes) {
+        if (!checkChange(change, error))
+            return false;
+        const int shape = shapeOf(change);
+        std::optional<QSqlQuery>& statement = statements.at(std::size_t(shape));
+        if (!statement) {
+            statement.emplace(db);
+            if (!statement->prepare(upsertSql(shape)))
+                return Fail(error, DescribeSqlError(statement->lastError()));
+        }
+        const QVariantList values = {change.employee, DateKeyOf(change.day),
+                                     QString::number(change.status.value_or(0)), remarkValue(change),
+                                     StoredDateTimeText(QDateTime(change.day, QTime(0, 0)))};
+        for (int i = 0; i < values.size(); ++i)
+            statement->bindValue(i, values.at(i));
+        if (!statement->exec())
+            return Fail(error, DescribeSqlError(statement->lastError()));
+    }
+    return true;
 }
 
 } // namespace
@@ -55,47 +84,51 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString
 {
     if (changes.isEmpty())
         return true;
-    if (!db.transaction())
-        return Fail(error, db.lastError().text());
-    QSqlQuery update(db);
-    QSqlQuery insert(db);
-    bool stored = update.prepare(UpdateDay) && insert.prepare(InsertDay);
-    for (qsizetype i = 0; stored && i < changes.size(); ++i)
-        stored = storeOne(update, insert, changes[i]);
-    if (stored && db.commit())
-        return true;
-    QString reason = update.lastError().isValid() ? update.lastError().text() : insert.lastError().text();
-    if (reason.trimmed().isEmpty())
-        reason = db.lastError().text();
-    update.finish();
-    insert.finish();
-    db.rollback();
-    return Fail(error, reason);
+    QSqlError sqlError;
+    if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &sqlError))
+        return Fail(error, DescribeSqlError(sqlError));
+    if (upsertAll(db, changes, error)) {
+        if (RunSql(db, QStringLiteral("COMMIT"), {}, &sqlError))
+            return true;
+        Fail(error, DescribeSqlError(sqlError));
+    }
+    RunSql(db, QStringLiteral("ROLLBACK"), {}, &sqlError);
+    return false;
 }
 
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
                    QVector<DayValue>* values, QString* error)
 {
     values->clear();
-    if (employees.isEmpty())
+    if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
         return true;
-    const QString sql =
-        QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? "
-                       "and ? and myname in (%1) order by id")
-            .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
+    QStringList names = employees;
+    names.removeDuplicates();
+    QVariantList bound(names.cbegin(), names.cend());
+    bound << DateKeyOf(first) << DateKeyOf(last);
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
+                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
+                            .arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return Fail(error, query.lastError().text());
-    query.addBindValue(DateKeyOf(first));
-    query.addBindValue(DateKeyOf(last));
-    for (const QString& employee : employees)
-        query.addBindValue(employee);
-    if (!query.exec())
-        return Fail(error, query.lastError().text());
-    while (query.next()) {
-        values->append({query.value(0).toString(), DateOfText(query.value(1).toString()),
-                        query.value(2).toString(), query.value(3).toString(), true});
+    QSqlError sqlError;
+    if (!RunSql(query, sql, bound, &sqlError))
+        return Fail(error, DescribeSqlError(sqlError));
+    QHash<QString, QHash<QString, std::pair<QString, QString>>> stored; // name -> date key -> values
+    while (query.next())
+        stored[query.value(0).toString()][query.value(1).toString()] = {query.value(2).toString(),
+                                                                        query.value(3).toString()};
+    if (query.lastError().isValid())
+        return Fail(error, DescribeSqlError(query.lastError()));
+    values->reserve(employees.size() * (first.daysTo(last) + 1));
+    for (const QString& employee : employees) {
+        const auto days = stored.value(employee);
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            const auto found = days.constFind(DateKeyOf(day));
+            const bool isStored = found != days.cend();
+            values->append({employee, day, isStored ? found->first : QString(),
+                            isStored ? found->second : QString(), isStored});
+        }
     }
     return true;
 }
