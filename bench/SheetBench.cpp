@@ -17,10 +17,10 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QScrollBar>
-#include <QUndoStack>
-#include <QWindow>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUndoStack>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -75,7 +75,8 @@ bool showAndPaint(QWidget* window, QWidget* painted)
 {
     auto* counter = new PaintCounter(painted);
     window->show();
-    for (int turn = 0; turn < 1000 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++turn)
+    for (int turn = 0; turn < 1000 && !(window->windowHandle() && window->windowHandle()->isExposed());
+         ++turn)
         QApplication::processEvents();
     if (counter->paints == 0)
         painted->repaint();
@@ -89,6 +90,14 @@ bool paintNow(QWidget* widget)
 {
     PaintCounter counter(widget);
     widget->repaint();
+    return counter.paints > 0;
+}
+
+// Lets the pending paint of a shown widget happen, as the next frame does; false when none came.
+bool paintPending(QWidget* widget)
+{
+    PaintCounter counter(widget);
+    QApplication::processEvents();
     return counter.paints > 0;
 }
 
@@ -171,9 +180,10 @@ void BareMonthQueryAndEmptyGrid(benchmark::State& state)
     const QStringList names = employees();
     QSqlQuery q(p.window->book()->database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? and ? and "
-                             "myname in (%1)")
-                  .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
+    q.prepare(
+        QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? and ? and "
+                       "myname in (%1)")
+            .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
     EmptyGrid grid;
     int turn = 0;
     for (auto _ : state) {
@@ -251,7 +261,8 @@ void BareBatchUpsert(benchmark::State& state)
 }
 BENCHMARK(BareBatchUpsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame of scrolling the full sheet by three rows and a day, painted on the shown window.
+// One frame of scrolling the full sheet by three rows and a day on the shown window: the pixels
+// move and what comes into view is painted.
 void ScrollFrame(benchmark::State& state)
 {
     Program& p = program();
@@ -266,7 +277,7 @@ void ScrollFrame(benchmark::State& state)
         const int step = (frame++ / 40) % 2 == 0 ? 1 : -1; // down, then back up
         down->setValue(down->value() + step * 3 * SheetLayout::RowHeight);
         across->setValue(across->value() + step * SheetLayout::DayWidth);
-        painted = paintNow(sheet->view()->viewport()) && painted;
+        painted = paintPending(sheet->view()->viewport()) && painted;
     }
     if (!painted)
         state.SkipWithError("the sheet was not painted");

@@ -101,8 +101,12 @@ void SheetView::updateScrollBars()
 
 void SheetView::paintEvent(QPaintEvent* event)
 {
+    // Scrolling leaves strips along the edges to paint; each is painted on its own.
     QPainter painter(viewport());
-    m_painter.paint(painter, m_scene, event->rect(), scroll());
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        m_painter.paint(painter, m_scene, area, scroll());
+    }
 }
 
 void SheetView::resizeEvent(QResizeEvent* event)
@@ -111,9 +115,17 @@ void SheetView::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
-void SheetView::scrollContentsBy(int, int)
+void SheetView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // The drawn pixels move; only what comes into view is painted. The header moves only across,
+    // the name column only up and down.
+    const QRect all = viewport()->rect();
+    const QRect body = all.adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
+    viewport()->scroll(dx, dy, body);
+    if (dx != 0)
+        viewport()->scroll(dx, 0, QRect(L::NameWidth, 0, body.width(), L::HeaderHeight));
+    if (dy != 0)
+        viewport()->scroll(0, dy, QRect(0, L::HeaderHeight, L::NameWidth, body.height()));
 }
 
 void SheetView::pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers)

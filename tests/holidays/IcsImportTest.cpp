@@ -155,9 +155,6 @@ void IcsImportTest::editorImportsAllOrNothing()
 {
     TestApp app;
     QVERIFY(app.start());
-    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                            "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"));
-    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS options (name TEXT PRIMARY KEY, value TEXT)"));
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
     OpenHolidayEditor(app.window());
     auto* editor = app.window().findChild<HolidaysWindow*>();

@@ -5,10 +5,13 @@
 #include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetSelection.h"
+#include "store/SchemaSteps.h"
+#include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
@@ -23,15 +26,6 @@ const QStringList Roster{"甲", "乙", "甲", "丙"};
 DayValue value(const QString& name, int day, const QString& status, const QString& remark = {})
 {
     return {name, QDate(2015, 3, day), status, remark, true};
-}
-
-// The holiday and option tables as the schema step creates them (a new database may predate them).
-void ensureHolidayTables(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                          "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"));
-    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS options (name TEXT PRIMARY KEY, value TEXT)"));
 }
 
 QStringList storedDays(QSqlDatabase db)
@@ -63,6 +57,7 @@ private slots:
     void failedSetDaysStoresNothing();
     void undoValuesPutBackTheMonth();
     void holidaysAndWeekendRoundTrip();
+    void olderDatabaseGetsTheHolidayTable();
 };
 
 void AttendanceBookTest::rowsAreDistinctRosterNames()
@@ -256,7 +251,6 @@ void AttendanceBookTest::holidaysAndWeekendRoundTrip()
 {
     TestDatabase db;
     QVERIFY(db.isReady());
-    ensureHolidayTables(db.connection().database());
     AttendanceBook book(db.connection().database());
     QSignalSpy changed(&book, &AttendanceBook::holidaysChanged);
     QString error;
@@ -274,6 +268,45 @@ void AttendanceBookTest::holidaysAndWeekendRoundTrip()
              (QList<Holiday>{{QDate(2025, 10, 1), HolidayKind::DayOff, QStringLiteral("国庆")}}));
     QCOMPARE(reread.holidays().weekend(), Weekend{7});
     QCOMPARE(changed.size(), 4);
+}
+
+void AttendanceBookTest::olderDatabaseGetsTheHolidayTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.db"));
+    QVERIFY(
+        MakeFirstSchemaDatabase(path, {{"甲", "2015/03/02", "3", "出差"}, {"甲", "2015/03/03", "1", {}}}));
+    {
+        // Before the upgrade the book reads no holidays and says why; nothing else breaks.
+        DbConnection connection;
+        QVERIFY(connection.connect(path));
+        AttendanceBook book(connection.database());
+        QString error;
+        QVERIFY(!book.reloadHolidays(&error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(book.holidays().weekend(), DefaultWeekend());
+    }
+    SchemaUpgradeReport report;
+    StoreFailure failure;
+    QVERIFY(UpgradeAttendanceDb(path, dir.filePath(QStringLiteral("backup")),
+                                QDateTime(QDate(2026, 1, 5), QTime(9, 0)), &report, &failure));
+    QCOMPARE(report.fromVersion, 1);
+    QCOMPARE(QueryOn(path, QStringLiteral("select value from options where name='weekend'")),
+             QStringList{"6,7"});
+
+    DbConnection connection;
+    QVERIFY(connection.connect(path));
+    AttendanceBook book(connection.database());
+    book.setRoster({QStringLiteral("甲")});
+    QString error;
+    QVERIFY2(book.reloadHolidays(&error), qPrintable(error));
+    QCOMPARE(book.holidays().weekend(), (Weekend{6, 7}));
+    const QList<Holiday> added = {{QDate(2015, 3, 4), HolidayKind::DayOff, QStringLiteral("元宵")}};
+    QVERIFY2(book.storeHolidays(added, &error), qPrintable(error));
+    SheetMonth month;
+    QVERIFY(book.readMonth(March1, &month, &error));
+    QCOMPARE(month.rowTally(0)[2], 1);
+    QCOMPARE(month.at(0, 1).remark, QStringLiteral("出差"));
 }
 
 QTEST_GUILESS_MAIN(AttendanceBookTest)

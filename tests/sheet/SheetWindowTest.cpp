@@ -308,9 +308,6 @@ void SheetWindowTest::holidaysShowInCalendarAndSheet()
 {
     TestApp app;
     QVERIFY(startWithRoster(app));
-    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                            "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"));
-    app.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS options (name TEXT PRIMARY KEY, value TEXT)"));
     chooseEmployee(app, QStringLiteral("甲"));
     chooseCategory(app, 10, 2);
     QString error;
