@@ -8,6 +8,8 @@
 
 class QComboBox;
 class QListWidget;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 
@@ -17,9 +19,10 @@ namespace vantrel
 class AttendanceBook;
 class WelcomePanel;
 
-// The program's main window: the employee list, the legend, the month calendar of day cells,
-// the welcome panel covering the calendar while no employee is chosen, and the buttons along
-// the bottom edge. Each subsystem wires its own events onto these controls at start-up.
+// The program's main window: the menu bar above the content area, which holds the employee
+// list, the legend, the month calendar of day cells, the welcome panel covering the calendar
+// while no employee is chosen, and the buttons along the bottom edge. Each subsystem wires its
+// own events onto these controls and menus at start-up.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -47,18 +50,39 @@ public:
     WelcomePanel* welcomePanel() const { return m_welcomePanel; }
     QTimer* remarkTimer() const { return m_remarkTimer; }
 
+    QMenuBar* menuBar() const { return m_menuBar; }
+    // The controls' parent; their design positions are relative to it.
+    QWidget* content() const { return m_content; }
+    // A menu of the menu bar by its objectName ("menuFile", "menuView", "menuSettings",
+    // "menuHelp"); null for any other name.
+    QMenu* menu(const QString& objectName) const;
+
+    // Opens the database at DatabasePath as start-up does (creating or checking it, then
+    // connecting the program's connection and record set).
+    bool openDatabase(QString* error);
+    // Closes the record set and the program's connection, so that the file can be replaced.
+    void closeDatabase();
+
     DbConnection& connection() { return m_connection; }
     RecordSet& records() { return m_records; }
     // The attendance data every window observes (null before start-up has connected the database).
     AttendanceBook* book() const { return m_book; }
 
+signals:
+    // The database was replaced (a restore) and the window's own contents reloaded: anything
+    // holding data read from the old file reads it again.
+    void databaseReloaded();
+
 private:
+    void buildMenuBar();
     void buildControls();
     void buildLegendLabels();
     void buildWeekdayHeadings();
     void buildBottomRow();
     void BuildDayCells();
 
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_content = nullptr;
     QListWidget* m_employeeList = nullptr;
     QList<ClickableLabel*> m_legendLabels;
     DayCell* m_dayCellTemplate = nullptr;

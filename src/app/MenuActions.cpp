@@ -44,7 +44,7 @@ QAction* AddMenuAction(MainWindow& window, const QString& menuName, const QStrin
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (QMenu* menu = window.findChild<QMenu*>(menuName))
+    if (QMenu* menu = window.menu(menuName))
         menu->addAction(action);
     window.addAction(action);
     return action;

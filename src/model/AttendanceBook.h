@@ -34,6 +34,8 @@ public:
     explicit AttendanceBook(QSqlDatabase db, QObject* parent = nullptr);
 
     QSqlDatabase database() const { return m_db; }
+    // The connection after the database was opened anew (a restore); follow with reload().
+    void setDatabase(QSqlDatabase db) { m_db = db; }
 
     const QStringList& roster() const { return m_roster; }
     void setRoster(const QStringList& names);

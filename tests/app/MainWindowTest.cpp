@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,7 +100,9 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Vantrel v9.8"));
-        QCOMPARE(w.size(), QSize(632, 353)); // 638 x 384 with its frame
+        // 638 x 384 with its frame, below the menu bar
+        QCOMPARE(w.content()->geometry(), QRect(0, w.menuBar()->height(), 632, 353));
+        QCOMPARE(w.size(), QSize(632, 353 + w.menuBar()->height()));
         QVERIFY(w.welcomePanel()->isVisible());
         QVERIFY(!w.employeeList()->isEnabled());
         QVERIFY(w.employeeList()->isVisible());
@@ -144,7 +147,7 @@ private slots:
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->size(), QSize(25, 24));
         QCOMPARE(label->property("tag").toString(), QString::number(cell));
-        QCOMPARE(label->parentWidget(), &app.window());
+        QCOMPARE(label->parentWidget(), app.window().content());
         for (int empty = DayCellCount + 1; empty <= DayCellSlots; ++empty)
             QVERIFY(DayCells[empty].isNull());
         for (int n = 1; n <= LegendCount; ++n)
