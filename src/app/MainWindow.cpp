@@ -3,12 +3,12 @@
 #include "admin/LoginWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
+#include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
-#include "platform/Files.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
@@ -210,15 +210,12 @@ void MainWindow::BuildDayCells()
     }
 }
 
-bool MainWindow::startUp(const StartupPaths& paths, QString* error)
+bool MainWindow::startUp(const DataPlaces& places, QString* error)
 {
     setWindowTitle(BaseCaption());
 
-    const QString base = FindDataFolder(paths);
-    DataFolder = base + ProductName + u'/';
-    platform::Files::instance().makeFolder(DataFolder);
-
-    DatabasePath = ChooseDatabasePath(paths, base);
+    DataFolder = places.dataFolder;
+    DatabasePath = places.databasePath;
     if (!openDatabase(error))
         return false;
 
@@ -244,6 +241,7 @@ bool MainWindow::startUp(const StartupPaths& paths, QString* error)
 bool MainWindow::openDatabase(QString* error)
 {
     return CreateDatabaseIfMissing(DatabasePath, error) &&
+           UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, error) &&
            ConnectAttendanceDb(m_connection, m_records, DatabasePath, error);
 }
 

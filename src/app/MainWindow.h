@@ -29,10 +29,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs the start-up sequence: caption, data folder, database, legend references, day cells,
-    // employee list, legend, month list (as a background task) and welcome panel. False, with
-    // the reason, when the database cannot be used; the window must then not be shown.
-    bool startUp(const StartupPaths& paths, QString* error);
+    // Runs the start-up sequence in the places found by LocateData: caption, database, legend
+    // references, day cells, employee list, legend, month list (as a background task) and welcome
+    // panel. False, with the reason, when the database cannot be used; the window must then not be shown.
+    bool startUp(const DataPlaces& places, QString* error);
 
     // The caption without an employee: "Vantrel v9.8".
     static QString BaseCaption();

@@ -2,10 +2,11 @@
 #include "admin/WelcomePanel.h"
 #include "app/GlobalState.h"
 #include "platform/Gbk.h"
+#include "store/AttendanceDb.h"
+#include "support/FileChecks.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -16,19 +17,6 @@
 using namespace vantrel;
 using namespace vantrel::test;
 
-namespace
-{
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-} // namespace
-
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -37,7 +25,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        QCOMPARE(app.databasePath(), app.paths().runDirectory + QStringLiteral("/数据库_Vantrel.db"));
+        QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
         QCOMPARE(QFileInfo(app.databasePath()).permissions() & others, QFileDevice::Permissions());
@@ -54,7 +42,8 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select set1 || set2 || set3 from otherss")), QStringList{"111"});
         QCOMPARE(app.query(QStringLiteral("select count(*) from otherss where jieshao <> ''")),
                  QStringList{"1"});
-        QCOMPARE(app.query(QStringLiteral("pragma user_version")), QStringList{"1"});
+        QCOMPARE(app.query(QStringLiteral("pragma user_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
     }
 
     void secondStartLeavesTheFileUntouched()
@@ -62,10 +51,10 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         app.stop();
-        const QByteArray before = fileHash(app.databasePath());
+        const QByteArray before = FileHash(app.databasePath());
         QVERIFY(app.start());
         app.stop();
-        QCOMPARE(fileHash(app.databasePath()), before);
+        QCOMPARE(FileHash(app.databasePath()), before);
     }
 
     void aFileThatIsNotOurDatabaseIsRefused_data()
@@ -189,12 +178,8 @@ private slots:
     void databaseGoesBesideTheNoticeWhenTheRunDirectoryIsNotWritable()
     {
         TestApp app;
-        // A folder below a plain file can be written by nobody, whatever the rights of the test.
-        QFile blocker(app.root() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         StartupPaths paths = app.paths();
-        paths.runDirectory = blocker.fileName() + QStringLiteral("/run");
+        paths.runDirectory = UnwritableFolder(app.root());
         app.setPaths(paths);
         QVERIFY(app.start());
         QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));

@@ -15,10 +15,15 @@ class BackupCopyTest : public QObject
 {
     Q_OBJECT
 private:
+    // Adds records for the `count` days after those already stored (one record per day).
     static void addDays(test::TestDatabase& db, int count)
     {
+        QSqlQuery stored(db.connection().database());
+        QVERIFY(stored.exec(QStringLiteral("SELECT count(*) FROM who")) && stored.next());
+        const int first = stored.value(0).toInt() + 1;
+        stored.finish();
         QVERIFY(db.connection().database().transaction());
-        for (int day = 1; day <= count; ++day)
+        for (int day = first; day < first + count; ++day)
             QVERIFY(db.addRecord(QStringLiteral("小张"),
                                  QDate(2015, 1, 1).addDays(day).toString("yyyy/MM/dd"), QStringLiteral("2"),
                                  QStringLiteral("备注%1").arg(day)));
