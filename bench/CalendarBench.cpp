@@ -1,6 +1,7 @@
 // The calendar's drawing and recording on the shared benchmark database, each beside a bare SQLite
 // reference measured in the same run.
 
+#include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
 
 #include "app/GlobalState.h"
@@ -31,26 +32,12 @@ constexpr int RecordedDay = 11;
 // Each iteration shows one of two employees, so the drawing really changes the cells.
 const QString Employees[2] = {BenchEmployee(100), BenchEmployee(101)};
 
-// The program's main window started on a copy of the benchmark database.
-struct Program {
-    QTemporaryDir root;
-    std::unique_ptr<MainWindow> window;
-    QString databasePath;
-
+// The program on the benchmark database, showing the bench month of the first employee.
+struct Program : BenchProgram {
     Program()
     {
-        StartupPaths paths{root.filePath(QStringLiteral("run")), root.filePath(QStringLiteral("data")),
-                           root.filePath(QStringLiteral("tmp"))};
-        for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
-            QDir().mkpath(folder);
-        databasePath = BenchDatabaseCopy(paths.runDirectory);
-        window = std::make_unique<MainWindow>();
-        QString error;
-        if (databasePath.isEmpty() || !window->startUp(paths, &error)) {
-            window.reset();
+        if (!window)
             return;
-        }
-        QApplication::processEvents(); // the queued month list and first drawing
         window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
         SelectedEmployee = Employees[0];
         DrawMonth(*window);
@@ -102,6 +89,27 @@ void DrawMonthBench(benchmark::State& state)
     }
 }
 BENCHMARK(DrawMonthBench)->Unit(benchmark::kMicrosecond);
+
+// The drawing as the user sees it: the window shown and the repaint of the changed cells processed.
+void DrawMonthShown(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    p.window->show();
+    QApplication::processEvents();
+    int turn = 0;
+    for (auto _ : state) {
+        SelectedEmployee = Employees[turn++ % 2];
+        DrawMonth(*p.window);
+        QApplication::processEvents();
+    }
+    p.window->hide();
+    QApplication::processEvents();
+}
+BENCHMARK(DrawMonthShown)->Unit(benchmark::kMicrosecond);
 
 // The same drawing when the cells already show it (a redraw of the same month and employee):
 // the query and the comparison of every cell, without repainting.
