@@ -53,7 +53,8 @@ constexpr PeriodButtonPlace PeriodButtonPlaces[] = {
 
 QPixmap facePicture(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/stats/") + name);
+    // Named formats spare the probing of every image reader.
+    return QPixmap(QStringLiteral(":/stats/") + name, name.endsWith(QStringLiteral(".gif")) ? "GIF" : "PNG");
 }
 
 LegendCaptions legendCaptions()
