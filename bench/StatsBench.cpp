@@ -104,14 +104,13 @@ private:
     }
 
 // Reference: the same rows read by a bare prepared query into texts, nothing else.
-void BareAllRecordsQuery(benchmark::State& state)
+void RunBareQuery(benchmark::State& state, const QSqlDatabase& db, const QString& employee)
 {
-    REQUIRE_FIXTURE(state);
-    QSqlQuery q(TenYears::instance().database());
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"));
     for (auto _ : state) {
-        q.addBindValue(TenYears::employee());
+        q.addBindValue(employee);
         q.exec();
         qsizetype characters = 0;
         while (q.next())
@@ -119,6 +118,12 @@ void BareAllRecordsQuery(benchmark::State& state)
                 q.value(0).toString().size() + q.value(1).toString().size() + q.value(2).toString().size();
         benchmark::DoNotOptimize(characters);
     }
+}
+
+void BareAllRecordsQuery(benchmark::State& state)
+{
+    REQUIRE_FIXTURE(state);
+    RunBareQuery(state, TenYears::instance().database(), TenYears::employee());
 }
 BENCHMARK(BareAllRecordsQuery)->Unit(benchmark::kMillisecond);
 
@@ -223,18 +228,8 @@ StatsProgram& statsProgram()
 void BareQueryOfDays(benchmark::State& state)
 {
     REQUIRE_STATS(state);
-    QSqlQuery q(statsProgram().window->connection().database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"));
-    for (auto _ : state) {
-        q.addBindValue(StatsProgram::employeeOf(int(state.range(0))));
-        q.exec();
-        qsizetype characters = 0;
-        while (q.next())
-            characters +=
-                q.value(0).toString().size() + q.value(1).toString().size() + q.value(2).toString().size();
-        benchmark::DoNotOptimize(characters);
-    }
+    RunBareQuery(state, statsProgram().window->connection().database(),
+                 StatsProgram::employeeOf(int(state.range(0))));
 }
 BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
