@@ -35,7 +35,7 @@ QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* par
 {
     auto* badge = new QLabel(parent);
     Place(badge, objectName, geometry);
-    badge->setPixmap(QPixmap(BadgePicture));
+    badge->setPixmap(QPixmap(BadgePicture, "PNG"));
     badge->setScaledContents(true);
     return badge;
 }

@@ -15,7 +15,10 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
     emit pressed(event->button());
 }
 
-DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent) {}
+DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void DayCell::setBackground(Colorref colour)
 {
@@ -25,13 +28,22 @@ void DayCell::setBackground(Colorref colour)
     update();
 }
 
-void DayCell::paintEvent(QPaintEvent* event)
+void DayCell::paintEvent(QPaintEvent*)
 {
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), ColorOf(m_background));
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorOf(m_background));
+    drawFrame(&painter);
+    if (m_caption.text() != text()) {
+        m_caption.setText(text());
+        m_caption.setTextFormat(Qt::PlainText);
+        m_caption.prepare(QTransform(), font());
     }
-    ClickableLabel::paintEvent(event);
+    const QRect room = contentsRect();
+    const QSizeF size = m_caption.size();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(
+        QPointF(room.x() + (room.width() - size.width()) / 2, room.y() + (room.height() - size.height()) / 2),
+        m_caption);
 }
 
 QSize ClientSizeOf(const QSize& outerSize)

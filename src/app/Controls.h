@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStaticText>
 #include <QWidget>
 
 class QToolButton;
@@ -28,8 +29,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-// A calendar day cell: a clickable label that paints its own background colour, so recolouring it
-// stores the colour and repaints the cell (no palette change to spread through the widget).
+// A calendar day cell: a clickable label that paints itself whole (its background colour, its box
+// and its caption), so recolouring it stores the colour and repaints the cell alone: no palette
+// change spreads through the widget and nothing beneath it is painted first.
 class DayCell : public ClickableLabel
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ protected:
 
 private:
     Colorref m_background = White;
+    QStaticText m_caption; // laid out once per caption
 };
 
 // A label whose background shows through.

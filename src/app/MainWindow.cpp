@@ -126,6 +126,7 @@ void MainWindow::buildControls()
     m_employeeList = new QListWidget(m_content);
     Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 20, 128, 269));
     m_employeeList->setIconSize(QSize(24, 24));
+    m_employeeList->setUniformItemSizes(true); // every row is one name beside the heart: measured once
     m_employeeList->setEnabled(false);
 
     buildLegendLabels();

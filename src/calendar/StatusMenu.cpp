@@ -46,7 +46,7 @@ ClickableLabel* makePicture(const QString& name, const QString& resource, const 
 {
     auto* picture = new ClickableLabel(QString(), parent);
     Place(picture, name, geometry);
-    picture->setPixmap(QPixmap(resource));
+    picture->setPixmap(QPixmap(resource, "PNG"));
     picture->setCursor(Qt::PointingHandCursor);
     return picture;
 }

@@ -55,7 +55,8 @@ constexpr PeriodButtonPlace PeriodButtonPlaces[] = {
 
 QPixmap facePicture(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/stats/") + name);
+    // Named formats spare the probing of every image reader.
+    return QPixmap(QStringLiteral(":/stats/") + name, name.endsWith(QStringLiteral(".gif")) ? "GIF" : "PNG");
 }
 
 LegendCaptions legendCaptions()
@@ -280,15 +281,13 @@ bool StatsWindow::reportAllRecords()
 
 void StatsWindow::renderReport(const ReportModel& model)
 {
-    const QString page = BuildReportPage(model, DisplayText(SelectedEmployee), legendCaptions());
+    // The page file is written for browsers and the help page; the view draws from the data.
+    const LegendCaptions captions = legendCaptions();
     QString error;
-    if (!WriteReportPage(DataFolder, page, &error)) {
+    if (!WriteReportPage(DataFolder, BuildReportPage(model, DisplayText(SelectedEmployee), captions), &error))
         platform::showNotice(this, QStringLiteral("报表文件无法写入:\n") + DataFolder + ReportFileName +
                                        u'\n' + error);
-        return;
-    }
-    if (!m_view->showFile(DataFolder + ReportFileName, &error))
-        platform::showNotice(this, QStringLiteral("报表文件无法读取:\n") + error);
+    m_view->showReport(model, DisplayText(SelectedEmployee), captions, DataFolder);
 }
 
 void StatsWindow::resetPeriodFaces()
