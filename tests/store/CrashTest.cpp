@@ -97,7 +97,7 @@ void writeAll(int fd, const QByteArray& bytes)
 {
     DbConnection connection;
     RecordSet records;
-    if (!ConnectAttendanceDb(connection, records, path, nullptr))
+    if (!ConnectAttendanceDb(connection, records, path, static_cast<QString*>(nullptr)))
         _exit(3);
     QRandomGenerator random(seed);
     for (int number = 0;; ++number) {
