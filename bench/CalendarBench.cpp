@@ -1,6 +1,7 @@
 // The calendar's drawing and recording on the shared benchmark database, each beside a bare SQLite
 // reference measured in the same run.
 
+#include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
 
 #include "app/GlobalState.h"
@@ -31,30 +32,12 @@ constexpr int RecordedDay = 11;
 // Each iteration shows one of two employees, so the drawing really changes the cells.
 const QString Employees[2] = {BenchEmployee(100), BenchEmployee(101)};
 
-// The program's main window started on a copy of the benchmark database.
-struct Program {
-    QTemporaryDir root;
-    std::unique_ptr<MainWindow> window;
-    QString databasePath;
-
+// The program's main window on a copy of the benchmark database, showing the bench month.
+struct Program : BenchProgram {
     Program()
     {
-        StartupPaths paths;
-        paths.runDirectory = root.filePath(QStringLiteral("run"));
-        paths.dataHome = root.filePath(QStringLiteral("data"));
-        paths.tempFolder = root.filePath(QStringLiteral("tmp"));
-        for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
-            QDir().mkpath(folder);
-        databasePath = BenchDatabaseCopy(paths.runDirectory);
-        window = std::make_unique<MainWindow>();
-        QString error;
-        DataPlaces places;
-        if (databasePath.isEmpty() || !LocateData(paths, &places, &error) ||
-            !window->startUp(places, &error)) {
-            window.reset();
+        if (!window)
             return;
-        }
-        QApplication::processEvents(); // the queued month list and first drawing
         window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
         SelectedEmployee = Employees[0];
         DrawMonth(*window);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -92,10 +93,13 @@ QString freshCopy(benchmark::State& state, const QTemporaryDir& dir)
     const QString copy = dir.filePath(QStringLiteral("数据库_Vantrel.db"));
     QFile::remove(copy);
     QDir(dir.filePath(QStringLiteral("备份"))).removeRecursively();
-    if (firstSchemaDatabase().isEmpty() || !QFile::copy(firstSchemaDatabase(), copy)) {
+    QFile written(copy);
+    if (firstSchemaDatabase().isEmpty() || !QFile::copy(firstSchemaDatabase(), copy) ||
+        !written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
         state.SkipWithError("cannot copy the first-schema database");
         return {};
     }
+    // On disk before the timing starts, as a database found at start-up is.
     return copy;
 }
 
@@ -118,6 +122,25 @@ void UpgradeFirstSchema(benchmark::State& state)
     }
 }
 BENCHMARK(UpgradeFirstSchema)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The part of the upgrade that copies the file into the backup folder.
+void BackupBeforeUpgrade(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("backup.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshCopy(state, dir);
+        QFile::remove(target);
+        state.ResumeTiming();
+        QString error;
+        if (path.isEmpty() || !MakeBackupCopy(path, target, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+}
+BENCHMARK(BackupBeforeUpgrade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Reference: a plain copy of the same file.
 void PlainFileCopy(benchmark::State& state)

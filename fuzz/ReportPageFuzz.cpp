@@ -11,6 +11,7 @@
 #include "stats/ReportPage.h"
 #include "stats/ReportView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -66,6 +67,8 @@ void showPage(const QString& page)
     FUZZ_CHECK(view->showFile(file.fileName()));
     view->finishLoading();
     view->document()->size(); // lays the page out
+    // The view lets go of the previous page's document through the event loop, which a fuzz run lacks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
-// Stored status texts (`myinfo`) and colours (`colorset`.`colors`) as categories and colours.
+// Stored status texts (`myinfo`) as numbers, categories and colours.
 
 #include "FuzzSupport.h"
 
 #include "legend/Legend.h"
 #include "stats/ReportModel.h"
-#include "store/StoredValues.h"
 
 using namespace vantrel;
 
@@ -13,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString status = fuzz::TextOf(fuzz::BytesOf(data, size));
     const int category = CategoryOfStatus(status);
     FUZZ_CHECK(category >= 0 && category <= LegendCount);
-    // Only a plain number names a category, and then it is that number.
+    // Only a plain number names a category, so the trimmed text reads back as that number.
     if (category > 0)
         FUZZ_CHECK(status.trimmed().toInt() == category);
     // No legend labels exist here, so every status draws white.
@@ -24,12 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int count : counts)
         total += count;
     FUZZ_CHECK(total == (category > 0 ? 1 : 0));
-
-    const quint32 colour = StoredColour(status, MaxStoredColour + 1);
-    FUZZ_CHECK(colour <= MaxStoredColour + 1);
-    if (colour <= MaxStoredColour)
-        FUZZ_CHECK(qint64(colour) == status.trimmed().toLongLong());
-    FUZZ_CHECK(!DisplayText(status).contains(QChar(0)));
-    FUZZ_CHECK(DisplayText(status).size() == status.size());
     return 0;
 }

@@ -7,11 +7,14 @@
 #include "app/GlobalState.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
+#include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
 
@@ -218,6 +221,14 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     DatabasePath = places.databasePath;
     if (!openDatabase(error))
         return false;
+    m_book = new AttendanceBook(m_connection.database(), this);
+    // A database without the holiday table still works: every day keeps the default weekend.
+    m_book->reloadHolidays(nullptr);
+    connect(this, &MainWindow::databaseReloaded, m_book, [this] {
+        m_book->setDatabase(m_connection.database());
+        m_book->reloadHolidays(nullptr);
+        m_book->reload();
+    });
 
     for (int n = 1; n <= LegendCount; ++n)
         LegendLabels[n] = legendLabel(n);
@@ -235,6 +246,8 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachStatistics(*this);
     AttachFileMenu(*this);
     AttachHelpMenu(*this);
+    AttachTeamSheet(*this);
+    AttachHolidayEditor(*this);
     return true;
 }
 

@@ -16,6 +16,7 @@ class QTimer;
 namespace vantrel
 {
 
+class AttendanceBook;
 class WelcomePanel;
 
 // The program's main window: the menu bar above the content area, which holds the employee
@@ -64,6 +65,8 @@ public:
 
     DbConnection& connection() { return m_connection; }
     RecordSet& records() { return m_records; }
+    // The attendance data every window observes (null before start-up has connected the database).
+    AttendanceBook* book() const { return m_book; }
 
 signals:
     // The database was replaced (a restore) and the window's own contents reloaded: anything
@@ -94,6 +97,7 @@ private:
 
     DbConnection m_connection;
     RecordSet m_records;
+    AttendanceBook* m_book = nullptr;
 };
 
 } // namespace vantrel

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <memory>
 
 namespace vantrel

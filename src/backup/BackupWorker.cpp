@@ -1,5 +1,6 @@
 #include "backup/BackupWorker.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProgressDialog>

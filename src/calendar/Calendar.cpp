@@ -9,11 +9,13 @@
 #include "calendar/Selection.h"
 #include "calendar/StatusMenu.h"
 #include "legend/Legend.h"
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
 #include "store/DateText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTimer>
 
@@ -21,6 +23,8 @@ namespace vantrel
 {
 namespace
 {
+
+const QColor DayOffNumberColour(0xd0, 0x20, 0x20);
 
 // Changes a cell only where the drawing differs from what it shows.
 void showDay(QLabel* cell, int day, Colorref colour)
@@ -31,6 +35,25 @@ void showDay(QLabel* cell, int day, Colorref colour)
     SetBackgroundColour(cell, colour);
     if (cell->isHidden())
         cell->show();
+}
+
+// Days off show their number in red (the background stays the category's colour); a holiday's
+// name is the cell's tool tip.
+void markDayOff(QLabel* cell, const HolidayCalendar* holidays, const QDate& date)
+{
+    const bool off = holidays && holidays->isDayOff(date);
+    if (cell->property("dayOff").toBool() != off) {
+        QPalette palette = cell->palette();
+        palette.setColor(QPalette::WindowText,
+                         off ? DayOffNumberColour : QApplication::palette().color(QPalette::WindowText));
+        cell->setPalette(palette);
+        cell->setProperty("dayOff", off);
+    }
+    const Holiday* holiday = holidays ? holidays->holiday(date) : nullptr;
+    const QString tip =
+        holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
+    if (cell->toolTip() != tip)
+        cell->setToolTip(tip);
 }
 
 void hideCell(QLabel* cell)
@@ -104,14 +127,16 @@ void DrawMonth(MainWindow& window)
         // Later rows of the same day win, as they come back.
         colours[std::size_t(cell)] = *known;
     }
+    const HolidayCalendar* holidays = window.book() ? &window.book()->holidays() : nullptr;
     for (int i = 1; i <= DayCellCount; ++i) {
         QLabel* cell = DayCells[i];
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
-        if (day > 0)
+        if (day > 0) {
             showDay(cell, day, colours[std::size_t(i)]);
-        else
+            markDayOff(cell, holidays, layout.dateOfDay(day));
+        } else
             hideCell(cell);
     }
 }
@@ -142,6 +167,22 @@ void AttachCalendar(MainWindow& window)
         });
     }
     AttachRemarkEntry(window);
+    if (AttendanceBook* book = window.book()) {
+        QObject::connect(book, &AttendanceBook::daysChanged, &window,
+                         [&window](const QStringList& employees, const QDate& first, const QDate& last) {
+                             if (ShowsDays(window, employees, first, last))
+                                 DrawMonth(window);
+                         });
+        QObject::connect(book, &AttendanceBook::reloaded, &window, [&window] { DrawMonth(window); });
+        QObject::connect(book, &AttendanceBook::holidaysChanged, &window, [&window] { DrawMonth(window); });
+    }
+}
+
+bool ShowsDays(MainWindow& window, const QStringList& employees, const QDate& first, const QDate& last)
+{
+    const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
+    return layout.isValid() && employees.contains(SelectedEmployee) &&
+           first <= layout.dateOfDay(layout.days) && last >= layout.first;
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 
 class QComboBox;
 
@@ -27,6 +28,9 @@ void AttachCalendar(MainWindow& window);
 void DrawMonth(MainWindow& window);
 // Queues a drawing behind any running one; the last to run shows the current month and employee.
 void RequestDrawing(MainWindow& window);
+
+// Whether the calendar shows one of these employees' days between first and last.
+bool ShowsDays(MainWindow& window, const QStringList& employees, const QDate& first, const QDate& last);
 
 // The date shown by day cell i (1..38) of the current month; invalid when it shows none.
 QDate DateOfCell(MainWindow& window, int cell);

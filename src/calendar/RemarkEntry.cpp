@@ -3,7 +3,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
-#include "calendar/DayRecords.h"
+#include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "store/DateText.h"
@@ -37,12 +37,17 @@ void EditDayRemark(MainWindow& window)
         return;
     RemarkDateKey = DateKeyOf(day);
 
-    QString remark;
+    // A day without a record gets one (status 0) before the dialog opens, so the remark has a
+    // record to go to.
+    AttendanceBook& book = *window.book();
+    DayValue stored;
     QString error;
-    if (!OpenDayRemark(window.records(), SelectedEmployee, day, &remark, &error)) {
+    if (!book.readDay(SelectedEmployee, day, &stored, &error) ||
+        (!stored.stored && !book.setDays({{SelectedEmployee, day, std::nullopt, std::nullopt}}, &error))) {
         reportUnsaved(window, error);
         return;
     }
+    const QString remark = stored.remark;
     platform::InputRequest request;
     request.title = QStringLiteral("输入备注");
     request.initialText = remark;
@@ -51,7 +56,7 @@ void EditDayRemark(MainWindow& window)
     const QString entry = platform::InputBox::instance().ask(&window, request).value_or(QString());
     if (entry.isEmpty())
         return;
-    if (!StoreDayRemark(window.records(), SelectedEmployee, DateOfText(RemarkDateKey), entry, &error))
+    if (!book.setDays({{SelectedEmployee, DateOfText(RemarkDateKey), std::nullopt, entry}}, &error))
         reportUnsaved(window, error);
 }
 

@@ -5,11 +5,12 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
-#include "calendar/DayRecords.h"
 #include "calendar/RemarkEntry.h"
 #include "legend/Legend.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
 #include <QPixmap>
@@ -121,6 +122,16 @@ void StatusMenu::buildActions(QFrame* frame)
         onLeftPress(remark, this, [this] { emit remarkChosen(); });
 }
 
+QCheckBox* StatusMenu::addWorkdaysOnlyOption()
+{
+    constexpr int OptionHeight = 22;
+    auto* option = new QCheckBox(QStringLiteral("只标记工作日"), this);
+    Place(option, QStringLiteral("只标记工作日"),
+          QRect(6, MenuSize.height(), MenuSize.width() - 8, OptionHeight));
+    setFixedSize(MenuSize.width(), MenuSize.height() + OptionHeight);
+    return option;
+}
+
 void StatusMenu::applyLegend(MainWindow& window)
 {
     // The main window's legend is the design look; the stored rows then replace it. Should they
@@ -165,7 +176,7 @@ void RecordDayStatus(MainWindow& window, int statusCode)
     const Colorref stored = BackgroundColour(cell);
     SetBackgroundColour(cell, statusCode == 0 ? White : ColourOfStatus(QString::number(statusCode)));
     QString error;
-    const bool saved = StoreDayStatus(window.records(), SelectedEmployee, day, statusCode, &error);
+    const bool saved = window.book()->setDays({{SelectedEmployee, day, statusCode, QString()}}, &error);
     closeStatusMenus(window);
     if (!saved) {
         SetBackgroundColour(cell, stored);

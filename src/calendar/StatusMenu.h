@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 
@@ -24,6 +25,9 @@ public:
     ClickableLabel* categoryLabel(int n) const { return m_categories.at(n - 1); }
     ClickableLabel* clearLabel() const { return m_clearLabel; }
     ClickableLabel* remarkLabel() const { return m_remarkLabel; }
+    // Adds "只标记工作日" below the actions (the team sheet's menu): when checked, a choice marks
+    // only the selection's workdays.
+    QCheckBox* addWorkdaysOnlyOption();
 
 signals:
     void categoryChosen(int category);

@@ -2,6 +2,7 @@
 
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -166,6 +167,13 @@ void LoadLegend(MainWindow& window)
     for (int n = 1; n <= LegendCount; ++n)
         labels[std::size_t(n - 1)] = window.legendLabel(n);
     ApplyLegendRows(window.records(), labels);
+    if (AttendanceBook* book = window.book()) {
+        LegendEntries entries;
+        for (int n = 1; n <= LegendCount; ++n)
+            entries[std::size_t(n - 1)] = {window.legendLabel(n)->text(),
+                                           BackgroundColour(window.legendLabel(n))};
+        book->setLegend(entries);
+    }
 }
 
 bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error)

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "store/EmployeeRecords.h"
+#include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 
 #include <QListWidget>
@@ -97,7 +98,14 @@ void FillNameList(QListWidget* list, RecordSet& records)
 
 void FillEmployeeList(MainWindow& window)
 {
-    FillNameList(window.employeeList(), window.records());
+    QListWidget* list = window.employeeList();
+    FillNameList(list, window.records());
+    if (AttendanceBook* book = window.book()) {
+        QStringList names;
+        for (int row = 0; row < list->count(); ++row)
+            names.append(list->item(row)->text());
+        book->setRoster(names);
+    }
 }
 
 } // namespace vantrel

@@ -6,6 +6,7 @@
 #include "app/OwnedWindows.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
@@ -102,6 +103,15 @@ StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_own
     buildPanel();
     connectEvents();
     startUp();
+    if (AttendanceBook* book = owner.book()) {
+        // A day changed elsewhere (the calendar, the team sheet) shows in the open report at once.
+        connect(book, &AttendanceBook::daysChanged, this, [this](const QStringList& employees) {
+            if (m_lastReport && employees.contains(SelectedEmployee)) {
+                const std::function<void()> rerun = m_lastReport; // the report replaces m_lastReport
+                rerun();
+            }
+        });
+    }
 }
 
 FaceButton* StatsWindow::periodButton(int n) const
@@ -181,7 +191,8 @@ void StatsWindow::connectEvents()
     };
     for (const auto& [number, period] : periods) {
         FaceButton* button = periodButton(number);
-        connect(button, &FaceButton::clicked, this, [this, period = period, button] { reportPeriod(period, button); });
+        connect(button, &FaceButton::clicked, this,
+                [this, period = period, button] { reportPeriod(period, button); });
     }
     connect(periodButton(7), &FaceButton::clicked, this, &StatsWindow::showAllRecords);
     connect(periodButton(5), &FaceButton::clicked, this, &StatsWindow::openPanel);
@@ -231,6 +242,7 @@ bool StatsWindow::readFailed(const QString& error)
 
 void StatsWindow::reportForDates(const DateList& days)
 {
+    m_lastReport = [this, days] { reportForDates(days); };
     const ReportQueryResult result = QueryReportForDates(m_owner.records(), SelectedEmployee, days);
     if (!result.ok) {
         readFailed(result.error);
@@ -250,6 +262,7 @@ void StatsWindow::reportForRange(const QDate& start, const QDate& end)
         platform::showNotice(this, NoRecordsInRange);
         return;
     }
+    m_lastReport = [this, start, end] { reportForRange(start, end); };
     renderReport(result.model);
 }
 
@@ -260,6 +273,7 @@ bool StatsWindow::reportAllRecords()
         return readFailed(result.error);
     if (result.recordCount <= 0)
         return false;
+    m_lastReport = [this] { reportAllRecords(); };
     renderReport(result.model);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -91,6 +92,7 @@ private:
     QDateEdit* m_endDate = nullptr;
     QPushButton* m_rangeButton = nullptr;
     QLabel* m_closePanel = nullptr;
+    std::function<void()> m_lastReport; // runs the report shown again
 };
 
 } // namespace vantrel

@@ -161,8 +161,6 @@ bool checkSchema(const QString& path, StoreFailure* failure)
     int version = 0;
     if (!OpenStoreFile(db, path, &access, &version, failure))
         return false;
-    if (version > AttendanceSchemaVersion)
-        return Failed(failure, StoreFault::TooNew, QStringLiteral("文件版本 %1").arg(version));
     return checkTables(db, failure);
 }
 

@@ -176,8 +176,6 @@ bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const
     int version = 0;
     if (!OpenStoreFile(db, path, &access, &version, failure))
         return false;
-    if (version > AttendanceSchemaVersion)
-        return Failed(failure, StoreFault::TooNew, QStringLiteral("文件版本 %1").arg(version));
     // Files made before versions were counted hold the first schema.
     report->fromVersion = qMax(version, 1);
     report->toVersion = report->fromVersion;

@@ -1,5 +1,6 @@
 #include "store/StoreOpen.h"
 
+#include "store/AttendanceDb.h"
 #include "store/SqlSupport.h"
 
 #include <QFileInfo>
@@ -39,14 +40,16 @@ bool tryOpen(QSqlDatabase db, const QString& name, const QString& options, const
     return Failed(failure, ClassifyFileError(error, path), error.text());
 }
 
-} // namespace
-
-bool StoreFileIsWritable(const QString& path)
+bool refuseNewer(QSqlDatabase db, int version, StoreFailure* failure)
 {
-    return QFileInfo(path).isWritable() && FolderOfFileIsWritable(path);
+    if (version <= AttendanceSchemaVersion)
+        return true;
+    db.close();
+    return Failed(failure, StoreFault::TooNew, QStringLiteral("文件版本 %1").arg(version));
 }
 
-bool OpenStoreFile(QSqlDatabase db, const QString& path, StoreAccess* access, int* version,
+// Opens read-write where the file and folder allow, else read-only (see OpenStoreFile).
+bool openEitherWay(QSqlDatabase db, const QString& path, StoreAccess* access, int* version,
                    StoreFailure* failure)
 {
     if (!QFileInfo::exists(path))
@@ -76,6 +79,19 @@ bool OpenStoreFile(QSqlDatabase db, const QString& path, StoreAccess* access, in
     if (failure)
         *failure = readOnlyFailure;
     return false;
+}
+
+} // namespace
+
+bool StoreFileIsWritable(const QString& path)
+{
+    return QFileInfo(path).isWritable() && FolderOfFileIsWritable(path);
+}
+
+bool OpenStoreFile(QSqlDatabase db, const QString& path, StoreAccess* access, int* version,
+                   StoreFailure* failure)
+{
+    return openEitherWay(db, path, access, version, failure) && refuseNewer(db, *version, failure);
 }
 
 } // namespace vantrel

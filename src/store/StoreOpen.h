@@ -21,7 +21,8 @@ constexpr int StoreBusyTimeoutMs = 5000;
 // file is opened read-only: through its side files where they exist, else as an unchanging file
 // (a folder that cannot be written cannot hold new side files, and nothing else can change the
 // file there). `access` says which it got. False, with the fault and SQLite's words, when the file
-// cannot be read at all.
+// cannot be read at all or its schema is newer than AttendanceSchemaVersion (TooNew); the
+// connection is then closed.
 bool OpenStoreFile(QSqlDatabase db, const QString& path, StoreAccess* access, int* version,
                    StoreFailure* failure);
 

@@ -1,12 +1,13 @@
 // A writer killed at random moments loses nothing it reported as stored and never damages the
-// database. A forked child records days and remarks as fast as it can through the calendar's
-// store functions, telling the parent through a pipe what it is about to store and when it has
-// stored it; the parent kills it with SIGKILL after a random delay, then opens the database as
-// the program does and checks it.
+// database. A forked child records days and remarks as fast as it can, one at a time through the
+// calendar's functions and several at once through the day store, telling the parent through a
+// pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
+// delay, then opens the database as the program does and checks it.
 
 #include "calendar/DayRecords.h"
 #include "store/AttendanceDb.h"
 #include "store/DateText.h"
+#include "store/DayStore.h"
 #include "store/RecordSet.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ namespace
 constexpr int Trials = 250;
 // The longest a child runs before it is killed; the delay is uniform below it, so some children
 // die while opening the file and most in the middle of a write.
-constexpr int LongestRunMicroseconds = 100000;
+constexpr int LongestRunMicroseconds = 60000;
 const QStringList Employees = {QStringLiteral("小张"), QStringLiteral("小李"), QStringLiteral("O'Neil")};
 constexpr int DaysUsed = 28; // of March 2025
 
@@ -46,27 +47,56 @@ struct Change {
 
     QString remark() const { return QStringLiteral("备注%1；").arg(remarkNumber).repeated(remarkLength); }
     QDate date() const { return QDate(2025, 3, day); }
-    QByteArray line(char tag) const
+    QByteArray text() const
     {
-        return QByteArray(1, tag) + ' ' + QByteArray::number(employee) + ' ' + QByteArray::number(day) + ' ' +
+        return QByteArray::number(employee) + ' ' + QByteArray::number(day) + ' ' +
                QByteArray::number(status.value_or(-1)) + ' ' + QByteArray::number(remarkNumber) + ' ' +
-               QByteArray::number(remarkLength) + '\n';
+               QByteArray::number(remarkLength);
     }
-    static std::optional<Change> parse(const QByteArray& line)
+    static std::optional<Change> parse(const QByteArray& text)
     {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 6)
+        const QList<QByteArray> parts = text.split(' ');
+        if (parts.size() != 5)
             return {};
         Change c;
-        c.employee = parts[1].toInt();
-        c.day = parts[2].toInt();
-        if (parts[3].toInt() >= 0)
-            c.status = parts[3].toInt();
-        c.remarkNumber = parts[4].toInt();
-        c.remarkLength = parts[5].toInt();
+        c.employee = parts[0].toInt();
+        c.day = parts[1].toInt();
+        if (parts[2].toInt() >= 0)
+            c.status = parts[2].toInt();
+        c.remarkNumber = parts[3].toInt();
+        c.remarkLength = parts[4].toInt();
         return c;
     }
+    DayChange dayChange() const
+    {
+        // A status clears the remark, as recording a day does; a remark keeps the status.
+        return {Employees[employee], date(), status, status ? std::optional<QString>(QString()) : remark()};
+    }
 };
+
+// Changes stored together: all of them or none.
+using Batch = QList<Change>;
+
+// "W <change>;<change>..." before a batch is stored, "K ..." once it is.
+QByteArray lineOf(char tag, const Batch& batch)
+{
+    QList<QByteArray> changes;
+    for (const Change& c : batch)
+        changes.append(c.text());
+    return QByteArray(1, tag) + ' ' + changes.join(';') + '\n';
+}
+
+std::optional<Batch> parseLine(const QByteArray& line)
+{
+    Batch batch;
+    for (const QByteArray& text : line.mid(2).split(';')) {
+        const std::optional<Change> c = Change::parse(text);
+        if (!c)
+            return {}; // the empty tail after the last line
+        batch.append(*c);
+    }
+    return batch;
+}
 
 Change randomChange(QRandomGenerator& random, int number)
 {
@@ -89,23 +119,39 @@ void writeAll(int fd, const QByteArray& bytes)
         _exit(5);
 }
 
-// The child: writes until it is killed. Line "W ..." before each write, "K ..." once it is stored.
+bool storeOne(RecordSet& records, const Change& c)
+{
+    const QString& employee = Employees[c.employee];
+    return c.status ? StoreDayStatus(records, employee, c.date(), *c.status, nullptr)
+                    : StoreDayRemark(records, employee, c.date(), c.remark(), nullptr);
+}
+
+bool storeBatch(DbConnection& connection, const Batch& batch)
+{
+    QVector<DayChange> changes;
+    for (const Change& c : batch)
+        changes.append(c.dayChange());
+    return StoreDayChanges(connection.database(), changes, nullptr);
+}
+
+// The child: writes until it is killed, every other time a batch of up to four changes.
 [[noreturn]] void runWriter(const QString& path, int fd, quint32 seed)
 {
     DbConnection connection;
     RecordSet records;
-    if (!ConnectAttendanceDb(connection, records, path, static_cast<QString*>(nullptr)))
+    QString error;
+    if (!ConnectAttendanceDb(connection, records, path, &error))
         _exit(3);
     QRandomGenerator random(seed);
     for (int number = 0;; ++number) {
-        const Change c = randomChange(random, number);
-        writeAll(fd, c.line('W'));
-        const QString& employee = Employees[c.employee];
-        const bool stored = c.status ? StoreDayStatus(records, employee, c.date(), *c.status, nullptr)
-                                     : StoreDayRemark(records, employee, c.date(), c.remark(), nullptr);
-        if (!stored)
+        const bool single = number % 2 == 0;
+        Batch batch;
+        for (int n = single ? 1 : 1 + int(random.bounded(4)); n > 0; --n)
+            batch.append(randomChange(random, number));
+        writeAll(fd, lineOf('W', batch));
+        if (!(single ? storeOne(records, batch.first()) : storeBatch(connection, batch)))
             _exit(4);
-        writeAll(fd, c.line('K'));
+        writeAll(fd, lineOf('K', batch));
     }
 }
 
@@ -122,36 +168,38 @@ DayKey keyOf(const Change& c)
     return {Employees[c.employee], DateKeyOf(c.date())};
 }
 
-// What the days hold once the change is stored, as the calendar functions define it.
-Days applied(Days days, const Change& c)
+// What the days hold once the batch is stored, as the calendar functions and the day store define it.
+Days applied(Days days, const Batch& batch)
 {
-    const DayKey key = keyOf(c);
-    DayState state = days.value(key, {QStringLiteral("0"), QString()});
-    if (c.status)
-        state = {QString::number(*c.status), QString()};
-    else
-        state.remark = c.remark();
-    days.insert(key, state);
+    for (const Change& c : batch) {
+        const DayKey key = keyOf(c);
+        DayState state = days.value(key, {QStringLiteral("0"), QString()});
+        if (c.status)
+            state = {QString::number(*c.status), QString()};
+        else
+            state.remark = c.remark();
+        days.insert(key, state);
+    }
     return days;
 }
 
 // What the child reported before it died.
 struct Report {
-    QList<Change> stored;
-    std::optional<Change> pending; // begun, not reported stored: it may or may not be in the file
+    QList<Batch> stored;
+    std::optional<Batch> pending; // begun, not reported stored: it may or may not be in the file
 };
 
 Report readReport(const QByteArray& output)
 {
     Report report;
     for (const QByteArray& line : output.split('\n')) {
-        const std::optional<Change> c = Change::parse(line);
-        if (!c)
-            continue; // the empty tail after the last line
+        const std::optional<Batch> batch = parseLine(line);
+        if (!batch)
+            continue;
         if (line.startsWith('W')) {
-            report.pending = c;
+            report.pending = batch;
         } else {
-            report.stored.append(*c);
+            report.stored.append(*batch);
             report.pending.reset();
         }
     }
@@ -230,8 +278,8 @@ void CrashTest::killedWriterLosesNothingItStored()
     for (int trial = 0; trial < Trials; ++trial) {
         const int delay = int(random->bounded(LongestRunMicroseconds));
         const Report report = readReport(runAndKill(path, quint32(trial), delay));
-        for (const Change& c : report.stored)
-            expected = applied(expected, c);
+        for (const Batch& batch : report.stored)
+            expected = applied(expected, batch);
         storedChanges += int(report.stored.size());
         emptyTrials += report.stored.isEmpty() ? 1 : 0;
 
@@ -242,6 +290,9 @@ void CrashTest::killedWriterLosesNothingItStored()
         QVERIFY2(ConnectAttendanceDb(connection, records, path, &error), qPrintable(error));
         QSqlDatabase db = connection.database();
         QCOMPARE(firstValue(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(firstValue(db, QStringLiteral("select count(*) from sqlite_master where type='index' and "
+                                               "name='who_name_day'")),
+                 QStringLiteral("1"));
         QCOMPARE(firstValue(db, QStringLiteral("select count(*) from (select 1 from who group by myname, "
                                                "mydate having count(*) > 1)")),
                  QStringLiteral("0"));
@@ -252,7 +303,7 @@ void CrashTest::killedWriterLosesNothingItStored()
         while (q.next())
             found.insert({q.value(0).toString(), q.value(1).toString()},
                          {q.value(2).toString(), q.value(3).toString()});
-        // Every stored change is there; the one the kill interrupted is there whole or not at all.
+        // Every stored change is there; the batch the kill interrupted is there whole or not at all.
         if (report.pending && found != expected) {
             expected = applied(expected, *report.pending);
             ++pendingInFile;
@@ -262,7 +313,8 @@ void CrashTest::killedWriterLosesNothingItStored()
         QVERIFY2(found == expected,
                  qPrintable(QStringLiteral("trial %1: the file differs from what was stored").arg(trial)));
     }
-    qInfo("%d kills: %d changes reported stored, all found; interrupted changes found whole %d times and "
+    qInfo("%d kills: %d writes (days or batches of days) reported stored, all found; interrupted writes "
+          "found whole %d times and "
           "absent %d times; %d children were killed before storing anything",
           Trials, storedChanges, pendingInFile, pendingLost, emptyTrials);
     // Most kills fell in the middle of a write.
@@ -272,9 +324,9 @@ void CrashTest::killedWriterLosesNothingItStored()
 
 void CrashTest::changeCutShortIsRolledBackOnOpen()
 {
-    // The files as a crash in the middle of a transaction leaves them (a new database has a
-    // rollback journal until the program first connects): pages already written to the database,
-    // their old content in the journal beside it.
+    // The files as a crash in the middle of a transaction leaves them in rollback-journal mode (the
+    // mode of a file an older version made or one SQLite has not yet switched): pages already
+    // written to the database, their old content in the journal beside it.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("live.db"));
     const QString crashed = folder.filePath(AttendanceDbFileName());
@@ -285,6 +337,7 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
+        QCOMPARE(firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE")), QStringLiteral("delete"));
         QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=10"))); // so the change spills into the file
         QVERIFY(db.transaction());
         QVERIFY(

@@ -162,3 +162,24 @@ private:
 };
 
 } // namespace vantrel::test
+
+#include "platform/OpenFileDialog.h"
+
+namespace vantrel::test
+{
+
+// Answers with a scripted path (empty: cancelled).
+class FakeOpenFileDialog : public platform::OpenFileDialog
+{
+public:
+    QString openFileName(QWidget*, const QString&, const QString& filter) override
+    {
+        filters.append(filter);
+        return nextPath;
+    }
+
+    QString nextPath;
+    QStringList filters;
+};
+
+} // namespace vantrel::test

@@ -1,0 +1,309 @@
+// The team sheet on the shared benchmark database (200 employees, 1,000,000 records): opening a
+// month, marking every day of it, and scrolling, each beside a bare reference from the same run.
+
+#include "support/BenchProgram.h"
+#include "support/BenchSupport.h"
+
+#include "admin/LoginWindow.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/MonthGrid.h"
+#include "model/AttendanceBook.h"
+#include "sheet/SheetView.h"
+#include "sheet/SheetWindow.h"
+#include "store/DateText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUndoStack>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace vantrel;
+using namespace vantrel::bench;
+
+namespace
+{
+
+const QSize WindowSize(1600, 1000);
+const QString Months[2] = {QStringLiteral("2015年03月"), QStringLiteral("2015年05月")}; // both 31 days
+constexpr int MonthDays = 31;
+
+// The program's main window, logged in, on a copy of the benchmark database.
+struct Program : BenchProgram {
+    Program()
+    {
+        if (!window)
+            return;
+        UnlockMainWindow(*window);
+        QApplication::processEvents();
+        // The reference upsert needs the one-record-per-day constraint; the generated days are distinct.
+        QSqlQuery(window->book()->database())
+            .exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS who_name_day ON who(myname, mydate)"));
+    }
+};
+
+Program& program()
+{
+    static Program instance;
+    return instance;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows a window and returns once it is on screen and `painted` has been painted.
+bool showAndPaint(QWidget* window, QWidget* painted)
+{
+    auto* counter = new PaintCounter(painted);
+    window->show();
+    for (int turn = 0; turn < 1000 && !(window->windowHandle() && window->windowHandle()->isExposed());
+         ++turn)
+        QApplication::processEvents();
+    if (counter->paints == 0)
+        painted->repaint();
+    const bool ok = counter->paints > 0;
+    delete counter;
+    return ok;
+}
+
+// Paints a shown widget now; false when no paint reached it.
+bool paintNow(QWidget* widget)
+{
+    PaintCounter counter(widget);
+    widget->repaint();
+    return counter.paints > 0;
+}
+
+// Lets the pending paint of a shown widget happen, as the next frame does; false when none came.
+bool paintPending(QWidget* widget)
+{
+    PaintCounter counter(widget);
+    QApplication::processEvents();
+    return counter.paints > 0;
+}
+
+SheetWindow* openSheet(MainWindow& window, const QString& month, bool* painted)
+{
+    window.monthList()->setCurrentIndex(window.monthList()->findText(month));
+    auto* sheet = new SheetWindow(window);
+    sheet->setWindowState(Qt::WindowNoState);
+    sheet->resize(WindowSize);
+    *painted = showAndPaint(sheet, sheet->view()->viewport());
+    return sheet;
+}
+
+// A shown widget painting the sheet's grid without any content, in the sheet's size.
+class EmptyGrid : public QWidget
+{
+public:
+    EmptyGrid()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(WindowSize);
+        shown = showAndPaint(this, this);
+    }
+    bool shown = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::lightGray);
+        QVector<QLine> lines;
+        for (int x = SheetLayout::NameWidth; x < width(); x += SheetLayout::DayWidth)
+            lines.append(QLine(x, 0, x, height()));
+        for (int y = SheetLayout::HeaderHeight; y < height(); y += SheetLayout::RowHeight)
+            lines.append(QLine(0, y, width(), y));
+        painter.drawLines(lines);
+    }
+};
+
+QStringList employees()
+{
+    QStringList names;
+    for (int i = 1; i <= BenchEmployeeCount; ++i)
+        names.append(BenchEmployee(i));
+    return names;
+}
+
+#define REQUIRE_PROGRAM(p)                                                                                   \
+    if (!(p).window) {                                                                                       \
+        state.SkipWithError("the program did not start on the bench database");                              \
+        return;                                                                                              \
+    }
+
+// Opening: the window, the month's query, the model and the first paint of the shown window.
+void OpenSheet(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    int turn = 0;
+    for (auto _ : state) {
+        bool painted = false;
+        SheetWindow* sheet = openSheet(*p.window, Months[turn++ % 2], &painted);
+        state.PauseTiming();
+        if (sheet->month().rows() != BenchEmployeeCount || !painted)
+            state.SkipWithError("the sheet did not show every employee");
+        delete sheet;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the bare query of the month's records of every employee (the roster's names and
+// the month's first and last day bound, as the index serves it), read whole, plus the paint of an
+// empty grid of the same size on a shown widget.
+void BareMonthQueryAndEmptyGrid(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    const QStringList names = employees();
+    QSqlQuery q(p.window->book()->database());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("select myname, mydate, myinfo, beizhu from who where mydate between ? and ? and "
+                       "myname in (%1)")
+            .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
+    EmptyGrid grid;
+    int turn = 0;
+    for (auto _ : state) {
+        const QDate first = FirstDayOfMonthText(Months[turn++ % 2]);
+        q.bindValue(0, DateKeyOf(first));
+        q.bindValue(1, DateKeyOf(first.addDays(MonthDays - 1)));
+        for (int i = 0; i < names.size(); ++i)
+            q.bindValue(i + 2, names[i]);
+        q.exec();
+        int rows = 0;
+        while (q.next()) {
+            for (int column = 0; column < 4; ++column)
+                benchmark::DoNotOptimize(q.value(column));
+            ++rows;
+        }
+        if (!paintNow(&grid) || rows != BenchEmployeeCount * MonthDays)
+            state.SkipWithError("unexpected rows or no paint");
+    }
+}
+BENCHMARK(BareMonthQueryAndEmptyGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Marking all 200 x 31 days with one key, durably, and the sheet reading and painting them again.
+void MarkWholeMonth(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    bool painted = false;
+    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0], &painted));
+    sheet->view()->selection().selectAll();
+    int status = 0;
+    for (auto _ : state) {
+        sheet->markSelection(status++ % LegendCount + 1);
+        painted = paintNow(sheet->view()->viewport()) && painted;
+    }
+    if (!painted)
+        state.SkipWithError("the sheet was not painted");
+    if (sheet->undoStack()->count() != int(state.iterations()))
+        state.SkipWithError("a marking was not stored");
+}
+BENCHMARK(MarkWholeMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the same 6,200 rows as one bare batch upsert in one durable transaction.
+void BareBatchUpsert(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    QSqlDatabase db = p.window->book()->database();
+    const QStringList names = employees();
+    const QDate first = FirstDayOfMonthText(Months[0]);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, NULL, ?) "
+        "on conflict(myname, mydate) do update set myinfo=excluded.myinfo, mytime=excluded.mytime"));
+    int status = 0;
+    for (auto _ : state) {
+        const QString code = QString::number(status++ % LegendCount + 1);
+        db.transaction();
+        bool ok = true;
+        for (const QString& name : names) {
+            for (int day = 0; day < MonthDays && ok; ++day) {
+                const QDate date = first.addDays(day);
+                q.bindValue(0, name);
+                q.bindValue(1, DateKeyOf(date));
+                q.bindValue(2, code);
+                q.bindValue(3, date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+                ok = q.exec();
+            }
+        }
+        if (!ok || !db.commit()) {
+            db.rollback();
+            state.SkipWithError("the upsert failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BareBatchUpsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of scrolling the full sheet by three rows and a day on the shown window: the pixels
+// move and what comes into view is painted.
+void ScrollFrame(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    bool painted = false;
+    std::unique_ptr<SheetWindow> sheet(openSheet(*p.window, Months[0], &painted));
+    sheet->view()->selection().selectAll();
+    QScrollBar* down = sheet->view()->verticalScrollBar();
+    QScrollBar* across = sheet->view()->horizontalScrollBar();
+    int frame = 0;
+    for (auto _ : state) {
+        const int step = (frame++ / 40) % 2 == 0 ? 1 : -1; // down, then back up
+        down->setValue(down->value() + step * 3 * SheetLayout::RowHeight);
+        across->setValue(across->value() + step * SheetLayout::DayWidth);
+        painted = paintPending(sheet->view()->viewport()) && painted;
+    }
+    if (!painted)
+        state.SkipWithError("the sheet was not painted");
+}
+BENCHMARK(ScrollFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference frame: the empty grid of the same size painted on a shown widget.
+void EmptyGridFrame(benchmark::State& state)
+{
+    EmptyGrid grid;
+    bool painted = grid.shown;
+    for (auto _ : state)
+        painted = paintNow(&grid) && painted;
+    if (!painted)
+        state.SkipWithError("the grid was not painted");
+}
+BENCHMARK(EmptyGridFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RunInterleaved(argc, argv);
+    program().window.reset();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "support/BenchProgram.h"
+
+#include "support/BenchDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace vantrel::bench
+{
+
+BenchProgram::BenchProgram()
+{
+    StartupPaths paths{root.filePath(QStringLiteral("run")), root.filePath(QStringLiteral("data")),
+                       root.filePath(QStringLiteral("tmp"))};
+    for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
+        QDir().mkpath(folder);
+    databasePath = BenchDatabaseCopy(paths.runDirectory);
+    window = std::make_unique<MainWindow>();
+    QString error;
+    DataPlaces places;
+    if (databasePath.isEmpty() || !LocateData(paths, &places, &error) || !window->startUp(places, &error)) {
+        window.reset();
+        return;
+    }
+    QApplication::processEvents(); // the queued month list and first drawing
+}
+
+BenchProgram::~BenchProgram() = default;
+
+} // namespace vantrel::bench

@@ -1,0 +1,264 @@
+#include "holidays/HolidaysWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuActions.h"
+#include "app/OwnedWindows.h"
+#include "holidays/IcsReader.h"
+#include "model/AttendanceBook.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/OpenFileDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+const char16_t* const WeekdayCaptions[] = {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"};
+
+QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+void AttachHolidayEditor(MainWindow& window)
+{
+    QAction* action = AddMenuAction(window, QStringLiteral("menuSettings"), QStringLiteral("actionHolidays"),
+                                    QStringLiteral("节假日与周末…"));
+    QObject::connect(action, &QAction::triggered, &window, [&window] { OpenHolidayEditor(window); });
+}
+
+void OpenHolidayEditor(MainWindow& window)
+{
+    if (window.book())
+        ShowSingleWindow<HolidaysWindow>(window);
+}
+
+HolidaysWindow::HolidaysWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_book(*owner.book())
+{
+    setObjectName(QStringLiteral("HolidaysWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("节假日与周末"));
+    buildControls();
+    QString error;
+    if (!m_book.reloadHolidays(&error))
+        failed(QStringLiteral("无法读取节假日"), error);
+    m_year->setValue(platform::Clock::currentDate().year());
+    m_day->setDate(platform::Clock::currentDate());
+    fillTable();
+    showWeekend();
+    connect(&m_book, &AttendanceBook::holidaysChanged, this, [this] {
+        fillTable();
+        showWeekend();
+    });
+}
+
+void HolidaysWindow::buildControls()
+{
+    m_year = new QSpinBox(this);
+    m_year->setObjectName(QStringLiteral("yearBox"));
+    m_year->setRange(1900, 2999);
+    m_table = new QTableWidget(0, 3, this);
+    m_table->setObjectName(QStringLiteral("holidayTable"));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("名称")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+
+    m_day = new QDateEdit(this);
+    m_day->setObjectName(QStringLiteral("dayBox"));
+    m_day->setDisplayFormat(DayFormat);
+    m_day->setCalendarPopup(true);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("kindBox"));
+    m_kind->addItem(HolidayKindText(HolidayKind::DayOff), int(HolidayKind::DayOff));
+    m_kind->addItem(HolidayKindText(HolidayKind::WorkingDay), int(HolidayKind::WorkingDay));
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("titleEdit"));
+    m_add = makeButton(QStringLiteral("addButton"), QStringLiteral("添加"), this);
+    m_change = makeButton(QStringLiteral("changeButton"), QStringLiteral("修改"), this);
+    m_remove = makeButton(QStringLiteral("removeButton"), QStringLiteral("删除"), this);
+    m_import = makeButton(QStringLiteral("importButton"), QStringLiteral("导入日历文件(.ics)…"), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("年份"), this));
+    top->addWidget(m_year);
+    top->addStretch(1);
+    top->addWidget(m_import);
+    auto* entry = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_day, m_kind, m_title, m_add, m_change, m_remove})
+        entry->addWidget(widget, widget == m_title ? 1 : 0);
+    auto* weekend = new QGroupBox(QStringLiteral("周末"), this);
+    auto* days = new QHBoxLayout(weekend);
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        auto* box = new QCheckBox(QString::fromUtf16(WeekdayCaptions[weekday - 1]), weekend);
+        box->setObjectName(QStringLiteral("weekend%1").arg(weekday));
+        days->addWidget(box);
+        m_weekend.append(box);
+        connect(box, &QCheckBox::clicked, this, &HolidaysWindow::storeWeekend);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(entry);
+    layout->addWidget(weekend);
+    resize(560, 460);
+
+    connect(m_year, &QSpinBox::valueChanged, this, &HolidaysWindow::fillTable);
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { takeRow(row); });
+    connect(m_add, &QPushButton::clicked, this, &HolidaysWindow::addHoliday);
+    connect(m_change, &QPushButton::clicked, this, &HolidaysWindow::changeHoliday);
+    connect(m_remove, &QPushButton::clicked, this, &HolidaysWindow::removeHoliday);
+    connect(m_import, &QPushButton::clicked, this, &HolidaysWindow::importCalendar);
+}
+
+void HolidaysWindow::fillTable()
+{
+    const QList<Holiday> rows = m_book.holidays().holidaysOfYear(m_year->value());
+    const QSignalBlocker quiet(m_table);
+    m_table->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const Holiday& holiday = rows[row];
+        m_table->setItem(row, 0, new QTableWidgetItem(holiday.day.toString(DayFormat)));
+        m_table->setItem(row, 1, new QTableWidgetItem(HolidayKindText(holiday.kind)));
+        m_table->setItem(row, 2, new QTableWidgetItem(holiday.title));
+    }
+}
+
+void HolidaysWindow::showWeekend()
+{
+    const Weekend& weekend = m_book.holidays().weekend();
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        weekendBox(weekday)->setChecked(weekend.contains(weekday));
+}
+
+void HolidaysWindow::storeWeekend()
+{
+    Weekend weekend;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (weekendBox(weekday)->isChecked())
+            weekend.append(weekday);
+    }
+    QString error;
+    if (!m_book.storeWeekend(weekend, &error)) {
+        showWeekend();
+        failed(QStringLiteral("周末设置未保存"), error);
+    }
+}
+
+void HolidaysWindow::takeRow(int row)
+{
+    if (row < 0 || row >= m_table->rowCount())
+        return;
+    const QDate day = QDate::fromString(m_table->item(row, 0)->text(), DayFormat);
+    if (const Holiday* holiday = m_book.holidays().holiday(day)) {
+        m_day->setDate(holiday->day);
+        m_kind->setCurrentIndex(m_kind->findData(int(holiday->kind)));
+        m_title->setText(holiday->title);
+    }
+}
+
+Holiday HolidaysWindow::entered() const
+{
+    return {m_day->date(), HolidayKind(m_kind->currentData().toInt()), m_title->text().trimmed()};
+}
+
+QDate HolidaysWindow::selectedDay() const
+{
+    const int row = m_table->currentRow();
+    return row < 0 ? QDate() : QDate::fromString(m_table->item(row, 0)->text(), DayFormat);
+}
+
+bool HolidaysWindow::failed(const QString& what, const QString& error)
+{
+    platform::showNotice(this, what + QStringLiteral("：\n") + error);
+    return false;
+}
+
+void HolidaysWindow::addHoliday()
+{
+    QString error;
+    if (!m_book.storeHolidays({entered()}, &error))
+        failed(QStringLiteral("节假日未保存"), error);
+}
+
+void HolidaysWindow::changeHoliday()
+{
+    const QDate was = selectedDay();
+    if (!was.isValid()) {
+        platform::showNotice(this, QStringLiteral("请先在列表中选择要修改的日期。"));
+        return;
+    }
+    const Holiday now = entered();
+    QString error;
+    if (!m_book.storeHolidays({now}, &error)) {
+        failed(QStringLiteral("节假日未保存"), error);
+        return;
+    }
+    if (now.day != was && !m_book.removeHoliday(was, &error))
+        failed(QStringLiteral("原日期未能删除"), error);
+}
+
+void HolidaysWindow::removeHoliday()
+{
+    const QDate day = selectedDay();
+    if (!day.isValid())
+        return;
+    QString error;
+    if (!m_book.removeHoliday(day, &error))
+        failed(QStringLiteral("节假日未删除"), error);
+}
+
+void HolidaysWindow::importCalendar()
+{
+    const QString path = platform::OpenFileDialog::instance().openFileName(
+        this, QStringLiteral("导入节假日日历"), QStringLiteral("iCalendar 日历(*.ics);;所有文件(*)"));
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+bool HolidaysWindow::importFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("无法读取日历文件，未导入任何内容"), file.errorString());
+    if (file.size() > MaxIcsBytes)
+        return failed(QStringLiteral("未导入"), QStringLiteral("文件过大，不是节假日日历。"));
+    const IcsResult result = ReadIcsHolidays(file.readAll());
+    if (!result.ok) {
+        platform::showNotice(this, result.error);
+        return false;
+    }
+    QString error;
+    if (!m_book.storeHolidays(result.days, &error))
+        return failed(QStringLiteral("导入失败，未更改任何内容"), error);
+    m_year->setValue(result.days.first().day.year());
+    platform::showNotice(this, QStringLiteral("已导入 %1 天节假日安排。").arg(result.days.size()));
+    return true;
+}
+
+} // namespace vantrel

@@ -1,0 +1,80 @@
+#pragma once
+
+// One month of every roster employee, as the team sheet shows it, with its tallies (widget-free).
+
+#include "app/GlobalState.h"
+#include "store/DayStore.h"
+
+#include <QDate>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+namespace vantrel
+{
+
+class HolidayCalendar;
+
+// Counter n (1..8) of legend category n is counts[n - 1].
+using CategoryTally = std::array<int, LegendCount>;
+
+struct SheetDay {
+    int category = 0;    // 1..8, or 0 when the day counts for no category
+    bool stored = false; // a record exists
+    QString remark;
+};
+
+// A cell of the sheet: row (employee) and day index (0 = the month's first day).
+struct SheetCell {
+    int row = 0;
+    int day = 0;
+    bool operator==(const SheetCell&) const = default;
+};
+
+class SheetMonth
+{
+public:
+    SheetMonth() = default;
+    // The distinct names of `roster`, in roster order, for the month of `anyDay`.
+    SheetMonth(const QStringList& roster, const QDate& anyDay);
+
+    const QStringList& employees() const { return m_employees; }
+    int rows() const { return int(m_employees.size()); }
+    int days() const { return m_days; }
+    QDate first() const { return m_first; }
+    QDate last() const { return m_first.addDays(m_days - 1); }
+    QDate dateOf(int day) const { return m_first.addDays(day); }
+    int rowOf(const QString& employee) const { return int(m_employees.indexOf(employee)); }
+
+    const SheetDay& at(int row, int day) const { return m_cells[qsizetype(row) * m_days + day]; }
+    // Takes stored values in; a later value of the same day wins.
+    void apply(const QVector<DayValue>& values);
+
+    // Days of the row per category (the statistics' tally rule: stored codes 1..8).
+    const CategoryTally& rowTally(int row) const { return m_rowTally[row]; }
+    // Days of the row with any category.
+    int rowMarkedDays(int row) const;
+    // Employees recorded with `category` (1..8) on day `day`.
+    int dayTally(int category, int day) const { return m_dayTally[qsizetype(category - 1) * m_days + day]; }
+
+    // The changes that mark `cells` with `status` (0 clears); with `workdaysOnly`, days off are
+    // skipped. Cells outside the month are ignored.
+    QVector<DayChange> statusChanges(const QVector<SheetCell>& cells, int status,
+                                     const HolidayCalendar* workdaysOnly) const;
+    // The changes that put back what `changes` replace, as this month holds it.
+    QVector<DayChange> previousValues(const QVector<DayChange>& changes) const;
+
+private:
+    void setDay(int row, int day, const SheetDay& value);
+
+    QStringList m_employees;
+    QDate m_first;
+    int m_days = 0;
+    QVector<SheetDay> m_cells;
+    QVector<CategoryTally> m_rowTally;
+    QVector<int> m_dayTally; // category-major
+};
+
+} // namespace vantrel

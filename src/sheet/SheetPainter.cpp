@@ -1,0 +1,264 @@
+#include "sheet/SheetPainter.h"
+
+#include "holidays/HolidayCalendar.h"
+#include "model/SheetMonth.h"
+#include "sheet/SheetSelection.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+
+namespace vantrel
+{
+namespace
+{
+
+using L = SheetLayout;
+
+const QColor GridColour(0xc8, 0xc8, 0xc8);
+const QColor HeaderColour(0xf0, 0xf0, 0xf0);
+const QColor DayOffColour(0xe6, 0xec, 0xf5);
+const QColor DayOffHeaderColour(0xd2, 0xdc, 0xeb);
+const QColor DayOffTextColour(0xc0, 0x20, 0x20);
+const QColor SelectionColour(0x33, 0x66, 0xcc, 0x70);
+const QColor TodayColour(0xd0, 0x30, 0x30);
+const QColor RemarkColour(0xd0, 0x30, 0x30);
+constexpr int RemarkMarkSize = 7;
+
+const char16_t* const WeekdayNames[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+
+// The rows and columns of the scrolling part that `area` shows.
+struct Span {
+    int first = 0;
+    int end = 0; // one past the last
+};
+
+Span visible(int from, int to, int origin, int step, int count)
+{
+    Span span;
+    span.first = std::clamp((from - origin) / step, 0, count);
+    span.end = std::clamp((to - origin) / step + 1, 0, count);
+    return span;
+}
+
+bool dayOff(const SheetScene& scene, int day)
+{
+    return scene.holidays && scene.holidays->isDayOff(scene.month->dateOf(day));
+}
+
+} // namespace
+
+void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal ratio)
+{
+    QString key = font.toString() + QString::number(ratio);
+    for (const LegendEntry& entry : scene.legend)
+        key += entry.caption + QString::number(entry.colour) + u'|';
+    if (key == m_legendKey)
+        return;
+    m_legendKey = key;
+    const QSize size(L::DayWidth - 1, L::RowHeight - 1);
+    for (int category = 1; category <= LegendCount; ++category) {
+        const LegendEntry& entry = scene.legend[std::size_t(category - 1)];
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        const QColor background = ColorOf(entry.colour);
+        picture.fill(background);
+        QPainter p(&picture);
+        p.setFont(font);
+        p.setPen(background.lightness() < 110 ? Qt::white : Qt::black);
+        p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, entry.caption.left(1));
+        m_cellPictures[std::size_t(category)] = picture;
+    }
+    m_remarkMark = QPixmap(QSize(RemarkMarkSize, RemarkMarkSize) * ratio);
+    m_remarkMark.setDevicePixelRatio(ratio);
+    m_remarkMark.fill(Qt::transparent);
+    QPainter p(&m_remarkMark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(RemarkColour);
+    p.drawPolygon(
+        QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
+}
+
+void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
+{
+    painter.fillRect(area, Qt::white);
+    if (!scene.month)
+        return;
+    prepare(scene, painter.font(), painter.device()->devicePixelRatioF());
+    paintBody(painter, scene, area, scroll);
+    paintTallies(painter, scene, area, scroll);
+    paintNames(painter, scene, area, scroll.y());
+    paintHeader(painter, scene, area, scroll.x());
+    painter.fillRect(QRect(0, 0, L::NameWidth, L::HeaderHeight), HeaderColour);
+    painter.setPen(GridColour);
+    painter.drawRect(QRect(0, 0, L::NameWidth - 1, L::HeaderHeight - 1));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(4, 0, L::NameWidth - 8, L::HeaderHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("姓名"));
+}
+
+void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const QRect& area,
+                             const QPoint& scroll)
+{
+    const SheetLayout& layout = scene.layout;
+    const SheetMonth& month = *scene.month;
+    const int originX = L::NameWidth - scroll.x();
+    const int originY = L::HeaderHeight - scroll.y();
+    const Span columns =
+        visible(std::max(area.left(), L::NameWidth), area.right(), originX, L::DayWidth, month.days());
+    const Span rows =
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
+    const int bodyBottom = originY + month.rows() * L::RowHeight;
+
+    for (int day = columns.first; day < columns.end; ++day) {
+        if (dayOff(scene, day))
+            painter.fillRect(QRect(originX + day * L::DayWidth, L::HeaderHeight, L::DayWidth,
+                                   bodyBottom - L::HeaderHeight),
+                             DayOffColour);
+    }
+    for (int row = rows.first; row < rows.end; ++row) {
+        const int y = originY + row * L::RowHeight;
+        for (int day = columns.first; day < columns.end; ++day) {
+            const SheetDay& cell = month.at(row, day);
+            const int x = originX + day * L::DayWidth;
+            if (cell.category > 0)
+                painter.drawPixmap(x + 1, y + 1, m_cellPictures[std::size_t(cell.category)]);
+            if (!cell.remark.isEmpty())
+                painter.drawPixmap(x + L::DayWidth - RemarkMarkSize, y + 1, m_remarkMark);
+            if (scene.selection && scene.selection->contains({row, day}))
+                painter.fillRect(QRect(x + 1, y + 1, L::DayWidth - 1, L::RowHeight - 1), SelectionColour);
+        }
+    }
+
+    QVector<QLine> lines;
+    lines.reserve((columns.end - columns.first) + (rows.end - rows.first) + 4);
+    const int right = originX + month.days() * L::DayWidth;
+    for (int day = columns.first; day <= columns.end; ++day)
+        lines.append(
+            QLine(originX + day * L::DayWidth, L::HeaderHeight, originX + day * L::DayWidth, bodyBottom));
+    for (int row = rows.first; row <= rows.end; ++row)
+        lines.append(QLine(originX, originY + row * L::RowHeight, right, originY + row * L::RowHeight));
+    painter.setPen(GridColour);
+    painter.drawLines(lines);
+
+    const qint64 todayIndex = month.first().daysTo(scene.today);
+    if (todayIndex >= 0 && todayIndex < month.days()) {
+        painter.setPen(QPen(TodayColour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(originX + int(todayIndex) * L::DayWidth + 1, L::HeaderHeight - 1,
+                               L::DayWidth - 1, bodyBottom - L::HeaderHeight + 1));
+    }
+    if (scene.current.row >= 0 && scene.current.row < month.rows() && scene.current.day < month.days()) {
+        painter.setPen(QPen(Qt::black, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(originX + scene.current.day * L::DayWidth + 1,
+                               originY + scene.current.row * L::RowHeight + 1, L::DayWidth - 2,
+                               L::RowHeight - 2));
+    }
+    (void)layout;
+}
+
+void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area,
+                                const QPoint& scroll)
+{
+    const SheetLayout& layout = scene.layout;
+    const SheetMonth& month = *scene.month;
+    const int originX = L::NameWidth - scroll.x();
+    const int originY = L::HeaderHeight - scroll.y();
+    const int tallyLeft = originX + layout.tallyX(0) - L::NameWidth;
+    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight,
+                              month.rows() + L::FooterRows);
+    painter.setPen(Qt::black);
+    for (int row = rows.first; row < rows.end; ++row) {
+        const int y = originY + row * L::RowHeight;
+        if (row < month.rows()) {
+            // Days per category, then days with any category.
+            const CategoryTally& tally = month.rowTally(row);
+            for (int c = 0; c < L::TallyColumns; ++c) {
+                const int value = c < LegendCount ? tally[std::size_t(c)] : month.rowMarkedDays(row);
+                const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
+                if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
+                    painter.drawText(box, Qt::AlignCenter, QString::number(value));
+            }
+            continue;
+        }
+        const int category = row - month.rows() + 1;
+        painter.fillRect(QRect(L::NameWidth, y, area.right(), L::RowHeight), HeaderColour);
+        for (int day = 0; day < month.days(); ++day) {
+            const QRect box(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight);
+            const int value = month.dayTally(category, day);
+            if (value > 0 && box.right() >= L::NameWidth && box.left() <= area.right())
+                painter.drawText(box, Qt::AlignCenter, QString::number(value));
+        }
+    }
+    painter.setPen(GridColour);
+    for (int c = 0; c <= L::TallyColumns; ++c) {
+        const int x = tallyLeft + c * L::TallyWidth;
+        painter.drawLine(x, L::HeaderHeight, x, originY + (month.rows() + L::FooterRows) * L::RowHeight);
+    }
+}
+
+void SheetPainter::paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
+{
+    const SheetMonth& month = *scene.month;
+    const int originX = L::NameWidth - scrollX;
+    painter.fillRect(QRect(L::NameWidth, 0, area.right(), L::HeaderHeight), HeaderColour);
+    const int half = L::HeaderHeight / 2;
+    for (int day = 0; day < month.days(); ++day) {
+        const QRect box(originX + day * L::DayWidth, 0, L::DayWidth, L::HeaderHeight);
+        if (box.right() < L::NameWidth || box.left() > area.right())
+            continue;
+        const QDate date = month.dateOf(day);
+        const bool off = dayOff(scene, day);
+        if (off)
+            painter.fillRect(box, DayOffHeaderColour);
+        painter.setPen(off ? DayOffTextColour : Qt::black);
+        painter.drawText(QRect(box.left(), 0, L::DayWidth, half), Qt::AlignCenter,
+                         QString::number(date.day()));
+        painter.drawText(QRect(box.left(), half, L::DayWidth, half), Qt::AlignCenter,
+                         QString::fromUtf16(WeekdayNames[date.dayOfWeek() - 1]));
+        painter.setPen(GridColour);
+        painter.drawLine(box.left(), 0, box.left(), L::HeaderHeight);
+    }
+    const int tallyLeft = originX + scene.layout.tallyX(0) - L::NameWidth;
+    for (int c = 0; c < L::TallyColumns; ++c) {
+        const QRect box(tallyLeft + c * L::TallyWidth, 0, L::TallyWidth, L::HeaderHeight);
+        if (box.right() < L::NameWidth || box.left() > area.right())
+            continue;
+        if (c < LegendCount)
+            painter.drawPixmap(box.left() + (L::TallyWidth - L::DayWidth) / 2 + 1,
+                               (L::HeaderHeight - L::RowHeight) / 2, m_cellPictures[std::size_t(c + 1)]);
+        else {
+            painter.setPen(Qt::black);
+            painter.drawText(box, Qt::AlignCenter, QStringLiteral("合计"));
+        }
+        painter.setPen(GridColour);
+        painter.drawLine(box.left(), 0, box.left(), L::HeaderHeight);
+    }
+    painter.drawLine(L::NameWidth, L::HeaderHeight - 1, area.right(), L::HeaderHeight - 1);
+}
+
+void SheetPainter::paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY)
+{
+    const SheetMonth& month = *scene.month;
+    const int originY = L::HeaderHeight - scrollY;
+    painter.fillRect(QRect(0, L::HeaderHeight, L::NameWidth, area.bottom()), HeaderColour);
+    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight,
+                              month.rows() + L::FooterRows);
+    for (int row = rows.first; row < rows.end; ++row) {
+        const QRect box(0, originY + row * L::RowHeight, L::NameWidth, L::RowHeight);
+        const bool employee = row < month.rows();
+        if (!employee)
+            painter.drawPixmap(4, box.top() + 1, m_cellPictures[std::size_t(row - month.rows() + 1)]);
+        painter.setPen(Qt::black);
+        const QString text =
+            employee ? month.employees()[row] : scene.legend[std::size_t(row - month.rows())].caption;
+        const int indent = employee ? 4 : L::DayWidth + 8;
+        painter.drawText(box.adjusted(indent, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.setPen(GridColour);
+        painter.drawLine(0, box.bottom(), L::NameWidth, box.bottom());
+    }
+    painter.drawLine(L::NameWidth - 1, L::HeaderHeight, L::NameWidth - 1, area.bottom());
+}
+
+} // namespace vantrel

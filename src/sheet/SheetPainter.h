@@ -1,0 +1,53 @@
+#pragma once
+
+// Paints the team sheet: only the part a viewport rectangle shows, cell pictures drawn once per
+// category and reused.
+
+#include "model/AttendanceBook.h"
+#include "model/SheetMonth.h"
+#include "sheet/SheetLayout.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPixmap>
+#include <array>
+
+class QPainter;
+
+namespace vantrel
+{
+
+class HolidayCalendar;
+class SheetSelection;
+
+struct SheetScene {
+    SheetLayout layout;
+    const SheetMonth* month = nullptr;
+    const SheetSelection* selection = nullptr;
+    const HolidayCalendar* holidays = nullptr;
+    LegendEntries legend{};
+    SheetCell current{-1, -1};
+    QDate today;
+};
+
+class SheetPainter
+{
+public:
+    // Draws what `scene` shows in `area` (viewport coordinates), scrolled by `scroll`.
+    void paint(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    // Forgets the cell pictures (the legend or the font changed).
+    void invalidate() { m_legendKey.clear(); }
+
+private:
+    void prepare(const SheetScene& scene, const QFont& font, qreal ratio);
+    void paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
+    void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);
+
+    QString m_legendKey;
+    std::array<QPixmap, 9> m_cellPictures; // index = category, 0 unused
+    QPixmap m_remarkMark;
+};
+
+} // namespace vantrel

@@ -1,0 +1,72 @@
+#pragma once
+
+// The grid of the team sheet: employees down, the month's days across, tallies at the right and
+// below. Paints itself; the name column and the header stay while the rest scrolls. Reports what
+// the user asks for (a status, a remark, the menu) and leaves doing it to its window.
+
+#include "sheet/SheetPainter.h"
+#include "sheet/SheetSelection.h"
+
+#include <QAbstractScrollArea>
+
+namespace vantrel
+{
+
+class SheetView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit SheetView(QWidget* parent = nullptr);
+
+    // Shows a month (the view keeps the pointer; the month must outlive it or be set again).
+    // The selection is kept when the same month is shown again (after a change), cleared otherwise.
+    void setMonth(const SheetMonth* month);
+    void setLegend(const LegendEntries& legend);
+    void setHolidays(const HolidayCalendar* holidays);
+    void setToday(const QDate& today);
+
+    const SheetLayout& layout() const { return m_scene.layout; }
+    SheetSelection& selection() { return m_selection; }
+    const SheetSelection& selection() const { return m_selection; }
+    SheetCell currentCell() const { return m_scene.current; }
+    void setCurrentCell(const SheetCell& cell);
+    // The viewport rectangle of a cell as it is scrolled now.
+    QRect cellRect(const SheetCell& cell) const;
+    // The selection changed from code.
+    void selectionChanged();
+
+signals:
+    void statusRequested(int status); // 1..8, or 0 to clear
+    void menuRequested(const QPoint& globalPos);
+    void remarkRequested();
+    void undoRequested();
+    void redoRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QPoint scroll() const;
+    void updateScrollBars();
+    void pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers);
+    void pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers);
+    void moveCurrent(int rows, int days, bool extend);
+    QString toolTipAt(const QPoint& point) const;
+
+    SheetScene m_scene;
+    SheetPainter m_painter;
+    SheetSelection m_selection;
+    SheetSelection m_base; // what a Ctrl-drag adds to
+    SheetCell m_anchor{0, 0};
+    QDate m_shownFirst;
+    bool m_dragging = false;
+};
+
+} // namespace vantrel

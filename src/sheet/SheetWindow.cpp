@@ -1,0 +1,253 @@
+#include "sheet/SheetWindow.h"
+
+#include "app/Controls.h"
+#include "app/MainWindow.h"
+#include "calendar/Calendar.h"
+#include "calendar/MonthGrid.h"
+#include "calendar/StatusMenu.h"
+#include "holidays/HolidayStore.h"
+#include "model/AttendanceBook.h"
+#include "platform/Clock.h"
+#include "platform/InputBox.h"
+#include "platform/MessageBox.h"
+#include "sheet/SheetEdit.h"
+#include "sheet/SheetView.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString WindowTitle = QStringLiteral("全员考勤表");
+const QString SizeOption = QStringLiteral("sheet_window");
+const QString Hint = QStringLiteral(
+    "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
+
+bool overlaps(const SheetMonth& month, const QStringList& employees, const QDate& first, const QDate& last)
+{
+    if (last < month.first() || first > month.last())
+        return false;
+    for (const QString& employee : employees) {
+        if (month.rowOf(employee) >= 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SheetWindow::SheetWindow(MainWindow& owner)
+    : QWidget(&owner, Qt::Window), m_owner(owner), m_book(*owner.book())
+{
+    setObjectName(QStringLiteral("SheetWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(WindowTitle);
+    m_undo = new QUndoStack(this);
+    buildControls();
+    connectBook();
+
+    const QDate today = platform::Clock::currentDate();
+    const int shown = owner.monthList()->currentIndex();
+    FillMonthListBox(m_monthList, today, shown >= 0 ? shown : CurrentMonthIndex(today));
+    m_view->setToday(today);
+    m_view->setLegend(m_book.legend());
+    m_view->setHolidays(&m_book.holidays());
+    reload();
+    restoreSize();
+}
+
+void SheetWindow::buildControls()
+{
+    m_monthList = new QComboBox(this);
+    m_monthList->setObjectName(QStringLiteral("组合框1"));
+    m_spinner = new UpDownSpinner(this);
+    m_spinner->setObjectName(QStringLiteral("调节器1"));
+    m_spinner->setFixedSize(16, 22);
+    m_hint = new QLabel(Hint, this);
+    m_view = new SheetView(this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_monthList);
+    bar->addWidget(m_spinner);
+    bar->addSpacing(16);
+    bar->addWidget(m_hint, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_view, 1);
+
+    connect(m_monthList, &QComboBox::activated, this, [this] { reload(); });
+    connect(m_spinner, &UpDownSpinner::stepped, this, [this](int step) {
+        if (StepMonthListBox(m_monthList, step))
+            reload();
+    });
+    connect(m_view, &SheetView::statusRequested, this, [this](int status) { markSelection(status); });
+    connect(m_view, &SheetView::menuRequested, this, &SheetWindow::openMenu);
+    connect(m_view, &SheetView::remarkRequested, this, &SheetWindow::editRemark);
+    connect(m_view, &SheetView::undoRequested, this, &SheetWindow::undo);
+    connect(m_view, &SheetView::redoRequested, this, &SheetWindow::redo);
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &SheetWindow::undo);
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        auto* redo = new QShortcut(keys, this);
+        connect(redo, &QShortcut::activated, this, &SheetWindow::redo);
+    }
+    m_view->setFocus();
+}
+
+void SheetWindow::connectBook()
+{
+    connect(&m_book, &AttendanceBook::daysChanged, this,
+            [this](const QStringList& employees, const QDate& first, const QDate& last) {
+                if (overlaps(m_month, employees, first, last))
+                    reload();
+            });
+    connect(&m_book, &AttendanceBook::rosterChanged, this, &SheetWindow::reload);
+    connect(&m_book, &AttendanceBook::reloaded, this, [this] {
+        m_undo->clear(); // the stored days are no longer those the history was made on
+        reload();
+    });
+    connect(&m_book, &AttendanceBook::legendChanged, this, [this] { m_view->setLegend(m_book.legend()); });
+    connect(&m_book, &AttendanceBook::holidaysChanged, this,
+            [this] { m_view->setHolidays(&m_book.holidays()); });
+}
+
+void SheetWindow::reload()
+{
+    const QDate first = FirstDayOfMonthText(m_monthList->currentText());
+    QString error;
+    SheetMonth month;
+    if (first.isValid() && !m_book.readMonth(first, &month, &error)) {
+        month = SheetMonth();
+        platform::showNotice(this, QStringLiteral("无法读取本月的考勤记录，考勤表未显示：\n%1").arg(error));
+    }
+    m_month = std::move(month);
+    m_view->setMonth(&m_month);
+}
+
+bool SheetWindow::apply(const QString& text, const QVector<DayChange>& changes)
+{
+    if (changes.isEmpty())
+        return true;
+    const QVector<DayChange> before = m_month.previousValues(changes);
+    QString error;
+    if (!m_book.setDays(changes, &error)) {
+        reportUnsaved(error);
+        return false;
+    }
+    m_undo->push(new SheetEdit(text, before, changes, [this](const QVector<DayChange>& days, QString* why) {
+        return m_book.setDays(days, why);
+    }));
+    return true;
+}
+
+void SheetWindow::reportUnsaved(const QString& error)
+{
+    // Nothing of the action was stored: show the stored days again and say so.
+    reload();
+    platform::showNotice(this, QStringLiteral("本次操作未保存，所选日期均保持原样：\n%1").arg(error));
+}
+
+void SheetWindow::markSelection(int status, bool workdaysOnly)
+{
+    const QVector<DayChange> changes = m_month.statusChanges(m_view->selection().cells(), status,
+                                                             workdaysOnly ? &m_book.holidays() : nullptr);
+    apply(status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
+}
+
+void SheetWindow::editRemark()
+{
+    const SheetCell cell = m_view->currentCell();
+    if (cell.row < 0 || cell.row >= m_month.rows() || cell.day < 0 || cell.day >= m_month.days())
+        return;
+    platform::InputRequest request;
+    request.title = QStringLiteral("输入备注");
+    request.initialText = m_month.at(cell.row, cell.day).remark;
+    request.okText = QStringLiteral("确认输入(&O)");
+    request.cancelText = QStringLiteral("取消(&C)");
+    const QString entry = platform::InputBox::instance().ask(this, request).value_or(QString());
+    if (entry.isEmpty())
+        return;
+    apply(QStringLiteral("备注"),
+          {{m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry}});
+}
+
+void SheetWindow::openMenu(const QPoint& globalPos)
+{
+    if (m_view->selection().isEmpty())
+        return;
+    for (StatusMenu* open : m_owner.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
+        open->close();
+    auto* menu = new StatusMenu(m_owner);
+    QCheckBox* workdays = menu->addWorkdaysOnlyOption();
+    menu->move(globalPos + QPoint(8, 8));
+    connect(menu, &StatusMenu::categoryChosen, this, [this, menu, workdays](int category) {
+        const bool only = workdays->isChecked();
+        menu->close();
+        markSelection(category, only);
+    });
+    connect(menu, &StatusMenu::clearChosen, this, [this, menu, workdays] {
+        const bool only = workdays->isChecked();
+        menu->close();
+        markSelection(0, only);
+    });
+    connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
+        menu->close();
+        editRemark();
+    });
+    menu->show();
+}
+
+void SheetWindow::undo()
+{
+    if (!m_undo->canUndo())
+        return;
+    auto* edit = static_cast<SheetEdit*>(const_cast<QUndoCommand*>(m_undo->command(m_undo->index() - 1)));
+    m_undo->undo();
+    if (!edit->stored()) {
+        edit->skipNextWrite();
+        m_undo->redo();
+        reportUnsaved(edit->error());
+    }
+}
+
+void SheetWindow::redo()
+{
+    if (!m_undo->canRedo())
+        return;
+    auto* edit = static_cast<SheetEdit*>(const_cast<QUndoCommand*>(m_undo->command(m_undo->index())));
+    m_undo->redo();
+    if (!edit->stored()) {
+        edit->skipNextWrite();
+        m_undo->undo();
+        reportUnsaved(edit->error());
+    }
+}
+
+void SheetWindow::restoreSize()
+{
+    QString stored;
+    QString error;
+    if (ReadOption(m_book.database(), SizeOption, &stored, &error) && !stored.isEmpty() &&
+        restoreGeometry(QByteArray::fromBase64(stored.toLatin1())))
+        return;
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    // The size is a convenience: when it cannot be stored the sheet simply opens maximised.
+    QString error;
+    StoreOption(m_book.database(), SizeOption, QString::fromLatin1(saveGeometry().toBase64()), &error);
+    QWidget::closeEvent(event);
+}
+
+} // namespace vantrel

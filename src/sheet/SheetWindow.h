@@ -1,0 +1,69 @@
+#pragma once
+
+// The team sheet 全员考勤表: every roster employee's month at a glance, many days marked at once,
+// with undo and redo of the session's sheet actions.
+
+#include "model/SheetMonth.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QUndoStack;
+
+namespace vantrel
+{
+
+class AttendanceBook;
+class MainWindow;
+class SheetView;
+class UpDownSpinner;
+
+// Adds 查看 → 全员考勤表 (Ctrl+T), usable once the administrator has logged in.
+void AttachTeamSheet(MainWindow& window);
+// Opens the sheet on the month the main window shows, or brings the open one to the front.
+void OpenTeamSheet(MainWindow& window);
+
+class SheetWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SheetWindow(MainWindow& owner);
+
+    QComboBox* monthList() const { return m_monthList; }
+    UpDownSpinner* spinner() const { return m_spinner; }
+    SheetView* view() const { return m_view; }
+    QUndoStack* undoStack() const { return m_undo; }
+    const SheetMonth& month() const { return m_month; }
+
+    // Reads the shown month again and redraws it.
+    void reload();
+    // Marks the selected days (1..8, 0 clears); with `workdaysOnly`, days off are skipped.
+    void markSelection(int status, bool workdaysOnly = false);
+    // Asks for the remark of the current cell and stores it.
+    void editRemark();
+    void openMenu(const QPoint& globalPos);
+    void undo();
+    void redo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectBook();
+    bool apply(const QString& text, const QVector<DayChange>& changes);
+    void reportUnsaved(const QString& error);
+    void restoreSize();
+
+    MainWindow& m_owner;
+    AttendanceBook& m_book;
+    SheetMonth m_month;
+    QComboBox* m_monthList = nullptr;
+    UpDownSpinner* m_spinner = nullptr;
+    QLabel* m_hint = nullptr;
+    SheetView* m_view = nullptr;
+    QUndoStack* m_undo = nullptr;
+};
+
+} // namespace vantrel

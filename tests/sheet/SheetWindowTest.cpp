@@ -1,0 +1,341 @@
+// The team sheet on real widgets: opening, selecting, marking by keys and by the status menu,
+// undo and redo, failures, and the calendar and the sheet showing each other's changes.
+
+#include "../calendar/CalendarFixture.h"
+
+#include "model/AttendanceBook.h"
+#include "roster/EmployeeList.h"
+#include "sheet/SheetView.h"
+#include "sheet/SheetWindow.h"
+#include "stats/ReportPage.h"
+#include "stats/StatsWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QUndoStack>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+const QString StatusQuery = QStringLiteral(
+    "select myname || ' ' || substr(mydate, 9) || ' ' || myinfo from who order by myname, mydate");
+
+// Starts with the roster 甲 乙 甲 丙 (a repeated name) and the main window showing March 2015.
+bool startWithRoster(TestApp& app)
+{
+    if (!app.start())
+        return false;
+    app.exec(QStringLiteral("update namess set namelists=?"), {QStringLiteral("甲\r\n乙\r\n甲\r\n丙\r\n")});
+    FillEmployeeList(app.window());
+    return true;
+}
+
+SheetWindow* openSheet(TestApp& app)
+{
+    UnlockMainWindow(app.window());
+    app.tasks.runPending();
+    app.window().findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
+    return app.window().findChild<SheetWindow*>();
+}
+
+void click(SheetWindow* sheet, const SheetCell& cell, Qt::KeyboardModifiers modifiers = {},
+           Qt::MouseButton button = Qt::LeftButton)
+{
+    SheetView* view = sheet->view();
+    QTest::mouseClick(view->viewport(), button, modifiers, view->cellRect(cell).center());
+}
+
+void key(SheetWindow* sheet, int keyCode, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(sheet->view(), Qt::Key(keyCode), modifiers);
+}
+
+QByteArray reportBytes()
+{
+    QFile file(DataFolder + ReportFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The open status menu (a closed one lingers until deleted).
+StatusMenu* shownMenu(TestApp& app)
+{
+    for (StatusMenu* menu : app.window().findChildren<StatusMenu*>()) {
+        if (menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SheetWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensAfterLoginOnTheShownMonth();
+    void selectingCells_data();
+    void selectingCells();
+    void keysMarkClearAndAnnotate();
+    void menuMarksOnlyWorkdays();
+    void undoAndRedoAreTransactions();
+    void failedActionStoresNothing();
+    void calendarAndSheetFollowEachOther();
+    void holidaysShowInCalendarAndSheet();
+};
+
+void SheetWindowTest::opensAfterLoginOnTheShownMonth()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    auto* action = app.window().findChild<QAction*>(QStringLiteral("actionTeamSheet"));
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(!action->isEnabled());
+    OpenTeamSheet(app.window());
+    QVERIFY(!app.window().findChild<SheetWindow*>());
+
+    showMonth(app, QStringLiteral("2016年02月"));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet && sheet->isVisible());
+    QVERIFY(action->isEnabled());
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("全员考勤表"));
+    QVERIFY(sheet->isMaximized());
+    QCOMPARE(sheet->monthList()->currentText(), QStringLiteral("2016年02月"));
+    QCOMPARE(sheet->month().employees(), (QStringList{"甲", "乙", "丙"}));
+    QCOMPARE(sheet->month().days(), 29);
+
+    // Stepping works as in the main window; a second request brings the same window forward.
+    emit sheet->spinner()->stepped(-1);
+    QCOMPARE(sheet->month().first(), QDate(2016, 3, 1));
+    action->trigger();
+    QCOMPARE(app.window().findChildren<SheetWindow*>().size(), 1);
+}
+
+void SheetWindowTest::selectingCells_data()
+{
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<int>("selected");
+    // Cells: rows 甲 乙 丙, days of March 2015 (31).
+    QTest::newRow("click") << 0 << 1;
+    QTest::newRow("shift click spans a rectangle") << 1 << 2 * 4;
+    QTest::newRow("ctrl click adds and removes") << 2 << 2;
+    QTest::newRow("drag") << 3 << 3 * 3;
+    QTest::newRow("name selects the row") << 4 << 31;
+    QTest::newRow("day header selects the column") << 5 << 3;
+    QTest::newRow("ctrl+a") << 6 << 93;
+}
+
+void SheetWindowTest::selectingCells()
+{
+    QFETCH(int, gesture);
+    QFETCH(int, selected);
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    SheetView* view = sheet->view();
+    QWidget* viewport = view->viewport();
+    click(sheet, {0, 1});
+    switch (gesture) {
+    case 1:
+        click(sheet, {1, 4}, Qt::ShiftModifier);
+        break;
+    case 2:
+        click(sheet, {2, 9}, Qt::ControlModifier);
+        click(sheet, {2, 10}, Qt::ControlModifier);
+        click(sheet, {2, 10}, Qt::ControlModifier);
+        break;
+    case 3: {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, view->cellRect({0, 3}).center());
+        QMouseEvent move(QEvent::MouseMove, view->cellRect({2, 5}).center(),
+                         viewport->mapToGlobal(view->cellRect({2, 5}).center()), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, view->cellRect({2, 5}).center());
+        break;
+    }
+    case 4:
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, view->cellRect({1, 0}).center().y()));
+        break;
+    case 5:
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(view->cellRect({0, 6}).center().x(), 5));
+        break;
+    case 6:
+        key(sheet, Qt::Key_A, Qt::ControlModifier);
+        break;
+    }
+    QCOMPARE(view->selection().count(), selected);
+}
+
+void SheetWindowTest::keysMarkClearAndAnnotate()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    click(sheet, {0, 1});
+    click(sheet, {1, 2}, Qt::ShiftModifier);
+    key(sheet, Qt::Key_3);
+    QCOMPARE(app.query(StatusQuery), (QStringList{"乙 02 3", "乙 03 3", "甲 02 3", "甲 03 3"}));
+    QCOMPARE(sheet->month().rowTally(0)[2], 2);
+    QCOMPARE(sheet->month().dayTally(3, 1), 2);
+
+    click(sheet, {0, 2});
+    key(sheet, Qt::Key_Delete);
+    QCOMPARE(app.query(StatusQuery), (QStringList{"乙 02 3", "乙 03 3", "甲 02 3", "甲 03 0"}));
+
+    app.inputBox.setNextAnswer(QStringLiteral("外出培训"));
+    key(sheet, Qt::Key_F2);
+    QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("输入备注"));
+    QCOMPARE(app.query(QStringLiteral("select beizhu from who where myname='甲' and mydate='2015/03/03'")),
+             QStringList{"外出培训"});
+    QCOMPARE(sheet->month().at(0, 2).remark, QStringLiteral("外出培训"));
+    QCOMPARE(sheet->undoStack()->count(), 3);
+}
+
+void SheetWindowTest::menuMarksOnlyWorkdays()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    // 1..9 March 2015: Sunday 1st, Saturday 7th and Sunday 8th are the weekend.
+    click(sheet, {0, 0});
+    click(sheet, {0, 8}, Qt::ShiftModifier);
+    click(sheet, {0, 4}, {}, Qt::RightButton); // inside the selection: it stays
+    StatusMenu* menu = shownMenu(app);
+    QVERIFY(menu);
+    menu->findChild<QCheckBox*>(QStringLiteral("只标记工作日"))->setChecked(true);
+    QTest::mouseClick(menu->categoryLabel(2), Qt::LeftButton);
+    QCOMPARE(app.query(QStringLiteral("select substr(mydate, 9) from who where myinfo='2' order by mydate")),
+             (QStringList{"02", "03", "04", "05", "06", "09"}));
+
+    // Enter opens the menu for the selection too.
+    key(sheet, Qt::Key_Return);
+    menu = shownMenu(app);
+    QVERIFY(menu);
+    QTest::mouseClick(menu->clearLabel(), Qt::LeftButton);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='0'")), QStringList{"9"});
+}
+
+void SheetWindowTest::undoAndRedoAreTransactions()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values "
+                            "('乙', '2015/03/05', '7', '早退', '2015-03-05 00:00:00')"));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    key(sheet, Qt::Key_A, Qt::ControlModifier);
+    key(sheet, Qt::Key_1);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"93"});
+
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"0"});
+    QCOMPARE(app.query(QStringLiteral(
+                 "select myinfo || beizhu from who where myname='乙' and mydate='2015/03/05'")),
+             QStringList{"7早退"});
+    QCOMPARE(sheet->month().rowTally(1)[6], 1);
+
+    key(sheet, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"93"});
+
+    // An undo the database refuses changes nothing and keeps its place in the history.
+    app.exec(QStringLiteral("create trigger refuse before update on who when new.mydate = '2015/03/31' "
+                            "begin select raise(abort, 'disk full'); end"));
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"93"});
+    QCOMPARE(sheet->undoStack()->index(), 1);
+    QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("未保存")));
+    app.exec(QStringLiteral("drop trigger refuse"));
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"0"});
+}
+
+void SheetWindowTest::failedActionStoresNothing()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    app.exec(QStringLiteral("create trigger refuse before insert on who when new.myname = '丙' "
+                            "begin select raise(abort, 'disk full'); end"));
+    QTest::mouseClick(sheet->view()->viewport(), Qt::LeftButton, {},
+                      QPoint(sheet->view()->cellRect({0, 10}).center().x(), 5)); // the 11th, all employees
+    key(sheet, Qt::Key_4);
+    QCOMPARE(app.query(StatusQuery), QStringList());
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("disk full")));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(sheet->month().at(row, 10).category, 0);
+    QCOMPARE(sheet->undoStack()->count(), 0);
+}
+
+void SheetWindowTest::calendarAndSheetFollowEachOther()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    chooseEmployee(app, QStringLiteral("乙"));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+
+    click(sheet, {1, 10});
+    key(sheet, Qt::Key_5);
+    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 5));
+
+    chooseCategory(app, 12, 6);
+    QCOMPARE(sheet->month().at(1, 11).category, 6);
+
+    // Undo in the sheet reaches the calendar as well.
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(BackgroundColour(cellOfDay(11)), White);
+
+    // An open statistics window runs its report again.
+    app.window().statsButton()->click();
+    QVERIFY(app.window().findChild<StatsWindow*>());
+    const QByteArray before = reportBytes();
+    QVERIFY(!before.isEmpty());
+    key(sheet, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(reportBytes() != before);
+}
+
+void SheetWindowTest::holidaysShowInCalendarAndSheet()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    chooseEmployee(app, QStringLiteral("甲"));
+    chooseCategory(app, 10, 2);
+    QString error;
+    AttendanceBook& book = *app.window().book();
+    const QList<Holiday> rows = {{QDate(2015, 3, 10), HolidayKind::DayOff, QStringLiteral("公司庆典")},
+                                 {QDate(2015, 3, 14), HolidayKind::WorkingDay, QStringLiteral("补班")}};
+    QVERIFY2(book.storeHolidays(rows, &error), qPrintable(error));
+
+    // The number turns red, the background keeps the category's colour, the name is the tool tip.
+    QLabel* holiday = cellOfDay(10);
+    QCOMPARE(BackgroundColour(holiday), legendColour(app, 2));
+    QVERIFY(holiday->palette().color(QPalette::WindowText) !=
+            cellOfDay(11)->palette().color(QPalette::WindowText));
+    QCOMPARE(holiday->toolTip(), QStringLiteral("公司庆典"));
+    QCOMPARE(cellOfDay(14)->palette().color(QPalette::WindowText),
+             cellOfDay(11)->palette().color(QPalette::WindowText));
+    QCOMPARE(cellOfDay(15)->palette().color(QPalette::WindowText),
+             holiday->palette().color(QPalette::WindowText));
+
+    // In the sheet, "workdays only" skips the holiday and the Sunday but marks the working Saturday.
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    click(sheet, {2, 9});
+    click(sheet, {2, 14}, Qt::ShiftModifier);
+    sheet->markSelection(1, true);
+    QCOMPARE(app.query(QStringLiteral("select substr(mydate, 9) from who where myname='丙' order by mydate")),
+             (QStringList{"11", "12", "13", "14"}));
+}
+
+QTEST_MAIN(SheetWindowTest)
+#include "SheetWindowTest.moc"
