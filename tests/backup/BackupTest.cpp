@@ -283,8 +283,8 @@ private slots:
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
             {"menuFile", {"actionBackupNow", "actionRestore", "", "actionQuit"}},
-            {"menuView", {}},
-            {"menuSettings", {}},
+            {"menuView", {"actionTeamSheet"}},
+            {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {
