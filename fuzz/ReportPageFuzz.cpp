@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const PageInput input = readInput(fuzz::TextOf(fuzz::BytesOf(data, size)));
 
     const ReportModel byRecord = ModelForRecords(input.records);
-    FUZZ_CHECK(byRecord.rows.size() == input.records.size());
+    FUZZ_CHECK(byRecord.rows.size() <= input.records.size()); // one row per stored day
     const QString page = BuildReportPage(byRecord, input.employee, input.captions);
     checkPage(page);
     checkPage(BuildReportPage(ModelForDays(input.days, input.records), input.employee, input.captions));
