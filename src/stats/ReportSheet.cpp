@@ -132,15 +132,13 @@ QString ReportSheet::captionOf(const ReportRow& day) const
 
 QPixmap ReportSheet::legendPicture(const QString& statusCode) const
 {
-    // As the page names it: the stored text for a non-zero number, "0" otherwise.
-    const QString name =
-        std::fabs(StatusNumber(statusCode)) > StatusTolerance ? statusCode : QStringLiteral("0");
+    // As the page names it: after the category, "0" for a day without one.
+    const QString name = QString::number(CategoryOfStatus(statusCode));
     auto known = m_pictures.constFind(name);
     if (known != m_pictures.cend())
         return *known;
     QPixmap picture;
-    if (!name.contains(u'/') && !name.contains(u'\\'))
-        picture.load(m_pictureFolder + name + QStringLiteral(".bmp"), "BMP");
+    picture.load(m_pictureFolder + name + QStringLiteral(".bmp"), "BMP");
     return *m_pictures.insert(name, picture);
 }
 
