@@ -4,6 +4,7 @@
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
 #include "app/GlobalState.h"
+#include "app/ProgramIcon.h"
 #include "calendar/Calendar.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
@@ -58,6 +59,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    SetProgramIdentity();
     move(WindowGeometry.topLeft());
     setFixedSize(ClientSizeOf(WindowGeometry.size()));
     buildControls();

@@ -3,6 +3,7 @@
 #include "app/Colours.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "calendar/DayKeys.h"
 #include "calendar/DayRecords.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/RemarkEntry.h"
@@ -114,6 +115,7 @@ void DrawMonth(MainWindow& window)
         else
             hideCell(cell);
     }
+    MarkToday(window, platform::Clock::currentDate());
 }
 
 void RequestDrawing(MainWindow& window)
@@ -138,10 +140,12 @@ void AttachCalendar(MainWindow& window)
             continue;
         QObject::connect(cell, &ClickableLabel::pressed, &window, [&window, cell](Qt::MouseButton button) {
             if (button == Qt::LeftButton)
-                PressDayCell(window, cell->property("tag").toString().toInt());
+                OpenStatusMenu(window, cell->property("tag").toString().toInt(),
+                               cell->mapToGlobal(cell->lastPressPosition()));
         });
     }
     AttachRemarkEntry(window);
+    AttachDayKeys(window);
 }
 
 } // namespace vantrel

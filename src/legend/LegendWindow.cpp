@@ -1,6 +1,7 @@
 #include "legend/LegendWindow.h"
 
 #include "app/Colours.h"
+#include "app/WindowKeys.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
@@ -114,6 +115,7 @@ void LegendWindow::buildButtons()
     Place(m_cancelButton, QStringLiteral("按钮2"), QRect(QPoint(362, 271), ButtonSize));
     connect(m_saveButton, &QPushButton::clicked, this, &LegendWindow::SaveLegend);
     connect(m_cancelButton, &QPushButton::clicked, this, &LegendWindow::CancelLegend);
+    SetWindowKeys(this, m_saveButton, [this] { CancelLegend(); });
 }
 
 // The editor starts from what the main window's legend shows, not from the table.

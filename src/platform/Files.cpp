@@ -2,6 +2,8 @@
 
 #include "platform/Service.h"
 
+#include "app/ErrorText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,7 +21,7 @@ public:
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             if (error)
-                *error = file.errorString();
+                *error = FileErrorText(file.error(), file.errorString());
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 #include "roster/RosterWindow.h"
 
 #include "app/Controls.h"
+#include "app/WindowKeys.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "platform/InputBox.h"
@@ -55,6 +56,7 @@ RosterWindow::RosterWindow(MainWindow& mainWindow)
     connect(m_upButton, &QPushButton::clicked, this, [this] { MoveName(-1); });
     connect(m_downButton, &QPushButton::clicked, this, [this] { MoveName(+1); });
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    SetWindowKeys(this, nullptr, [this] { close(); });
 
     move(mainWindow.x(), y());
     FillRosterEditorList();

@@ -1,6 +1,7 @@
 #include "stats/StatsWindow.h"
 
 #include "app/Controls.h"
+#include "app/WindowKeys.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
@@ -170,6 +171,13 @@ void StatsWindow::buildPanel()
 
     m_panel->hide();
     m_panel->raise(); // lies above the report when shown
+    // Escape closes the period panel when it is open, the window otherwise.
+    SetWindowKeys(this, nullptr, [this] {
+        if (m_panel->isVisible())
+            m_panel->hide();
+        else
+            this->close();
+    });
 }
 
 void StatsWindow::connectEvents()

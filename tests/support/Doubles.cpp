@@ -1,5 +1,7 @@
 #include "support/Doubles.h"
 
+#include "app/ErrorText.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
@@ -62,13 +64,13 @@ bool FakeFiles::writeWhole(const QString& path, const QByteArray& bytes, QString
 {
     if (fails(path)) {
         if (error)
-            *error = QStringLiteral("模拟的写入失败");
+            *error = FileErrorText(failingFault, QStringLiteral("simulated write failure"));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file.error(), file.errorString());
         return false;
     }
     written.append(path);

@@ -14,6 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/Tasks.h"
 
+#include <QFileDevice>
 #include <QList>
 #include <QPointer>
 #include <QQueue>
@@ -130,6 +131,7 @@ public:
     bool makeFolder(const QString& path) override;
 
     QStringList failingPrefixes;
+    QFileDevice::FileError failingFault = QFileDevice::ResourceError; // what a failing write reports
     QStringList written;
 
 private:
