@@ -31,8 +31,7 @@ class EmployeeListClicks : public QObject
 public:
     EmployeeListClicks(MainWindow& window) : QObject(window.employeeList()), m_window(window)
     {
-        connect(window.employeeList(), &QListWidget::currentItemChanged, this,
-                [this](QListWidgetItem* current) { chooseCurrent(current); });
+        connect(window.employeeList(), &QListWidget::itemSelectionChanged, this, [this] { chooseSelected(); });
     }
 
 protected:
@@ -57,11 +56,12 @@ protected:
     }
 
 private:
-    void chooseCurrent(QListWidgetItem* current)
+    // A move that leaves the current item unselected (the focus entering the list, Ctrl with an
+    // arrow) only shows where the cursor stands; Space then selects it.
+    void chooseSelected()
     {
-        // A move that leaves the item unselected (the focus entering the list, Ctrl with an arrow)
-        // only shows where the cursor stands.
-        if (m_clicking || !current || !current->isSelected() || !m_window.employeeList()->isEnabled())
+        QListWidget* list = m_window.employeeList();
+        if (m_clicking || !list->isEnabled() || list->selectedItems().isEmpty())
             return;
         SelectEmployee(m_window);
     }
