@@ -1,5 +1,6 @@
 #include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
+#include "app/ProgramIcon.h"
 #include "legend/LegendWindow.h"
 #include "roster/RosterWindow.h"
 #include "stats/FaceButton.h"
@@ -14,7 +15,7 @@
 using namespace vantrel;
 using namespace vantrel::test;
 
-class WindowKeysTest : public QObject
+class OwnedWindowsTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -48,6 +49,21 @@ private slots:
                  QStringList{"0"});
     }
 
+    // Every window shows the program's icon (the application icon, which windows inherit).
+    void windowsCarryTheProgramIcon()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        UnlockMainWindow(app.window());
+        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(app.window()), OpenRosterEditor(app.window())};
+        const QImage expected = DrawProgramIcon(32);
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            QCOMPARE(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(expected.format()), expected);
+        }
+        QCOMPARE(QGuiApplication::desktopFileName(), DesktopFileName);
+    }
+
     void rosterEditorClosesWithEscape()
     {
         TestApp app;
@@ -79,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowKeysTest)
-#include "WindowKeysTest.moc"
+QTEST_MAIN(OwnedWindowsTest)
+#include "OwnedWindowsTest.moc"
