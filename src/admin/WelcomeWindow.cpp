@@ -1,10 +1,10 @@
 #include "admin/WelcomeWindow.h"
 
 #include "admin/WelcomePanel.h"
-#include "app/WindowKeys.h"
 #include "admin/WelcomeSettings.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/WindowKeys.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -31,7 +31,8 @@ class EmployeeListClicks : public QObject
 public:
     EmployeeListClicks(MainWindow& window) : QObject(window.employeeList()), m_window(window)
     {
-        connect(window.employeeList(), &QListWidget::itemSelectionChanged, this, [this] { chooseSelected(); });
+        connect(window.employeeList(), &QListWidget::itemSelectionChanged, this,
+                [this] { chooseSelected(); });
     }
 
 protected:

@@ -1,10 +1,10 @@
 #include "legend/LegendWindow.h"
 
 #include "app/Colours.h"
-#include "app/WindowKeys.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "platform/Files.h"

@@ -1,9 +1,9 @@
 #include "roster/RosterWindow.h"
 
 #include "app/Controls.h"
-#include "app/WindowKeys.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"

@@ -1,10 +1,10 @@
 #include "stats/StatsWindow.h"
 
 #include "app/Controls.h"
-#include "app/WindowKeys.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "platform/Clock.h"

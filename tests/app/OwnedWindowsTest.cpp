@@ -45,7 +45,8 @@ private slots:
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
-        QCOMPARE(app.query(QStringLiteral("select count(*) from colorset where biaoti=?"), {QStringLiteral("不保存")}),
+        QCOMPARE(app.query(QStringLiteral("select count(*) from colorset where biaoti=?"),
+                           {QStringLiteral("不保存")}),
                  QStringList{"0"});
     }
 
@@ -55,11 +56,13 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(app.window()), OpenRosterEditor(app.window())};
+        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(app.window()),
+                                      OpenRosterEditor(app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {
             QVERIFY(window);
-            QCOMPARE(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(expected.format()), expected);
+            QCOMPARE(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(expected.format()),
+                     expected);
         }
         QCOMPARE(QGuiApplication::desktopFileName(), DesktopFileName);
     }

@@ -93,8 +93,8 @@ private slots:
             QString chosen;
             bool typed = false;
         } steps[] = {
-            {{"Space"}, "Anna"}, {{"Down"}, "Ben"}, {{"End"}, "小张"},  {{"Up"}, "小李"},
-            {{"Home"}, "Anna"}, {{"Be"}, "Ben", true},   {{"小李"}, "小李", true},
+            {{"Space"}, "Anna"}, {{"Down"}, "Ben"},     {{"End"}, "小张"},        {{"Up"}, "小李"},
+            {{"Home"}, "Anna"},  {{"Be"}, "Ben", true}, {{"小李"}, "小李", true},
         };
         for (const auto& step : steps) {
             // Typed letters start a new search once the previous typing is this old.
@@ -106,7 +106,8 @@ private slots:
             QCOMPARE(list->currentItem()->text(), step.chosen);
             QCOMPARE(list->selectedItems().size(), 1);
             QCOMPARE(list->selectedItems().first()->text(), step.chosen);
-            QCOMPARE(app.window().windowTitle(), MainWindow::BaseCaption() + QStringLiteral(" - ") + step.chosen);
+            QCOMPARE(app.window().windowTitle(),
+                     MainWindow::BaseCaption() + QStringLiteral(" - ") + step.chosen);
             QVERIFY(!app.window().welcomePanel()->isVisible());
             QVERIFY(cellOfDay(11));
         }
@@ -124,7 +125,7 @@ private slots:
             int to;
         } moves[] = {
             {11, Qt::Key_Right, 12}, {11, Qt::Key_Left, 10},  {11, Qt::Key_Down, 18},
-            {11, Qt::Key_Up, 4},     {15, Qt::Key_Right, 16}, {16, Qt::Key_Left, 15}, // across weeks
+            {11, Qt::Key_Up, 4},     {15, Qt::Key_Right, 16}, {16, Qt::Key_Left, 15},  // across weeks
             {1, Qt::Key_Left, 1},    {3, Qt::Key_Up, 3},      {31, Qt::Key_Right, 31}, // not out of the month
             {26, Qt::Key_Down, 26},
         };
@@ -149,7 +150,10 @@ private slots:
         const struct {
             Qt::Key key;
             QString stored;
-        } steps[] = {{Qt::Key_3, "3|"}, {Qt::Key_8, "8|"}, {Qt::Key_0, "0|"}, {Qt::Key_1, "1|"},
+        } steps[] = {{Qt::Key_3, "3|"},
+                     {Qt::Key_8, "8|"},
+                     {Qt::Key_0, "0|"},
+                     {Qt::Key_1, "1|"},
                      {Qt::Key_Delete, "0|"}};
         for (const auto& step : steps) {
             QTest::keyClick(cell, step.key);
@@ -241,8 +245,8 @@ private slots:
         QList<QWidget*> expected{window.employeeList()};
         for (int i = 1; i <= DayCellCount; ++i)
             expected.append(DayCells[i]);
-        expected << window.rosterButton() << window.monthList() << window.loginButton() << window.statsButton()
-                 << window.closeButton();
+        expected << window.rosterButton() << window.monthList() << window.loginButton()
+                 << window.statsButton() << window.closeButton();
         QList<QWidget*> chain;
         for (QWidget* w = window.employeeList(); chain.size() < 200; w = w->nextInFocusChain()) {
             if (expected.contains(w))

@@ -42,7 +42,8 @@ QString tool(const QString& name)
 // The files a launcher, icons, metadata and help page put under a prefix, relative to it.
 QStringList desktopFiles()
 {
-    QStringList files{QStringLiteral("bin/vantrel"), QStringLiteral("share/applications/%1.desktop").arg(AppId),
+    QStringList files{QStringLiteral("bin/vantrel"),
+                      QStringLiteral("share/applications/%1.desktop").arg(AppId),
                       QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
                       QStringLiteral("share/doc/vantrel/help.html")};
     for (const int size : IconSizes)
@@ -68,19 +69,22 @@ private slots:
             QVERIFY2(QFileInfo(prefix.filePath(file)).isFile(), qPrintable(file));
         QVERIFY(QFileInfo(prefix.filePath("bin/vantrel")).isExecutable());
         for (const int size : IconSizes) {
-            const QImage icon(prefix.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId)));
+            const QImage icon(prefix.filePath(
+                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId)));
             QCOMPARE(icon.size(), QSize(size, size));
             QVERIFY(icon.hasAlphaChannel());
         }
 
         const QString desktopValidator = tool(QStringLiteral("desktop-file-validate"));
         const QString appstream = tool(QStringLiteral("appstreamcli"));
-        QVERIFY2(!desktopValidator.isEmpty() && !appstream.isEmpty(), "scripts/setup installs the validators");
-        const Run desktop =
-            run(desktopValidator, {prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(AppId))});
+        QVERIFY2(!desktopValidator.isEmpty() && !appstream.isEmpty(),
+                 "scripts/setup installs the validators");
+        const Run desktop = run(
+            desktopValidator, {prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(AppId))});
         QVERIFY2(desktop.exitCode == 0 && desktop.output.trimmed().isEmpty(), qPrintable(desktop.output));
-        const Run metainfo = run(appstream, {"validate", "--no-net", "--pedantic",
-                                             prefix.filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId))});
+        const Run metainfo =
+            run(appstream, {"validate", "--no-net", "--pedantic",
+                            prefix.filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId))});
         QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
     }
 
@@ -93,8 +97,8 @@ private slots:
         if (cpack.isEmpty() || dpkgDeb.isEmpty())
             QSKIP("cpack or dpkg-deb is not available");
         QTemporaryDir output;
-        const Run package = run(cpack, {"--config", BuildDir + "/CPackConfig.cmake", "-B", output.path(), "-D",
-                                        "CPACK_INSTALL_CMAKE_PROJECTS=", "-D",
+        const Run package = run(cpack, {"--config", BuildDir + "/CPackConfig.cmake", "-B", output.path(),
+                                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=", "-D",
                                         "CPACK_INSTALLED_DIRECTORIES=" + prefix.path() + ";usr"});
         QVERIFY2(package.exitCode == 0, qPrintable(package.output));
         const QStringList debs = QDir(output.path()).entryList({QStringLiteral("vantrel_*.deb")});
