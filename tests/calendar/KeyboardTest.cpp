@@ -18,6 +18,12 @@ const QString March2015 = QStringLiteral("2015年03月"); // the fake clock's mo
 const QString StatusQuery = QStringLiteral("select myinfo || '|' || ifnull(beizhu, '') from who "
                                            "where myname=? and mydate=?");
 
+// A key and what the day holds afterwards ("status|remark").
+struct KeyResult {
+    Qt::Key key;
+    QString stored;
+};
+
 QString storedDay(TestApp& app, int day)
 {
     const QStringList rows =
@@ -43,6 +49,13 @@ void typeKeys(QWidget* widget, const QStringList& keys)
             for (const QChar c : key)
                 QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The calendar of the fake clock's month for the default employee.
+void showMarch(TestApp& app)
+{
+    chooseEmployee(app, Employee);
+    showMonth(app, March2015);
 }
 
 DayCell* focusDay(TestApp& app, int day)
@@ -117,8 +130,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        chooseEmployee(app, Employee);
-        showMonth(app, March2015);
+        showMarch(app);
         const struct {
             int from;
             Qt::Key key;
@@ -142,19 +154,15 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        chooseEmployee(app, Employee);
-        showMonth(app, March2015);
+        showMarch(app);
         DayCell* cell = focusDay(app, 11);
         QVERIFY(cell);
 
-        const struct {
-            Qt::Key key;
-            QString stored;
-        } steps[] = {{Qt::Key_3, "3|"},
-                     {Qt::Key_8, "8|"},
-                     {Qt::Key_0, "0|"},
-                     {Qt::Key_1, "1|"},
-                     {Qt::Key_Delete, "0|"}};
+        const KeyResult steps[] = {{Qt::Key_3, "3|"},
+                                   {Qt::Key_8, "8|"},
+                                   {Qt::Key_0, "0|"},
+                                   {Qt::Key_1, "1|"},
+                                   {Qt::Key_Delete, "0|"}};
         for (const auto& step : steps) {
             QTest::keyClick(cell, step.key);
             QCOMPARE(storedDay(app, 11), step.stored);
@@ -177,8 +185,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        chooseEmployee(app, Employee);
-        showMonth(app, March2015);
+        showMarch(app);
         DayCell* cell = focusDay(app, 11);
         QVERIFY(cell);
 
@@ -194,10 +201,7 @@ private slots:
         QCOMPARE(storedDay(app, 11), QStringLiteral("3|"));
 
         // Space opens it too; a digit chooses directly; Up from the top reaches the remark action.
-        const struct {
-            Qt::Key key;
-            QString stored;
-        } choices[] = {{Qt::Key_7, "7|"}, {Qt::Key_Delete, "0|"}};
+        const KeyResult choices[] = {{Qt::Key_7, "7|"}, {Qt::Key_Delete, "0|"}};
         for (const auto& choice : choices) {
             QTest::keyClick(cell, Qt::Key_Space);
             menu = shownMenu(app);
@@ -219,8 +223,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        chooseEmployee(app, Employee);
-        showMonth(app, March2015);
+        showMarch(app);
         for (int day = 1; day <= 31; ++day)
             QCOMPARE(qobject_cast<DayCell*>(cellOfDay(day))->isToday(), day == 11);
 
