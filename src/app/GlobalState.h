@@ -4,6 +4,8 @@
 // everything else reads it. Texts are held as QString; where a rule counts bytes, it counts
 // the text's GBK bytes (platform/Gbk.h).
 
+#include "store/Settings.h" // SettingsCarrier
+
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
@@ -43,7 +45,6 @@ inline QString SelectedEmployee;           // written by the employee selection
 inline int ClickedCellIndex = 0;           // written by the day cell press
 inline QString DataFolder;                 // written by the main window start-up; ends in "/"
 inline QString DatabasePath;               // written by the main window start-up
-inline QString SettingsCarrier;            // written by SettingsItem on first use
 inline QDateTime StatsMonthStart;          // written by the statistics window
 inline QString RemarkDateKey;              // written by remark entry
 inline QString AdminPassword;              // the stored credential, written by the login window

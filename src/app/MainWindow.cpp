@@ -3,6 +3,7 @@
 #include "admin/LoginWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
+#include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
 #include "app/ProgramIcon.h"
 #include "calendar/Calendar.h"
@@ -183,6 +184,7 @@ bool MainWindow::startUp(const StartupPaths& paths, QString* error)
 
     DatabasePath = ChooseDatabasePath(paths, base);
     if (!CreateDatabaseIfMissing(DatabasePath, error) ||
+        !UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, error) ||
         !ConnectAttendanceDb(m_connection, m_records, DatabasePath, error))
         return false;
 

@@ -23,8 +23,8 @@ struct StoredDay {
 bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
                       QVector<StoredDay>* days, QString* error);
 
-// Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark; the first
-// record of that employee and day is overwritten, or one is added when there is none.
+// Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark, in the
+// day's one record (added when there is none). One statement: DayStore.h.
 bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,
                     QString* error);
 

@@ -1,12 +1,13 @@
 #include "store/AttendanceDb.h"
 
-#include "app/GlobalState.h"
 #include "store/Password.h"
 #include "store/RecordSet.h"
+#include "store/SchemaSteps.h"
+#include "store/SqlSupport.h"
+#include "store/StoreOpen.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -15,12 +16,16 @@ namespace vantrel
 namespace
 {
 
+// The file name carries the product's name, Vantrel.
+const QString DatabaseFileName = QStringLiteral("数据库_Vantrel.db");
+
 struct TableSpec {
     const char* name;
     const char* columns; // column definitions after `id`
     QStringList fields;
 };
 
+// The tables of the first schema; later ones come from the schema steps.
 const QList<TableSpec>& tables()
 {
     static const QList<TableSpec> specs = {
@@ -47,81 +52,72 @@ constexpr LegendRow InitialLegend[] = {
     {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
 };
 
-// A database connection of its own, removed again when it goes out of scope.
-class ScopedDatabase
+bool createFirstSchema(QSqlDatabase db, QSqlError* error)
 {
-public:
-    explicit ScopedDatabase(const QString& path)
-        : m_name(QStringLiteral("vantrel-setup-%1").arg(quintptr(this)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-    }
-    ~ScopedDatabase()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-
-bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
-{
-    if (!query.prepare(sql)) {
-        *error = query.lastError().text();
-        return false;
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *error = query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool createSchema(QSqlDatabase db, QString* error)
-{
-    QSqlQuery q(db);
     for (const TableSpec& table : tables()) {
         const QString sql = QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
                                 .arg(QLatin1String(table.name), QLatin1String(table.columns));
-        if (!exec(q, sql, {}, error))
+        if (!RunSql(db, sql, {}, error))
             return false;
     }
-    return exec(q, QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"), {}, error) &&
-           exec(q, QStringLiteral("CREATE INDEX who_name_time ON who(myname, mytime)"), {}, error);
+    return RunSql(db, QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"), {}, error) &&
+           RunSql(db, QStringLiteral("CREATE INDEX who_name_time ON who(myname, mytime)"), {}, error);
 }
 
-bool insertInitialRows(QSqlDatabase db, QString* error)
+// The first schema brought to the current one by the same steps an older file takes.
+bool createSchema(QSqlDatabase db, QSqlError* error)
 {
-    QSqlQuery q(db);
-    if (!exec(q, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
-              error))
+    if (!createFirstSchema(db, error))
+        return false;
+    for (int version = 2; version <= AttendanceSchemaVersion; ++version) {
+        if (!ApplySchemaStep(db, version, nullptr, error))
+            return false;
+    }
+    return RunSql(db, QStringLiteral("PRAGMA user_version = %1").arg(AttendanceSchemaVersion), {}, error);
+}
+
+bool insertInitialRows(QSqlDatabase db, QSqlError* error)
+{
+    if (!RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
+                error))
         return false;
     for (const LegendRow& row : InitialLegend) {
-        if (!exec(q, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
-                  {row.colour, QString::fromUtf16(row.caption)}, error))
+        if (!RunSql(db, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
+                    {row.colour, QString::fromUtf16(row.caption)}, error))
             return false;
     }
     const QString credential = HashPassword(InitialPassword);
     if (credential.isEmpty()) {
-        *error = QStringLiteral("无法生成密码摘要");
+        *error = QSqlError(QStringLiteral("无法生成密码摘要"), {}, QSqlError::UnknownError);
         return false;
     }
-    return exec(q, QStringLiteral("INSERT INTO passset (mypass) VALUES (?)"), {credential}, error) &&
-           exec(q, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, 1, 1, 1)"),
-                {DefaultWelcomeText()}, error) &&
-           exec(q, QStringLiteral("PRAGMA user_version = %1").arg(AttendanceSchemaVersion), {}, error);
+    return RunSql(db, QStringLiteral("INSERT INTO passset (mypass) VALUES (?)"), {credential}, error) &&
+           RunSql(db, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, 1, 1, 1)"),
+                  {DefaultWelcomeText()}, error);
 }
 
-bool createDatabase(const QString& path, QString* error)
+bool fillNewDatabase(const QString& path, StoreFailure* failure)
+{
+    ScopedDatabase scoped(path);
+    QSqlDatabase db = scoped.db();
+    QSqlError error;
+    if (!db.open() || !db.transaction())
+        return Failed(failure, db.lastError());
+    if (createSchema(db, &error) && insertInitialRows(db, &error)) {
+        if (db.commit())
+            return true;
+        error = db.lastError();
+    }
+    db.rollback();
+    return Failed(failure, error);
+}
+
+StoreFault fileCreationFault(const QString& path)
+{
+    return FolderOfFileIsWritable(path) ? StoreFault::Other : StoreFault::ReadOnlyFolder;
+}
+
+bool createDatabase(const QString& path, StoreFailure* failure)
 {
     // Built under a temporary name and renamed when complete, so a failed creation leaves no file.
     const QString partial = path + QStringLiteral(".new");
@@ -129,75 +125,63 @@ bool createDatabase(const QString& path, QString* error)
     {
         QFile file(partial);
         if (!file.open(QIODevice::WriteOnly) ||
-            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            *error = file.errorString();
-            return false;
-        }
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return Failed(failure, fileCreationFault(path), file.errorString());
     }
-    bool ok = false;
-    {
-        ScopedDatabase scoped(partial);
-        QSqlDatabase db = scoped.db();
-        if (!db.open()) {
-            *error = db.lastError().text();
-        } else if (!db.transaction()) {
-            *error = db.lastError().text();
-        } else if (createSchema(db, error) && insertInitialRows(db, error)) {
-            ok = db.commit();
-            if (!ok)
-                *error = db.lastError().text();
-        } else {
-            db.rollback();
-        }
-    }
-    if (ok && !QFile::rename(partial, path)) {
-        *error = QStringLiteral("无法创建文件");
-        ok = false;
-    }
+    bool ok = fillNewDatabase(partial, failure);
+    if (ok && !QFile::rename(partial, path))
+        ok = Failed(failure, fileCreationFault(path), QStringLiteral("无法创建文件 %1").arg(path));
     if (!ok)
         QFile::remove(partial);
     return ok;
 }
 
-bool checkSchema(const QString& path, QString* error)
+bool checkTables(QSqlDatabase db, StoreFailure* failure)
 {
-    ScopedDatabase scoped(path);
-    QSqlDatabase db = scoped.db();
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open()) {
-        *error = QStringLiteral("无法打开: %1").arg(db.lastError().text());
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        *error = QStringLiteral("不是数据库文件");
-        return false;
-    }
-    if (q.value(0).toInt() > AttendanceSchemaVersion) {
-        *error = QStringLiteral("数据库由更新版本的程序创建");
-        return false;
-    }
     for (const TableSpec& table : tables()) {
         const QSqlRecord record = db.record(QLatin1String(table.name));
         if (record.isEmpty()) {
-            *error = QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name));
-            return false;
+            // An unreadable catalog (a damaged file) also shows as a missing table.
+            QSqlError error;
+            if (!RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
+                return Failed(failure, error);
+            return Failed(failure, StoreFault::NotADatabase,
+                          QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name)));
         }
         for (const QString& field : table.fields + QStringList{QStringLiteral("id")}) {
-            if (!record.contains(field)) {
-                *error = QStringLiteral("数据表 %1 缺少字段 %2").arg(QLatin1String(table.name), field);
-                return false;
-            }
+            if (!record.contains(field))
+                return Failed(failure, StoreFault::NotADatabase,
+                              QStringLiteral("数据表 %1 缺少字段 %2").arg(QLatin1String(table.name), field));
         }
     }
     return true;
+}
+
+bool checkSchema(const QString& path, StoreFailure* failure)
+{
+    ScopedDatabase scoped(path);
+    QSqlDatabase db = scoped.db();
+    StoreAccess access = StoreAccess::ReadWrite;
+    int version = 0;
+    if (!OpenStoreFile(db, path, &access, &version, failure))
+        return false;
+    if (version > AttendanceSchemaVersion)
+        return Failed(failure, StoreFault::TooNew, QStringLiteral("文件版本 %1").arg(version));
+    return checkTables(db, failure);
+}
+
+bool reportText(bool ok, const StoreFailure& failure, QString* error)
+{
+    if (!ok && error)
+        *error = StoreFaultText(failure);
+    return ok;
 }
 
 } // namespace
 
 QString AttendanceDbFileName()
 {
-    return QStringLiteral("数据库_") + ProductName + QStringLiteral(".db");
+    return DatabaseFileName;
 }
 
 QString DefaultWelcomeText()
@@ -208,20 +192,29 @@ QString DefaultWelcomeText()
                           "使用方法请点击“软件使用帮助”。");
 }
 
+bool CreateDatabaseIfMissing(const QString& path, StoreFailure* failure)
+{
+    return QFileInfo::exists(path) ? checkSchema(path, failure) : createDatabase(path, failure);
+}
+
 bool CreateDatabaseIfMissing(const QString& path, QString* error)
 {
-    QString reason;
-    const bool ok = QFileInfo::exists(path) ? checkSchema(path, &reason) : createDatabase(path, &reason);
-    if (!ok && error)
-        *error = reason;
-    return ok;
+    StoreFailure failure;
+    return reportText(CreateDatabaseIfMissing(path, &failure), failure, error);
+}
+
+bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path,
+                         StoreFailure* failure)
+{
+    if (!connection.isConnected() && !connection.connect(path, failure))
+        return false;
+    return records.bind(connection);
 }
 
 bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path, QString* error)
 {
-    if (!connection.isConnected() && !connection.connect(path, error))
-        return false;
-    return records.bind(connection);
+    StoreFailure failure;
+    return reportText(ConnectAttendanceDb(connection, records, path, &failure), failure, error);
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
 
 namespace vantrel
@@ -10,8 +12,9 @@ class RecordSet;
 
 // The attendance database: tables `who` (one record per employee and day), `namess` (the roster
 // text), `colorset` (the eight legend categories), `passset` (the administrator credential) and
-// `otherss` (the welcome panel settings).
-constexpr int AttendanceSchemaVersion = 1;
+// `otherss` (the welcome panel settings); from version 3 also `holidays` and `options`
+// (SchemaSteps.h). A file's PRAGMA user_version is the version of its schema.
+constexpr int AttendanceSchemaVersion = 4;
 
 // The file name of the database: 数据库_Vantrel.db.
 QString AttendanceDbFileName();
@@ -21,11 +24,17 @@ QString DefaultWelcomeText();
 
 // Creates the database with its tables and initial rows when no file exists at `path`
 // (all in one transaction, the file readable and writable by its owner only). An existing
-// file is used unchanged, but it must be a database of this schema: otherwise, as on any
-// failure, the result is false and `error` says why.
+// file is used unchanged, but it must be a database of this schema or an older one: otherwise, as
+// on any failure, the result is false with the fault and SQLite's words. A new database has the
+// current schema.
+bool CreateDatabaseIfMissing(const QString& path, StoreFailure* failure);
+// The same, with the failure as a sentence for the user (StoreFaultText).
 bool CreateDatabaseIfMissing(const QString& path, QString* error);
 
-// Connects the program's connection to the file and binds the record set to it.
+// Connects the program's connection to the file (read-only when the file or its folder cannot be
+// written: DbConnection::access()) and binds the record set to it.
+bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path,
+                         StoreFailure* failure);
 bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path, QString* error);
 
 } // namespace vantrel

@@ -32,7 +32,7 @@ QString tableOfSelect(const QString& sql)
 
 QString queryError(const QSqlQuery& query)
 {
-    return query.lastError().text();
+    return DescribeSqlError(query.lastError());
 }
 
 } // namespace
@@ -73,29 +73,37 @@ DbConnection::~DbConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
-bool DbConnection::connect(const QString& path, QString* error)
+bool DbConnection::connect(const QString& path, StoreFailure* failure)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
+    int version = 0;
+    if (!OpenStoreFile(db, path, &m_access, &version, failure))
         return false;
-    }
+    if (m_access == StoreAccess::ReadOnly)
+        return true;
     QSqlQuery pragma(db);
     // WAL with synchronous=FULL: every committed statement is on disk when it returns.
     for (const char* statement : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         if (!pragma.exec(QString::fromLatin1(statement))) {
-            if (error)
-                *error = queryError(pragma);
+            Failed(failure, pragma.lastError());
+            pragma.finish();
             db.close();
             return false;
         }
     }
     return true;
+}
+
+bool DbConnection::connect(const QString& path, QString* error)
+{
+    StoreFailure failure;
+    if (connect(path, &failure))
+        return true;
+    if (error)
+        *error = StoreFaultText(failure);
+    return false;
 }
 
 bool DbConnection::isConnected() const
@@ -119,6 +127,11 @@ bool RecordSet::bind(DbConnection& connection)
     m_statements.clear();
     m_connection = &connection;
     return true;
+}
+
+QSqlDatabase RecordSet::database() const
+{
+    return m_connection ? m_connection->database() : QSqlDatabase();
 }
 
 bool RecordSet::fail(const QString& error)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/StoreError.h"
+#include "store/StoreOpen.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
@@ -20,13 +23,18 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens the SQLite file at `path` with durable commits (a change returned from is on disk).
+    // Opens the existing SQLite file at `path` with durable commits (a change returned from is on
+    // disk); read-only when the file or its folder cannot be written (StoreOpen.h).
+    bool connect(const QString& path, StoreFailure* failure);
+    // The same, with the failure as a sentence for the user.
     bool connect(const QString& path, QString* error = nullptr);
     bool isConnected() const;
     QSqlDatabase database() const;
+    StoreAccess access() const { return m_access; }
 
 private:
     QString m_name;
+    StoreAccess m_access = StoreAccess::ReadWrite;
 };
 
 enum class SourceKind { Sql = 1, Table = 2 };
@@ -75,6 +83,8 @@ public:
     bool update();
 
     const QString& lastError() const { return m_error; }
+    // The connection the record set is bound to (invalid when unbound).
+    QSqlDatabase database() const;
 
 private:
     bool fail(const QString& error);

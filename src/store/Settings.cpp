@@ -1,7 +1,5 @@
 #include "store/Settings.h"
 
-#include "app/GlobalState.h"
-
 #include <QRegularExpression>
 
 namespace vantrel

@@ -2,6 +2,7 @@
 #include "admin/WelcomePanel.h"
 #include "app/GlobalState.h"
 #include "platform/Gbk.h"
+#include "store/AttendanceDb.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
@@ -53,7 +54,8 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select set1 || set2 || set3 from otherss")), QStringList{"111"});
         QCOMPARE(app.query(QStringLiteral("select count(*) from otherss where jieshao <> ''")),
                  QStringList{"1"});
-        QCOMPARE(app.query(QStringLiteral("pragma user_version")), QStringList{"1"});
+        QCOMPARE(app.query(QStringLiteral("pragma user_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
     }
 
     void secondStartLeavesTheFileUntouched()

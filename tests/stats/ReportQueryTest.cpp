@@ -125,8 +125,11 @@ private slots:
     }
 
     // A day stored twice is one row of a day list but two rows of a record list, counted twice.
+    // The database keeps one record per day; a file whose unique index was removed by hand can
+    // still hold two.
     void dayStoredTwice()
     {
+        QVERIFY(QSqlQuery(m_db->connection().database()).exec(QStringLiteral("DROP INDEX who_name_day")));
         const QString name = QStringLiteral("O'Brien");
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("first"));
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("second"));

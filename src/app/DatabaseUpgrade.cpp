@@ -1,0 +1,53 @@
+#include "app/DatabaseUpgrade.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "store/SchemaSteps.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace vantrel
+{
+namespace
+{
+
+QString upgradeNotice(const SchemaUpgradeReport& report)
+{
+    QStringList lines;
+    if (report.changedRecords())
+        lines << QStringLiteral("数据库已升级：有 %1 天同一员工存了不止一条考勤记录，现已合并为每天一条"
+                                "（保留日历上显示的那一条，各条的备注合在一起）。")
+                     .arg(report.mergedDays)
+              << QStringLiteral("升级前的数据库已备份在：%1").arg(report.backupPath);
+    if (report.readOnly != StoreFault::None)
+        lines << QStringLiteral("数据库以只读方式打开：可以查看记录，但不能修改。")
+              << StoreFaultText(report.readOnly, QString());
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString BackupFolder(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("备份/");
+}
+
+bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder, QString* error)
+{
+    SchemaUpgradeReport report;
+    StoreFailure failure;
+    if (!UpgradeAttendanceDb(path, BackupFolder(dataFolder), platform::Clock::currentDateTime(), &report,
+                             &failure)) {
+        *error = StoreFaultText(failure);
+        return false;
+    }
+    const QString notice = upgradeNotice(report);
+    if (!notice.isEmpty()) {
+        QTimer::singleShot(0, window, [window, notice] { platform::showNotice(window, notice); });
+    }
+    return true;
+}
+
+} // namespace vantrel

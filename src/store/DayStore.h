@@ -1,0 +1,42 @@
+#pragma once
+
+// Writing and reading employees' days in table `who`, one record per employee and day. Every
+// write of a day goes through StoreDayChanges.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace vantrel
+{
+
+// One employee's day.
+struct DayChange {
+    QString employee;
+    QDate day;
+    std::optional<int> status;     // 0..8 (0 = cleared); nullopt = keep the stored status (0 for a new row)
+    std::optional<QString> remark; // nullopt = keep the stored remark; empty = no remark (NULL)
+};
+
+// Writes all changes in ONE transaction with an upsert each; all or nothing. mytime = the day 00:00:00.
+// A day without a record gets one. False, with the reason (StoreError.h's wording), when any
+// change could not be stored; then none is.
+bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error);
+
+struct DayValue {
+    QString employee;
+    QDate day;
+    QString statusText; // `myinfo` as stored
+    QString remark;     // `beizhu`; empty when there is none
+    bool stored;        // whether the day has a record
+};
+
+// The values of the given employees' days from `first` to `last`: one entry per employee and day,
+// employees in the given order, each one's days in order (one query per call, bound values).
+bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
+                   QVector<DayValue>* values, QString* error);
+
+} // namespace vantrel

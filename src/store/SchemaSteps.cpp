@@ -1,0 +1,200 @@
+#include "store/SchemaSteps.h"
+
+#include "store/AttendanceDb.h"
+#include "store/BackupCopy.h"
+#include "store/SqlSupport.h"
+#include "store/StoreOpen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVector>
+
+namespace vantrel
+{
+namespace
+{
+
+// Joins the remarks of merged records: the kept record's first.
+const QString RemarkSeparator = QStringLiteral("；");
+
+struct DayKey {
+    QVariant name;
+    QVariant date;
+};
+
+// The employees' days stored more than once (rows without a name or date never collide).
+bool findDuplicateDays(QSqlDatabase db, QVector<DayKey>* days, QSqlError* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!RunSql(
+            query,
+            QStringLiteral("SELECT myname, mydate FROM who WHERE myname IS NOT NULL AND mydate IS NOT NULL "
+                           "GROUP BY myname, mydate HAVING count(*) > 1"),
+            {}, error))
+        return false;
+    while (query.next())
+        days->append({query.value(0), query.value(1)});
+    return true;
+}
+
+// Keeps the day's last record (the one the calendar showed) with the remarks of all its records.
+bool mergeDay(QSqlDatabase db, const DayKey& day, SchemaUpgradeReport* report, QSqlError* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!RunSql(query, QStringLiteral("SELECT id, beizhu FROM who WHERE myname=? AND mydate=? ORDER BY id"),
+                {day.name, day.date}, error))
+        return false;
+    QVariant keptId;
+    QVariant keptRemark;
+    QStringList droppedRemarks;
+    int records = 0;
+    while (query.next()) {
+        if (records++ > 0)
+            droppedRemarks.append(keptRemark.toString());
+        keptId = query.value(0);
+        keptRemark = query.value(1);
+    }
+    QStringList remarks{keptRemark.toString()};
+    for (const QString& remark : std::as_const(droppedRemarks)) {
+        if (!remarks.contains(remark))
+            remarks.append(remark);
+    }
+    remarks.removeAll(QString());
+    const QString joined = remarks.join(RemarkSeparator);
+    if (joined != keptRemark.toString() &&
+        !RunSql(db, QStringLiteral("UPDATE who SET beizhu=? WHERE id=?"), {joined, keptId}, error))
+        return false;
+    if (!RunSql(db, QStringLiteral("DELETE FROM who WHERE myname=? AND mydate=? AND id<>?"),
+                {day.name, day.date, keptId}, error))
+        return false;
+    if (report) {
+        ++report->mergedDays;
+        report->droppedRecords += records - 1;
+    }
+    return true;
+}
+
+bool stepOneRecordPerDay(QSqlDatabase db, SchemaUpgradeReport* report, QSqlError* error)
+{
+    QVector<DayKey> days;
+    if (!findDuplicateDays(db, &days, error))
+        return false;
+    for (const DayKey& day : std::as_const(days)) {
+        if (!mergeDay(db, day, report, error))
+            return false;
+    }
+    return RunSql(db, QStringLiteral("CREATE UNIQUE INDEX who_name_day ON who(myname, mydate)"), {}, error) &&
+           RunSql(db, QStringLiteral("DROP INDEX IF EXISTS who_name_date"), {}, error);
+}
+
+bool stepHolidaysAndOptions(QSqlDatabase db, QSqlError* error)
+{
+    return RunSql(db,
+                  QStringLiteral("CREATE TABLE holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("CREATE TABLE options (name TEXT PRIMARY KEY, value TEXT)"), {},
+                  error) &&
+           RunSql(db, QStringLiteral("INSERT INTO options (name, value) VALUES (?, ?)"),
+                  {QStringLiteral("weekend"), QStringLiteral("6,7")}, error);
+}
+
+bool stepReportIndex(QSqlDatabase db, QSqlError* error)
+{
+    return RunSql(db, QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"), {},
+                  error);
+}
+
+// A name in the backup folder that no file has yet: <file name>_<date>_<time>_v<version>.db.
+QString backupPathFor(const QString& path, const QString& folder, const QDateTime& now, int version)
+{
+    const QString stem = QStringLiteral("%1_%2_v%3")
+                             .arg(QFileInfo(path).completeBaseName(),
+                                  now.toString(QStringLiteral("yyyyMMdd_HHmmss")), QString::number(version));
+    QString candidate = QDir(folder).filePath(stem + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QDir(folder).filePath(QStringLiteral("%1_%2.db").arg(stem).arg(n));
+    return candidate;
+}
+
+bool makeBackup(const QString& path, const QString& folder, const QDateTime& now, SchemaUpgradeReport* report,
+                StoreFailure* failure)
+{
+    const QString target = backupPathFor(path, folder, now, report->fromVersion);
+    QString error;
+    if (!QDir().mkpath(folder))
+        return Failed(failure, StoreFault::Other, QStringLiteral("无法建立备份文件夹 %1").arg(folder));
+    if (!MakeBackupCopy(path, target, &error))
+        return Failed(failure, StoreFault::Other, QStringLiteral("升级前无法备份数据库：%1").arg(error));
+    report->backupPath = target;
+    return true;
+}
+
+// Runs step `version` and sets user_version in one transaction that holds the write lock throughout.
+bool runStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure)
+{
+    QSqlError error;
+    if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &error))
+        return Failed(failure, error);
+    if (ApplySchemaStep(db, version, report, &error) &&
+        RunSql(db, QStringLiteral("PRAGMA user_version = %1").arg(version), {}, &error) &&
+        RunSql(db, QStringLiteral("COMMIT"), {}, &error))
+        return true;
+    QSqlError ignored;
+    RunSql(db, QStringLiteral("ROLLBACK"), {}, &ignored);
+    return Failed(failure, error);
+}
+
+} // namespace
+
+bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, QSqlError* error)
+{
+    switch (version) {
+    case 2:
+        return stepOneRecordPerDay(db, report, error);
+    case 3:
+        return stepHolidaysAndOptions(db, error);
+    case 4:
+        return stepReportIndex(db, error);
+    default:
+        *error =
+            QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);
+        return false;
+    }
+}
+
+bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const QDateTime& now,
+                         SchemaUpgradeReport* report, StoreFailure* failure)
+{
+    *report = {};
+    ScopedDatabase scoped(path);
+    QSqlDatabase db = scoped.db();
+    StoreAccess access = StoreAccess::ReadWrite;
+    int version = 0;
+    if (!OpenStoreFile(db, path, &access, &version, failure))
+        return false;
+    if (version > AttendanceSchemaVersion)
+        return Failed(failure, StoreFault::TooNew, QStringLiteral("文件版本 %1").arg(version));
+    // Files made before versions were counted hold the first schema.
+    report->fromVersion = qMax(version, 1);
+    report->toVersion = report->fromVersion;
+    // A read-only file is read as it is: it cannot be changed, so it cannot be upgraded either.
+    if (access == StoreAccess::ReadOnly)
+        report->readOnly =
+            FolderOfFileIsWritable(path) ? StoreFault::ReadOnlyFile : StoreFault::ReadOnlyFolder;
+    if (report->fromVersion == AttendanceSchemaVersion || access == StoreAccess::ReadOnly)
+        return true;
+    if (!makeBackup(path, backupFolder, now, report, failure))
+        return false;
+    for (int step = report->fromVersion + 1; step <= AttendanceSchemaVersion; ++step) {
+        if (!runStep(db, step, report, failure))
+            return false;
+        report->toVersion = step;
+    }
+    return true;
+}
+
+} // namespace vantrel

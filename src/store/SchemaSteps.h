@@ -1,0 +1,46 @@
+#pragma once
+
+// The steps that bring an attendance database of an older schema to the current one. Each step
+// is one transaction that ends by setting PRAGMA user_version to its number:
+//   2: one record per employee and day (duplicates merged, unique index who_name_day);
+//   3: tables `holidays` and `options` (with the weekend row);
+//   4: covering index who_report for the month and report queries.
+
+#include "store/StoreError.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+namespace vantrel
+{
+
+// What an upgrade changed.
+struct SchemaUpgradeReport {
+    int fromVersion = 0;
+    int toVersion = 0;
+    int mergedDays = 0;     // days of an employee that had more than one record
+    int droppedRecords = 0; // records merged into the kept record of their day
+    QString backupPath;     // the copy made before the first step; empty when nothing was changed
+    // ReadOnlyFolder or ReadOnlyFile when the file cannot be written and was left as it is.
+    StoreFault readOnly = StoreFault::None;
+
+    // Whether the user's records changed (merged), so that the user should be told.
+    bool changedRecords() const { return droppedRecords > 0; }
+};
+
+// Applies step `version` (2..AttendanceSchemaVersion) to `db` inside the caller's transaction;
+// the caller sets user_version. The report (when given) counts what the step changed.
+bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, QSqlError* error);
+
+// Brings the database at `path` to AttendanceSchemaVersion, step by step. Before the first step a
+// consistent copy of the file is made in `backupFolder` (created when missing), named after the
+// file, `now` and the version it had. A database of the current version is left alone; a newer
+// one is refused (TooNew), and a file that cannot be written is left as it is. On failure the steps done so
+// far stay (each is complete) and nothing of the failed step is kept.
+bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const QDateTime& now,
+                         SchemaUpgradeReport* report, StoreFailure* failure);
+
+} // namespace vantrel

@@ -1,0 +1,143 @@
+#include "store/StoreError.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace vantrel
+{
+namespace
+{
+
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int SqlitePerm = 3;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADb = 26;
+constexpr int PrimaryCodeMask = 0xFF;
+
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & PrimaryCodeMask : -1;
+}
+
+QString faultSentence(StoreFault fault)
+{
+    switch (fault) {
+    case StoreFault::None:
+        return {};
+    case StoreFault::ReadOnlyFolder:
+        return QStringLiteral(
+            "数据库所在的文件夹不能写入（数据库需要在文件旁边建立临时文件），所以不能修改记录。"
+            "数据库文件本身没有损坏，请不要删除它；请让这个文件夹可以写入，"
+            "或把整个文件夹复制到可以写入的位置后再使用。");
+    case StoreFault::ReadOnlyFile:
+        return QStringLiteral("数据库文件是只读的，所以不能修改记录。数据库文件本身没有损坏，请不要删除它；"
+                              "请取消文件的只读属性后再修改。");
+    case StoreFault::DiskFull:
+        return QStringLiteral("磁盘空间已满。数据库文件没有损坏，请不要删除它；腾出磁盘空间后再试。");
+    case StoreFault::Locked:
+        return QStringLiteral("数据库文件正被另一个程序使用，暂时不能写入。文件没有损坏，"
+                              "请关闭另一个程序后再试。");
+    case StoreFault::Damaged:
+        return QStringLiteral("数据库文件已损坏，有些内容无法读出。请不要删除或覆盖这个文件，"
+                              "请保留它并从备份中恢复。");
+    case StoreFault::NotADatabase:
+        return QStringLiteral("这个文件不是本程序的数据库（可能是别的程序的文件）。程序没有改动它，"
+                              "请检查文件的名称和位置，不要用它覆盖别的文件。");
+    case StoreFault::TooNew:
+        return QStringLiteral("数据库由更新版本的程序创建，本程序不能使用它。文件没有被改动，"
+                              "请用新版本的程序打开。");
+    case StoreFault::Missing:
+        return QStringLiteral("找不到数据库文件。");
+    case StoreFault::Other:
+        break;
+    }
+    return QStringLiteral("数据库操作失败。数据库文件可能完好，请不要删除它。");
+}
+
+} // namespace
+
+StoreFault ClassifySqlError(const QSqlError& error)
+{
+    if (error.type() == QSqlError::NoError)
+        return StoreFault::None;
+    switch (primaryCode(error)) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return StoreFault::Locked;
+    case SqliteFull:
+        return StoreFault::DiskFull;
+    case SqliteCorrupt:
+        return StoreFault::Damaged;
+    case SqliteNotADb:
+        return StoreFault::NotADatabase;
+    case SqliteReadOnly:
+    case SqlitePerm:
+        return StoreFault::ReadOnlyFile;
+    case SqliteCantOpen:
+        return StoreFault::ReadOnlyFolder;
+    default:
+        return StoreFault::Other;
+    }
+}
+
+bool FolderOfFileIsWritable(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
+
+StoreFault ClassifyFileError(const QSqlError& error, const QString& path)
+{
+    const StoreFault fault = ClassifySqlError(error);
+    if (fault != StoreFault::ReadOnlyFile && fault != StoreFault::ReadOnlyFolder)
+        return fault;
+    const QFileInfo file(path);
+    if (!file.exists())
+        return StoreFault::Missing;
+    if (!FolderOfFileIsWritable(path))
+        return StoreFault::ReadOnlyFolder;
+    if (!file.isWritable())
+        return StoreFault::ReadOnlyFile;
+    return fault;
+}
+
+QString StoreFaultText(StoreFault fault, const QString& detail)
+{
+    const QString sentence = faultSentence(fault);
+    if (detail.isEmpty())
+        return sentence;
+    return sentence.isEmpty() ? detail : sentence + QStringLiteral("\n（%1）").arg(detail);
+}
+
+QString StoreFaultText(const StoreFailure& failure)
+{
+    return StoreFaultText(failure.fault, failure.detail);
+}
+
+QString DescribeSqlError(const QSqlError& error)
+{
+    const StoreFault fault = ClassifySqlError(error);
+    if (fault == StoreFault::None || fault == StoreFault::Other)
+        return error.text();
+    return StoreFaultText(fault, error.text());
+}
+
+bool Failed(StoreFailure* failure, StoreFault fault, const QString& detail)
+{
+    if (failure)
+        *failure = {fault, detail};
+    return false;
+}
+
+bool Failed(StoreFailure* failure, const QSqlError& error)
+{
+    return Failed(failure, ClassifySqlError(error), error.text());
+}
+
+} // namespace vantrel
