@@ -5,15 +5,18 @@ namespace vantrel
 namespace
 {
 
-const QString DetailHeading = QStringLiteral("详细信息：");
+// The explanation, then the detail in brackets on its own line, as the store words its faults.
+QString withDetail(const QString& explanation, const QString& detail)
+{
+    const QString trimmed = detail.trimmed();
+    return trimmed.isEmpty() ? explanation : explanation + QStringLiteral("\n（%1）").arg(trimmed);
+}
 
 } // namespace
 
-QString WithDetail(const QString& explanation, const QString& detail)
+QString UserErrorText(StoreFault fault, const QString& detail)
 {
-    if (detail.trimmed().isEmpty())
-        return explanation;
-    return explanation + QStringLiteral("\n\n") + DetailHeading + detail.trimmed();
+    return StoreFaultText(fault, detail.trimmed());
 }
 
 QString FileErrorText(QFileDevice::FileError fault, const QString& detail)
@@ -49,7 +52,7 @@ QString FileErrorText(QFileDevice::FileError fault, const QString& detail)
         explanation = QStringLiteral("文件操作失败。请重试。");
         break;
     }
-    return WithDetail(explanation, detail);
+    return withDetail(explanation, detail);
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "app/Colours.h"
 #include "app/Controls.h"
+#include "app/ErrorText.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
@@ -151,7 +152,7 @@ bool LegendWindow::WriteLegendRows(QString* error)
     if (inTransaction) {
         if (ok && !db.commit()) {
             ok = false;
-            reason = db.lastError().text();
+            reason = UserErrorText(ClassifySqlError(db.lastError()), db.lastError().text());
         }
         if (!ok)
             db.rollback();

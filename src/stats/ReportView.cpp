@@ -1,5 +1,6 @@
 #include "stats/ReportView.h"
 
+#include "app/ErrorText.h"
 #include "platform/Gbk.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ bool ReportView::showFile(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file.error(), file.errorString());
         return false;
     }
     const QString html = platform::fromGbk(file.readAll());

@@ -2,21 +2,26 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
+
+Q_DECLARE_METATYPE(StoreFault)
 
 namespace
 {
 
 const QString Detail = QStringLiteral("No space left on device");
 
-// The explanation comes first, the technical detail last, after its heading.
+// The explanation comes first, the technical detail last, in brackets on its own line.
 void verifyExplainedFirst(const QString& text, const QString& explanation, const QString& detail)
 {
     QVERIFY2(text.startsWith(explanation), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("详细信息：") + detail), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n（") + detail + QStringLiteral("）")), qPrintable(text));
 }
 
 } // namespace
@@ -25,6 +30,59 @@ class ErrorTextTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void storeErrors_data()
+    {
+        QTest::addColumn<StoreFault>("fault");
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("locked") << StoreFault::Locked << QStringLiteral("数据库文件正被另一个程序使用");
+        QTest::newRow("disk full") << StoreFault::DiskFull << QStringLiteral("磁盘空间已满");
+        QTest::newRow("read-only folder")
+            << StoreFault::ReadOnlyFolder << QStringLiteral("数据库所在的文件夹不能写入");
+        QTest::newRow("read-only file") << StoreFault::ReadOnlyFile << QStringLiteral("数据库文件是只读的");
+        QTest::newRow("damaged") << StoreFault::Damaged << QStringLiteral("数据库文件已损坏");
+        QTest::newRow("foreign") << StoreFault::NotADatabase << QStringLiteral("这个文件不是本程序的数据库");
+        QTest::newRow("too new") << StoreFault::TooNew << QStringLiteral("数据库由更新版本的程序创建");
+        QTest::newRow("missing") << StoreFault::Missing << QStringLiteral("找不到数据库文件");
+        QTest::newRow("other") << StoreFault::Other << QStringLiteral("数据库操作失败");
+    }
+    void storeErrors()
+    {
+        QFETCH(StoreFault, fault);
+        QFETCH(QString, explanation);
+        verifyExplainedFirst(UserErrorText(fault, QStringLiteral("database is locked ")), explanation,
+                             QStringLiteral("database is locked"));
+    }
+
+    // A real lock, held by a second connection, reaches the user as the lock's explanation.
+    void lockedDatabaseIsExplained()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.db"));
+        QSqlError error;
+        {
+            QSqlDatabase holder =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(path);
+            QVERIFY(holder.open());
+            QSqlQuery(holder).exec(QStringLiteral("create table t (x)"));
+            QSqlQuery(holder).exec(QStringLiteral("begin immediate"));
+            QSqlDatabase writer =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            writer.setDatabaseName(path);
+            writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(writer.open());
+            QSqlQuery insert(writer);
+            QVERIFY(!insert.exec(QStringLiteral("insert into t values (1)")));
+            error = insert.lastError();
+            QSqlQuery(holder).exec(QStringLiteral("rollback"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        const QString text = UserErrorText(ClassifySqlError(error), error.text());
+        QVERIFY2(text.startsWith(QStringLiteral("数据库文件正被另一个程序使用")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("locked")), qPrintable(text));
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QFileDevice::FileError>("fault");
@@ -49,7 +107,7 @@ private slots:
         QCOMPARE(FileErrorText(QFileDevice::NoError, Detail), Detail);
         QCOMPARE(FileErrorText(QFileDevice::OpenError, QStringLiteral("  ")),
                  FileErrorText(QFileDevice::OpenError, QString()));
-        QVERIFY(!FileErrorText(QFileDevice::OpenError, QString()).contains(QStringLiteral("详细信息")));
+        QVERIFY(!FileErrorText(QFileDevice::OpenError, QString()).contains(u'\n'));
     }
 
     // The system's own failures land on the right explanation.
