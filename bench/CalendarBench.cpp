@@ -39,14 +39,18 @@ struct Program {
 
     Program()
     {
-        StartupPaths paths{root.filePath(QStringLiteral("run")), root.filePath(QStringLiteral("data")),
-                           root.filePath(QStringLiteral("tmp"))};
+        StartupPaths paths;
+        paths.runDirectory = root.filePath(QStringLiteral("run"));
+        paths.dataHome = root.filePath(QStringLiteral("data"));
+        paths.tempFolder = root.filePath(QStringLiteral("tmp"));
         for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
             QDir().mkpath(folder);
         databasePath = BenchDatabaseCopy(paths.runDirectory);
         window = std::make_unique<MainWindow>();
         QString error;
-        if (databasePath.isEmpty() || !window->startUp(paths, &error)) {
+        DataPlaces places;
+        if (databasePath.isEmpty() || !LocateData(paths, &places, &error) ||
+            !window->startUp(places, &error)) {
             window.reset();
             return;
         }

@@ -1,13 +1,16 @@
 // Start-up on the shared benchmark database until the main window is shown, as a whole process,
-// beside a minimal Qt program that shows one empty window and one that shows a window with as much
-// Chinese text, measured in the same run.
+// with and without Qt's own Chinese translations, beside a minimal Qt program that shows one empty
+// window and one that shows a window with as much Chinese text, measured in the same run.
 
 #include "support/BenchSupport.h"
+
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -63,17 +66,55 @@ struct ProgramFolder {
     }
 };
 
-void ProgramStartup(benchmark::State& state)
+// The program in its folder, run once so that the legend pictures exist; empty when not prepared.
+QString PreparedProgram()
 {
     static ProgramFolder folder;
-    if (folder.program.isEmpty()) {
+    static const bool warm = !folder.program.isEmpty() && runToEnd(folder.program);
+    return warm ? folder.program : QString();
+}
+
+void MeasureProgram(benchmark::State& state, bool qtTranslations)
+{
+    const QString program = PreparedProgram();
+    if (program.isEmpty()) {
         state.SkipWithError("cannot prepare the program's folder");
         return;
     }
-    runToEnd(folder.program); // the first run writes the legend pictures; later runs find them
-    Measure(state, folder.program);
+    if (!qtTranslations)
+        qputenv("VANTREL_SKIP_QT_TRANSLATIONS", "1");
+    Measure(state, program);
+    qunsetenv("VANTREL_SKIP_QT_TRANSLATIONS");
+}
+
+void ProgramStartup(benchmark::State& state)
+{
+    MeasureProgram(state, true);
 }
 BENCHMARK(ProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The same start without Qt's own Chinese translations: the reference for what loading them costs.
+void ProgramStartupWithoutQtTranslations(benchmark::State& state)
+{
+    MeasureProgram(state, false);
+}
+BENCHMARK(ProgramStartupWithoutQtTranslations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Loading and installing Qt's translations by themselves, in this process: the share of the
+// difference between the two starts above that the loading takes.
+void QtTranslationsLoading(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTranslator* translator = vantrel::InstallQtTranslations(*QCoreApplication::instance());
+        if (!translator) {
+            state.SkipWithError("Qt's translations are not installed");
+            return;
+        }
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+BENCHMARK(QtTranslationsLoading)->Unit(benchmark::kMicrosecond);
 
 void EmptyWindowStartup(benchmark::State& state)
 {

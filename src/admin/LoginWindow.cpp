@@ -57,7 +57,9 @@ bool ReadCredential(RecordSet& records, QString* credential, QString* error)
 
 bool StoreCredential(RecordSet& records, const QString& credential, QString* error)
 {
+    // The credential lives in the first row; a table left without one gets it back.
     const bool stored = records.open(CredentialTable, SourceKind::Table) &&
+                        (records.recordCount() > 0 || records.addNew()) &&
                         records.writeText(CredentialField, credential) && records.update() && records.close();
     if (!stored) {
         if (error)
@@ -174,7 +176,10 @@ void LoginWindow::ChangePassword()
     const QString hash = HashPassword(entry);
     QString error = QStringLiteral("无法生成密码摘要");
     if (hash.isEmpty() || !StoreCredential(m_window.records(), hash, &error)) {
-        platform::showNotice(this, QStringLiteral("新密码未保存，原密码仍然有效：\n%1").arg(error));
+        // Without a stored password there is no old one that could still be valid.
+        const QString notice = AdminPassword.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
+                                                       : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");
+        platform::showNotice(this, notice.arg(error));
         return;
     }
     AdminPassword = hash;

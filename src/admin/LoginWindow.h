@@ -14,7 +14,7 @@ class RecordSet;
 // The stored administrator credential (`passset`.`mypass` of the first row): a password hash, or
 // the plain text an older database still holds. Empty when the row holds nothing.
 bool ReadCredential(RecordSet& records, QString* credential, QString* error);
-// Replaces the stored credential.
+// Replaces the stored credential; a table left without a row gets its first row back.
 bool StoreCredential(RecordSet& records, const QString& credential, QString* error);
 
 // The modal window "管理员登陆": logs the administrator in (unlocking the main window) and

@@ -148,6 +148,13 @@ void LoadWelcomePanel(MainWindow& window)
         panel->setLinkShown(n, settings.linkShown[n - 1]);
 }
 
+void OpenHelpPage(MainWindow& window)
+{
+    const QUrl address = linkAddress(HelpLink, &window);
+    if (address.isValid())
+        window.welcomePanel()->openAddress(address);
+}
+
 void AttachWelcomePanel(MainWindow& window)
 {
     WelcomePanel* panel = window.welcomePanel();

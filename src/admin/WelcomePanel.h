@@ -48,6 +48,8 @@ private:
 // Applies the stored welcome text and link switches to the panel; an empty stored text keeps
 // the built-in one.
 void LoadWelcomePanel(MainWindow& window);
+// Writes the help page into the data folder and opens it, as the panel's help link does.
+void OpenHelpPage(MainWindow& window);
 // Wires the panel's settings button (opens the WelcomeWindow) and its three links.
 void AttachWelcomePanel(MainWindow& window);
 

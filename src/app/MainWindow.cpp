@@ -6,10 +6,10 @@
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
 #include "app/ProgramIcon.h"
+#include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
-#include "platform/Files.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,7 +63,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("MainWindow"));
     SetProgramIdentity();
     move(WindowGeometry.topLeft());
-    setFixedSize(ClientSizeOf(WindowGeometry.size()));
+    buildMenuBar();
+    // The designed client area lies below the menu bar; the window grows by the bar's height.
+    const QSize contentSize = ClientSizeOf(WindowGeometry.size());
+    const int menuHeight = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, contentSize.width(), menuHeight);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setGeometry(QRect(QPoint(0, menuHeight), contentSize));
+    setFixedSize(contentSize + QSize(0, menuHeight));
     buildControls();
 }
 
@@ -77,6 +86,35 @@ MainWindow::~MainWindow()
     m_records.close();
 }
 
+void MainWindow::buildMenuBar()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    const auto addMenu = [this](const QString& title, const QString& name) {
+        QMenu* menu = m_menuBar->addMenu(title);
+        menu->setObjectName(name);
+        return menu;
+    };
+    const auto addAction = [](QMenu* menu, const QString& text, const QString& name) {
+        menu->addAction(text)->setObjectName(name);
+    };
+    QMenu* file = addMenu(QStringLiteral("文件"), QStringLiteral("menuFile"));
+    addAction(file, QStringLiteral("立即备份…"), QStringLiteral("actionBackupNow"));
+    addAction(file, QStringLiteral("从备份恢复…"), QStringLiteral("actionRestore"));
+    file->addSeparator();
+    addAction(file, QStringLiteral("退出"), QStringLiteral("actionQuit"));
+    addMenu(QStringLiteral("查看"), QStringLiteral("menuView"));
+    addMenu(QStringLiteral("设置"), QStringLiteral("menuSettings"));
+    QMenu* help = addMenu(QStringLiteral("帮助"), QStringLiteral("menuHelp"));
+    addAction(help, QStringLiteral("使用帮助"), QStringLiteral("actionHelp"));
+    addAction(help, QStringLiteral("关于"), QStringLiteral("actionAbout"));
+}
+
+QMenu* MainWindow::menu(const QString& objectName) const
+{
+    return m_menuBar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly);
+}
+
 QString MainWindow::BaseCaption()
 {
     return ProductName + QStringLiteral(" v") + ProductVersion;
@@ -84,29 +122,29 @@ QString MainWindow::BaseCaption()
 
 void MainWindow::buildControls()
 {
-    m_employeeList = new QListWidget(this);
+    m_employeeList = new QListWidget(m_content);
     Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 20, 128, 269));
     m_employeeList->setIconSize(QSize(24, 24));
     m_employeeList->setEnabled(false);
 
     buildLegendLabels();
-    MakeLine(QStringLiteral("进度条1"), QRect(154, 50, 468, 2), this);
+    MakeLine(QStringLiteral("进度条1"), QRect(154, 50, 468, 2), m_content);
     buildWeekdayHeadings();
 
-    m_dayCellTemplate = makeDayCell(QStringLiteral("1"), this);
+    m_dayCellTemplate = makeDayCell(QStringLiteral("1"), m_content);
     Place(m_dayCellTemplate, QStringLiteral("标签1"), DayCellTemplateGeometry);
     m_dayCellTemplate->hide();
 
-    MakeLine(QStringLiteral("进度条2"), QRect(156, 288, 468, 2), this);
-    MakeLine(QStringLiteral("进度条3"), QRect(150, 4, 2, 500), this);
+    MakeLine(QStringLiteral("进度条2"), QRect(156, 288, 468, 2), m_content);
+    MakeLine(QStringLiteral("进度条3"), QRect(150, 4, 2, 500), m_content);
     buildBottomRow();
 
-    m_remarkTimer = new QTimer(this);
+    m_remarkTimer = new QTimer(m_content);
     m_remarkTimer->setObjectName(QStringLiteral("时钟1"));
 
     // The welcome panel lies above the headings and the day cells. The legend stays in front of
     // it, so that the legend editor can be opened before anyone has logged in.
-    m_welcomePanel = new WelcomePanel(this);
+    m_welcomePanel = new WelcomePanel(m_content);
     m_welcomePanel->raise();
     for (ClickableLabel* label : std::as_const(m_legendLabels))
         label->raise();
@@ -116,7 +154,7 @@ void MainWindow::buildLegendLabels()
 {
     for (int n = 1; n <= LegendCount; ++n) {
         const LegendPlace& place = LegendPlaces[n - 1];
-        auto* label = new ClickableLabel(QString::fromUtf16(place.caption), this);
+        auto* label = new ClickableLabel(QString::fromUtf16(place.caption), m_content);
         Place(label, QStringLiteral("标签Q%1").arg(n), QRect(place.x, 21, 52, 16));
         label->setAlignment(Qt::AlignCenter);
         label->setCursor(Qt::PointingHandCursor);
@@ -128,33 +166,33 @@ void MainWindow::buildWeekdayHeadings()
 {
     for (int c = 0; c < DaysPerWeek; ++c) {
         MakeTransparentLabel(QStringLiteral("透明标签%1").arg(c + 1), QString::fromUtf16(WeekdayHeadings[c]),
-                             QRect(DayCellTemplateGeometry.x() + DayColumnStep * c, 62, 56, 16), this);
+                             QRect(DayCellTemplateGeometry.x() + DayColumnStep * c, 62, 56, 16), m_content);
     }
 }
 
 void MainWindow::buildBottomRow()
 {
-    m_rosterButton = new QPushButton(QStringLiteral("编辑名单"), this);
+    m_rosterButton = new QPushButton(QStringLiteral("编辑名单"), m_content);
     Place(m_rosterButton, QStringLiteral("按钮3"), QRect(15, 302, 105, 27));
     m_rosterButton->setEnabled(false);
     m_rosterButton->hide();
 
-    m_monthList = new QComboBox(this);
+    m_monthList = new QComboBox(m_content);
     Place(m_monthList, QStringLiteral("组合框1"), QRect(163, 302, 120, 22));
     m_monthList->hide();
 
-    m_spinner = new UpDownSpinner(this);
+    m_spinner = new UpDownSpinner(m_content);
     Place(m_spinner, QStringLiteral("调节器1"), QRect(283, 301, 16, 22));
     m_spinner->hide();
 
-    m_loginButton = new QPushButton(QStringLiteral("登陆(&L)"), this);
+    m_loginButton = new QPushButton(QStringLiteral("登陆(&L)"), m_content);
     Place(m_loginButton, QStringLiteral("按钮4"), QRect(342, 302, 120, 27));
 
-    m_statsButton = new QPushButton(QStringLiteral("统计表"), this);
+    m_statsButton = new QPushButton(QStringLiteral("统计表"), m_content);
     Place(m_statsButton, QStringLiteral("按钮2"), QRect(346, 302, 120, 27));
     m_statsButton->hide();
 
-    m_closeButton = new QPushButton(QStringLiteral("关闭(&E)"), this);
+    m_closeButton = new QPushButton(QStringLiteral("关闭(&E)"), m_content);
     Place(m_closeButton, QStringLiteral("按钮1"), QRect(481, 302, 120, 27));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -164,7 +202,7 @@ void MainWindow::BuildDayCells()
     for (int i = 1; i <= DayCellCount; ++i) {
         const int column = (i - 1) % DaysPerWeek;
         const int row = (i - 1) / DaysPerWeek;
-        auto* cell = makeDayCell(m_dayCellTemplate->text(), this);
+        auto* cell = makeDayCell(m_dayCellTemplate->text(), m_content);
         cell->setObjectName(QStringLiteral("日期格%1").arg(i));
         cell->setGeometry(DayCellTemplateGeometry.translated(DayColumnStep * column, DayRowStep * row));
         cell->setProperty("tag", QString::number(i));
@@ -174,18 +212,13 @@ void MainWindow::BuildDayCells()
     }
 }
 
-bool MainWindow::startUp(const StartupPaths& paths, QString* error)
+bool MainWindow::startUp(const DataPlaces& places, QString* error)
 {
     setWindowTitle(BaseCaption());
 
-    const QString base = FindDataFolder(paths);
-    DataFolder = base + ProductName + u'/';
-    platform::Files::instance().makeFolder(DataFolder);
-
-    DatabasePath = ChooseDatabasePath(paths, base);
-    if (!CreateDatabaseIfMissing(DatabasePath, error) ||
-        !UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, error) ||
-        !ConnectAttendanceDb(m_connection, m_records, DatabasePath, error))
+    DataFolder = places.dataFolder;
+    DatabasePath = places.databasePath;
+    if (!openDatabase(error))
         return false;
 
     for (int n = 1; n <= LegendCount; ++n)
@@ -202,7 +235,22 @@ bool MainWindow::startUp(const StartupPaths& paths, QString* error)
     AttachLegendEditor(*this);
     AttachCalendar(*this);
     AttachStatistics(*this);
+    AttachFileMenu(*this);
+    AttachHelpMenu(*this);
     return true;
+}
+
+bool MainWindow::openDatabase(QString* error)
+{
+    return CreateDatabaseIfMissing(DatabasePath, error) &&
+           UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, error) &&
+           ConnectAttendanceDb(m_connection, m_records, DatabasePath, error);
+}
+
+void MainWindow::closeDatabase()
+{
+    m_records.close();
+    m_connection.database().close();
 }
 
 } // namespace vantrel

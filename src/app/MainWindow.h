@@ -8,6 +8,8 @@
 
 class QComboBox;
 class QListWidget;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 
@@ -16,9 +18,10 @@ namespace vantrel
 
 class WelcomePanel;
 
-// The program's main window: the employee list, the legend, the month calendar of day cells,
-// the welcome panel covering the calendar while no employee is chosen, and the buttons along
-// the bottom edge. Each subsystem wires its own events onto these controls at start-up.
+// The program's main window: the menu bar above the content area, which holds the employee
+// list, the legend, the month calendar of day cells, the welcome panel covering the calendar
+// while no employee is chosen, and the buttons along the bottom edge. Each subsystem wires its
+// own events onto these controls and menus at start-up.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -26,10 +29,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs the start-up sequence: caption, data folder, database, legend references, day cells,
-    // employee list, legend, month list (as a background task) and welcome panel. False, with
-    // the reason, when the database cannot be used; the window must then not be shown.
-    bool startUp(const StartupPaths& paths, QString* error);
+    // Runs the start-up sequence in the places found by LocateData: caption, database, legend
+    // references, day cells, employee list, legend, month list (as a background task) and welcome
+    // panel. False, with the reason, when the database cannot be used; the window must then not be shown.
+    bool startUp(const DataPlaces& places, QString* error);
 
     // The caption without an employee: "Vantrel v9.8".
     static QString BaseCaption();
@@ -46,16 +49,37 @@ public:
     WelcomePanel* welcomePanel() const { return m_welcomePanel; }
     QTimer* remarkTimer() const { return m_remarkTimer; }
 
+    QMenuBar* menuBar() const { return m_menuBar; }
+    // The controls' parent; their design positions are relative to it.
+    QWidget* content() const { return m_content; }
+    // A menu of the menu bar by its objectName ("menuFile", "menuView", "menuSettings",
+    // "menuHelp"); null for any other name.
+    QMenu* menu(const QString& objectName) const;
+
+    // Opens the database at DatabasePath as start-up does (creating or checking it, then
+    // connecting the program's connection and record set).
+    bool openDatabase(QString* error);
+    // Closes the record set and the program's connection, so that the file can be replaced.
+    void closeDatabase();
+
     DbConnection& connection() { return m_connection; }
     RecordSet& records() { return m_records; }
 
+signals:
+    // The database was replaced (a restore) and the window's own contents reloaded: anything
+    // holding data read from the old file reads it again.
+    void databaseReloaded();
+
 private:
+    void buildMenuBar();
     void buildControls();
     void buildLegendLabels();
     void buildWeekdayHeadings();
     void buildBottomRow();
     void BuildDayCells();
 
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_content = nullptr;
     QListWidget* m_employeeList = nullptr;
     QList<ClickableLabel*> m_legendLabels;
     DayCell* m_dayCellTemplate = nullptr;

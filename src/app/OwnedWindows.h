@@ -8,14 +8,21 @@ namespace vantrel
 // Brings the shown window of this kind that `owner` owns to the front, restoring it when
 // minimised, and returns it; null when none is shown. A closed window may linger hidden until
 // it is deleted, so only a shown one counts.
+// Restores the window when minimised, raises it and gives it the focus.
+inline void BringToFront(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 template <class Window> Window* BringShownWindowToFront(QWidget& owner)
 {
     const auto windows = owner.findChildren<Window*>(Qt::FindDirectChildrenOnly);
     for (Window* window : windows) {
         if (window->isVisible()) {
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            window->raise();
-            window->activateWindow();
+            BringToFront(*window);
             return window;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/GlobalState.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"
@@ -21,6 +22,11 @@ QString withSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+QString usualBase(const StartupPaths& paths)
+{
+    return withSlash(paths.dataHome) + QStringLiteral("Quorvik/");
+}
+
 bool folderIsWritable(const QString& folder)
 {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
@@ -35,11 +41,17 @@ StartupPaths StartupPaths::forThisMachine()
     // D:\Quorvik\, else "Program Files\3d\" on the drive that holds Windows.
     const QString windowsDrive =
         TextBefore(qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\WINDOWS")), QStringLiteral(":"));
-    return {QCoreApplication::applicationDirPath(), QStringLiteral("D:/"),
-            windowsDrive + QStringLiteral(":/Program Files/")};
+    return {QCoreApplication::applicationDirPath(),
+            QStringLiteral("D:/"),
+            windowsDrive + QStringLiteral(":/Program Files/"),
+            true,
+            {}};
 #else
     return {QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QDir::tempPath()};
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+            QDir::tempPath(),
+            false,
+            {}};
 #endif
 }
 
@@ -49,29 +61,78 @@ QString NoticeText()
         "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n");
 }
 
-QString FindDataFolder(const StartupPaths& paths)
+QString FindDataFolder(const StartupPaths& paths, QString* error)
 {
     platform::Files& files = platform::Files::instance();
-    const QString base = withSlash(paths.dataHome) + QStringLiteral("Quorvik/");
+    const QString base = usualBase(paths);
     files.makeFolder(base);
-    QString error;
-    if (files.writeWhole(base + QStringLiteral("用户注意.txt"), platform::toGbk(NoticeText()), &error))
+    QString reason;
+    if (files.writeWhole(base + QStringLiteral("用户注意.txt"), platform::toGbk(NoticeText()), &reason))
         return base;
     const QString fallback = withSlash(paths.tempFolder) + QStringLiteral("3d/");
-    files.makeFolder(fallback);
+    if (paths.windowsPlaces) {
+        files.makeFolder(fallback);
+        return fallback;
+    }
+    if (!files.makePrivateFolder(fallback, &reason)) {
+        *error = QStringLiteral("数据文件夹 %1 无法写入，备用文件夹也不能使用：%2")
+                     .arg(QDir::toNativeSeparators(base), reason);
+        return {};
+    }
     return fallback;
 }
 
-QString ChooseDatabasePath(const StartupPaths& paths, const QString& base)
+QString ChooseDatabasePath(const StartupPaths& paths, const QString& base, QString* error)
 {
-    // An existing database is used where it is; a new one goes to the run directory when possible.
+    if (!paths.databaseFile.isEmpty()) {
+        if (QFileInfo(paths.databaseFile).isFile())
+            return paths.databaseFile;
+        *error = QStringLiteral("文件不存在，请检查文件名和路径。");
+        return {};
+    }
+    // An existing database is used where it is.
     const QString inRunDirectory = QDir(paths.runDirectory).filePath(AttendanceDbFileName());
-    const QString inBase = QDir(base).filePath(AttendanceDbFileName());
     if (QFileInfo::exists(inRunDirectory))
         return inRunDirectory;
-    if (QFileInfo::exists(inBase) || !folderIsWritable(paths.runDirectory))
-        return inBase;
-    return inRunDirectory;
+    if (paths.windowsPlaces) {
+        const QString inBase = QDir(base).filePath(AttendanceDbFileName());
+        return QFileInfo::exists(inBase) || !folderIsWritable(paths.runDirectory) ? inBase : inRunDirectory;
+    }
+    // A new one goes into the usual base; the program's folder only when that cannot be written.
+    const QString inUsualBase = usualBase(paths) + AttendanceDbFileName();
+    if (QFileInfo::exists(inUsualBase) || base == usualBase(paths))
+        return inUsualBase;
+    if (folderIsWritable(paths.runDirectory))
+        return inRunDirectory;
+    *error =
+        QStringLiteral("数据文件夹 %1 和程序所在的文件夹 %2 都无法写入，数据库无处保存。"
+                       "请检查这两个文件夹的写入权限和磁盘空间后再启动。")
+            .arg(QDir::toNativeSeparators(usualBase(paths)), QDir::toNativeSeparators(paths.runDirectory));
+    return {};
+}
+
+bool LocateData(const StartupPaths& paths, DataPlaces* places, QString* error)
+{
+    *places = {};
+    places->base = FindDataFolder(paths, error);
+    if (places->base.isEmpty())
+        return false;
+    places->dataFolder = places->base + ProductName + u'/';
+    platform::Files::instance().makeFolder(places->dataFolder);
+    QString reason;
+    places->databasePath = ChooseDatabasePath(paths, places->base, &reason);
+    if (reason.isEmpty())
+        return true;
+    places->databasePath = paths.databaseFile; // a file named on the command line is named in the message
+    *error = reason;
+    return false;
+}
+
+QString StartupFailureText(const QString& databasePath, const QString& error)
+{
+    if (databasePath.isEmpty())
+        return error;
+    return QStringLiteral("无法使用数据库文件 %1：\n%2").arg(QDir::toNativeSeparators(databasePath), error);
 }
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
+#include "store/StoredValues.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -73,6 +74,16 @@ private:
 
 } // namespace
 
+namespace
+{
+
+void showEmployeeCaption(MainWindow& window, const QString& name)
+{
+    window.setWindowTitle(MainWindow::BaseCaption() + QStringLiteral(" - ") + DisplayText(name));
+}
+
+} // namespace
+
 void SelectEmployee(MainWindow& window)
 {
     const QList<QListWidgetItem*> selected = window.employeeList()->selectedItems();
@@ -83,9 +94,18 @@ void SelectEmployee(MainWindow& window)
         return;
     }
     const QString name = selected.first()->text();
-    window.setWindowTitle(MainWindow::BaseCaption() + QStringLiteral(" - ") + name);
+    showEmployeeCaption(window, name);
     SelectedEmployee = name;
     showCalendarControls(window, true);
+    RequestDrawing(window);
+}
+
+void FollowRenamedEmployee(MainWindow& window, const QString& from, const QString& to)
+{
+    if (SelectedEmployee.isEmpty() || SelectedEmployee != from)
+        return;
+    showEmployeeCaption(window, to);
+    SelectedEmployee = to;
     RequestDrawing(window);
 }
 

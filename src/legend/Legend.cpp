@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/RecordSet.h"
+#include "store/StoredValues.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -17,9 +18,9 @@ namespace vantrel
 namespace
 {
 
+static_assert(LegendCount == StatusCategoryCount, "one legend label per stored category");
 constexpr int ImageCount = LegendCount + 1; // "0.bmp" (no category) and one per category
 const QSize ImageSize(52, 16);
-constexpr int CaptionPixels = 12;
 // A caption is applied only when it has at least this many GBK bytes.
 constexpr int MinimumCaptionBytes = 2;
 
@@ -33,8 +34,13 @@ constexpr DefaultPicture DefaultPictures[LegendCount] = {
     {u"节日加班", qRgb(255, 128, 192)}, {u"迟到", qRgb(191, 255, 191)},
 };
 
-// A face with Chinese glyphs, 12 pixels high, drawn without smoothing as a bitmap face is.
-QFont CaptionFont()
+// The caption's glyphs lie in the rows 2 to 12 from the top, inside the frame.
+const QRect CaptionArea(1, 2, 50, 11);
+constexpr int LargestCaptionPixels = 12;
+constexpr int SmallestCaptionPixels = 6;
+
+// A face with Chinese glyphs, drawn without smoothing as a bitmap face is.
+QFont CaptionFace(int pixels)
 {
     QString family;
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
@@ -48,9 +54,56 @@ QFont CaptionFont()
     if (family.isEmpty() && !families.isEmpty())
         family = families.first();
     QFont font(family);
-    font.setPixelSize(CaptionPixels);
+    font.setPixelSize(pixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
+}
+
+// The pixels a text inks when drawn with its baseline origin at (0, 0); empty when it inks none.
+// Faces differ in their ascent and in how much of it their glyphs fill, so the picture places
+// what is actually drawn rather than the face's nominal metrics.
+QRect InkBounds(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int margin = 2;
+    const QPoint origin(margin, margin + metrics.ascent());
+    QImage scratch(metrics.horizontalAdvance(text) + 2 * margin, metrics.height() + 2 * margin,
+                   QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(origin, text);
+    }
+    QRect ink;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(-origin);
+}
+
+// The largest face, at most 12 pixels, whose drawn captions all fit the caption area.
+QFont CaptionFont()
+{
+    static const int pixels = [] {
+        for (int size = LargestCaptionPixels; size > SmallestCaptionPixels; --size) {
+            const QFont font = CaptionFace(size);
+            bool fits = true;
+            for (const DefaultPicture& picture : DefaultPictures) {
+                const QRect ink = InkBounds(QString::fromUtf16(picture.caption), font);
+                fits = fits && ink.width() <= CaptionArea.width() && ink.height() <= CaptionArea.height();
+            }
+            if (fits)
+                return size;
+        }
+        return SmallestCaptionPixels;
+    }();
+    return CaptionFace(pixels);
 }
 
 QImage DefaultPictureImage(int n)
@@ -60,14 +113,19 @@ QImage DefaultPictureImage(int n)
     if (n < 1 || n > LegendCount)
         return image;
     const DefaultPicture& picture = DefaultPictures[n - 1];
+    const QString caption = QString::fromUtf16(picture.caption);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.fillRect(QRect(QPoint(1, 1), ImageSize - QSize(2, 2)), QColor(picture.swatch));
-    painter.setFont(CaptionFont());
+    const QFont font = CaptionFont();
+    painter.setFont(font);
     painter.setPen(Qt::black);
-    // Glyphs take the rows 2 to 12 from the top, centred across the picture.
-    painter.drawText(QRect(0, 1, ImageSize.width(), CaptionPixels + 1), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QString::fromUtf16(picture.caption));
+    // The drawn glyphs are centred in the caption area, whatever the face's metrics.
+    const QRect ink = InkBounds(caption, font);
+    const QPoint inkTopLeft(CaptionArea.left() + (CaptionArea.width() - ink.width()) / 2,
+                            CaptionArea.top() + (CaptionArea.height() - ink.height()) / 2);
+    painter.setClipRect(CaptionArea);
+    painter.drawText(inkTopLeft - ink.topLeft(), caption);
     return image;
 }
 
@@ -92,7 +150,7 @@ bool WriteMissingLegendImages(QString* error)
         if (files.exists(path))
             continue;
         QString reason;
-        if (!files.writeWhole(path, DefaultLegendImage(n), &reason))
+        if (!files.writePrivate(path, DefaultLegendImage(n), &reason))
             failures.append(path + QStringLiteral(": ") + reason);
     }
     if (!failures.isEmpty())
@@ -117,7 +175,8 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
     const int rows = records.recordCount();
     for (int n = 1; n <= LegendCount && n <= rows; ++n) {
         records.moveTo(n - 1);
-        const Colorref colour = Colorref(records.readInteger(ColourField));
+        const Colorref colour =
+            StoredColour(records.readText(ColourField), DefaultCategoryColours[std::size_t(n - 1)]);
         const QString caption = records.readText(CaptionField);
         QLabel* label = labels[std::size_t(n - 1)];
         if (!label || platform::gbkLength(caption) < MinimumCaptionBytes)
@@ -131,37 +190,12 @@ bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, Q
     return true;
 }
 
-double StatusNumber(const QString& statusCode)
-{
-    // The leading numeric part: optional spaces, a sign, digits and one decimal point.
-    const QStringView text = QStringView(statusCode).trimmed();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
-        return text[0].unicode() - u'0'; // the usual stored code
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    bool digits = false;
-    bool point = false;
-    for (; end < text.size(); ++end) {
-        const QChar c = text[end];
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    return digits ? text.left(end).toDouble() : 0;
-}
-
 Colorref ColourOfStatus(const QString& codeText)
 {
-    // The leading number of the text, its fraction dropped.
-    const double number = StatusNumber(codeText);
-    if (!(number >= 1 && number < LegendCount + 1))
+    const int category = CategoryOfStatus(codeText);
+    if (category == 0)
         return White;
-    const int code = int(number);
-    return LegendLabels[code] ? BackgroundColour(LegendLabels[code]) : White;
+    return LegendLabels[category] ? BackgroundColour(LegendLabels[category]) : White;
 }
 
 int StatusOfColour(Colorref colour)

@@ -32,16 +32,13 @@ QByteArray DefaultLegendImage(int n);
 bool WriteMissingLegendImages(QString* error = nullptr);
 
 // Applies the eight `colorset` rows to eight labels in category order: label n takes row n's
-// caption and colour unless the caption has fewer than 2 GBK bytes. False, with the reason,
+// caption and colour unless the caption has fewer than 2 GBK bytes. A stored colour outside
+// 0..0xFFFFFF gives the category's default colour. False, with the reason,
 // when the rows cannot be read.
 bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error = nullptr);
 
-// The leading number of a stored StatusCode text (spaces, a sign, digits and one decimal point);
-// 0 for a text without one.
-double StatusNumber(const QString& statusCode);
-
-// The colour a stored StatusCode text is drawn in: legend label v's background for v in 1..8,
-// white otherwise (the leading number of the text, truncated; text without one is 0).
+// The colour a stored StatusCode text is drawn in: the background of legend label n for the
+// category n the text names (CategoryOfStatus in store/StoredValues.h), white when it names none.
 Colorref ColourOfStatus(const QString& codeText);
 
 // The first legend category (1..8) whose label has exactly this colour; 0 when none has.

@@ -166,7 +166,7 @@ bool LegendWindow::CaptureLegendImages(QString* error)
     for (int n = 1; n <= LegendCount; ++n) {
         const QString path = LegendImagePath(n);
         QString reason;
-        if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(preview(n)), &reason))
+        if (!platform::Files::instance().writePrivate(path, platform::captureBmp24(preview(n)), &reason))
             failures.append(path + QStringLiteral(": ") + reason);
     }
     return failures.isEmpty() ? true : Fail(error, failures.join(u'\n'));

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <optional>
+
 namespace vantrel::platform
 {
 namespace
@@ -11,9 +13,18 @@ constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr int PixelOffset = FileHeaderSize + InfoHeaderSize;
 
-int rowStride(int width)
+// Widths and heights beyond this are refused: no picture this program reads comes near it, and
+// every row and pixel offset below stays far inside an int.
+constexpr qint64 MaxSide = 1 << 14;
+// The info header sizes of the format's versions (40, 52, 56, 108, 124 bytes) all start with the
+// fields read here.
+constexpr quint32 LargestInfoHeader = 124;
+constexpr quint16 BitsPerPixel = 24;
+constexpr quint32 Uncompressed = 0;
+
+qint64 rowStride(qint64 width)
 {
-    return (width * 3 + 3) & ~3;
+    return (width * 3 + 3) & ~qint64(3);
 }
 
 void putLe16(QByteArray& out, int at, quint16 v)
@@ -33,6 +44,38 @@ quint16 le16(const QByteArray& in, int at)
     return qFromLittleEndian<quint16>(in.constData() + at);
 }
 
+// Where the rows of a checked file lie.
+struct PixelLayout {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int offset = 0;
+};
+
+// The pixel layout of an uncompressed bottom-up 24-bit file whose headers and rows all lie within
+// `bytes`; nothing for any other file.
+std::optional<PixelLayout> readHeader(const QByteArray& bytes)
+{
+    if (bytes.size() < PixelOffset || !bytes.startsWith("BM"))
+        return {};
+    const quint32 fileSize = le32(bytes, 2);
+    const quint32 offset = le32(bytes, 10);
+    const quint32 infoSize = le32(bytes, 14);
+    // Signed fields: a negative height would mean top-down rows, which this reader does not take.
+    const qint64 width = qint32(le32(bytes, 18));
+    const qint64 height = qint32(le32(bytes, 22));
+    if (fileSize > quint64(bytes.size()) || infoSize < InfoHeaderSize || infoSize > LargestInfoHeader)
+        return {};
+    if (le16(bytes, 26) != 1 || le16(bytes, 28) != BitsPerPixel || le32(bytes, 30) != Uncompressed)
+        return {};
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide)
+        return {};
+    const qint64 stride = rowStride(width);
+    if (offset < FileHeaderSize + infoSize || offset + stride * height > bytes.size())
+        return {};
+    return PixelLayout{int(width), int(height), int(stride), int(offset)};
+}
+
 } // namespace
 
 QByteArray encodeBmp24(const QImage& image)
@@ -40,7 +83,7 @@ QByteArray encodeBmp24(const QImage& image)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();
     const int height = rgb.height();
-    const int stride = rowStride(width);
+    const int stride = int(rowStride(width));
     const int pixelBytes = stride * height;
 
     QByteArray out(PixelOffset + pixelBytes, '\0');
@@ -69,19 +112,16 @@ QByteArray encodeBmp24(const QImage& image)
 
 QImage decodeBmp24(const QByteArray& bytes)
 {
-    if (bytes.size() < PixelOffset || !bytes.startsWith("BM") || le16(bytes, 28) != 24)
+    const std::optional<PixelLayout> layout = readHeader(bytes);
+    if (!layout)
         return {};
-    const int width = int(le32(bytes, 18));
-    const int height = int(le32(bytes, 22));
-    const int offset = int(le32(bytes, 10));
-    const int stride = rowStride(width);
-    if (width <= 0 || height <= 0 || offset + qint64(stride) * height > bytes.size())
-        return {};
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y) {
-        const char* src = bytes.constData() + offset + (height - 1 - y) * stride;
+    QImage image(layout->width, layout->height, QImage::Format_RGB888);
+    if (image.isNull())
+        return {}; // more pixels than memory holds
+    for (int y = 0; y < layout->height; ++y) {
+        const char* src = bytes.constData() + layout->offset + (layout->height - 1 - y) * layout->stride;
         uchar* dst = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < layout->width; ++x) {
             dst[3 * x] = uchar(src[3 * x + 2]);
             dst[3 * x + 1] = uchar(src[3 * x + 1]);
             dst[3 * x + 2] = uchar(src[3 * x]);

@@ -11,7 +11,8 @@ namespace vantrel::platform
 // each padded to a multiple of 4 bytes.
 QByteArray encodeBmp24(const QImage& image);
 
-// Reads the pixels of a file made by encodeBmp24 (or any uncompressed 24-bit BMP); null on failure.
+// Reads the pixels of a file made by encodeBmp24 (or any uncompressed bottom-up 24-bit BMP whose
+// sides are at most 16384 pixels); null for any other bytes, whatever their headers claim.
 QImage decodeBmp24(const QByteArray& bytes);
 
 } // namespace vantrel::platform

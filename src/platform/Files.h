@@ -14,11 +14,22 @@ public:
     // Replaces the file's content with `bytes` only once all of it is written:
     // on failure the old content stays and `error` explains why in plain Chinese (app/ErrorText.h).
     virtual bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) = 0;
+    // As writeWhole, and the file is readable and writable by its owner only (0600), also when
+    // it existed before with wider rights.
+    virtual bool writePrivate(const QString& path, const QByteArray& bytes, QString* error) = 0;
     virtual bool exists(const QString& path) = 0;
     // Creates the folder and its parents; true when it exists afterwards.
     virtual bool makeFolder(const QString& path) = 0;
+    // Creates the folder (its parent must exist) for this user alone (0700). An existing folder is
+    // used when this user owns it and it is no symbolic link, and is then made private; one owned
+    // by someone else is refused with `error` saying so.
+    virtual bool makePrivateFolder(const QString& path, QString* error) = 0;
 
     static Files& instance();
 };
+
+// The real implementations, also used by the test double for the paths it lets through.
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
+bool MakePrivateFolder(const QString& path, QString* error);
 
 } // namespace vantrel::platform

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vantrel::platform
@@ -17,12 +18,25 @@ public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
     QString desktopFolder() override
     {
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return desktop.isEmpty() ? QDir::homePath() : desktop;
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     }
+    QString picturesFolder() override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    }
+    QString homeFolder() override { return QDir::homePath(); }
 };
 
 } // namespace
+
+QString PictureSaveFolder(Shell& shell)
+{
+    for (const QString& folder : {shell.desktopFolder(), shell.picturesFolder()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return shell.homeFolder();
+}
 
 Shell& Shell::instance()
 {

@@ -1,6 +1,7 @@
 #include "roster/EmployeeList.h"
 
 #include "app/MainWindow.h"
+#include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
 
 #include <QListWidget>
@@ -66,6 +67,17 @@ bool StoreRoster(RecordSet& records, const QString& rosterText, QString* error)
     const QString reason = records.lastError();
     records.close();
     return stored ? true : Fail(error, reason);
+}
+
+bool StoreRosterMovingRecords(RecordSet& records, QSqlDatabase db, const QString& rosterText,
+                              const QString& from, const QString& to, QString* error)
+{
+    return RunInTransaction(
+        db,
+        [&](QString* reason) {
+            return StoreRoster(records, rosterText, reason) && MoveEmployeeRecords(db, from, to, reason);
+        },
+        error);
 }
 
 QIcon HeartIcon()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ QStringList RosterNames(const QString& rosterText);
 QString LoadRoster(RecordSet& records, QString* error = nullptr);
 // Stores the roster text; an empty text stores nothing (and succeeds).
 bool StoreRoster(RecordSet& records, const QString& rosterText, QString* error = nullptr);
+
+// Stores the roster text and gives the records of `from` the name `to`, in one transaction: both
+// or neither are stored. Days both names have end with one record (MoveEmployeeRecords).
+bool StoreRosterMovingRecords(RecordSet& records, QSqlDatabase db, const QString& rosterText,
+                              const QString& from, const QString& to, QString* error = nullptr);
 
 // The picture beside every name in the employee lists (a red heart, 24 x 24).
 QIcon HeartIcon();

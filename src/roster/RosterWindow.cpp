@@ -4,9 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
+#include "calendar/Selection.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
+#include "store/EmployeeRecords.h"
+#include "store/StoredValues.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -114,7 +117,7 @@ bool RosterWindow::storeAndRefill(const QString& rosterText)
     return true;
 }
 
-bool RosterWindow::SaveRosterFromEditor()
+QString RosterWindow::rosterTextOfList() const
 {
     QString text;
     for (int i = 0; i < m_list->count(); ++i) {
@@ -122,7 +125,57 @@ bool RosterWindow::SaveRosterFromEditor()
         if (!name.isEmpty())
             text += name + RosterLineBreak;
     }
-    return storeAndRefill(text);
+    return text;
+}
+
+bool RosterWindow::listHolds(const QString& name) const
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->text() == name)
+            return true;
+    }
+    return false;
+}
+
+bool RosterWindow::SaveRosterFromEditor()
+{
+    return storeAndRefill(rosterTextOfList());
+}
+
+bool RosterWindow::confirmMerge(const QString& from, const QString& to)
+{
+    QSqlDatabase db = m_mainWindow.connection().database();
+    int held = 0;
+    int moving = 0;
+    QString error;
+    if (!CountEmployeeRecords(db, to, &held, &error) || !CountEmployeeRecords(db, from, &moving, &error)) {
+        platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
+        return false;
+    }
+    if (held == 0)
+        return true;
+    return platform::askYesNo(
+        this, QStringLiteral("“%1”已有 %2 条考勤记录。改名后“%3”的 %4 条记录将与之合并"
+                             "（同一天都有记录时保留“%3”的状态，备注合并）。\n是否继续？")
+                  .arg(DisplayText(to), QString::number(held), DisplayText(from), QString::number(moving)));
+}
+
+bool RosterWindow::storeRenamed(const QString& from, const QString& to)
+{
+    if (!confirmMerge(from, to)) {
+        FillRosterEditorList(); // nothing was stored: the list shows the stored roster again
+        return false;
+    }
+    QString error;
+    if (!StoreRosterMovingRecords(m_mainWindow.records(), m_mainWindow.connection().database(),
+                                  rosterTextOfList(), from, to, &error)) {
+        platform::showNotice(this, QStringLiteral("名单没有保存，记录未改动：") + error);
+        return false;
+    }
+    FillEmployeeList(m_mainWindow);
+    FillRosterEditorList();
+    FollowRenamedEmployee(m_mainWindow, from, to);
+    return true;
 }
 
 void RosterWindow::AddName()
@@ -155,8 +208,14 @@ void RosterWindow::RenameName()
     const std::optional<QString> entry = platform::InputBox::instance().ask(this, request);
     if (!entry || entry->isEmpty())
         return;
+    const QString from = m_list->item(row)->text();
     m_list->item(row)->setText(*entry);
-    SaveRosterFromEditor();
+    // The records go with the name when it leaves the roster; while another entry still has the
+    // old name, they stay with that entry.
+    if (*entry == from || listHolds(from))
+        SaveRosterFromEditor();
+    else
+        storeRenamed(from, *entry);
 }
 
 void RosterWindow::RemoveName()

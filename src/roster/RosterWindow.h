@@ -29,6 +29,8 @@ public:
     bool SaveRosterFromEditor();
 
     void AddName();
+    // Renames the selected name; its records move with it (asking first when the new name
+    // already has records of its own).
     void RenameName();
     void RemoveName();
     void MoveName(int step);
@@ -40,6 +42,12 @@ private:
     QPushButton* makeButton(const QString& objectName, const QString& caption, int y);
     int selectedRow() const;
     bool storeAndRefill(const QString& rosterText);
+    QString rosterTextOfList() const;
+    bool listHolds(const QString& name) const;
+    // Whether the records of `from` may join those `to` already has: asks when `to` has some.
+    bool confirmMerge(const QString& from, const QString& to);
+    // Stores the list with `from` renamed to `to` and moves its records along, in one step.
+    bool storeRenamed(const QString& from, const QString& to);
 
     MainWindow& m_mainWindow;
     QListWidget* m_list = nullptr;

@@ -16,7 +16,7 @@ bool writeAsset(const QString& folder, const QString& name, QString* reason)
         *reason = resource.errorString();
         return false;
     }
-    return platform::Files::instance().writeWhole(folder + name, resource.readAll(), reason);
+    return platform::Files::instance().writePrivate(folder + name, resource.readAll(), reason);
 }
 
 } // namespace

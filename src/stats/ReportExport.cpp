@@ -8,6 +8,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Shell.h"
 #include "stats/ReportView.h"
+#include "store/StoredValues.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,8 +19,8 @@ namespace vantrel
 void SaveReportPicture(QWidget* parent, ReportView* view)
 {
     platform::SaveFileRequest request;
-    request.folder = platform::Shell::instance().desktopFolder();
-    request.proposedName = SelectedEmployee + u'_';
+    request.folder = platform::PictureSaveFolder(platform::Shell::instance());
+    request.proposedName = DisplayText(SelectedEmployee) + u'_';
     request.filter = QStringLiteral("BMP位图(*.bmp)");
     request.defaultSuffix = QStringLiteral("bmp");
     request.confirmOverwrite = true;

@@ -1,16 +1,13 @@
 #include "stats/ReportModel.h"
 
-#include "legend/Legend.h"
+#include "store/StoredValues.h"
 
 #include <QHash>
-#include <cmath>
 
 namespace vantrel
 {
 namespace
 {
-
-// The upper bound is compared with this tolerance, so "8" counts and "8.5" does not.
 
 // Index of the first record of each day.
 QHash<QString, int> firstRecordOfDay(const QList<FetchedRecord>& records)
@@ -35,19 +32,11 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
 
 } // namespace
 
-int CategoryOfStatus(const QString& statusCode)
-{
-    const double v = StatusNumber(statusCode);
-    if (v >= 1 && v - LegendCount <= StatusTolerance)
-        return int(std::trunc(v));
-    return 0;
-}
-
-CategoryCounts TallyRecords(const QList<FetchedRecord>& records)
+CategoryCounts TallyRecords(const QList<ReportRow>& rows)
 {
     CategoryCounts counts{};
-    for (const FetchedRecord& record : records) {
-        const int category = CategoryOfStatus(record.statusCode);
+    for (const ReportRow& row : rows) {
+        const int category = CategoryOfStatus(row.statusCode);
         if (category > 0)
             ++counts[std::size_t(category - 1)];
     }
@@ -57,11 +46,11 @@ CategoryCounts TallyRecords(const QList<FetchedRecord>& records)
 ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<FetchedRecord>& records)
 {
     ReportModel model;
-    model.counts = TallyRecords(records);
     const QHash<QString, int> first = firstRecordOfDay(records);
     model.rows.reserve(dateKeysNewestFirst.size());
     for (auto day = dateKeysNewestFirst.crbegin(); day != dateKeysNewestFirst.crend(); ++day)
         model.rows.append(rowOfDay(*day, records, first));
+    model.counts = TallyRecords(model.rows);
     model.dayCount = int(dateKeysNewestFirst.size());
     return model;
 }
@@ -69,12 +58,15 @@ ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<Fet
 ReportModel ModelForRecords(const QList<FetchedRecord>& records)
 {
     ReportModel model;
-    model.counts = TallyRecords(records);
     const QHash<QString, int> first = firstRecordOfDay(records);
-    model.rows.reserve(records.size());
-    for (auto record = records.crbegin(); record != records.crend(); ++record)
-        model.rows.append(rowOfDay(record->dateKey, records, first));
-    model.dayCount = int(records.size());
+    model.rows.reserve(first.size());
+    // A day stored twice (possible in older files) is listed and counted once.
+    for (int i = int(records.size()) - 1; i >= 0; --i) {
+        if (first.value(records[i].dateKey) == i)
+            model.rows.append(rowOfDay(records[i].dateKey, records, first));
+    }
+    model.counts = TallyRecords(model.rows);
+    model.dayCount = int(model.rows.size());
     return model;
 }
 

@@ -4,6 +4,7 @@
 // category and the day count. Built from the records fetched for a period.
 
 #include "app/GlobalState.h"
+#include "store/StoredValues.h"
 
 #include <QList>
 #include <QString>
@@ -30,23 +31,17 @@ struct ReportModel {
 // One record of `who` as fetched: (mydate, myinfo, beizhu).
 using FetchedRecord = ReportRow;
 
-// How far above 8 a StatusCode's number may lie and still count (the number is read with
-// StatusNumber from legend/Legend.h).
-constexpr double StatusTolerance = 0.0000001;
-
-// The legend category (1..8) a StatusCode counts for; 0 when it counts for none.
-int CategoryOfStatus(const QString& statusCode);
-
-// Adds each record to the counter of its category.
-CategoryCounts TallyRecords(const QList<FetchedRecord>& records);
+// Adds each row to the counter of the category its status names (CategoryOfStatus). The models
+// below tally their listed rows, so the totals always count what the list shows.
+CategoryCounts TallyRecords(const QList<ReportRow>& rows);
 
 // Rows for a list of days (given newest first): one per day, oldest first, each with the
 // status and remark of the first record of that day; the day count is the number of days.
 ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<FetchedRecord>& records);
 
-// Rows for fetched records (fetched in descending date order): one per record, in reverse
+// Rows for fetched records (fetched in descending date order): one per stored day, in reverse
 // fetch order, each with the data of the first fetched record of its day; the day count is
-// the number of records.
+// the number of rows.
 ReportModel ModelForRecords(const QList<FetchedRecord>& records);
 
 } // namespace vantrel

@@ -5,9 +5,9 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/DateText.h"
+#include "store/StoredValues.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace vantrel
 {
@@ -242,12 +242,12 @@ QString dateText(const QString& dateKey)
 
 RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions)
 {
-    const double v = StatusNumber(row.statusCode);
     const int category = CategoryOfStatus(row.statusCode);
     RowTexts texts;
     texts.date = dateText(row.dateKey);
     texts.caption = category > 0 ? escapedCaptions[std::size_t(category - 1)] : QStringLiteral(" ");
-    texts.picture = std::fabs(v) > StatusTolerance ? EscapeUserText(row.statusCode) : QStringLiteral("0");
+    // Named after the category, so the picture always exists: "0.bmp" for a day without one.
+    texts.picture = QString::number(category);
     texts.remark = EscapeUserText(row.remark);
     return texts;
 }
@@ -440,7 +440,7 @@ QByteArray ReportPageBytes(const QString& page)
 
 bool WriteReportPage(const QString& folder, const QString& page, QString* error)
 {
-    return platform::Files::instance().writeWhole(folder + ReportFileName, ReportPageBytes(page), error);
+    return platform::Files::instance().writePrivate(folder + ReportFileName, ReportPageBytes(page), error);
 }
 
 } // namespace vantrel

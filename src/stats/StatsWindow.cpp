@@ -17,6 +17,7 @@
 #include "stats/ReportPage.h"
 #include "stats/ReportView.h"
 #include "store/DateText.h"
+#include "store/StoredValues.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -188,7 +189,7 @@ void StatsWindow::connectEvents()
     };
     for (const auto& [number, period] : periods) {
         FaceButton* button = periodButton(number);
-        connect(button, &FaceButton::clicked, this, [this, period, button] { reportPeriod(period, button); });
+        connect(button, &FaceButton::clicked, this, [this, period = period, button] { reportPeriod(period, button); });
     }
     connect(periodButton(7), &FaceButton::clicked, this, &StatsWindow::showAllRecords);
     connect(periodButton(5), &FaceButton::clicked, this, &StatsWindow::openPanel);
@@ -201,7 +202,7 @@ void StatsWindow::connectEvents()
 
 void StatsWindow::startUp()
 {
-    setWindowTitle(SelectedEmployee + TitleSuffix);
+    setWindowTitle(DisplayText(SelectedEmployee) + TitleSuffix);
     AnchorControl(m_view, true, true, true, true);
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -273,7 +274,7 @@ bool StatsWindow::reportAllRecords()
 
 void StatsWindow::renderReport(const ReportModel& model)
 {
-    const QString page = BuildReportPage(model, SelectedEmployee, legendCaptions());
+    const QString page = BuildReportPage(model, DisplayText(SelectedEmployee), legendCaptions());
     QString error;
     if (!WriteReportPage(DataFolder, page, &error)) {
         platform::showNotice(this, QStringLiteral("报表文件无法写入:\n") + DataFolder + ReportFileName +

@@ -5,6 +5,7 @@
 #include "store/SchemaSteps.h"
 #include "store/SqlSupport.h"
 #include "store/StoreOpen.h"
+#include "store/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,14 +43,9 @@ const QList<TableSpec>& tables()
     return specs;
 }
 
-struct LegendRow {
-    int colour;
-    const char16_t* caption;
-};
-
-constexpr LegendRow InitialLegend[] = {
-    {255, u"正常上班"}, {8454143, u"休假"},      {8421631, u"请假"},      {12632256, u"缺勤"},
-    {40704, u"代班"},   {16746496, u"普通加班"}, {12615935, u"节日加班"}, {12582847, u"迟到"},
+// The captions of the categories in a new database; their colours are DefaultCategoryColours.
+constexpr const char16_t* InitialCaptions[StatusCategoryCount] = {
+    u"正常上班", u"休假", u"请假", u"缺勤", u"代班", u"普通加班", u"节日加班", u"迟到",
 };
 
 bool createFirstSchema(QSqlDatabase db, QSqlError* error)
@@ -81,9 +77,9 @@ bool insertInitialRows(QSqlDatabase db, QSqlError* error)
     if (!RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
                 error))
         return false;
-    for (const LegendRow& row : InitialLegend) {
+    for (int n = 0; n < StatusCategoryCount; ++n) {
         if (!RunSql(db, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
-                    {row.colour, QString::fromUtf16(row.caption)}, error))
+                    {DefaultCategoryColours[std::size_t(n)], QString::fromUtf16(InitialCaptions[n])}, error))
             return false;
     }
     const QString credential = HashPassword(InitialPassword);

@@ -7,6 +7,8 @@ namespace vantrel
 namespace
 {
 
+constexpr int LastYear = 9999;
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -46,7 +48,11 @@ QDate DateOfText(const QString& text)
         m = key.match(text);
     if (!m.hasMatch())
         return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // A year a DateKey cannot hold is no date (QDate itself would take years in the millions).
+    const int year = m.captured(1).toInt();
+    if (year < 1 || year > LastYear)
+        return {};
+    return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QString MonthText(int year, int month)

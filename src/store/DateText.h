@@ -26,7 +26,7 @@ inline QString DateKeyOf(const QDate& date)
     return MakeDateKey(QDateTime(date, QTime(0, 0))).dateKey;
 }
 // A full date text, "2015年03月5日" / "2015年3月5日" or a DateKey "2015/03/05", as a date;
-// an invalid date for any other text.
+// an invalid date for any other text and for years outside 1..9999.
 QDate DateOfText(const QString& text);
 // The month list's text of a month: "2015年03月".
 QString MonthText(int year, int month);

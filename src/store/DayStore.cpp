@@ -78,6 +78,31 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, QString* erro
     return true;
 }
 
+// A day's stored status text and remark by its date key.
+using StoredDays = QHash<QString, std::pair<QString, QString>>;
+
+// The records of the employees' days from `first` to `last`, by employee.
+bool readStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
+                    QHash<QString, StoredDays>* stored, QString* error)
+{
+    QStringList names = employees;
+    names.removeDuplicates();
+    QVariantList bound(names.cbegin(), names.cend());
+    bound << DateKeyOf(first) << DateKeyOf(last);
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
+                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
+                            .arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QSqlError sqlError;
+    if (!RunSql(query, sql, bound, &sqlError))
+        return Fail(error, DescribeSqlError(sqlError));
+    while (query.next())
+        (*stored)[query.value(0).toString()][query.value(1).toString()] = {query.value(2).toString(),
+                                                                           query.value(3).toString()};
+    return !query.lastError().isValid() || Fail(error, DescribeSqlError(query.lastError()));
+}
+
 } // namespace
 
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
@@ -102,32 +127,19 @@ bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& f
     values->clear();
     if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
         return true;
-    QStringList names = employees;
-    names.removeDuplicates();
-    QVariantList bound(names.cbegin(), names.cend());
-    bound << DateKeyOf(first) << DateKeyOf(last);
-    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
-                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
-                            .arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    QSqlError sqlError;
-    if (!RunSql(query, sql, bound, &sqlError))
-        return Fail(error, DescribeSqlError(sqlError));
-    QHash<QString, QHash<QString, std::pair<QString, QString>>> stored; // name -> date key -> values
-    while (query.next())
-        stored[query.value(0).toString()][query.value(1).toString()] = {query.value(2).toString(),
-                                                                        query.value(3).toString()};
-    if (query.lastError().isValid())
-        return Fail(error, DescribeSqlError(query.lastError()));
+    QHash<QString, StoredDays> stored;
+    if (!readStoredDays(db, employees, first, last, &stored, error))
+        return false;
     values->reserve(employees.size() * (first.daysTo(last) + 1));
+    const StoredDays none;
     for (const QString& employee : employees) {
-        const auto days = stored.value(employee);
+        const auto found = stored.constFind(employee);
+        const StoredDays& days = found != stored.cend() ? *found : none;
         for (QDate day = first; day <= last; day = day.addDays(1)) {
-            const auto found = days.constFind(DateKeyOf(day));
-            const bool isStored = found != days.cend();
-            values->append({employee, day, isStored ? found->first : QString(),
-                            isStored ? found->second : QString(), isStored});
+            const auto value = days.constFind(DateKeyOf(day));
+            const bool isStored = value != days.cend();
+            values->append({employee, day, isStored ? value->first : QString(),
+                            isStored ? value->second : QString(), isStored});
         }
     }
     return true;

@@ -37,8 +37,8 @@ QString faultSentence(StoreFault fault)
             "数据库文件本身没有损坏，请不要删除它；请让这个文件夹可以写入，"
             "或把整个文件夹复制到可以写入的位置后再使用。");
     case StoreFault::ReadOnlyFile:
-        return QStringLiteral("数据库文件是只读的，所以不能修改记录。数据库文件本身没有损坏，请不要删除它；"
-                              "请取消文件的只读属性后再修改。");
+        return QStringLiteral("数据库是以只读方式打开的（文件或它所在的文件夹不能写入），所以不能修改记录。"
+                              "数据库文件本身没有损坏，请不要删除它；请让文件和文件夹可以写入后再修改。");
     case StoreFault::DiskFull:
         return QStringLiteral("磁盘空间已满。数据库文件没有损坏，请不要删除它；腾出磁盘空间后再试。");
     case StoreFault::Locked:

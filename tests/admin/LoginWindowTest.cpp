@@ -1,7 +1,7 @@
 #include "admin/LoginWindow.h"
+#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "store/Password.h"
-#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QLineEdit>
@@ -50,6 +50,8 @@ private slots:
     void changePasswordRefusals_data();
     void changePasswordRefusals();
     void plainTextPasswordIsUpgraded();
+    void missingCredentialRow_data();
+    void missingCredentialRow();
 };
 
 void LoginWindowTest::newDatabasePrefillsAndUnlocks()
@@ -190,6 +192,49 @@ void LoginWindowTest::plainTextPasswordIsUpgraded()
     QVERIFY(IsPasswordHash(stored));
     QVERIFY(VerifyPassword(stored, QStringLiteral("secret")));
     QCOMPARE(app.messageBox.shown.size(), 1); // the wrong try only
+}
+
+// Without a `passset` row no password can log in; changing it asks only for the new one and
+// brings the row back. A failed write must not claim that an old password is still valid.
+void LoginWindowTest::missingCredentialRow_data()
+{
+    QTest::addColumn<bool>("writeFails");
+    QTest::newRow("row recreated") << false;
+    QTest::newRow("write refused") << true;
+}
+
+void LoginWindowTest::missingCredentialRow()
+{
+    QFETCH(bool, writeFails);
+    TestApp app;
+    QVERIFY(app.start());
+    app.exec(QStringLiteral("delete from passset"));
+    if (writeFails)
+        app.exec(QStringLiteral("create trigger refuse before insert on passset "
+                                "begin select raise(abort, 'refused'); end"));
+    LoginWindow* login = openLogin(app);
+    QVERIFY(login->passwordBox()->text().isEmpty());
+    QVERIFY(AdminPassword.isEmpty());
+
+    app.inputBox.setNextAnswer(QStringLiteral("Back2Work"));
+    QTest::mouseClick(login->changeButton(), Qt::LeftButton);
+    QCOMPARE(app.inputBox.requests.size(), 1);
+    QCOMPARE(app.inputBox.requests.first().title, QStringLiteral("请输入新密码"));
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    const QString notice = app.messageBox.shown.first().text;
+    const QStringList stored = app.query(StoredCredential);
+    if (writeFails) {
+        QVERIFY2(notice.startsWith(QStringLiteral("新密码未保存")), qPrintable(notice));
+        QVERIFY2(!notice.contains(QStringLiteral("原密码")), qPrintable(notice));
+        QVERIFY(stored.isEmpty());
+        QVERIFY(AdminPassword.isEmpty());
+        return;
+    }
+    QCOMPARE(notice, QStringLiteral("新密码设置成功,请牢记"));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(VerifyPassword(stored.first(), QStringLiteral("back2work")));
+    logIn(app, login, QStringLiteral("BACK2WORK"));
+    QVERIFY(unlocked(app));
 }
 
 QTEST_MAIN(LoginWindowTest)

@@ -3,31 +3,19 @@
 #include "app/GlobalState.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"
+#include "support/FileChecks.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-namespace
-{
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -37,7 +25,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        QCOMPARE(app.databasePath(), app.paths().runDirectory + QStringLiteral("/数据库_Vantrel.db"));
+        QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
         QCOMPARE(QFileInfo(app.databasePath()).permissions() & others, QFileDevice::Permissions());
@@ -63,10 +51,10 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         app.stop();
-        const QByteArray before = fileHash(app.databasePath());
+        const QByteArray before = FileHash(app.databasePath());
         QVERIFY(app.start());
         app.stop();
-        QCOMPARE(fileHash(app.databasePath()), before);
+        QCOMPARE(FileHash(app.databasePath()), before);
     }
 
     void aFileThatIsNotOurDatabaseIsRefused_data()
@@ -99,7 +87,9 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Vantrel v9.8"));
-        QCOMPARE(w.size(), QSize(632, 353)); // 638 x 384 with its frame
+        // 638 x 384 with its frame, below the menu bar
+        QCOMPARE(w.content()->geometry(), QRect(0, w.menuBar()->height(), 632, 353));
+        QCOMPARE(w.size(), QSize(632, 353 + w.menuBar()->height()));
         QVERIFY(w.welcomePanel()->isVisible());
         QVERIFY(!w.employeeList()->isEnabled());
         QVERIFY(w.employeeList()->isVisible());
@@ -144,7 +134,7 @@ private slots:
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->size(), QSize(25, 24));
         QCOMPARE(label->property("tag").toString(), QString::number(cell));
-        QCOMPARE(label->parentWidget(), &app.window());
+        QCOMPARE(label->parentWidget(), app.window().content());
         for (int empty = DayCellCount + 1; empty <= DayCellSlots; ++empty)
             QVERIFY(DayCells[empty].isNull());
         for (int n = 1; n <= LegendCount; ++n)
@@ -188,12 +178,8 @@ private slots:
     void databaseGoesBesideTheNoticeWhenTheRunDirectoryIsNotWritable()
     {
         TestApp app;
-        // A folder below a plain file can be written by nobody, whatever the rights of the test.
-        QFile blocker(app.root() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         StartupPaths paths = app.paths();
-        paths.runDirectory = blocker.fileName() + QStringLiteral("/run");
+        paths.runDirectory = UnwritableFolder(app.root());
         app.setPaths(paths);
         QVERIFY(app.start());
         QCOMPARE(app.databasePath(), app.paths().dataHome + QStringLiteral("/Quorvik/数据库_Vantrel.db"));

@@ -42,7 +42,9 @@ private slots:
         QTest::newRow("letters") << "abc" << uint(White);
         QTest::newRow("empty") << "" << uint(White);
         QTest::newRow("three") << "3" << 8421631u;
-        QTest::newRow("fraction truncated") << "3.9" << 8421631u;
+        QTest::newRow("spaces around") << " 3 " << 8421631u;
+        QTest::newRow("fraction is no category") << "3.9" << uint(White);
+        QTest::newRow("exponent is no category") << "1e3" << uint(White);
         QTest::newRow("first") << "1" << 255u;
         QTest::newRow("last") << "8" << 12582847u;
     }
@@ -113,6 +115,31 @@ private slots:
         }
         QCOMPARE(app.find<QLabel>("标签Q2")->text(), QStringLiteral("休假"));
         QCOMPARE(BackgroundColour(app.find<QLabel>("标签Q2")), Colorref(8454143));
+    }
+
+    // A stored colour that is no colour gives the category's default instead of black.
+    void storedColourOutOfRange_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<uint>("colour");
+        QTest::newRow("black is a colour") << QVariant(0) << 0u;
+        QTest::newRow("white is a colour") << QVariant(0xFFFFFF) << 0xFFFFFFu;
+        QTest::newRow("negative") << QVariant(-1) << 8421631u;
+        QTest::newRow("above white") << QVariant(0x1000000) << 8421631u;
+        QTest::newRow("beyond 32 bits") << QVariant(Q_INT64_C(0x1000000FF)) << 8421631u;
+        QTest::newRow("NULL") << QVariant() << 8421631u;
+        QTest::newRow("text") << QVariant(QStringLiteral("red")) << 8421631u;
+    }
+    void storedColourOutOfRange()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(uint, colour);
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update colorset set colors=?, biaoti='请假' where id=3", {stored});
+        QVERIFY(app.restart());
+        QCOMPARE(BackgroundColour(app.find<QLabel>("标签Q3")), Colorref(colour));
+        QCOMPARE(ColourOfStatus("3"), Colorref(colour));
     }
 
     void defaultImages()

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(app.window().welcomePanel()->isVisible());
         for (int n = 1; n <= 8; ++n) {
             QLabel* label = app.window().legendLabel(n);
-            QCOMPARE(app.window().childAt(label->geometry().center()), label);
+            QCOMPARE(app.window().content()->childAt(label->geometry().center()), label);
         }
         LegendWindow* editor = openEditor(app, 4, Qt::RightButton);
         QVERIFY(editor && editor->isVisible());

@@ -4,17 +4,38 @@
 #include "platform/MessageBox.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
+#include "platform/Shell.h"
 #include "platform/Tasks.h"
 #include "support/BmpChecks.h"
 #include "support/Doubles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace vantrel;
 using namespace vantrel::platform;
+
+namespace
+{
+
+template <typename T>
+QByteArray littleEndian(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray le32(qint32 value)
+{
+    return littleEndian(value);
+}
+
+} // namespace
 
 class PlatformTest : public QObject
 {
@@ -50,6 +71,64 @@ private slots:
         QCOMPARE(bmp.size(), 54 + 16 * 3);
         QCOMPARE(decodeBmp24(bmp).pixel(4, 2), qRgb(255, 255, 255));
         QVERIFY(decodeBmp24(QByteArray("BM")).isNull());
+    }
+
+    void bmpRejectsHostileHeaders_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("value");
+        // Fields of a good 5 x 3 file overwritten with what a damaged or crafted file may hold.
+        QTest::newRow("not BM") << 0 << QByteArray("MB");
+        QTest::newRow("file size beyond the file") << 2 << le32(54 + 16 * 3 + 1);
+        QTest::newRow("negative pixel offset") << 10 << le32(-54);
+        QTest::newRow("pixel offset inside the headers") << 10 << le32(20);
+        QTest::newRow("pixel offset past the end") << 10 << le32(0x7ffffff0);
+        QTest::newRow("rows run past the end") << 10 << le32(55);
+        QTest::newRow("info header too small") << 14 << le32(12);
+        QTest::newRow("info header too large") << 14 << le32(0x10000);
+        QTest::newRow("zero width") << 18 << le32(0);
+        QTest::newRow("negative width") << 18 << le32(-5);
+        QTest::newRow("huge width") << 18 << le32(0x7fffffff);
+        QTest::newRow("width overflowing the row") << 18 << le32(0x55555556);
+        QTest::newRow("width wider than the rows") << 18 << le32(6);
+        QTest::newRow("zero height") << 22 << le32(0);
+        QTest::newRow("top-down rows") << 22 << le32(-3);
+        QTest::newRow("huge height") << 22 << le32(0x40000000);
+        QTest::newRow("two planes") << 26 << littleEndian<qint16>(2);
+        QTest::newRow("32 bits per pixel") << 28 << littleEndian<qint16>(32);
+        QTest::newRow("8 bits per pixel") << 28 << littleEndian<qint16>(8);
+        QTest::newRow("run-length compressed") << 30 << le32(1);
+        QTest::newRow("cut inside the header") << -1 << QByteArray();
+    }
+
+    void bmpRejectsHostileHeaders()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, value);
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QByteArray bmp = encodeBmp24(image);
+        QVERIFY(!decodeBmp24(bmp).isNull());
+        if (at < 0)
+            bmp.truncate(40);
+        else
+            bmp.replace(at, value.size(), value);
+        QVERIFY(decodeBmp24(bmp).isNull());
+    }
+
+    void bmpTakesLargerInfoHeaders()
+    {
+        // A 108-byte info header (as newer writers use) moves the pixels back, nothing else changes.
+        QImage image(5, 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(4, 2, qRgb(7, 8, 9));
+        QByteArray bmp = encodeBmp24(image);
+        const qint32 infoSize = 108;
+        bmp.insert(54, QByteArray(infoSize - 40, '\0'));
+        bmp.replace(2, 4, le32(qint32(bmp.size())));
+        bmp.replace(10, 4, le32(14 + infoSize));
+        bmp.replace(14, 4, le32(infoSize));
+        QCOMPARE(decodeBmp24(bmp).pixel(4, 2), qRgb(7, 8, 9));
     }
 
     void captureGivesTheWidgetAsShown()
@@ -118,6 +197,33 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("second"));
+    }
+
+    void pictureFolderIsTheFirstThatExists_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("desktop") << QStringList{"desktop", "pictures"} << "desktop";
+        QTest::newRow("no desktop") << QStringList{"pictures"} << "pictures";
+        QTest::newRow("neither") << QStringList{} << "home";
+        QTest::newRow("desktop is a file") << QStringList{"desktop-file"} << "home";
+    }
+    void pictureFolderIsTheFirstThatExists()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString& name : existing) {
+            if (name.endsWith(QStringLiteral("-file")))
+                QFile(dir.filePath(QStringLiteral("desktop"))).open(QIODevice::WriteOnly);
+            else
+                QVERIFY(QDir(dir.path()).mkdir(name));
+        }
+        test::FakeShell shell;
+        shell.desktop = dir.filePath(QStringLiteral("desktop"));
+        shell.pictures = dir.filePath(QStringLiteral("pictures"));
+        shell.home = dir.filePath(QStringLiteral("home"));
+        QCOMPARE(PictureSaveFolder(shell), dir.filePath(expected));
     }
 
     void tasksRunLaterInOrderWhileTheirContextLives()

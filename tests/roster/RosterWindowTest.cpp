@@ -1,6 +1,8 @@
 #include "roster/RosterWindow.h"
-#include "app/GlobalState.h"
 #include "app/Controls.h"
+#include "app/GlobalState.h"
+#include "calendar/CalendarFixture.h"
+#include "roster/EmployeeList.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
 
@@ -121,6 +123,111 @@ private slots:
         QVERIFY(editor.list()->selectedItems().isEmpty());
     }
 
+    // A renamed employee takes the records along; when the new name has records of its own the
+    // user is asked first, and days both have end as one record.
+    void renameMovesRecords_data()
+    {
+        QTest::addColumn<QString>("roster");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("answer"); // "" when no question is expected
+        QTest::addColumn<QString>("roster_after");
+        QTest::addColumn<QStringList>("records_after"); // name:day:status:remark, by name and day
+        QTest::newRow("new name without records")
+            << "甲\r\n乙\r\n"
+            << 0 << ""
+            << "丙\r\n乙\r\n"
+            << QStringList{"丙:2015/03/02:1:a", "丙:2015/03/03:0:b", "丙:2015/03/09:2:"};
+        QTest::newRow("merge accepted") << "甲\r\n乙\r\n"
+                                        << 0 << "yes"
+                                        << "丙\r\n乙\r\n"
+                                        << QStringList{"丙:2015/03/02:1:c；a", "丙:2015/03/03:5:b",
+                                                       "丙:2015/03/04:6:", "丙:2015/03/09:2:"};
+        QTest::newRow("merge refused")
+            << "甲\r\n乙\r\n"
+            << 0 << "no"
+            << "甲\r\n乙\r\n"
+            << QStringList{"丙:2015/03/02:7:c", "丙:2015/03/03:5:",  "丙:2015/03/04:6:",
+                           "甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
+        QTest::newRow("old name still listed")
+            << "甲\r\n甲\r\n"
+            << 1 << ""
+            << "甲\r\n丙\r\n"
+            << QStringList{"甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
+    }
+    void renameMovesRecords()
+    {
+        QFETCH(QString, roster);
+        QFETCH(int, row);
+        QFETCH(QString, answer);
+        QFETCH(QString, roster_after);
+        QFETCH(QStringList, records_after);
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {roster});
+        const QString insert = "insert into who (myname, mydate, myinfo, beizhu) values (?, ?, ?, ?)";
+        app.exec(insert, {"甲", "2015/03/02", "1", "a"});
+        app.exec(insert, {"甲", "2015/03/03", "0", "b"});
+        app.exec(insert, {"甲", "2015/03/09", "2", QVariant()});
+        if (!answer.isEmpty()) { // records of a former employee under the new name
+            app.exec(insert, {"丙", "2015/03/02", "7", "c"});
+            app.exec(insert, {"丙", "2015/03/03", "5", QVariant()});
+            app.exec(insert, {"丙", "2015/03/04", "6", QVariant()});
+        }
+        // One record per employee and day, as the store keeps it from now on.
+        app.exec("create unique index who_name_day on who(myname, mydate)");
+        QVERIFY(app.restart());
+        test::chooseEmployee(app, "甲");
+        Editor editor(app);
+        editor.clickRow(row);
+        app.inputBox.setNextAnswer(QStringLiteral("丙"));
+        if (!answer.isEmpty())
+            app.messageBox.setNextAnswer(answer == "yes" ? platform::Answer::Yes : platform::Answer::No);
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+
+        QCOMPARE(app.messageBox.shown.size(), answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty()) {
+            QCOMPARE(app.messageBox.shown.first().flags, 68);
+            const QString question = app.messageBox.shown.first().text;
+            QVERIFY2(question.contains("“丙”已有 3 条考勤记录") &&
+                         question.contains("“甲”的 3 条记录将与之合并"),
+                     qPrintable(question));
+        }
+        QCOMPARE(editor.stored(), QStringList{roster_after});
+        QCOMPARE(test::ItemTexts(editor.list()), RosterNames(roster_after));
+        QCOMPARE(app.query("select myname || ':' || mydate || ':' || myinfo || ':' || coalesce(beizhu, '') "
+                           "from who order by myname, mydate"),
+                 records_after);
+        // The calendar follows the person when the chosen employee was renamed.
+        const bool moved = roster_after.startsWith("丙");
+        QCOMPARE(SelectedEmployee, moved ? QStringLiteral("丙") : QStringLiteral("甲"));
+        QVERIFY(app.window().windowTitle().endsWith(moved ? "丙" : "甲"));
+    }
+
+    // Roster and records are stored together or not at all.
+    void failedRenameChangesNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("roster refused") << "before update on namess";
+        QTest::newRow("records refused") << "before update on who";
+    }
+    void failedRenameChangesNothing()
+    {
+        QFETCH(QString, trigger);
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("insert into who (myname, mydate, myinfo) values ('小张', '2015/03/02', '1')");
+        app.exec("create trigger refuse " + trigger + " begin select raise(abort, 'refused'); end");
+        Editor editor(app);
+        editor.clickRow(0);
+        app.inputBox.setNextAnswer(QStringLiteral("小王"));
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY(app.messageBox.shown.first().text.contains("名单没有保存"));
+        QVERIFY(app.messageBox.shown.first().text.contains("refused"));
+        QCOMPARE(editor.stored(), QStringList{"小张"});
+        QCOMPARE(app.query("select myname from who"), QStringList{"小张"});
+    }
+
     void moveButtons()
     {
         TestApp app;
@@ -174,10 +281,12 @@ private slots:
         QCOMPARE(app.messageBox.shown.last().flags, 68);
         QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
 
+        app.exec("insert into who (myname, mydate, myinfo) values ('甲', '2015/03/02', '1')");
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
         QCOMPARE(editor.mainList(), QStringList{"乙"});
+        QCOMPARE(app.query("select myname from who"), QStringList{"甲"}); // removing keeps records
 
         // The only name comes back.
         editor.clickRow(0);

@@ -116,7 +116,9 @@ private slots:
         QTest::addColumn<QString>("picture");
         QTest::newRow("none") << QString() << QStringLiteral("0");
         QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0");
-        QTest::newRow("nine") << QStringLiteral("9") << QStringLiteral("9");
+        // Named after the category, never after the stored text: the picture always exists.
+        QTest::newRow("nine") << QStringLiteral("9") << QStringLiteral("0");
+        QTest::newRow("fraction") << QStringLiteral("3.9") << QStringLiteral("0");
     }
     void statusWithoutCategory()
     {

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(result.model.rows.size(), 6);
         QCOMPARE(result.model.rows.first().statusCode, QStringLiteral("0"));
         QCOMPARE(result.model.rows[1].statusCode, QStringLiteral("9"));
-        QCOMPARE(result.model.counts, (CategoryCounts{0, 1, 0, 0, 0, 0, 0, 1}));
+        QCOMPARE(result.model.counts, (CategoryCounts{0, 0, 0, 0, 0, 0, 0, 1}));
     }
 
     void noRecords()
@@ -124,23 +124,30 @@ private slots:
             QVERIFY(row.statusCode.isEmpty() && row.remark.isEmpty());
     }
 
-    // A day stored twice is one row of a day list but two rows of a record list, counted twice.
-    // The database keeps one record per day; a file whose unique index was removed by hand can
-    // still hold two.
+    // A day stored twice (an older file, or one whose unique index was removed by hand) is one row
+    // of every report, and the totals count the rows as listed.
     void dayStoredTwice()
     {
         QVERIFY(QSqlQuery(m_db->connection().database()).exec(QStringLiteral("DROP INDEX who_name_day")));
         const QString name = QStringLiteral("O'Brien");
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("first"));
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("second"));
+        addRecord(name, QStringLiteral("2015/03/03"), QStringLiteral("4"));
         const ReportQueryResult days =
             QueryReportForDates(m_db->records(), name, MonthDateList(QDate(2015, 3, 1)));
         QCOMPARE(days.model.rows[1].statusCode, QStringLiteral("1"));
-        QCOMPARE(days.model.counts, (CategoryCounts{1, 1, 0, 0, 0, 0, 0, 0}));
-        const ReportQueryResult all = QueryReportAllRecords(m_db->records(), name);
-        QCOMPARE(all.model.rows.size(), 2);
-        QCOMPARE(all.model.dayCount, 2);
-        QCOMPARE(all.model.rows[0].statusCode, all.model.rows[1].statusCode);
+        QCOMPARE(days.model.counts, (CategoryCounts{1, 0, 0, 1, 0, 0, 0, 0}));
+        for (const ReportQueryResult& all :
+             {QueryReportAllRecords(m_db->records(), name),
+              QueryReportForRange(m_db->records(), name, QDate(2015, 3, 1), QDate(2015, 3, 31))}) {
+            QCOMPARE(all.recordCount, 3);
+            QCOMPARE(keysOf(all.model), (QStringList{"2015/03/02", "2015/03/03"}));
+            QCOMPARE(all.model.dayCount, 2);
+            CategoryCounts listed{};
+            for (const ReportRow& row : all.model.rows)
+                ++listed[std::size_t(row.statusCode.toInt() - 1)];
+            QCOMPARE(all.model.counts, listed);
+        }
     }
 
     void failedReadIsReported()

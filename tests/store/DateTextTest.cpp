@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("unpadded month") << "2015年3月5日" << QDate(2015, 3, 5);
         QTest::newRow("two-digit day") << "2016年02月29日" << QDate(2016, 2, 29);
         QTest::newRow("not a date") << "1日" << QDate();
+        QTest::newRow("last year a key holds") << "9999/12/31" << QDate(9999, 12, 31);
+        QTest::newRow("year past a key") << "10000/01/01" << QDate();
+        QTest::newRow("year beyond the clock") << "1975277905/1/1" << QDate();
+        QTest::newRow("year zero") << "0年1月1日" << QDate();
     }
     void dateOfText()
     {

@@ -51,30 +51,34 @@ QImage FakeScreenCapture::capture(QWidget* widget)
     return image;
 }
 
-bool FakeFiles::fails(const QString& path) const
+bool FakeFiles::fails(const QString& path, QString* error) const
 {
     for (const QString& prefix : failingPrefixes) {
-        if (path.startsWith(prefix))
+        if (path.startsWith(prefix)) {
+            if (error)
+                *error = FileErrorText(failingFault, QStringLiteral("simulated write failure"));
             return true;
+        }
     }
     return false;
 }
 
-bool FakeFiles::writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+bool FakeFiles::write(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error)
 {
-    if (fails(path)) {
-        if (error)
-            *error = FileErrorText(failingFault, QStringLiteral("simulated write failure"));
+    if (fails(path, error) || !platform::WriteFileWhole(path, bytes, ownerOnly, error))
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = FileErrorText(file.error(), file.errorString());
-        return false;
-    }
     written.append(path);
     return true;
+}
+
+bool FakeFiles::writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return write(path, bytes, false, error);
+}
+
+bool FakeFiles::writePrivate(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return write(path, bytes, true, error);
 }
 
 bool FakeFiles::exists(const QString& path)
@@ -84,7 +88,12 @@ bool FakeFiles::exists(const QString& path)
 
 bool FakeFiles::makeFolder(const QString& path)
 {
-    return !fails(path) && QDir().mkpath(path);
+    return !fails(path, nullptr) && QDir().mkpath(path);
+}
+
+bool FakeFiles::makePrivateFolder(const QString& path, QString* error)
+{
+    return !fails(path, error) && platform::MakePrivateFolder(path, error);
 }
 
 void ManualTasks::post(QObject* context, Task task)

@@ -94,9 +94,13 @@ public:
         return true;
     }
     QString desktopFolder() override { return desktop; }
+    QString picturesFolder() override { return pictures; }
+    QString homeFolder() override { return home; }
 
     QList<QUrl> opened;
     QString desktop;
+    QString pictures;
+    QString home;
 };
 
 class FakeClock : public platform::Clock
@@ -127,15 +131,18 @@ class FakeFiles : public platform::Files
 {
 public:
     bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) override;
+    bool writePrivate(const QString& path, const QByteArray& bytes, QString* error) override;
     bool exists(const QString& path) override;
     bool makeFolder(const QString& path) override;
+    bool makePrivateFolder(const QString& path, QString* error) override;
 
     QStringList failingPrefixes;
     QFileDevice::FileError failingFault = QFileDevice::ResourceError; // what a failing write reports
     QStringList written;
 
 private:
-    bool fails(const QString& path) const;
+    bool fails(const QString& path, QString* error) const;
+    bool write(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
 };
 
 // Holds posted tasks until runPending() (or runs them at once when `immediate` is set).

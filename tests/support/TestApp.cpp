@@ -73,7 +73,8 @@ bool TestApp::start(QString* error)
     ResetGlobalState();
     m_window = std::make_unique<MainWindow>();
     QString reason;
-    if (!m_window->startUp(m_paths, &reason)) {
+    DataPlaces places;
+    if (!LocateData(m_paths, &places, &reason) || !m_window->startUp(places, &reason)) {
         if (error)
             *error = reason;
         m_window.reset();

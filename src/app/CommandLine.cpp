@@ -1,0 +1,96 @@
+#include "app/CommandLine.h"
+
+#include "app/GlobalState.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vantrel
+{
+namespace
+{
+
+const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                    QStringLiteral("显示本帮助并退出。"));
+const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                       QStringLiteral("显示版本并退出。"));
+const QCommandLineOption DatabaseOption(QStringLiteral("database"),
+                                        QStringLiteral("打开指定的考勤数据库文件。"), QStringLiteral("文件"));
+const QList<QCommandLineOption> Options = {HelpOption, VersionOption, DatabaseOption};
+
+constexpr int OptionColumnWidth = 22;
+
+QString optionSynopsis(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString synopsis = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        synopsis += QStringLiteral(" <%1>").arg(option.valueName());
+    return synopsis;
+}
+
+// Columns a terminal gives the text: Chinese characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+QString helpText(const QString& program)
+{
+    QString text = QStringLiteral("用法：%1 [选项]\n考勤记录与统计。\n\n选项：\n").arg(program);
+    for (const QCommandLineOption& option : Options) {
+        const QString synopsis = optionSynopsis(option);
+        const int padding = std::max(1, OptionColumnWidth - displayWidth(synopsis));
+        text += QStringLiteral("  ") + synopsis + QString(padding, u' ') + option.description() + u'\n';
+    }
+    return text;
+}
+
+CommandLine failure(const QString& text)
+{
+    return {CommandLine::Action::Fail, text, {}};
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addOptions(Options);
+    if (!parser.parse(arguments))
+        return failure(parser.errorText());
+    if (parser.isSet(HelpOption)) {
+        const QString program =
+            arguments.isEmpty() ? QStringLiteral("vantrel") : QFileInfo(arguments.first()).fileName();
+        return {CommandLine::Action::ShowText, helpText(program), {}};
+    }
+    if (parser.isSet(VersionOption))
+        return {CommandLine::Action::ShowText, ProductName + u' ' + ProductVersion + u'\n', {}};
+    if (!parser.positionalArguments().isEmpty())
+        return failure(QStringLiteral("未知的命令：%1").arg(parser.positionalArguments().constFirst()));
+
+    CommandLine line;
+    if (parser.isSet(DatabaseOption)) {
+        const QString file = parser.value(DatabaseOption);
+        if (file.isEmpty())
+            return failure(QStringLiteral("--database 后面缺少数据库文件名"));
+        line.databaseFile = QFileInfo(file).absoluteFilePath();
+    }
+    return line;
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace vantrel

@@ -1,0 +1,124 @@
+#include "backup/BackupMenu.h"
+
+#include "admin/WelcomePanel.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "backup/BackupFolder.h"
+#include "backup/BackupNames.h"
+#include "backup/BackupWorker.h"
+#include "backup/RestoreFlow.h"
+#include "backup/RestoreWindow.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "store/BackupCopy.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <memory>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString WorkerName = QStringLiteral("backupWorker");
+
+QAction* actionOf(MainWindow& window, const QString& objectName)
+{
+    return window.menuBar()->findChild<QAction*>(objectName);
+}
+
+void connectAction(MainWindow& window, const QString& objectName, std::function<void()> handler)
+{
+    if (QAction* action = actionOf(window, objectName))
+        QObject::connect(action, &QAction::triggered, &window, std::move(handler));
+}
+
+// Tells the user about a daily backup that could not be made; a done or skipped one is silent.
+void reportDailyBackup(MainWindow& window, const BackupOutcome& outcome)
+{
+    if (outcome.kind == BackupOutcome::Damaged)
+        HandleDamagedDatabase(window, outcome.error);
+    else if (outcome.kind == BackupOutcome::Failed)
+        platform::showNotice(&window, QStringLiteral("今天的自动备份没有完成，当前数据未受影响：\n%1\n"
+                                                     "可以用“文件 → 立即备份…”再试。")
+                                          .arg(outcome.error));
+}
+
+void startDailyBackup(MainWindow& window)
+{
+    auto outcome = std::make_shared<BackupOutcome>();
+    const QString source = DatabasePath;
+    const QString folder = BackupFolderOf(DataFolder);
+    const QDateTime now = platform::Clock::currentDateTime();
+    BackupWorkerOf(window).run(
+        [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
+        [&window, outcome] { reportDailyBackup(window, *outcome); });
+}
+
+void openRestoreWindow(MainWindow& window)
+{
+    auto* restore = new RestoreWindow(window, BackupWorkerOf(window));
+    restore->show();
+}
+
+} // namespace
+
+BackupWorker& BackupWorkerOf(MainWindow& window)
+{
+    auto* worker = window.findChild<BackupWorker*>(WorkerName, Qt::FindDirectChildrenOnly);
+    return worker ? *worker : *new BackupWorker(&window);
+}
+
+void BackupNow(MainWindow& window)
+{
+    BackupOutcome outcome;
+    const QString source = DatabasePath;
+    const QString folder = BackupFolderOf(DataFolder);
+    const QDateTime now = platform::Clock::currentDateTime();
+    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在备份，请稍候…"),
+                                      [&] { outcome = TakeBackup(source, folder, now); });
+    if (outcome.kind == BackupOutcome::Damaged) {
+        HandleDamagedDatabase(window, outcome.error);
+        return;
+    }
+    if (outcome.kind != BackupOutcome::Done) {
+        platform::showNotice(&window, QStringLiteral("备份失败，当前数据未受影响：\n%1").arg(outcome.error));
+        return;
+    }
+    platform::showNotice(&window,
+                         QStringLiteral("备份完成：%1\n保存在 %2")
+                             .arg(QFileInfo(outcome.path).fileName(), QFileInfo(outcome.path).path()));
+}
+
+void ReportDatabaseDamage(MainWindow& window)
+{
+    auto finding = std::make_shared<QString>();
+    auto damaged = std::make_shared<bool>(false);
+    const QString path = DatabasePath;
+    BackupWorkerOf(window).run([path, finding, damaged] { *damaged = !QuickCheck(path, finding.get()); },
+                               [&window, finding, damaged] {
+                                   if (*damaged)
+                                       HandleDamagedDatabase(window, *finding);
+                               });
+}
+
+void AttachFileMenu(MainWindow& window)
+{
+    connectAction(window, QStringLiteral("actionBackupNow"), [&window] { BackupNow(window); });
+    connectAction(window, QStringLiteral("actionRestore"), [&window] { openRestoreWindow(window); });
+    connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
+    startDailyBackup(window);
+}
+
+void AttachHelpMenu(MainWindow& window)
+{
+    connectAction(window, QStringLiteral("actionHelp"), [&window] { OpenHelpPage(window); });
+    connectAction(window, QStringLiteral("actionAbout"), [&window] {
+        platform::showNotice(&window, MainWindow::BaseCaption() + QStringLiteral("\n员工考勤记录与统计"),
+                             QStringLiteral("关于"));
+    });
+}
+
+} // namespace vantrel

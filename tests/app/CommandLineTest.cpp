@@ -1,0 +1,85 @@
+#include "app/CommandLine.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+using namespace vantrel;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<QString>("text");     // a part of the printed text
+        QTest::addColumn<QString>("database"); // the database file, made absolute
+        using A = CommandLine::Action;
+        const QString here = QDir::currentPath();
+        QTest::newRow("nothing") << QStringList{} << A::Run << ""
+                                 << "";
+        QTest::newRow("help") << QStringList{"--help"} << A::ShowText << "--database <文件>"
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << A::ShowText << "用法：vantrel"
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << A::ShowText << "Vantrel 9.8"
+                                 << "";
+        QTest::newRow("database") << QStringList{"--database", "/data/考勤.db"} << A::Run << ""
+                                  << "/data/考勤.db";
+        QTest::newRow("database=") << QStringList{"--database=a.db"} << A::Run << "" << here + "/a.db";
+        QTest::newRow("database relative")
+            << QStringList{"--database", "sub/../b.db"} << A::Run << "" << here + "/b.db";
+        QTest::newRow("database without file") << QStringList{"--database"} << A::Fail << "database"
+                                               << "";
+        QTest::newRow("database empty") << QStringList{"--database", ""} << A::Fail << "缺少"
+                                        << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "bogus"
+                                        << "";
+        QTest::newRow("unknown command") << QStringList{"import", "x"} << A::Fail << "未知的命令：import"
+                                         << "";
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(QString, text);
+        QFETCH(QString, database);
+        const CommandLine line = ParseCommandLine(QStringList{"/usr/bin/vantrel"} + arguments);
+        QCOMPARE(line.action, action);
+        QVERIFY2(line.text.contains(text), qPrintable(line.text));
+        QCOMPARE(line.databaseFile, database);
+    }
+
+    // Help and version are printed by the program itself, also where no display is.
+    void theProgramPrintsHelpAndVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << "--help"
+                              << "--version";
+        QTest::newRow("version") << "--version"
+                                 << "Vantrel 9.8\n";
+    }
+    void theProgramPrintsHelpAndVersionWithoutADisplay()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, output);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VANTREL_PROGRAM), {argument});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains(output));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"

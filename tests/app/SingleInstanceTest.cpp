@@ -1,0 +1,135 @@
+#include "app/SingleInstance.h"
+#include "support/FileChecks.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+constexpr int ProgramTimeoutMs = 60000; // a sanitised build starts slowly
+
+// The program on the given database, in a home of its own, shown on Qt's offscreen platform.
+class Program
+{
+public:
+    Program(const QString& home, const QString& database)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VANTREL_PROGRAM), {QStringLiteral("--database"), database});
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// True once a program answers on the database's socket (it claimed the database first).
+bool answers(const QString& database)
+{
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstance::ServerName(database));
+    return socket.waitForConnected(100);
+}
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aSecondClaimWakesTheFirst()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("考勤.db"));
+        SingleInstance first(database);
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+        QVERIFY(QFile::exists(SingleInstance::LockPath(database)));
+
+        // The same file by another way of writing its path.
+        SingleInstance second(dir.filePath(QStringLiteral("sub/../考勤.db")));
+        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QVERIFY(woken.wait(5000));
+
+        // Another database is claimed independently.
+        SingleInstance other(dir.filePath(QStringLiteral("其他.db")));
+        QCOMPARE(other.claim(&error), SingleInstance::Claim::Claimed);
+        QCOMPARE(woken.count(), 1);
+    }
+
+    void aSecondProgramBringsTheFirstForwardAndLeavesTheDatabaseAlone()
+    {
+        TestDatabase database;
+        QVERIFY2(database.isReady(), qPrintable(database.error()));
+        const QByteArray before = FileHash(database.path());
+        SingleInstance first(database.path());
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+
+        QTemporaryDir home;
+        Program second(home.path(), database.path());
+        QVERIFY(second.process().waitForFinished(ProgramTimeoutMs));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY(woken.count() == 1 || woken.wait(5000));
+        QCOMPARE(FileHash(database.path()), before);
+    }
+
+    // The lock of a program that was killed is taken over by the next start.
+    void aLockLeftByAKilledProgramIsTakenOver()
+    {
+        TestDatabase database;
+        QVERIFY2(database.isReady(), qPrintable(database.error()));
+        QTemporaryDir home;
+        {
+            Program first(home.path(), database.path());
+            QTRY_VERIFY_WITH_TIMEOUT(answers(database.path()), ProgramTimeoutMs);
+            QString error;
+            SingleInstance meanwhile(database.path());
+            QCOMPARE(meanwhile.claim(&error), SingleInstance::Claim::WokeOther);
+            first.process().kill();
+            QVERIFY(first.process().waitForFinished());
+        }
+        QVERIFY(QFile::exists(SingleInstance::LockPath(database.path())));
+        SingleInstance next(database.path());
+        QString error;
+        QCOMPARE(next.claim(&error), SingleInstance::Claim::Claimed);
+        QVERIFY(answers(database.path()));
+    }
+
+    void aLockThatCannotBeCreatedIsReported()
+    {
+        QTemporaryDir dir;
+        SingleInstance instance(UnwritableFolder(dir.path()) + QStringLiteral("/考勤.db"));
+        QString error;
+        QCOMPARE(instance.claim(&error), SingleInstance::Claim::Failed);
+        QVERIFY2(error.contains(QStringLiteral("无法创建锁文件")), qPrintable(error));
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

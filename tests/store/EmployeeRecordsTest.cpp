@@ -1,0 +1,60 @@
+#include "store/EmployeeRecords.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vantrel;
+
+// Moving an employee's records onto a name that already has some: what one shared day becomes.
+class EmployeeRecordsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sharedDay_data()
+    {
+        // Records of the day in stored order: "from" or "to", status, remark.
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("kept"); // status:remark of the one record left
+        QTest::newRow("moved category wins, remarks joined")
+            << QStringList{"to|5|早退", "from|1|外出"} << "1:早退；外出";
+        QTest::newRow("moved without category takes the other's")
+            << QStringList{"to|5|", "from|0|外出"} << "5:外出";
+        QTest::newRow("odd moved text takes the other's") << QStringList{"to|4|", "from|3.9|"} << "4:";
+        QTest::newRow("neither has a category") << QStringList{"to|0|a", "from||"} << ":a";
+        QTest::newRow("same remark once") << QStringList{"to|2|病假", "from|3|病假"} << "3:病假";
+        QTest::newRow("moved twice: the last one read is kept")
+            << QStringList{"from|1|x", "to|6|", "from|2|y"} << "2:x；y";
+    }
+    void sharedDay()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QString, kept);
+        test::TestDatabase db;
+        QVERIFY2(db.isReady(), qPrintable(db.error()));
+        for (const QString& record : records) {
+            const QStringList parts = record.split(u'|');
+            QVERIFY(db.addRecord(parts[0], "2015/03/02", parts[1], parts[2]));
+        }
+        QVERIFY(db.addRecord("to", "2015/03/03", "8"));
+        QVERIFY(db.addRecord("other", "2015/03/02", "7", "untouched"));
+        QSqlDatabase sql = db.connection().database();
+        QString error;
+        QVERIFY2(
+            RunInTransaction(
+                sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", "to", reason); }, &error),
+            qPrintable(error));
+
+        QSqlQuery q(sql);
+        QVERIFY(q.exec("select myname || '/' || mydate || '/' || coalesce(myinfo, '') || ':' || "
+                       "coalesce(beizhu, '') from who order by myname, mydate"));
+        QStringList rows;
+        while (q.next())
+            rows.append(q.value(0).toString());
+        QCOMPARE(rows,
+                 (QStringList{"other/2015/03/02/7:untouched", "to/2015/03/02/" + kept, "to/2015/03/03/8:"}));
+    }
+};
+
+QTEST_MAIN(EmployeeRecordsTest)
+#include "EmployeeRecordsTest.moc"
