@@ -38,7 +38,8 @@ private slots:
         QTest::newRow("disk full") << StoreFault::DiskFull << QStringLiteral("磁盘空间已满");
         QTest::newRow("read-only folder")
             << StoreFault::ReadOnlyFolder << QStringLiteral("数据库所在的文件夹不能写入");
-        QTest::newRow("read-only file") << StoreFault::ReadOnlyFile << QStringLiteral("数据库文件是只读的");
+        QTest::newRow("read-only file")
+            << StoreFault::ReadOnlyFile << QStringLiteral("数据库是以只读方式打开的");
         QTest::newRow("damaged") << StoreFault::Damaged << QStringLiteral("数据库文件已损坏");
         QTest::newRow("foreign") << StoreFault::NotADatabase << QStringLiteral("这个文件不是本程序的数据库");
         QTest::newRow("too new") << StoreFault::TooNew << QStringLiteral("数据库由更新版本的程序创建");
