@@ -189,8 +189,7 @@ void StatsWindow::connectEvents()
     };
     for (const auto& [number, period] : periods) {
         FaceButton* button = periodButton(number);
-        connect(button, &FaceButton::clicked, this,
-                [this, period = period, button] { reportPeriod(period, button); });
+        connect(button, &FaceButton::clicked, this, [this, period = period, button] { reportPeriod(period, button); });
     }
     connect(periodButton(7), &FaceButton::clicked, this, &StatsWindow::showAllRecords);
     connect(periodButton(5), &FaceButton::clicked, this, &StatsWindow::openPanel);

@@ -31,8 +31,8 @@ struct Statement {
 };
 using Statements = QList<Statement>;
 
-Statement addDay(const QVariant& name, const QVariant& dateKey, const QVariant& status,
-                 const QVariant& remark = {}, const QVariant& time = QStringLiteral("2015-03-02 00:00:00"))
+Statement addDay(const QVariant& name, const QVariant& dateKey, const QVariant& status, const QVariant& remark = {},
+                 const QVariant& time = QStringLiteral("2015-03-02 00:00:00"))
 {
     return {QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)"),
             {name, dateKey, status, remark, time}};
@@ -54,8 +54,7 @@ QStringList dump(const QString& path)
         if (!db.open())
             return {QStringLiteral("cannot open")};
         QSqlQuery tables(db);
-        tables.exec(QStringLiteral(
-            "select name, sql from sqlite_master where name not like 'sqlite_%' order by name"));
+        tables.exec(QStringLiteral("select name, sql from sqlite_master where name not like 'sqlite_%' order by name"));
         while (tables.next()) {
             rows.append(tables.value(1).toString());
             const QString table = tables.value(0).toString();
@@ -155,20 +154,20 @@ void HostileDataTest::programStartsAndChangesNothing_data()
         {QStringLiteral("update otherss set jieshao=?"), {QStringLiteral("欢迎 😀 ₩")}},
     } << true;
     Statements oddStatus;
-    const QStringList statuses = {QStringLiteral("3.9"),        QStringLiteral(" 2 "),
-                                  QStringLiteral("1e3"),        QStringLiteral("-1"),
-                                  QStringLiteral("9"),          QStringLiteral("abc"),
-                                  QStringLiteral("１"),         QStringLiteral("99999999999999999999999999"),
+    const QStringList statuses = {QStringLiteral("3.9"), QStringLiteral(" 2 "), QStringLiteral("1e3"),
+                                  QStringLiteral("-1"), QStringLiteral("9"), QStringLiteral("abc"),
+                                  QStringLiteral("１"), QStringLiteral("99999999999999999999999999"),
                                   QStringLiteral("8.00000001"), QStringLiteral("NaN")};
     for (int i = 0; i < statuses.size(); ++i)
         oddStatus.append(addDay(Employee, QStringLiteral("2015/03/%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                                 statuses[i], QString()));
     QTest::newRow("odd status texts") << oddStatus << true;
     Statements oddDates;
-    const QStringList dates = {
-        QStringLiteral("2015-03-05"), QStringLiteral("2015/3/5"),   QStringLiteral("2015/03/05 12:00:00"),
-        QStringLiteral("abcd/ef/gh"), QStringLiteral("2015/02/30"), QStringLiteral("2015/03/32"),
-        QStringLiteral("2015/03/"),   QStringLiteral("/"),          QStringLiteral("99999/99/99")};
+    const QStringList dates = {QStringLiteral("2015-03-05"),          QStringLiteral("2015/3/5"),
+                               QStringLiteral("2015/03/05 12:00:00"), QStringLiteral("abcd/ef/gh"),
+                               QStringLiteral("2015/02/30"),          QStringLiteral("2015/03/32"),
+                               QStringLiteral("2015/03/"),            QStringLiteral("/"),
+                               QStringLiteral("99999/99/99")};
     for (const QString& date : dates)
         oddDates.append(addDay(Employee, date, QStringLiteral("1"), QString(), date));
     QTest::newRow("odd date formats") << oddDates << true;
@@ -201,8 +200,7 @@ void HostileDataTest::programStartsAndChangesNothing()
 
     // Every listed employee's month, as the user steps through the list.
     for (int row = 0; row < qMin(list->count(), 5); ++row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         app.tasks.runPending();
         DrawMonth(window);
     }

@@ -22,7 +22,8 @@ using namespace vantrel::platform;
 namespace
 {
 
-template <typename T> QByteArray littleEndian(T value)
+template <typename T>
+QByteArray littleEndian(T value)
 {
     QByteArray bytes(sizeof(T), '\0');
     qToLittleEndian(value, bytes.data());

@@ -44,7 +44,10 @@ struct Change {
     int remarkNumber = 0;
     int remarkLength = 0;
 
-    QString remark() const { return QStringLiteral("备注%1；").arg(remarkNumber).repeated(remarkLength); }
+    QString remark() const
+    {
+        return QStringLiteral("备注%1；").arg(remarkNumber).repeated(remarkLength);
+    }
     QDate date() const { return QDate(2025, 3, day); }
     QByteArray line(char tag) const
     {
@@ -259,8 +262,8 @@ void CrashTest::killedWriterLosesNothingItStored()
         } else if (report.pending) {
             ++pendingLost;
         }
-        QVERIFY2(found == expected,
-                 qPrintable(QStringLiteral("trial %1: the file differs from what was stored").arg(trial)));
+        QVERIFY2(found == expected, qPrintable(QStringLiteral("trial %1: the file differs from what was stored")
+                                                   .arg(trial)));
     }
     qInfo("%d kills: %d changes reported stored, all found; interrupted changes found whole %d times and "
           "absent %d times; %d children were killed before storing anything",
@@ -287,8 +290,7 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=10"))); // so the change spills into the file
         QVERIFY(db.transaction());
-        QVERIFY(
-            q.prepare(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu) values (?,?,'1',?)")));
+        QVERIFY(q.prepare(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu) values (?,?,'1',?)")));
         for (int i = 0; i < 200; ++i) {
             q.addBindValue(Employees[0]);
             q.addBindValue(QStringLiteral("2025/03/%1").arg(i));
@@ -307,10 +309,8 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
     DbConnection connection;
     RecordSet records;
     QVERIFY2(ConnectAttendanceDb(connection, records, crashed, &error), qPrintable(error));
-    QCOMPARE(firstValue(connection.database(), QStringLiteral("PRAGMA integrity_check")),
-             QStringLiteral("ok"));
-    QCOMPARE(firstValue(connection.database(), QStringLiteral("select count(*) from who")),
-             QStringLiteral("0"));
+    QCOMPARE(firstValue(connection.database(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(firstValue(connection.database(), QStringLiteral("select count(*) from who")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(CrashTest)
