@@ -5,6 +5,7 @@
 #include "app/Colours.h"
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
+#include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
 #include "holidays/HolidaysWindow.h"
@@ -63,6 +64,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    SetProgramIdentity();
     move(WindowGeometry.topLeft());
     buildMenuBar();
     // The designed client area lies below the menu bar; the window grows by the bar's height.

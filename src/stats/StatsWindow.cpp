@@ -4,6 +4,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "model/AttendanceBook.h"
@@ -182,6 +183,13 @@ void StatsWindow::buildPanel()
 
     m_panel->hide();
     m_panel->raise(); // lies above the report when shown
+    // Escape closes the period panel when it is open, the window otherwise.
+    SetWindowKeys(this, nullptr, [this] {
+        if (m_panel->isVisible())
+            m_panel->hide();
+        else
+            this->close();
+    });
 }
 
 void StatsWindow::connectEvents()
