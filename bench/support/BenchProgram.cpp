@@ -10,8 +10,10 @@ namespace vantrel::bench
 
 BenchProgram::BenchProgram()
 {
-    StartupPaths paths{root.filePath(QStringLiteral("run")), root.filePath(QStringLiteral("data")),
-                       root.filePath(QStringLiteral("tmp"))};
+    StartupPaths paths;
+    paths.runDirectory = root.filePath(QStringLiteral("run"));
+    paths.dataHome = root.filePath(QStringLiteral("data"));
+    paths.tempFolder = root.filePath(QStringLiteral("tmp"));
     for (const QString& folder : {paths.runDirectory, paths.dataHome, paths.tempFolder})
         QDir().mkpath(folder);
     databasePath = BenchDatabaseCopy(paths.runDirectory);

@@ -131,7 +131,8 @@ bool storeBatch(DbConnection& connection, const Batch& batch)
     QVector<DayChange> changes;
     for (const Change& c : batch)
         changes.append(c.dayChange());
-    return StoreDayChanges(connection.database(), changes, nullptr);
+    QString error;
+    return StoreDayChanges(connection.database(), changes, &error);
 }
 
 // The child: writes until it is killed, every other time a batch of up to four changes.
