@@ -80,11 +80,11 @@ void AttendanceBookTest::tally_data()
     QTest::addColumn<int>("day2Category3"); // employees with category 3 on the 2nd
 
     QTest::newRow("none") << QVector<DayValue>{} << QVector<int>(8, 0) << 0 << 0;
-    QTest::newRow("statistics rule") // "3.9" counts as 3; "0", "9", "8.5", "" and "abc" count for none
+    QTest::newRow("statistics rule") // only a plain 1..8 is a category: "3.9", "0", "9", "8.5", "" and "abc" are none
         << QVector<DayValue>{value("甲", 2, "3"), value("甲", 3, "3.9"), value("甲", 4, "8"),
                              value("甲", 5, "0"), value("甲", 6, "9"),   value("甲", 7, "8.5"),
                              value("甲", 8, ""),  value("甲", 9, "abc"), value("乙", 2, "3")}
-        << QVector<int>{0, 0, 2, 0, 0, 0, 0, 1} << 3 << 2;
+        << QVector<int>{0, 0, 1, 0, 0, 0, 0, 1} << 2 << 2;
     QTest::newRow("later value of a day wins") << QVector<DayValue>{value("甲", 2, "3"), value("甲", 2, "1")}
                                                << QVector<int>{1, 0, 0, 0, 0, 0, 0, 0} << 1 << 0;
     QTest::newRow("outside the month or roster")

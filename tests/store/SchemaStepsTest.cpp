@@ -236,8 +236,9 @@ private slots:
         QCOMPARE(app.messageBox.shown.size(), told ? 1 : 0);
         if (told)
             QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("合并")));
+        // The copy made before the upgrade, beside the day's first backup.
         const QDir backupFolder(DataFolder + QStringLiteral("备份"));
-        QCOMPARE(backupFolder.entryList(QDir::Files).size(), 1);
+        QCOMPARE(backupFolder.entryList({QStringLiteral("*_v1.db")}, QDir::Files).size(), 1);
     }
 };
 
