@@ -10,6 +10,7 @@
 #include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
+#include "export/SummaryWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
@@ -248,6 +249,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHelpMenu(*this);
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
+    AttachSummary(*this);
     return true;
 }
 

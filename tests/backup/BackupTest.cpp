@@ -282,9 +282,9 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
-            {"menuFile", {"actionBackupNow", "actionRestore", "", "actionQuit"}},
-            {"menuView", {}},
-            {"menuSettings", {}},
+            {"menuFile", {"actionExport", "actionBackupNow", "actionRestore", "", "actionQuit"}},
+            {"menuView", {"actionTeamSheet"}},
+            {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {
