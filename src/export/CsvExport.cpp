@@ -3,6 +3,8 @@
 #include "export/ExportTables.h"
 #include "platform/Files.h"
 
+#include <cstdio>
+
 namespace vantrel
 {
 namespace
@@ -10,6 +12,8 @@ namespace
 
 const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 const QByteArray LineEnd("\r\n");
+const QDate FirstMonday(2024, 1, 1);
+constexpr qsizetype DetailLineGuess = 48;
 
 bool looksLikeFormula(const QString& text)
 {
@@ -46,6 +50,38 @@ void appendSummaryRow(QByteArray* out, const SummaryRow& row)
     appendLine(out, cells);
 }
 
+// "2015-03-02".
+void appendDate(QByteArray* out, const QDate& day)
+{
+    char text[11];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+    out->append(text, 10);
+}
+
+// The detail rows, with each name, caption and weekday quoted once rather than once a row.
+void appendDetails(QByteArray* out, const PeriodExport& period)
+{
+    QList<QByteArray> names;
+    for (const QString& name : period.employees)
+        names.append(CsvTextCell(name));
+    QList<QByteArray> captions;
+    for (int n = 0; n <= StatusCategoryCount; ++n)
+        captions.append(CsvTextCell(period.captionOf(n)));
+    QList<QByteArray> weekdays;
+    for (int d = 1; d <= 7; ++d)
+        weekdays.append(CsvTextCell(WeekdayName(FirstMonday.addDays(d - 1))));
+    out->reserve(out->size() + period.details.size() * DetailLineGuess);
+    for (const DetailRow& row : period.details) {
+        out->append(names.at(row.employee)).append(',');
+        appendDate(out, row.day);
+        out->append(',').append(weekdays.at(row.day.dayOfWeek() - 1)).append(',');
+        out->append(captions.at(row.category)).append(',');
+        if (!row.remark.isEmpty())
+            out->append(CsvTextCell(row.remark));
+        out->append(LineEnd);
+    }
+}
+
 } // namespace
 
 QByteArray CsvTextCell(const QString& text)
@@ -71,9 +107,7 @@ QByteArray CsvOfPeriod(const PeriodExport& period)
     out.append(LineEnd);
     appendLine(&out, textCells(TitleCells(period, DetailTitle)));
     appendLine(&out, textCells(DetailHeadings()));
-    for (const DetailRow& row : period.details)
-        appendLine(&out, textCells({period.employees.at(row.employee), row.day.toString(Qt::ISODate),
-                                    WeekdayName(row.day), period.captionOf(row.category), row.remark}));
+    appendDetails(&out, period);
     return out;
 }
 

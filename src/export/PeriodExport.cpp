@@ -85,6 +85,11 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     QHash<QString, int> rowOf;
     for (int i = source.employees.size() - 1; i >= 0; --i)
         rowOf.insert(source.employees.at(i), i);
+    // Days are matched by their stored key, as every reader of `who` matches them.
+    QHash<QString, int> offsetOf;
+    offsetOf.reserve(result->dayCount());
+    for (int d = 0; d < result->dayCount(); ++d)
+        offsetOf.insert(DateKeyOf(first.addDays(d)), d);
 
     QSqlQuery query(source.db);
     query.setForwardOnly(true);
@@ -105,13 +110,14 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
         }
         if (row < 0)
             continue;
-        const QDate day = DateOfText(query.value(1).toString());
-        if (!day.isValid() || day < first || day > last)
+        const int offset = offsetOf.value(query.value(1).toString(), -1);
+        if (offset < 0)
             continue;
+        const QDate day = first.addDays(offset);
         const int category = CategoryOfStatus(query.value(2).toString());
         const QString remark = query.value(3).toString();
         countDay(&result->summary[row], category, !remark.isEmpty());
-        result->grid[row][int(first.daysTo(day))] = char(category);
+        result->grid[row][offset] = char(category);
         if (category > 0 || !remark.isEmpty())
             details[row].append({row, day, category, remark});
     }
