@@ -90,6 +90,27 @@ void DrawMonthBench(benchmark::State& state)
 }
 BENCHMARK(DrawMonthBench)->Unit(benchmark::kMicrosecond);
 
+// The drawing as the user sees it: the window shown and the repaint of the changed cells processed.
+void DrawMonthShown(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    p.window->show();
+    QApplication::processEvents();
+    int turn = 0;
+    for (auto _ : state) {
+        SelectedEmployee = Employees[turn++ % 2];
+        DrawMonth(*p.window);
+        QApplication::processEvents();
+    }
+    p.window->hide();
+    QApplication::processEvents();
+}
+BENCHMARK(DrawMonthShown)->Unit(benchmark::kMicrosecond);
+
 // The same drawing when the cells already show it (a redraw of the same month and employee):
 // the query and the comparison of every cell, without repainting.
 void DrawMonthUnchanged(benchmark::State& state)

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -23,8 +25,14 @@ using namespace vantrel::bench;
 namespace
 {
 
-// Runs a program to its end; false when it could not start or did not end with code 0.
-bool runToEnd(const QString& program)
+struct RunUsage {
+    long peakKiB = 0; // peak resident memory
+    double cpuMs = 0; // processor time, user and system
+};
+
+// Runs a program to its end; false when it could not start or did not end with code 0. What the
+// process used goes into `used` when given.
+bool runToEnd(const QString& program, RunUsage* used = nullptr)
 {
     const QByteArray path = QFile::encodeName(program);
     char* argv[] = {const_cast<char*>(path.constData()), nullptr};
@@ -32,17 +40,33 @@ bool runToEnd(const QString& program)
     if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) != 0)
         return false;
     int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ended = wait4(pid, &status, 0, &usage) == pid;
+    if (used) {
+        used->peakKiB = usage.ru_maxrss;
+        used->cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Times the runs. Counters: peak_MiB, the largest peak resident memory of a run, and cpu_ms, the
+// processes' processor time per run (less disturbed by other work on the machine than the time).
 void Measure(benchmark::State& state, const QString& program)
 {
+    long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
-        if (!runToEnd(program)) {
+        RunUsage run;
+        if (!runToEnd(program, &run)) {
             state.SkipWithError("the program failed");
             return;
         }
+        peak = std::max(peak, run.peakKiB);
+        cpu += run.cpuMs;
     }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    state.counters["cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // The program runs from a folder of its own holding a copy of the benchmark database (the

@@ -1,22 +1,31 @@
-// The statistics report for an employee with ten years of records (3,650 days) in the
-// 1,000,000-record bench database: fetching, tallying and building the page, and showing it.
+// The statistics report for an employee with ten years of records (3,650 days) and one with 7,000
+// days in the 1,000,000-record bench database: fetching, tallying and building the page, showing
+// it from the click to the first screen painted, and scrolling it; and the query of "所有记录" in
+// databases of 10,000 and 10,000,000 records.
 
+#include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
+#include "support/SizedDatabase.h"
 
+#include "app/GlobalState.h"
 #include "platform/Gbk.h"
+#include "stats/FaceButton.h"
 #include "stats/ReportAssets.h"
 #include "stats/ReportPage.h"
 #include "stats/ReportQuery.h"
 #include "stats/ReportView.h"
+#include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
 #include "store/RecordSet.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -95,14 +104,13 @@ private:
     }
 
 // Reference: the same rows read by a bare prepared query into texts, nothing else.
-void BareAllRecordsQuery(benchmark::State& state)
+void RunBareQuery(benchmark::State& state, const QSqlDatabase& db, const QString& employee)
 {
-    REQUIRE_FIXTURE(state);
-    QSqlQuery q(TenYears::instance().database());
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"));
     for (auto _ : state) {
-        q.addBindValue(TenYears::employee());
+        q.addBindValue(employee);
         q.exec();
         qsizetype characters = 0;
         while (q.next())
@@ -110,6 +118,12 @@ void BareAllRecordsQuery(benchmark::State& state)
                 q.value(0).toString().size() + q.value(1).toString().size() + q.value(2).toString().size();
         benchmark::DoNotOptimize(characters);
     }
+}
+
+void BareAllRecordsQuery(benchmark::State& state)
+{
+    REQUIRE_FIXTURE(state);
+    RunBareQuery(state, TenYears::instance().database(), TenYears::employee());
 }
 BENCHMARK(BareAllRecordsQuery)->Unit(benchmark::kMillisecond);
 
@@ -151,60 +165,152 @@ void ReportPageGbkBytes(benchmark::State& state)
 }
 BENCHMARK(ReportPageGbkBytes)->Unit(benchmark::kMillisecond);
 
-// The page file read, laid out in the report view and its first screen painted (limit 300 ms).
-void ReportViewFirstScreen(benchmark::State& state)
-{
-    REQUIRE_FIXTURE(state);
-    ReportView view;
-    view.resize(ViewSize);
-    view.show();
-    for (auto _ : state) {
-        view.showFile(TenYears::instance().pagePath());
-        benchmark::DoNotOptimize(view.viewport()->grab().width());
-    }
-}
-BENCHMARK(ReportViewFirstScreen)->Unit(benchmark::kMillisecond);
+// The program with the statistics window open on a copy of the bench database, with employees of
+// 3,650 and 7,000 days added.
+struct StatsProgram : BenchProgram {
+    StatsWindow* stats = nullptr;
 
-// The whole page in the document, as printing needs it.
-void ReportViewWholePage(benchmark::State& state)
-{
-    REQUIRE_FIXTURE(state);
-    ReportView view;
-    view.resize(ViewSize);
-    view.show();
-    for (auto _ : state) {
-        view.showFile(TenYears::instance().pagePath());
-        view.finishLoading();
-        benchmark::DoNotOptimize(view.document()->size().height());
-    }
-}
-BENCHMARK(ReportViewWholePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+    static QString employeeOf(int days) { return QStringLiteral("员工%1天").arg(days); }
 
-// Reference: a plain text browser given the same page at once.
-void PlainTextBrowserFirstScreen(benchmark::State& state)
+    StatsProgram()
+    {
+        if (!window || !addEmployee(TenYearsOfDays, 1) || !addEmployee(7000, 2))
+            return;
+        SelectedEmployee = employeeOf(TenYearsOfDays);
+        OpenStatistics(*window);
+        stats = window->findChild<StatsWindow*>();
+        if (!stats)
+            return;
+        stats->showNormal();
+        stats->resize(ViewSize + QSize(16 + 17, 72 + 24));
+        QApplication::processEvents();
+    }
+
+    // The employee's days: the days of bench employees `from` and on, the later ones moved back
+    // by the bench's 5,000 days each so every day is different.
+    bool addEmployee(int days, int from)
+    {
+        QSqlQuery q(window->connection().database());
+        int added = 0;
+        for (int part = 0; added < days; ++part) {
+            const int take = std::min(days - added, BenchDaysPerEmployee);
+            const QString shift = QStringLiteral("-%1 days").arg(part * BenchDaysPerEmployee);
+            q.prepare(QStringLiteral(
+                "insert into who (myname, mydate, myinfo, beizhu, mytime) "
+                "select ?, replace(date(replace(mydate, '/', '-'), ?), '-', '/'), myinfo, beizhu, "
+                "datetime(mytime, ?) from who where myname=? order by mydate desc limit ?"));
+            q.addBindValue(employeeOf(days));
+            q.addBindValue(shift);
+            q.addBindValue(shift);
+            q.addBindValue(BenchEmployee(from + part));
+            q.addBindValue(take);
+            if (!q.exec() || q.numRowsAffected() != take)
+                return false;
+            added += take;
+        }
+        return true;
+    }
+};
+
+StatsProgram& statsProgram()
 {
-    REQUIRE_FIXTURE(state);
-    QFile file(TenYears::instance().pagePath());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    QTextBrowser browser;
-    browser.resize(ViewSize);
-    browser.setSearchPaths({TenYears::instance().folder()});
-    browser.show();
+    static StatsProgram instance;
+    return instance;
+}
+
+#define REQUIRE_STATS(state)                                                                                 \
+    if (!statsProgram().stats) {                                                                             \
+        (state).SkipWithError("the statistics window did not open on the bench database");                   \
+        return;                                                                                              \
+    }
+
+// Reference: the bare prepared query of the same rows on the program's database.
+void BareQueryOfDays(benchmark::State& state)
+{
+    REQUIRE_STATS(state);
+    RunBareQuery(state, statsProgram().window->connection().database(),
+                 StatsProgram::employeeOf(int(state.range(0))));
+}
+BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
+
+// "所有记录" from the click to the whole report ready (page file written, view filled) and its
+// first screen painted on the shown window.
+void AllRecordsClickToFirstScreen(benchmark::State& state)
+{
+    REQUIRE_STATS(state);
+    StatsWindow* stats = statsProgram().stats;
+    SelectedEmployee = StatsProgram::employeeOf(int(state.range(0)));
     for (auto _ : state) {
-        browser.setHtml(platform::fromGbk(bytes));
-        benchmark::DoNotOptimize(browser.viewport()->grab().width());
+        stats->periodButton(7)->click();
+        stats->view()->viewport()->repaint();
+    }
+    if (stats->view()->sheet().dayRowCount() != state.range(0))
+        state.SkipWithError("the report does not hold the employee's days");
+}
+BENCHMARK(AllRecordsClickToFirstScreen)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
+
+// Scrolling the 3,650-day report by a page: each repaint.
+void ScrollReportByPage(benchmark::State& state)
+{
+    REQUIRE_STATS(state);
+    StatsWindow* stats = statsProgram().stats;
+    SelectedEmployee = StatsProgram::employeeOf(TenYearsOfDays);
+    stats->periodButton(7)->click();
+    QScrollBar* bar = stats->view()->verticalScrollBar();
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum())
+            bar->setValue(0);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        stats->view()->viewport()->repaint();
     }
 }
-BENCHMARK(PlainTextBrowserFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScrollReportByPage)->Unit(benchmark::kMillisecond);
+
+// "所有记录"'s query of one employee's 3,650 days in databases of 10,000 and 10,000,000 records.
+class SizedDatabase
+{
+public:
+    explicit SizedDatabase(qint64 records)
+    {
+        const QString path = SizedBenchDatabase(records);
+        m_ready = !path.isEmpty() && m_connection.connect(path) && m_records.bind(m_connection);
+    }
+    bool ready() const { return m_ready; }
+    RecordSet& records() { return m_records; }
+
+private:
+    DbConnection m_connection;
+    RecordSet m_records;
+    bool m_ready = false;
+};
+
+void AllRecordsQueryBySize(benchmark::State& state)
+{
+    static std::map<qint64, std::unique_ptr<SizedDatabase>> databases;
+    auto& database = databases[state.range(0)];
+    if (!database)
+        database = std::make_unique<SizedDatabase>(state.range(0));
+    if (!database->ready()) {
+        state.SkipWithError("no sized bench database");
+        return;
+    }
+    for (auto _ : state) {
+        const ReportQueryResult result = QueryReportAllRecords(database->records(), SizedEmployee());
+        if (result.recordCount != SizedEmployeeDays)
+            state.SkipWithError("unexpected records");
+        benchmark::DoNotOptimize(result.model.rows.size());
+    }
+}
+BENCHMARK(AllRecordsQueryBySize)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunInterleaved(argc, argv);
+    statsProgram().window.reset();
     return 0;
 }

@@ -11,8 +11,7 @@
 #include "stats/ReportPage.h"
 #include "stats/ReportView.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 using namespace vantrel;
@@ -50,7 +49,8 @@ void checkPage(const QString& page)
     FUZZ_CHECK(platform::fromGbk(ReportPageBytes(page)) == page);
 }
 
-void showPage(const QString& page)
+// Draws the report in the real view: the rows in sight are laid out and painted, hostile text included.
+void showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions)
 {
     static QTemporaryDir folder;
     static ReportView* view = [] {
@@ -58,17 +58,8 @@ void showPage(const QString& page)
         v->resize(900, 600);
         return v;
     }();
-    // Written plainly, not through the program's safe writer: its flush to disk per run would
-    // cost most of the fuzzing time.
-    QFile file(folder.filePath(ReportFileName));
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(ReportPageBytes(page)) >= 0);
-    file.close();
-    FUZZ_CHECK(view->showFile(file.fileName()));
-    view->finishLoading();
-    view->document()->size(); // lays the page out
-    // The view lets go of the previous page's document through the event loop, which a fuzz run lacks.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view->showReport(model, employee, captions, folder.path() + u'/');
+    FUZZ_CHECK(!view->grab().isNull());
 }
 
 } // namespace
@@ -79,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const PageInput input = readInput(fuzz::TextOf(fuzz::BytesOf(data, size)));
 
     const ReportModel byRecord = ModelForRecords(input.records);
-    FUZZ_CHECK(byRecord.rows.size() == input.records.size());
+    FUZZ_CHECK(byRecord.rows.size() <= input.records.size()); // one row per stored day
     const QString page = BuildReportPage(byRecord, input.employee, input.captions);
     checkPage(page);
     checkPage(BuildReportPage(ModelForDays(input.days, input.records), input.employee, input.captions));
-    showPage(page);
+    showReport(byRecord, input.employee, input.captions);
     return 0;
 }

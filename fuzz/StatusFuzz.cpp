@@ -1,27 +1,31 @@
-// Stored status texts (`myinfo`) as numbers, categories and colours.
+// Stored status texts (`myinfo`) and colours (`colorset`.`colors`) as categories and colours.
 
 #include "FuzzSupport.h"
 
+#include "app/Colours.h"
 #include "legend/Legend.h"
 #include "stats/ReportModel.h"
+#include "store/StoredValues.h"
 
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString status = fuzz::TextOf(fuzz::BytesOf(data, size));
-    const int category = CategoryOfStatus(status);
-    FUZZ_CHECK(category >= 0 && category <= LegendCount);
-    // Only a plain number names a category, so the trimmed text reads back as that number.
+    const QString text = fuzz::TextOf(fuzz::BytesOf(data, size));
+    const int category = CategoryOfStatus(text);
+    FUZZ_CHECK(category >= 0 && category <= StatusCategoryCount);
     if (category > 0)
-        FUZZ_CHECK(status.trimmed().toInt() == category);
+        FUZZ_CHECK(text.trimmed().toInt() == category);
     // No legend labels exist here, so every status draws white.
-    FUZZ_CHECK(ColourOfStatus(status) == White);
+    FUZZ_CHECK(ColourOfStatus(text) == White);
 
-    const CategoryCounts counts = TallyRecords({{QStringLiteral("2015/03/02"), status, QString()}});
+    const CategoryCounts counts = TallyRecords({{QStringLiteral("2015/03/02"), text, QString()}});
     int total = 0;
     for (const int count : counts)
         total += count;
     FUZZ_CHECK(total == (category > 0 ? 1 : 0));
+
+    FUZZ_CHECK(StoredColour(text, White + 1) <= White + 1);
+    FUZZ_CHECK(!DisplayText(text).contains(QChar(0)));
     return 0;
 }

@@ -85,7 +85,7 @@ void LoginWindow::buildControls()
 {
     auto* picture = new QToolButton(this);
     Place(picture, QStringLiteral("图形按钮1"), QRect(-6, 20, 86, 96));
-    picture->setIcon(QIcon(QStringLiteral(":/admin/login.png")));
+    picture->setIcon(QIcon(QPixmap(QStringLiteral(":/admin/login.png"), "PNG")));
     picture->setIconSize(QSize(86, 96));
     picture->setAutoRaise(true);
     picture->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include "admin/WelcomeSettings.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/WindowKeys.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* par
 {
     auto* badge = new QLabel(parent);
     Place(badge, objectName, geometry);
-    badge->setPixmap(QPixmap(BadgePicture));
+    badge->setPixmap(QPixmap(BadgePicture, "PNG"));
     badge->setScaledContents(true);
     return badge;
 }
@@ -100,6 +101,8 @@ void WelcomeWindow::buildButtons()
     m_cancelButton = new QPushButton(QStringLiteral("取消(&E)"), this);
     Place(m_cancelButton, QStringLiteral("按钮2"), QRect(394, 300, 96, 24));
     connect(m_cancelButton, &QPushButton::clicked, this, &WelcomeWindow::cancel);
+    m_saveButton->setDefault(true);
+    SetWindowKeys(this, m_saveButton, [this] { cancel(); });
 }
 
 void WelcomeWindow::showSettings(const WelcomeSettings& settings)

@@ -6,16 +6,48 @@
 
 namespace vantrel
 {
+namespace
+{
+
+const QColor TodayOutline(0xd0, 0x20, 0x20);
+const QColor FocusOutline(0x10, 0x30, 0x90);
+
+} // namespace
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
+    m_lastPress = event->position().toPoint();
     QLabel::mousePressEvent(event);
     emit pressed(event->button());
 }
 
-DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent) {}
+DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void DayCell::setToday(bool today)
+{
+    if (today == m_today)
+        return;
+    m_today = today;
+    update();
+}
+
+void DayCell::focusInEvent(QFocusEvent* event)
+{
+    ClickableLabel::focusInEvent(event);
+    update();
+}
+
+void DayCell::focusOutEvent(QFocusEvent* event)
+{
+    ClickableLabel::focusOutEvent(event);
+    update();
+}
 
 void DayCell::setBackground(Colorref colour)
 {
@@ -25,13 +57,34 @@ void DayCell::setBackground(Colorref colour)
     update();
 }
 
-void DayCell::paintEvent(QPaintEvent* event)
+void DayCell::paintEvent(QPaintEvent*)
 {
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), ColorOf(m_background));
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorOf(m_background));
+    drawFrame(&painter);
+    if (m_caption.text() != text()) {
+        m_caption.setText(text());
+        m_caption.setTextFormat(Qt::PlainText);
+        m_caption.prepare(QTransform(), font());
     }
-    ClickableLabel::paintEvent(event);
+    const QRect room = contentsRect();
+    const QSizeF size = m_caption.size();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(
+        QPointF(room.x() + (room.width() - size.width()) / 2, room.y() + (room.height() - size.height()) / 2),
+        m_caption);
+    if (!m_today && !hasFocus())
+        return;
+    // Today: a red line just inside the box; the focused day: a thicker dark line inside that.
+    const QRect box = rect().adjusted(1, 1, -2, -2);
+    if (m_today) {
+        painter.setPen(QPen(TodayOutline, 1));
+        painter.drawRect(box);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(FocusOutline, 2));
+        painter.drawRect(box.adjusted(2, 2, -1, -1));
+    }
 }
 
 QSize ClientSizeOf(const QSize& outerSize)

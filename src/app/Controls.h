@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStaticText>
 #include <QWidget>
 
 class QToolButton;
@@ -20,16 +21,23 @@ class ClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
+    // Where the last press was, in the label's own coordinates.
+    QPoint lastPressPosition() const { return m_lastPress; }
 
 signals:
     void pressed(Qt::MouseButton button);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPoint m_lastPress;
 };
 
-// A calendar day cell: a clickable label that paints its own background colour, so recolouring it
-// stores the colour and repaints the cell (no palette change to spread through the widget).
+// A calendar day cell: a clickable label that paints itself whole (its background colour, its box
+// and its caption), so recolouring it stores the colour and repaints the cell alone: no palette
+// change spreads through the widget and nothing beneath it is painted first.
+// It takes the keyboard focus and is outlined while it has it; today's cell carries an outline too.
 class DayCell : public ClickableLabel
 {
     Q_OBJECT
@@ -37,12 +45,18 @@ public:
     explicit DayCell(const QString& text, QWidget* parent = nullptr);
     Colorref background() const { return m_background; }
     void setBackground(Colorref colour);
+    bool isToday() const { return m_today; }
+    void setToday(bool today);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Colorref m_background = White;
+    QStaticText m_caption; // laid out once per caption
+    bool m_today = false;
 };
 
 // A label whose background shows through.

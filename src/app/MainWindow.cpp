@@ -5,6 +5,7 @@
 #include "app/Colours.h"
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
+#include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
 #include "holidays/HolidaysWindow.h"
@@ -64,6 +65,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    SetProgramIdentity();
     move(WindowGeometry.topLeft());
     buildMenuBar();
     // The designed client area lies below the menu bar; the window grows by the bar's height.
@@ -127,6 +129,7 @@ void MainWindow::buildControls()
     m_employeeList = new QListWidget(m_content);
     Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 20, 128, 269));
     m_employeeList->setIconSize(QSize(24, 24));
+    m_employeeList->setUniformItemSizes(true); // every row is one name beside the heart: measured once
     m_employeeList->setEnabled(false);
 
     buildLegendLabels();
@@ -230,6 +233,9 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
         m_book->reloadHolidays(nullptr);
         m_book->reload();
     });
+    // Checked once the refused change has been reported, so its message comes first.
+    connect(m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
+            Qt::QueuedConnection);
 
     for (int n = 1; n <= LegendCount; ++n)
         LegendLabels[n] = legendLabel(n);

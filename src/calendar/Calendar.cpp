@@ -3,6 +3,7 @@
 #include "app/Colours.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "calendar/DayKeys.h"
 #include "calendar/DayRecords.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/RemarkEntry.h"
@@ -139,6 +140,7 @@ void DrawMonth(MainWindow& window)
         } else
             hideCell(cell);
     }
+    MarkToday(window, platform::Clock::currentDate());
 }
 
 void RequestDrawing(MainWindow& window)
@@ -163,7 +165,8 @@ void AttachCalendar(MainWindow& window)
             continue;
         QObject::connect(cell, &ClickableLabel::pressed, &window, [&window, cell](Qt::MouseButton button) {
             if (button == Qt::LeftButton)
-                PressDayCell(window, cell->property("tag").toString().toInt());
+                OpenStatusMenu(window, cell->property("tag").toString().toInt(),
+                               cell->mapToGlobal(cell->lastPressPosition()));
         });
     }
     AttachRemarkEntry(window);
@@ -176,6 +179,7 @@ void AttachCalendar(MainWindow& window)
         QObject::connect(book, &AttendanceBook::reloaded, &window, [&window] { DrawMonth(window); });
         QObject::connect(book, &AttendanceBook::holidaysChanged, &window, [&window] { DrawMonth(window); });
     }
+    AttachDayKeys(window);
 }
 
 bool ShowsDays(MainWindow& window, const QStringList& employees, const QDate& first, const QDate& last)

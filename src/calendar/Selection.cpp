@@ -25,11 +25,16 @@ void showCalendarControls(MainWindow& window, bool shown)
 }
 
 // Runs the selection on every left press in the list's viewport, on an item or on the empty
-// area below the items (which clears the selection).
+// area below the items (which clears the selection). A current item moved by the keyboard (arrow
+// keys, Home/End, typing a name's first letters) is chosen the same way.
 class EmployeeListClicks : public QObject
 {
 public:
-    EmployeeListClicks(MainWindow& window) : QObject(window.employeeList()), m_window(window) {}
+    EmployeeListClicks(MainWindow& window) : QObject(window.employeeList()), m_window(window)
+    {
+        connect(window.employeeList(), &QListWidget::itemSelectionChanged, this,
+                [this] { chooseSelected(); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -40,18 +45,31 @@ protected:
         QListWidget* list = m_window.employeeList();
         if (press->button() != Qt::LeftButton || !list->isEnabled())
             return false;
+        m_clicking = true;
         if (QListWidgetItem* item = list->itemAt(press->position().toPoint())) {
             list->setCurrentItem(item);
         } else {
             list->clearSelection();
             list->setCurrentItem(nullptr);
         }
+        m_clicking = false;
         SelectEmployee(m_window);
         return false;
     }
 
 private:
+    // A move that leaves the current item unselected (the focus entering the list, Ctrl with an
+    // arrow) only shows where the cursor stands; Space then selects it.
+    void chooseSelected()
+    {
+        QListWidget* list = m_window.employeeList();
+        if (m_clicking || !list->isEnabled() || list->selectedItems().isEmpty())
+            return;
+        SelectEmployee(m_window);
+    }
+
     MainWindow& m_window;
+    bool m_clicking = false;
 };
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPixmap>
 
 namespace vantrel
@@ -21,7 +21,8 @@ namespace
 {
 
 const QSize MenuSize(98, 238);
-const QPoint PointerOffset(30, -70);
+// The menu's top-left corner from the point it opens at (where the cell was pressed).
+const QPoint AnchorOffset(30, -70);
 
 struct MenuRow {
     QRect label;
@@ -46,7 +47,7 @@ ClickableLabel* makePicture(const QString& name, const QString& resource, const 
 {
     auto* picture = new ClickableLabel(QString(), parent);
     Place(picture, name, geometry);
-    picture->setPixmap(QPixmap(resource));
+    picture->setPixmap(QPixmap(resource, "PNG"));
     picture->setCursor(Qt::PointingHandCursor);
     return picture;
 }
@@ -89,6 +90,44 @@ StatusMenu::StatusMenu(MainWindow& window) : QWidget(&window, Qt::Popup | Qt::Fr
     buildCategories(frame);
     buildActions(frame);
     applyLegend(window);
+    m_items = m_categories;
+    m_items << m_clearLabel << m_remarkLabel;
+    setCurrentItem(0);
+}
+
+void StatusMenu::setCurrentItem(int item)
+{
+    m_items.at(m_current)->setFrameShape(QFrame::NoFrame);
+    m_current = item;
+    m_items.at(m_current)->setFrameShape(QFrame::Box);
+}
+
+void StatusMenu::chooseItem(int item)
+{
+    if (item < LegendCount)
+        emit categoryChosen(item + 1);
+    else if (item == LegendCount)
+        emit clearChosen();
+    else
+        emit remarkChosen();
+}
+
+void StatusMenu::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const int items = int(m_items.size());
+    if (key == Qt::Key_Down || key == Qt::Key_Up)
+        setCurrentItem((m_current + (key == Qt::Key_Down ? 1 : items - 1)) % items);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        chooseItem(m_current);
+    else if (key >= Qt::Key_1 && key < Qt::Key_1 + LegendCount)
+        chooseItem(key - Qt::Key_1);
+    else if (key == Qt::Key_0 || key == Qt::Key_Delete)
+        chooseItem(LegendCount);
+    else if (key == Qt::Key_F2)
+        chooseItem(LegendCount + 1);
+    else
+        QWidget::keyPressEvent(event); // Escape closes the pop-up
 }
 
 void StatusMenu::buildCategories(QFrame* frame)
@@ -146,14 +185,14 @@ void StatusMenu::applyLegend(MainWindow& window)
     ApplyLegendRows(window.records(), labels);
 }
 
-void PressDayCell(MainWindow& window, int cell)
+void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
 {
     ClickedCellIndex = cell;
     if (cell < 1 || cell > DayCellCount)
         return;
     closeStatusMenus(window);
     auto* menu = new StatusMenu(window);
-    menu->move(QCursor::pos() + PointerOffset);
+    menu->move(anchor + AnchorOffset);
     QObject::connect(menu, &StatusMenu::categoryChosen, &window,
                      [&window](int category) { RecordDayStatus(window, category); });
     QObject::connect(menu, &StatusMenu::clearChosen, &window, [&window] { RecordDayStatus(window, 0); });

@@ -15,7 +15,9 @@ class MainWindow;
 
 // The caption-less menu that opens beside the pointer when a day cell is pressed: the eight
 // legend categories in their colours, "清空颜色" and "填写备注". It closes when it loses the focus
-// (a press anywhere outside it) and is destroyed when closed.
+// (a press anywhere outside it) and is destroyed when closed. By keyboard: Up and Down move the
+// outlined item, Enter or Space chooses it, digits 1..8 choose a category, 0 or Delete clears,
+// F2 asks for the remark, Escape closes.
 class StatusMenu : public QWidget
 {
     Q_OBJECT
@@ -28,24 +30,34 @@ public:
     // Adds "只标记工作日" below the actions (the team sheet's menu): when checked, a choice marks
     // only the selection's workdays.
     QCheckBox* addWorkdaysOnlyOption();
+    // The item Enter chooses: 0..7 the categories, 8 clear, 9 remark.
+    int currentItem() const { return m_current; }
 
 signals:
     void categoryChosen(int category);
     void clearChosen();
     void remarkChosen();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildCategories(QFrame* frame);
+    void setCurrentItem(int item);
+    void chooseItem(int item);
     void buildActions(QFrame* frame);
     void applyLegend(MainWindow& window);
 
     QList<ClickableLabel*> m_categories;
     ClickableLabel* m_clearLabel = nullptr;
     ClickableLabel* m_remarkLabel = nullptr;
+    QList<ClickableLabel*> m_items; // in the order Up and Down step through
+    int m_current = 0;
 };
 
-// A left press on day cell `cell` (its tag): remembers it and opens the StatusMenu for it.
-void PressDayCell(MainWindow& window, int cell);
+// A left press on day cell `cell` (its tag) at `anchor` (screen coordinates, taken from the cell):
+// remembers the cell and opens the StatusMenu beside the anchor.
+void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor);
 
 // Stores `statusCode` (1..8 a category, 0 to clear) for the pressed day and the chosen employee
 // and paints the cell in that category's colour (white for 0). When storing fails the cell keeps

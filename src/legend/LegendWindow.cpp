@@ -2,8 +2,10 @@
 
 #include "app/Colours.h"
 #include "app/Controls.h"
+#include "app/ErrorText.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "platform/Files.h"
@@ -114,6 +116,7 @@ void LegendWindow::buildButtons()
     Place(m_cancelButton, QStringLiteral("按钮2"), QRect(QPoint(362, 271), ButtonSize));
     connect(m_saveButton, &QPushButton::clicked, this, &LegendWindow::SaveLegend);
     connect(m_cancelButton, &QPushButton::clicked, this, &LegendWindow::CancelLegend);
+    SetWindowKeys(this, m_saveButton, [this] { CancelLegend(); });
 }
 
 // The editor starts from what the main window's legend shows, not from the table.
@@ -149,7 +152,7 @@ bool LegendWindow::WriteLegendRows(QString* error)
     if (inTransaction) {
         if (ok && !db.commit()) {
             ok = false;
-            reason = db.lastError().text();
+            reason = UserErrorText(ClassifySqlError(db.lastError()), db.lastError().text());
         }
         if (!ok)
             db.rollback();

@@ -2,6 +2,7 @@
 
 #include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
+#include "store/RecordSet.h"
 
 #include <algorithm>
 
@@ -86,8 +87,14 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 {
     if (changes.isEmpty())
         return true;
-    if (!StoreDayChanges(m_db, changes, error))
+    StoreFailure failure;
+    if (!StoreDayChanges(m_db, changes, &failure)) {
+        const bool plain = failure.fault == StoreFault::None || failure.fault == StoreFault::Other;
+        Fail(error, plain ? failure.detail : StoreFaultText(failure));
+        if (failure.fault == StoreFault::Damaged)
+            emit damageReported();
         return false;
+    }
     QStringList employees;
     QDate first = changes.first().day;
     QDate last = first;

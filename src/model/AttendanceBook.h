@@ -67,6 +67,8 @@ signals:
     void legendChanged();
     void holidaysChanged();
     void reloaded();
+    // SQLite called the file damaged while a change was stored; the change was refused.
+    void damageReported();
 
 private:
     QSqlDatabase m_db;

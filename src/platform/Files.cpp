@@ -2,6 +2,8 @@
 
 #include "platform/Service.h"
 
+#include "app/ErrorText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -68,7 +70,7 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, bool ownerOnly
     const bool opened = file.open(QIODevice::WriteOnly) && (!ownerOnly || file.setPermissions(OwnerOnlyFile));
     if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file.error(), file.errorString());
         return false;
     }
     return true;

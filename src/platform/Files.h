@@ -12,7 +12,7 @@ class Files
 public:
     virtual ~Files() = default;
     // Replaces the file's content with `bytes` only once all of it is written:
-    // on failure the old content stays and `error` says why.
+    // on failure the old content stays and `error` explains why in plain Chinese (app/ErrorText.h).
     virtual bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) = 0;
     // As writeWhole, and the file is readable and writable by its owner only (0600), also when
     // it existed before with wider rights.

@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "calendar/Selection.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -58,6 +59,7 @@ RosterWindow::RosterWindow(MainWindow& mainWindow)
     connect(m_upButton, &QPushButton::clicked, this, [this] { MoveName(-1); });
     connect(m_downButton, &QPushButton::clicked, this, [this] { MoveName(+1); });
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    SetWindowKeys(this, nullptr, [this] { close(); });
 
     move(mainWindow.x(), y());
     FillRosterEditorList();

@@ -40,12 +40,12 @@ void SaveReportPicture(QWidget* parent, ReportView* view)
 
 void PreviewReport(QWidget* parent, ReportView* view)
 {
-    if (!view || view->shownFile().isEmpty())
+    if (!view || !view->hasReport())
         return;
     const QPointer<ReportView> shown = view;
     platform::PrintPreview::instance().preview(parent, [shown](QPrinter* printer) {
         if (shown)
-            shown->printPage(printer);
+            shown->printReport(printer);
     });
 }
 

@@ -13,7 +13,7 @@ class ReportView;
 // writes what the view shows as a 24-bit BMP. A cancel writes nothing; a failed write is said.
 void SaveReportPicture(QWidget* parent, ReportView* view);
 
-// The print preview of the whole report page; nothing when no page is shown.
+// The print preview of the whole report, drawn from its data; nothing when no report is shown.
 void PreviewReport(QWidget* parent, ReportView* view);
 
 } // namespace vantrel

@@ -1,236 +1,243 @@
 #include "stats/ReportView.h"
 
-#include "platform/Gbk.h"
+#include "stats/RemarkWindow.h"
+#include "stats/ReportPrint.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QPrinter>
-#include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
 
 namespace vantrel
 {
 namespace
 {
 
-const QString TableOpen = QStringLiteral("<table");
-const QString TableClose = QStringLiteral("</table>");
-const QString RowClose = QStringLiteral("</tr>");
-// No day row is lower than this: the first part holds at least a screen of rows.
-constexpr int SmallestRowHeight = 16;
-
-// A page of one table, cut into what stands before its rows, its rows and what follows them.
-struct TablePage {
-    bool ok = false;
-    QString before;   // up to and including the table's opening tag
-    QString tableTag; // the opening tag alone
-    QStringList rows; // each up to and including its "</tr>"
-    QString after;    // from the last row's end to the end of the page
-};
-
-TablePage cutTablePage(const QString& html)
-{
-    TablePage page;
-    const qsizetype table = html.indexOf(TableOpen, 0, Qt::CaseInsensitive);
-    if (table < 0 || html.indexOf(TableOpen, table + 1, Qt::CaseInsensitive) >= 0)
-        return page; // no table, or tables in tables: shown as one piece
-    const qsizetype tagEnd = html.indexOf(u'>', table);
-    if (tagEnd < 0)
-        return page;
-    page.before = html.left(tagEnd + 1);
-    page.tableTag = html.mid(table, tagEnd + 1 - table);
-    qsizetype from = tagEnd + 1;
-    for (qsizetype end; (end = html.indexOf(RowClose, from, Qt::CaseInsensitive)) >= 0;
-         from = end + RowClose.size())
-        page.rows.append(html.mid(from, end + RowClose.size() - from));
-    page.after = html.mid(from);
-    page.ok = !page.rows.isEmpty() && page.after.contains(TableClose, Qt::CaseInsensitive);
-    return page;
-}
-
-int rowSpanOf(const QString& row)
-{
-    static const QRegularExpression span(QStringLiteral("rowspan\\s*=\\s*\"?(\\d+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    int most = 1;
-    for (auto it = span.globalMatch(row); it.hasNext();)
-        most = qMax(most, it.next().captured(1).toInt());
-    return most;
-}
-
-// Rows the first part needs: every row a cell of it spans into, and a screen full.
-qsizetype firstPartRows(const QStringList& rows, int screenRows)
-{
-    qsizetype needed = screenRows;
-    qsizetype i = 0;
-    for (; i < rows.size() && i < needed; ++i)
-        needed = qMax(needed, i + rowSpanOf(rows[i]));
-    return qMin(needed, rows.size());
-}
-
-QTextTable* firstTable(QTextDocument* document)
-{
-    const QList<QTextFrame*> frames = document->rootFrame()->childFrames();
-    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.first());
-}
-
-// The empty paragraph at the end of the document, where the next part goes, takes no height,
-// so the parts join without a gap.
-void collapseLastBlock(QTextCursor& cursor)
-{
-    QTextBlockFormat block = cursor.blockFormat();
-    block.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    block.setTopMargin(0);
-    block.setBottomMargin(0);
-    cursor.setBlockFormat(block);
-    QTextCharFormat small;
-    small.setFontPointSize(1);
-    cursor.setBlockCharFormat(small);
-}
+// The page's body margin on the left; the page starts at the very top.
+constexpr int LeftMargin = 8;
 
 } // namespace
 
-ReportView::ReportView(QWidget* parent) : QTextBrowser(parent)
+ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setOpenLinks(false);
-    m_stepTimer.setSingleShot(true);
-    m_stepTimer.setInterval(0);
-    connect(&m_stepTimer, &QTimer::timeout, this, &ReportView::addNextRows);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(palette);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    updateScrollBars();
 }
 
-bool ReportView::showFile(const QString& path, QString* error)
+void ReportView::showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
+                            const QString& pictureFolder)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QString html = platform::fromGbk(file.readAll());
-    m_file = path;
-    m_folder = QFileInfo(path).absolutePath() + u'/';
-    showHtml(html);
-    return true;
+    m_sheet = ReportSheet(model, employee, captions, pictureFolder);
+    m_hasReport = true;
+    m_anchorRow = m_selectedFirst = m_selectedLast = -1;
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
-void ReportView::showHtml(const QString& html)
+void ReportView::updateScrollBars()
 {
-    m_stepTimer.stop();
-    m_rows.clear();
-    m_nextRow = 0;
-
-    // A new document each time: pictures are read again (the legend pictures may have changed).
-    const QPointer<QTextDocument> previous = document();
-    auto* fresh = new QTextDocument(this);
-    TablePage page = cutTablePage(html);
-    if (!page.ok) {
-        fresh->setHtml(html);
-    } else {
-        const qsizetype first = firstPartRows(page.rows, qMax(1, viewport()->height() / SmallestRowHeight));
-        QString firstPart = page.before;
-        for (qsizetype i = 0; i < first; ++i)
-            firstPart += page.rows[i];
-        firstPart += page.after;
-        fresh->setHtml(firstPart);
-        m_tableTag = page.tableTag;
-        m_rows = std::move(page.rows);
-        m_nextRow = first;
-    }
-    setDocument(fresh);
-    if (previous && previous->parent() == this)
-        previous->deleteLater();
-    m_firstTable = firstTable(fresh);
-    if (isLoading())
-        m_stepTimer.start();
+    const QSize shown = viewport()->size();
+    const int height = m_hasReport ? m_sheet.height() : 0;
+    const int width = m_hasReport ? LeftMargin + ReportSheet::Width : 0;
+    verticalScrollBar()->setRange(0, std::max(0, height - shown.height()));
+    verticalScrollBar()->setPageStep(shown.height());
+    verticalScrollBar()->setSingleStep(m_sheet.rowHeight());
+    horizontalScrollBar()->setRange(0, std::max(0, width - shown.width()));
+    horizontalScrollBar()->setPageStep(shown.width());
+    horizontalScrollBar()->setSingleStep(m_sheet.rowHeight());
 }
 
-void ReportView::addNextRows()
+QPoint ReportView::sheetOrigin() const
 {
-    appendRows(RowsPerStep);
-    if (isLoading())
-        m_stepTimer.start();
+    return {LeftMargin - horizontalScrollBar()->value(), -verticalScrollBar()->value()};
 }
 
-void ReportView::finishLoading()
+int ReportView::firstRowInSight() const
 {
-    m_stepTimer.stop();
-    while (isLoading())
-        appendRows(RowsPerStep);
+    if (!m_hasReport)
+        return -1;
+    const int row = std::max(0, m_sheet.rowAt(verticalScrollBar()->value()));
+    return row < m_sheet.rowCount() ? row : -1;
 }
 
-void ReportView::appendRows(qsizetype count)
+int ReportView::lastRowInSight() const
 {
-    const qsizetype end = qMin(m_rows.size(), m_nextRow + count);
-    if (end <= m_nextRow)
+    if (!m_hasReport || firstRowInSight() < 0)
+        return -1;
+    const int bottom = verticalScrollBar()->value() + viewport()->height() - 1;
+    return std::min(m_sheet.rowCount() - 1, m_sheet.rowAt(bottom));
+}
+
+QRect ReportView::rowRect(int row) const
+{
+    const QPoint origin = sheetOrigin();
+    return QRect(origin.x(), origin.y() + m_sheet.rowTop(row), ReportSheet::Width, m_sheet.rowHeight());
+}
+
+int ReportView::rowAtViewport(const QPoint& point) const
+{
+    if (!m_hasReport)
+        return -1;
+    const int row = m_sheet.rowAt(point.y() - sheetOrigin().y());
+    return row >= 0 && row < m_sheet.rowCount() ? row : -1;
+}
+
+void ReportView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), Qt::white);
+    m_paintedFirst = m_paintedLast = -1;
+    if (!m_hasReport)
         return;
-    QString html = m_tableTag;
-    for (qsizetype i = m_nextRow; i < end; ++i)
-        html += m_rows[i];
-    html += TableClose;
-    m_nextRow = end;
-    if (m_nextRow >= m_rows.size()) {
-        m_rows.clear();
-        m_nextRow = 0;
-    }
-
-    // The part is laid out as a table of its own; its columns take the first part's widths.
-    QTextDocument part;
-    part.setHtml(html);
-    if (QTextTable* table = firstTable(&part))
-        matchColumns(table);
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    collapseLastBlock(cursor);
-    cursor.insertFragment(QTextDocumentFragment(&part));
-    cursor.endEditBlock();
-}
-
-void ReportView::matchColumns(QTextTable* table) const
-{
-    if (!m_firstTable)
+    const QPoint origin = sheetOrigin();
+    painter.translate(origin);
+    const QRect dirty = event->rect().translated(-origin);
+    if (dirty.top() < m_sheet.headerHeight())
+        m_sheet.paintHeader(painter);
+    const int first = std::max(0, m_sheet.rowAt(dirty.top()));
+    const int last = std::min(m_sheet.rowCount() - 1, m_sheet.rowAt(dirty.bottom()));
+    if (first > last)
         return;
-    const QTextTableFormat first = m_firstTable->format();
-    const QList<QTextLength> widths = first.columnWidthConstraints();
-    if (widths.size() < table->columns())
+    m_sheet.paintRows(painter, first, last, m_selectedFirst, m_selectedLast);
+    if (first < ReportSheet::SummaryRows)
+        m_sheet.paintSummary(painter);
+    m_paintedFirst = first;
+    m_paintedLast = last;
+}
+
+void ReportView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void ReportView::selectRows(int first, int last)
+{
+    m_selectedFirst = std::min(first, last);
+    m_selectedLast = std::max(first, last);
+    viewport()->update();
+}
+
+QString ReportView::selectedText() const
+{
+    if (!m_hasReport || m_selectedFirst < 0)
+        return {};
+    QStringList lines;
+    for (int row = m_selectedFirst; row <= m_selectedLast && row < m_sheet.dayRowCount(); ++row)
+        lines.append(m_sheet.rowText(row));
+    return lines.join(u'\n');
+}
+
+void ReportView::copySelection() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void ReportView::printReport(QPrinter* printer) const
+{
+    if (m_hasReport)
+        PrintReportSheet(m_sheet, printer);
+}
+
+void ReportView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const int row = rowAtViewport(event->position().toPoint());
+    if (row < 0) {
+        clearSelection();
+        m_anchorRow = -1;
         return;
-    QList<QTextLength> own;
-    qreal total = 0;
-    for (int c = 0; c < table->columns(); ++c) {
-        if (widths[c].type() != QTextLength::FixedLength)
-            return;
-        own.append(widths[c]);
-        total += widths[c].rawValue();
     }
-    QTextTableFormat format = table->format();
-    format.setColumnWidthConstraints(own);
-    format.setWidth(QTextLength(QTextLength::FixedLength, total));
-    format.setAlignment(first.alignment());
-    format.setTopMargin(0);
-    format.setBottomMargin(0);
-    table->setFormat(format);
+    if (!(event->modifiers() & Qt::ShiftModifier) || m_anchorRow < 0)
+        m_anchorRow = row;
+    selectRows(m_anchorRow, row);
+    event->accept();
 }
 
-void ReportView::printPage(QPrinter* printer)
+void ReportView::mouseMoveEvent(QMouseEvent* event)
 {
-    finishLoading();
-    document()->print(printer);
+    if (!(event->buttons() & Qt::LeftButton) || m_anchorRow < 0)
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    const QPoint point = event->position().toPoint();
+    // Dragging past an edge scrolls on.
+    if (point.y() < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - m_sheet.rowHeight());
+    else if (point.y() >= viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + m_sheet.rowHeight());
+    const int y = std::clamp(point.y(), 0, viewport()->height() - 1);
+    const int row = rowAtViewport(QPoint(point.x(), y));
+    if (row >= 0)
+        selectRows(m_anchorRow, row);
+    event->accept();
 }
 
-QVariant ReportView::loadResource(int type, const QUrl& name)
+void ReportView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (type == QTextDocument::ImageResource && (name.isRelative() || name.isLocalFile())) {
-        const QString path = name.isRelative() ? m_folder + name.path() : name.toLocalFile();
-        const QImage image(path);
-        return image.isNull() ? QVariant() : QVariant(image);
+    event->accept();
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int row = rowAtViewport(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || row < 0 || !m_sheet.remarkShortened(row))
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    auto* shown = new RemarkWindow(m_sheet.rowText(row).section(u'\t', 0, 0), m_sheet.remark(row), window());
+    shown->show();
+    event->accept();
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
     }
-    return QTextBrowser::loadResource(type, name);
+    if (event->matches(QKeySequence::SelectAll)) {
+        if (m_hasReport && m_sheet.dayRowCount() > 0)
+            selectRows(0, m_sheet.dayRowCount() - 1);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool ReportView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showToolTip(event);
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ReportView::showToolTip(QEvent* event)
+{
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int row = rowAtViewport(help->pos());
+    const int x = help->pos().x() - sheetOrigin().x();
+    const bool onRemark = x >= ReportSheet::remarkLeft() && x < ReportSheet::summaryLeft();
+    if (row < 0 || !onRemark || !m_sheet.remarkShortened(row)) {
+        QToolTip::hideText();
+        return;
+    }
+    QString text = m_sheet.remark(row);
+    if (text.size() > ToolTipCharacters)
+        text = text.left(ToolTipCharacters) + u'…';
+    QToolTip::showText(help->globalPos(), text, viewport(), rowRect(row));
 }
 
 } // namespace vantrel

@@ -1,62 +1,76 @@
 #pragma once
 
-// The report area: a text browser that shows a report page file (GBK bytes) with the pictures
-// of the file's folder.
+// The report area: draws the report sheet from its data and paints only the rows in sight, so a
+// report of any length is ready at once and scrolls at the cost of one screen.
 //
-// A long report (years of days) is one large table, and laying out such a table at once takes
-// seconds. The view therefore loads the page's table in parts: the first part, which fills the
-// first screen, at once; the further rows afterwards, a batch at a time from the event loop, each
-// batch as a table of its own with the first part's column widths so the rows line up as one
-// table. finishLoading() completes the document at once (printing does).
+// Rows are selected with the mouse (a press, a drag, Shift to extend) or Ctrl+A, and Ctrl+C copies
+// their texts, one row a line, the remark whole. A shortened remark shows a part of its text as a
+// tool tip and the whole text in a window of its own on a double click.
 
-#include <QPointer>
-#include <QStringList>
-#include <QTextBrowser>
-#include <QTimer>
+#include "stats/ReportSheet.h"
+
+#include <QAbstractScrollArea>
 
 class QPrinter;
-class QTextTable;
 
 namespace vantrel
 {
 
-class ReportView : public QTextBrowser
+class ReportView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     explicit ReportView(QWidget* parent = nullptr);
 
-    // Shows the page file, read again even when it is the file already shown. False, with the
-    // reason, when the file cannot be read; the view then keeps what it showed.
-    bool showFile(const QString& path, QString* error = nullptr);
-    QString shownFile() const { return m_file; }
+    // Shows the report; `pictureFolder` holds the legend pictures. Starts at the top, nothing selected.
+    void showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
+                    const QString& pictureFolder);
+    bool hasReport() const { return m_hasReport; }
+    const ReportSheet& sheet() const { return m_sheet; }
 
-    // Whether rows of the page are still waiting to be added to the document.
-    bool isLoading() const { return m_nextRow < m_rows.size(); }
-    // Adds every waiting row now, so the document holds the whole page.
-    void finishLoading();
-    // The whole page, onto the printer.
-    void printPage(QPrinter* printer);
+    // Rows in sight (first and last, partly shown ones included); -1 when none.
+    int firstRowInSight() const;
+    int lastRowInSight() const;
+    // Where a row stands in the viewport.
+    QRect rowRect(int row) const;
+    // The rows the last paint drew (first and last; -1 when it drew none).
+    int firstPaintedRow() const { return m_paintedFirst; }
+    int lastPaintedRow() const { return m_paintedLast; }
 
-    // Rows added per step of the event loop.
-    static constexpr int RowsPerStep = 120;
+    void selectRows(int first, int last);
+    void clearSelection() { selectRows(-1, -1); }
+    QString selectedText() const;
+    void copySelection() const;
+
+    // The whole report onto the printer, page by page (see ReportPrint).
+    void printReport(QPrinter* printer) const;
+
+    // Characters of a remark a tool tip shows at most.
+    static constexpr int ToolTipCharacters = 2000;
 
 protected:
-    QVariant loadResource(int type, const QUrl& name) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    void showHtml(const QString& html);
-    void addNextRows();
-    void appendRows(qsizetype count);
-    void matchColumns(QTextTable* table) const;
+    void updateScrollBars();
+    QPoint sheetOrigin() const;
+    int rowAtViewport(const QPoint& point) const;
+    void showToolTip(QEvent* event);
 
-    QString m_file;
-    QString m_folder;
-    QString m_tableTag;      // the page table's opening tag, reused for the later parts
-    QStringList m_rows;      // the table's rows ("<tr>...</tr>" with what stands before them)
-    qsizetype m_nextRow = 0; // first row not yet in the document
-    QPointer<QTextTable> m_firstTable;
-    QTimer m_stepTimer;
+    ReportSheet m_sheet;
+    bool m_hasReport = false;
+    int m_anchorRow = -1; // where the selection started
+    int m_selectedFirst = -1;
+    int m_selectedLast = -1;
+    int m_paintedFirst = -1;
+    int m_paintedLast = -1;
 };
 
 } // namespace vantrel

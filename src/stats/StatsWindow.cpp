@@ -4,6 +4,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowKeys.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "model/AttendanceBook.h"
@@ -55,7 +56,8 @@ constexpr PeriodButtonPlace PeriodButtonPlaces[] = {
 
 QPixmap facePicture(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/stats/") + name);
+    // Named formats spare the probing of every image reader.
+    return QPixmap(QStringLiteral(":/stats/") + name, name.endsWith(QStringLiteral(".gif")) ? "GIF" : "PNG");
 }
 
 LegendCaptions legendCaptions()
@@ -181,6 +183,13 @@ void StatsWindow::buildPanel()
 
     m_panel->hide();
     m_panel->raise(); // lies above the report when shown
+    // Escape closes the period panel when it is open, the window otherwise.
+    SetWindowKeys(this, nullptr, [this] {
+        if (m_panel->isVisible())
+            m_panel->hide();
+        else
+            this->close();
+    });
 }
 
 void StatsWindow::connectEvents()
@@ -280,15 +289,13 @@ bool StatsWindow::reportAllRecords()
 
 void StatsWindow::renderReport(const ReportModel& model)
 {
-    const QString page = BuildReportPage(model, DisplayText(SelectedEmployee), legendCaptions());
+    // The page file is written for browsers and the help page; the view draws from the data.
+    const LegendCaptions captions = legendCaptions();
     QString error;
-    if (!WriteReportPage(DataFolder, page, &error)) {
+    if (!WriteReportPage(DataFolder, BuildReportPage(model, DisplayText(SelectedEmployee), captions), &error))
         platform::showNotice(this, QStringLiteral("报表文件无法写入:\n") + DataFolder + ReportFileName +
                                        u'\n' + error);
-        return;
-    }
-    if (!m_view->showFile(DataFolder + ReportFileName, &error))
-        platform::showNotice(this, QStringLiteral("报表文件无法读取:\n") + error);
+    m_view->showReport(model, DisplayText(SelectedEmployee), captions, DataFolder);
 }
 
 void StatsWindow::resetPeriodFaces()

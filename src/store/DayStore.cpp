@@ -54,18 +54,19 @@ bool checkChange(const DayChange& change, QString* error)
 }
 
 // Runs the upserts inside the caller's transaction, each shape's statement prepared once.
-bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
+bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
 {
     std::array<std::optional<QSqlQuery>, ShapeCount> statements;
     for (const DayChange& change : changes) {
-        if (!checkChange(change, error))
-            return false;
+        QString invalid;
+        if (!checkChange(change, &invalid))
+            return Failed(failure, StoreFault::Other, invalid);
         const int shape = shapeOf(change);
         std::optional<QSqlQuery>& statement = statements.at(std::size_t(shape));
         if (!statement) {
             statement.emplace(db);
             if (!statement->prepare(upsertSql(shape)))
-                return Fail(error, DescribeSqlError(statement->lastError()));
+                return Failed(failure, statement->lastError());
         }
         const QVariantList values = {change.employee, DateKeyOf(change.day),
                                      QString::number(change.status.value_or(0)), remarkValue(change),
@@ -73,7 +74,7 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, QString* erro
         for (int i = 0; i < values.size(); ++i)
             statement->bindValue(i, values.at(i));
         if (!statement->exec())
-            return Fail(error, DescribeSqlError(statement->lastError()));
+            return Failed(failure, statement->lastError());
     }
     return true;
 }
@@ -105,20 +106,29 @@ bool readStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
 
 } // namespace
 
-bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
+bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
 {
     if (changes.isEmpty())
         return true;
     QSqlError sqlError;
     if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &sqlError))
-        return Fail(error, DescribeSqlError(sqlError));
-    if (upsertAll(db, changes, error)) {
+        return Failed(failure, sqlError);
+    if (upsertAll(db, changes, failure)) {
         if (RunSql(db, QStringLiteral("COMMIT"), {}, &sqlError))
             return true;
-        Fail(error, DescribeSqlError(sqlError));
+        Failed(failure, sqlError);
     }
     RunSql(db, QStringLiteral("ROLLBACK"), {}, &sqlError);
     return false;
+}
+
+bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
+{
+    StoreFailure failure;
+    if (StoreDayChanges(db, changes, &failure))
+        return true;
+    const bool plain = failure.fault == StoreFault::None || failure.fault == StoreFault::Other;
+    return Fail(error, plain ? failure.detail : StoreFaultText(failure));
 }
 
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <optional>
 
+#include "store/StoreError.h"
+
 namespace vantrel
 {
 
@@ -25,6 +27,8 @@ struct DayChange {
 // A day without a record gets one. False, with the reason (StoreError.h's wording), when any
 // change could not be stored; then none is.
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error);
+// The same, telling the kind of fault (a damaged file, a full disk, ...) apart from its detail.
+bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure);
 
 struct DayValue {
     QString employee;

@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<QString>("expectedError");
         QTest::newRow("missing") << QByteArray() << "文件不存在";
-        QTest::newRow("foreign") << QByteArray("not a database\n") << "不是数据库文件";
+        QTest::newRow("foreign") << QByteArray("not a database\n") << "不是本程序的数据库";
     }
     void databaseNamedOnTheCommandLine()
     {

@@ -2,7 +2,6 @@
 
 #include "admin/WelcomePanel.h"
 
-#include <QCursor>
 #include <QPushButton>
 
 using namespace vantrel;
@@ -73,14 +72,17 @@ void DayStatusTest::menuShowsTheLegendBesideThePointer()
     TestApp app;
     QVERIFY(app.start());
     chooseEmployee(app, Employee);
-    QCursor::setPos(400, 300);
     StatusMenu* menu = openMenu(app, 11);
     QVERIFY(menu);
     QCOMPARE(ClickedCellIndex, cellOfDay(11)->property("tag").toInt());
     QVERIFY(menu->isVisible());
     QVERIFY(menu->windowFlags() & Qt::Popup);
     QCOMPARE(menu->parentWidget(), &app.window());
-    QCOMPARE(menu->geometry(), QRect(QCursor::pos() + QPoint(30, -70), QSize(98, 238)));
+    // Placed from the pressed point of the cell (the fixture presses its centre), not from a
+    // screen position of the pointer, so that it opens beside the cell on every platform.
+    QLabel* cell = cellOfDay(11);
+    QCOMPARE(menu->geometry(),
+             QRect(cell->mapToGlobal(cell->rect().center()) + QPoint(30, -70), QSize(98, 238)));
     for (int n = 1; n <= LegendCount; ++n) {
         QCOMPARE(menu->categoryLabel(n)->text(), app.window().legendLabel(n)->text());
         QCOMPARE(BackgroundColour(menu->categoryLabel(n)), legendColour(app, n));

@@ -1,5 +1,6 @@
 #include "CalendarFixture.h"
 
+#include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 
 #include <QSignalSpy>
@@ -19,7 +20,37 @@ private slots:
     void spinnerStopsAtTheEnds();
     void drawsStoredCategories();
     void failedReadIsNotShownAsEmpty();
+    void repaintsOnlyChangedCells();
 };
+
+namespace
+{
+
+// Counts the paint events each day cell receives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter()
+    {
+        for (int i = 1; i <= DayCellCount; ++i)
+            DayCells[i]->installEventFilter(this);
+    }
+    QList<int> paintedCells() const { return m_painted; }
+    void reset() { m_painted.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted.append(watched->property("tag").toString().toInt());
+        return false;
+    }
+
+private:
+    QList<int> m_painted;
+};
+
+} // namespace
 
 void MonthGridTest::monthLayout_data()
 {
@@ -147,6 +178,36 @@ void MonthGridTest::failedReadIsNotShownAsEmpty()
     QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("无法读取")));
     for (int i = 1; i <= DayCellCount; ++i)
         QVERIFY(DayCells[i]->isHidden());
+}
+
+// A drawing repaints the cells whose colour or caption changed, and nothing when none did.
+void MonthGridTest::repaintsOnlyChangedCells()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, QStringLiteral("小张"));
+    showMonth(app, QStringLiteral("2015年03月"));
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    PaintCounter counter;
+    QCoreApplication::processEvents();
+    counter.reset();
+
+    DrawMonth(app.window());
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paintedCells(), QList<int>());
+
+    app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, mytime) values (?, ?, '3', ?)"),
+             {QStringLiteral("小张"), QStringLiteral("2015/03/02"), QStringLiteral("2015-03-02 00:00:00")});
+    DrawMonth(app.window());
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paintedCells(), QList<int>{cellOfDay(2)->property("tag").toString().toInt()});
+
+    // April 2015 starts on a Wednesday: every shown cell's caption changes.
+    counter.reset();
+    showMonth(app, QStringLiteral("2015年04月"));
+    QCoreApplication::processEvents();
+    QVERIFY(counter.paintedCells().size() >= 30);
 }
 
 QTEST_MAIN(MonthGridTest)

@@ -5,7 +5,9 @@
 #include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetSelection.h"
+#include "store/DateText.h"
 #include "store/SchemaSteps.h"
+#include "support/DamagedFile.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
@@ -55,6 +57,7 @@ private slots:
     void selectionToDays();
     void setDaysStoresAndTells();
     void failedSetDaysStoresNothing();
+    void damagedFileIsReported();
     void undoValuesPutBackTheMonth();
     void holidaysAndWeekendRoundTrip();
     void olderDatabaseGetsTheHolidayTable();
@@ -219,6 +222,27 @@ void AttendanceBookTest::failedSetDaysStoresNothing()
     QCOMPARE(changed.size(), 0);
     // The connection is usable again after the refused transaction.
     QVERIFY2(book.setDays({changes.first()}, &error), qPrintable(error));
+}
+
+void AttendanceBookTest::damagedFileIsReported()
+{
+    TestDatabase db;
+    QVERIFY(db.isReady());
+    for (int day = 1; day <= 28; ++day)
+        QVERIFY(db.addRecord(QStringLiteral("甲"), DateKeyOf(QDate(2015, 2, day)), QStringLiteral("1")));
+    QString error;
+    QVERIFY2(DamageDatabaseFile(db.path(), &error), qPrintable(error));
+
+    // A connection of its own reads the damaged pages from the file, not from a cache.
+    DbConnection connection;
+    QVERIFY2(connection.connect(db.path(), &error), qPrintable(error));
+    AttendanceBook book(connection.database());
+    QSignalSpy damaged(&book, &AttendanceBook::damageReported);
+    QSignalSpy changed(&book, &AttendanceBook::daysChanged);
+    QVERIFY(!book.setDays({{QStringLiteral("甲"), QDate(2015, 2, 3), 4, std::nullopt}}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(damaged.size(), 1);
+    QCOMPARE(changed.size(), 0);
 }
 
 void AttendanceBookTest::undoValuesPutBackTheMonth()

@@ -173,8 +173,6 @@ private slots:
             app.exec(insert, {"丙", "2015/03/03", "5", QVariant()});
             app.exec(insert, {"丙", "2015/03/04", "6", QVariant()});
         }
-        // One record per employee and day, as the store keeps it from now on.
-        app.exec("create unique index who_name_day on who(myname, mydate)");
         QVERIFY(app.restart());
         test::chooseEmployee(app, "甲");
         Editor editor(app);

@@ -120,7 +120,8 @@ private slots:
         const QStringList days = reportedDays();
         QCOMPARE(days.size(), 31);
         QCOMPARE(days.first(), QStringLiteral("2015/03/01"));
-        QCOMPARE(stats->view()->shownFile(), reportFile());
+        QVERIFY(stats->view()->hasReport());
+        QCOMPARE(stats->view()->sheet().dayRowCount(), 31);
         QVERIFY(QFile::exists(DataFolder + QStringLiteral("blue32_066.gif")));
         QCOMPARE(selectedButton(stats), 5);
         QVERIFY(stats->panel()->isHidden());
@@ -356,6 +357,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         StatsWindow* stats = openStats(app);
+        stats->showNormal();
         const QString path = app.shell.desktop + QStringLiteral("/小张_3月.bmp");
 
         QTest::mouseClick(stats->pictureButton(), Qt::LeftButton); // cancelled
@@ -377,7 +379,8 @@ private slots:
         QCOMPARE(quint8(bytes[28]), quint8(24));
         const QImage picture = platform::decodeBmp24(bytes);
         QCOMPARE(picture.size(), stats->view()->size());
-        QVERIFY(picture.height() < stats->view()->document()->size().height());
+        // The month's report is taller than the design-size view: the picture holds what is in sight.
+        QVERIFY(picture.height() < stats->view()->sheet().height());
 
         app.files.failingPrefixes.append(app.shell.desktop);
         QTest::mouseClick(stats->pictureButton(), Qt::LeftButton);
@@ -394,7 +397,6 @@ private slots:
         app.printPreview.paintPages = true;
         QTest::mouseClick(stats->printButton(), Qt::LeftButton);
         QCOMPARE(app.printPreview.previews, 1);
-        QVERIFY(!stats->view()->isLoading());
     }
 };
 

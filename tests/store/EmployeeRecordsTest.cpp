@@ -32,20 +32,23 @@ private slots:
         QFETCH(QString, kept);
         test::TestDatabase db;
         QVERIFY2(db.isReady(), qPrintable(db.error()));
+        QSqlDatabase sql = db.connection().database();
+        QSqlQuery q(sql);
+        // Two records of one name and day exist only in files from before the unique index.
+        if (records.filter(QStringLiteral("from|")).size() > 1)
+            QVERIFY(q.exec("drop index who_name_day"));
         for (const QString& record : records) {
             const QStringList parts = record.split(u'|');
             QVERIFY(db.addRecord(parts[0], "2015/03/02", parts[1], parts[2]));
         }
         QVERIFY(db.addRecord("to", "2015/03/03", "8"));
         QVERIFY(db.addRecord("other", "2015/03/02", "7", "untouched"));
-        QSqlDatabase sql = db.connection().database();
         QString error;
         QVERIFY2(
             RunInTransaction(
                 sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", "to", reason); }, &error),
             qPrintable(error));
 
-        QSqlQuery q(sql);
         QVERIFY(q.exec("select myname || '/' || mydate || '/' || coalesce(myinfo, '') || ':' || "
                        "coalesce(beizhu, '') from who order by myname, mydate"));
         QStringList rows;

@@ -1,5 +1,7 @@
 #include "support/Doubles.h"
 
+#include "app/ErrorText.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
@@ -54,7 +56,7 @@ bool FakeFiles::fails(const QString& path, QString* error) const
     for (const QString& prefix : failingPrefixes) {
         if (path.startsWith(prefix)) {
             if (error)
-                *error = QStringLiteral("模拟的写入失败");
+                *error = FileErrorText(failingFault, QStringLiteral("simulated write failure"));
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/Tasks.h"
 
+#include <QFileDevice>
 #include <QList>
 #include <QPointer>
 #include <QQueue>
@@ -136,6 +137,7 @@ public:
     bool makePrivateFolder(const QString& path, QString* error) override;
 
     QStringList failingPrefixes;
+    QFileDevice::FileError failingFault = QFileDevice::ResourceError; // what a failing write reports
     QStringList written;
 
 private:

@@ -1,0 +1,150 @@
+#include "calendar/DayKeys.h"
+
+#include "admin/WelcomePanel.h"
+#include "app/Controls.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "calendar/Calendar.h"
+#include "calendar/RemarkEntry.h"
+#include "calendar/StatusMenu.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vantrel
+{
+namespace
+{
+
+constexpr int DaysPerWeek = 7;
+constexpr int LastCategory = 8;
+
+int cellIndex(const QObject* cell)
+{
+    return cell->property("tag").toString().toInt();
+}
+
+bool isShown(int cell)
+{
+    return cell >= 1 && cell <= DayCellCount && DayCells[cell] && !DayCells[cell]->isHidden();
+}
+
+// The step an arrow key makes; 0 for any other key.
+int stepOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return +1;
+    case Qt::Key_Up:
+        return -DaysPerWeek;
+    case Qt::Key_Down:
+        return +DaysPerWeek;
+    default:
+        return 0;
+    }
+}
+
+// The category a key records: 1..8 for the digits, 0 for 0 and Delete, -1 for any other key.
+int categoryOfKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_0 + LastCategory)
+        return key - Qt::Key_0;
+    return key == Qt::Key_Delete ? 0 : -1;
+}
+
+class DayCellKeys : public QObject
+{
+public:
+    explicit DayCellKeys(MainWindow& window) : QObject(&window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        return handleKey(cellIndex(watched), press->key());
+    }
+
+private:
+    bool handleKey(int cell, int key)
+    {
+        if (const int step = stepOfKey(key)) {
+            if (const int next = NeighbourCell(cell, step))
+                DayCells[next]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            QWidget* shown = DayCells[cell];
+            OpenStatusMenu(m_window, cell, shown->mapToGlobal(shown->rect().center()));
+            return true;
+        }
+        if (const int category = categoryOfKey(key); category >= 0) {
+            ClickedCellIndex = cell;
+            RecordDayStatus(m_window, category);
+            return true;
+        }
+        if (key == Qt::Key_F2) {
+            ClickedCellIndex = cell;
+            EditDayRemark(m_window);
+            return true;
+        }
+        return false;
+    }
+
+    MainWindow& m_window;
+};
+
+// Reading order: the employee list, then what stands right of it (the welcome panel or the
+// calendar) from top to bottom, then the row of buttons along the bottom edge from left to right.
+void setReadingTabOrder(MainWindow& window)
+{
+    QList<QWidget*> order{window.employeeList()};
+    const auto panelControls = window.welcomePanel()->findChildren<QWidget*>();
+    for (QWidget* control : panelControls) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order.append(control);
+    }
+    for (int i = 1; i <= DayCellCount; ++i) {
+        if (DayCells[i])
+            order.append(DayCells[i]);
+    }
+    order << window.rosterButton() << window.monthList() << window.loginButton() << window.statsButton()
+          << window.closeButton();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace
+
+int NeighbourCell(int from, int step)
+{
+    const int next = from + step;
+    return isShown(from) && isShown(next) ? next : 0;
+}
+
+void MarkToday(MainWindow& window, const QDate& today)
+{
+    for (int i = 1; i <= DayCellCount; ++i) {
+        if (auto* cell = qobject_cast<DayCell*>(DayCells[i].data()))
+            cell->setToday(isShown(i) && DateOfCell(window, i) == today);
+    }
+}
+
+void AttachDayKeys(MainWindow& window)
+{
+    auto* keys = new DayCellKeys(window);
+    for (int i = 1; i <= DayCellCount; ++i) {
+        if (DayCells[i])
+            DayCells[i]->installEventFilter(keys);
+    }
+    setReadingTabOrder(window);
+}
+
+} // namespace vantrel

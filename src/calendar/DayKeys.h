@@ -1,0 +1,24 @@
+#pragma once
+
+// The calendar by keyboard: day cells take the focus, arrow keys move between days, Enter or
+// Space opens the status menu at the cell, digits record a category, 0 or Delete clears, F2 edits
+// the remark.
+
+class QDate;
+
+namespace vantrel
+{
+
+class MainWindow;
+
+// The shown cell a move of `step` cells (±1 a day, ±7 a week) from cell `from` reaches; 0 when
+// the move would leave the days of the month.
+int NeighbourCell(int from, int step);
+
+// Outlines the cell of `today` when it is among the shown days, and no other.
+void MarkToday(MainWindow& window, const QDate& today);
+
+// Wires the day cells' keys and puts the main window's controls in reading order for Tab.
+void AttachDayKeys(MainWindow& window);
+
+} // namespace vantrel
