@@ -256,8 +256,7 @@ print(json.dumps({
     QCOMPARE(texts(back.value("gridHead").toArray()),
              (QStringList{"date:2015-03-01", "日", "date:2015-03-31"}));
     // 2 March: 正常上班 in the legend's first colour (stored 0x0000FF is red); 1 March a Sunday, shaded.
-    QCOMPARE(texts(back.value("gridJia").toArray()),
-             (QStringList{"正常上班", "FF0000", "E0E0E0", "FFFF80"}));
+    QCOMPARE(texts(back.value("gridJia").toArray()), (QStringList{"正常上班", "FF0000", "E0E0E0", "FFFF80"}));
     // Header of Sunday 1 March and 乙's empty Saturday 7 March shaded; Sunday 8 March too.
     QCOMPARE(texts(back.value("gridShade").toArray()), (QStringList{"E0E0E0", "E0E0E0", "E0E0E0"}));
     QCOMPARE(texts(back.value("detail").toArray()),

@@ -11,7 +11,8 @@ QJsonDocument RunPythonReader(const QString& script, const QStringList& argument
     // The system's Python, which holds the distribution's openpyxl, wherever another one comes first.
     const QString system = QStringLiteral("/usr/bin/python3");
     QProcess python;
-    python.start(QFileInfo::exists(system) ? system : QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    python.start(QFileInfo::exists(system) ? system : QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"), script} + arguments);
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         *error = QString::fromUtf8(python.readAllStandardError());
         return {};
