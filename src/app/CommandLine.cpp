@@ -49,6 +49,12 @@ QString helpText(const QString& program)
         const int padding = std::max(1, OptionColumnWidth - displayWidth(synopsis));
         text += QStringLiteral("  ") + synopsis + QString(padding, u' ') + option.description() + u'\n';
     }
+    text +=
+        QStringLiteral(
+            "\n命令（不需要显示器）：\n  %1 export --format xlsx|csv|pdf --from YYYY-MM-DD --to YYYY-MM-DD\n"
+            "      [--month YYYY-MM] [--employee 姓名] [--database 文件] --output 文件\n"
+            "      导出该时间段的全员汇总、考勤表和明细。\n")
+            .arg(program);
     return text;
 }
 

@@ -19,7 +19,8 @@ struct CommandLine {
 };
 
 // Reads the program's arguments (the first one names the program): --help, --version and
-// --database FILE. A first argument that is not an option names a command; none is known yet.
+// --database FILE. A first argument that is not an option names a command: `export` is run by
+// RunExportCommand (app/ExportCommand.h) before this is read; any other is refused.
 // Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 

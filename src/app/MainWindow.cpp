@@ -8,6 +8,7 @@
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
+#include "export/SummaryWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
@@ -254,6 +255,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHelpMenu(*this);
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
+    AttachSummary(*this);
     return true;
 }
 

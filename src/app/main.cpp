@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ExportCommand.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
@@ -41,7 +42,10 @@ int printOut(const vantrel::CommandLine& line)
 
 int main(int argc, char* argv[])
 {
-    // Help and version need no display. Anything else is read once Qt has taken its own options.
+    // Help, version and the export command need no display. Anything else is read once Qt has
+    // taken its own options.
+    if (vantrel::IsExportCommand(vantrel::ArgumentsOf(argc, argv)))
+        return vantrel::RunExportCommand(vantrel::ArgumentsOf(argc, argv));
     const vantrel::CommandLine early = vantrel::ParseCommandLine(vantrel::ArgumentsOf(argc, argv));
     if (early.action == vantrel::CommandLine::Action::ShowText)
         return printOut(early);

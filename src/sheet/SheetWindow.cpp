@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
+#include "export/SummaryWindow.h"
 #include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -80,6 +82,11 @@ void SheetWindow::buildControls()
     bar->addWidget(m_spinner);
     bar->addSpacing(16);
     bar->addWidget(m_hint, 1);
+    auto* summary = new QPushButton(QStringLiteral("全员汇总"), this);
+    summary->setObjectName(QStringLiteral("buttonSummary"));
+    bar->addWidget(summary);
+    connect(summary, &QPushButton::clicked, this,
+            [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);

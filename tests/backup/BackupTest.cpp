@@ -282,7 +282,7 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
-            {"menuFile", {"actionBackupNow", "actionRestore", "", "actionQuit"}},
+            {"menuFile", {"actionExport", "actionBackupNow", "actionRestore", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
             {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},

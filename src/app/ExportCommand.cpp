@@ -1,0 +1,163 @@
+#include "app/ExportCommand.h"
+
+#include "app/Startup.h"
+#include "export/ExportFormat.h"
+#include "store/RecordSet.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString CommandName = QStringLiteral("export");
+
+const QCommandLineOption FormatOption(QStringLiteral("format"), QStringLiteral("xlsx、csv 或 pdf"),
+                                      QStringLiteral("格式"));
+const QCommandLineOption FromOption(QStringLiteral("from"), QStringLiteral("开始日期"),
+                                    QStringLiteral("YYYY-MM-DD"));
+const QCommandLineOption ToOption(QStringLiteral("to"), QStringLiteral("结束日期"),
+                                  QStringLiteral("YYYY-MM-DD"));
+const QCommandLineOption MonthOption(QStringLiteral("month"), QStringLiteral("整月"),
+                                     QStringLiteral("YYYY-MM"));
+const QCommandLineOption EmployeeOption(QStringLiteral("employee"), QStringLiteral("只导出此员工"),
+                                        QStringLiteral("姓名"));
+const QCommandLineOption DatabaseOption(QStringLiteral("database"), QStringLiteral("考勤数据库文件"),
+                                        QStringLiteral("文件"));
+const QCommandLineOption OutputOption(QStringLiteral("output"), QStringLiteral("导出的文件"),
+                                      QStringLiteral("文件"));
+
+struct ExportRequest {
+    ExportFormat format = ExportFormat::Xlsx;
+    QDate first;
+    QDate last;
+    QString employee;
+    QString database;
+    QString output;
+};
+
+bool readPeriod(const QCommandLineParser& parser, ExportRequest* request, QString* error)
+{
+    if (parser.isSet(MonthOption)) {
+        if (parser.isSet(FromOption) || parser.isSet(ToOption))
+            return Fail(error, QStringLiteral("--month 不能与 --from/--to 同时使用"));
+        request->first = QDate::fromString(parser.value(MonthOption) + QStringLiteral("-01"), Qt::ISODate);
+        if (!request->first.isValid())
+            return Fail(error, QStringLiteral("月份无效：%1（应为 YYYY-MM）").arg(parser.value(MonthOption)));
+        request->last = request->first.addDays(request->first.daysInMonth() - 1);
+        return true;
+    }
+    if (!parser.isSet(FromOption) || !parser.isSet(ToOption))
+        return Fail(error, QStringLiteral("请用 --from 和 --to 或 --month 指定时间段"));
+    request->first = QDate::fromString(parser.value(FromOption), Qt::ISODate);
+    request->last = QDate::fromString(parser.value(ToOption), Qt::ISODate);
+    if (!request->first.isValid())
+        return Fail(error,
+                    QStringLiteral("开始日期无效：%1（应为 YYYY-MM-DD）").arg(parser.value(FromOption)));
+    if (!request->last.isValid())
+        return Fail(error, QStringLiteral("结束日期无效：%1（应为 YYYY-MM-DD）").arg(parser.value(ToOption)));
+    if (request->last < request->first)
+        return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
+    return true;
+}
+
+bool readRequest(const QStringList& arguments, ExportRequest* request, QString* error)
+{
+    QCommandLineParser parser;
+    parser.addOptions(
+        {FormatOption, FromOption, ToOption, MonthOption, EmployeeOption, DatabaseOption, OutputOption});
+    QStringList rest = arguments;
+    rest.removeAt(1); // the command's name
+    if (!parser.parse(rest))
+        return Fail(error, parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(error, QStringLiteral("多余的参数：%1").arg(parser.positionalArguments().constFirst()));
+    if (!ExportFormatOfText(parser.value(FormatOption), &request->format))
+        return Fail(error, QStringLiteral("请用 --format 指定 xlsx、csv 或 pdf"));
+    if (parser.value(OutputOption).isEmpty())
+        return Fail(error, QStringLiteral("请用 --output 指定导出的文件"));
+    request->output = QFileInfo(parser.value(OutputOption)).absoluteFilePath();
+    request->employee = parser.value(EmployeeOption);
+    request->database = parser.value(DatabaseOption);
+    return readPeriod(parser, request, error);
+}
+
+// The database named on the command line, or the one the program uses; never a new one.
+bool findDatabase(ExportRequest* request, QString* error)
+{
+    StartupPaths paths = StartupPaths::forThisMachine();
+    if (request->database.isEmpty()) {
+        const QString base = FindDataFolder(paths, error);
+        if (base.isEmpty())
+            return false;
+        request->database = ChooseDatabasePath(paths, base, error);
+    }
+    if (request->database.isEmpty() || !QFileInfo(request->database).isFile())
+        return Fail(error, QStringLiteral("找不到考勤数据库：%1").arg(request->database));
+    return true;
+}
+
+bool narrowToEmployee(const QString& employee, ExportSource* source, QString* error)
+{
+    if (employee.isEmpty())
+        return true;
+    if (!source->employees.contains(employee))
+        return Fail(error, QStringLiteral("名单中没有员工：%1").arg(employee));
+    source->employees = {employee};
+    return true;
+}
+
+bool runExport(ExportRequest& request, QString* summary, QString* error)
+{
+    if (!findDatabase(&request, error))
+        return false;
+    DbConnection connection;
+    if (!connection.connect(request.database, error))
+        return false;
+    ExportSource source;
+    PeriodExport period;
+    if (!LoadExportSource(connection.database(), &source, error) ||
+        !narrowToEmployee(request.employee, &source, error) ||
+        !ReadPeriodExport(source, request.first, request.last, QDateTime::currentDateTime(), &period,
+                          error) ||
+        !WriteExport(period, request.format, request.output, error))
+        return false;
+    *summary = QStringLiteral("已导出 %1 名员工、%2 条明细（%3）到 %4")
+                   .arg(period.employees.size())
+                   .arg(period.details.size())
+                   .arg(PeriodText(period.first, period.last), request.output);
+    return true;
+}
+
+} // namespace
+
+bool IsExportCommand(const QStringList& arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == CommandName;
+}
+
+int RunExportCommand(const QStringList& arguments)
+{
+    int argc = 1;
+    char name[] = "vantrel";
+    char* argv[] = {name, nullptr};
+    // The PDF needs fonts, so a GUI application, but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ExportRequest request;
+    QString summary;
+    QString error;
+    if (!readRequest(arguments, &request, &error) || !runExport(request, &summary, &error)) {
+        std::fputs(qPrintable(QStringLiteral("导出失败：") + error + u'\n'), stderr);
+        return 1;
+    }
+    std::fputs(qPrintable(summary + u'\n'), stdout);
+    return 0;
+}
+
+} // namespace vantrel

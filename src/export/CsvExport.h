@@ -1,0 +1,24 @@
+#pragma once
+
+// The period export as CSV: UTF-8 with a byte-order mark, RFC 4180 quoting, CR LF line ends. The
+// summary comes first, then, after an empty line, the detail rows. Widget-free.
+
+#include "export/PeriodExport.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vantrel
+{
+
+// One text cell as it is written: quoted when it holds a comma, a quote or a line break; a text a
+// spreadsheet would take for a formula (starting with = + - @, a tab or a carriage return) is
+// quoted and starts with an apostrophe, so it shows as text.
+QByteArray CsvTextCell(const QString& text);
+
+QByteArray CsvOfPeriod(const PeriodExport& period);
+
+// Writes the file whole (platform/Files): on failure nothing half written is left.
+bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error);
+
+} // namespace vantrel

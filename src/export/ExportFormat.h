@@ -1,0 +1,22 @@
+#pragma once
+
+// Choosing the writer of an export by its format.
+
+#include "export/XlsxExport.h"
+
+#include <QString>
+
+namespace vantrel
+{
+
+enum class ExportFormat { Xlsx, Csv, Pdf };
+
+// "xlsx" / "csv" / "pdf" (any case); false for any other text.
+bool ExportFormatOfText(const QString& text, ExportFormat* format);
+QString ExtensionOf(ExportFormat format);
+
+// Writes the period in the format, whole or not at all.
+bool WriteExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
+                 const KeepGoing& keepGoing = {});
+
+} // namespace vantrel

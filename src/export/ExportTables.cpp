@@ -1,0 +1,47 @@
+#include "export/ExportTables.h"
+
+namespace vantrel
+{
+
+QStringList TitleCells(const PeriodExport& period, const QString& title)
+{
+    return {title, PeriodText(period.first, period.last),
+            QStringLiteral("导出时间 ") + period.exportedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
+}
+
+QStringList SummaryHeadings(const PeriodExport& period)
+{
+    QStringList headings = {QStringLiteral("员工")};
+    for (int n = 1; n <= StatusCategoryCount; ++n)
+        headings.append(period.captionOf(n));
+    headings << QStringLiteral("有考勤天数") << QStringLiteral("备注数");
+    return headings;
+}
+
+QList<int> SummaryNumbers(const SummaryRow& row)
+{
+    QList<int> numbers(row.counts.cbegin(), row.counts.cend());
+    numbers << row.daysWithCategory << row.remarks;
+    return numbers;
+}
+
+QStringList DetailHeadings()
+{
+    return {QStringLiteral("员工"), QStringLiteral("日期"), QStringLiteral("星期"),
+            QStringLiteral("考勤情况"), QStringLiteral("备注")};
+}
+
+} // namespace vantrel
+
+namespace vantrel
+{
+
+int TextColumns(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+} // namespace vantrel

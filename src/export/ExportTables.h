@@ -1,0 +1,33 @@
+#pragma once
+
+// The headings and title texts every export format shares.
+
+#include "export/PeriodExport.h"
+
+#include <QStringList>
+
+namespace vantrel
+{
+
+inline const QString SummaryTitle = QStringLiteral("全员汇总");
+inline const QString GridTitle = QStringLiteral("考勤表");
+inline const QString DetailTitle = QStringLiteral("考勤明细");
+
+// "全员汇总", the period, "导出时间 2015-04-01 08:30".
+QStringList TitleCells(const PeriodExport& period, const QString& title);
+// "员工", the eight captions, "有考勤天数", "备注数".
+QStringList SummaryHeadings(const PeriodExport& period);
+// The numbers of a summary row in the order of the headings after "员工".
+QList<int> SummaryNumbers(const SummaryRow& row);
+// "员工", "日期", "星期", "考勤情况", "备注".
+QStringList DetailHeadings();
+
+} // namespace vantrel
+
+namespace vantrel
+{
+
+// Columns a text takes in a spreadsheet or a terminal: Chinese characters take two.
+int TextColumns(const QString& text);
+
+} // namespace vantrel

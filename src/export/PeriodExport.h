@@ -1,0 +1,77 @@
+#pragma once
+
+// What an export of a period holds, read from the attendance database without any window: the
+// summary of every employee (roster order, counted by the statistics report's tally rules), the
+// day grid and the detail rows. Widget-free; returns success plus an error.
+
+#include "holidays/HolidayCalendar.h"
+#include "model/AttendanceBook.h"
+#include "stats/ReportModel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVector>
+
+namespace vantrel
+{
+
+// Who and what is exported, and the names and colours to show.
+struct ExportSource {
+    QSqlDatabase db;
+    QStringList employees; // in roster order
+    LegendEntries legend{};
+    HolidayCalendar holidays;
+};
+
+struct SummaryRow {
+    QString employee;
+    CategoryCounts counts{}; // records per legend category (category n is counts[n - 1])
+    int daysWithCategory = 0;
+    int remarks = 0;
+};
+
+struct DetailRow {
+    int employee = 0; // index into PeriodExport::employees
+    QDate day;
+    int category = 0; // 0: the day names no category
+    QString remark;
+};
+
+struct PeriodExport {
+    QDate first;
+    QDate last;
+    QDateTime exportedAt;
+    QStringList employees;
+    LegendEntries legend{};
+    HolidayCalendar holidays;
+    QList<SummaryRow> summary; // one per employee, in roster order
+    SummaryRow total;          // employee "合计"
+    // The category of each employee's day: grid[employee][day offset from `first`], 0 for none.
+    QVector<QByteArray> grid;
+    // Stored days with a category or a remark, by employee (roster order), then by date.
+    QVector<DetailRow> details;
+
+    int dayCount() const { return int(first.daysTo(last)) + 1; }
+    QString captionOf(int category) const;
+};
+
+// The caption of the total row.
+inline const QString TotalRowCaption = QStringLiteral("合计");
+
+// Reads the period from `first` to `last` (both included) in one bound query. `exportedAt` goes
+// into the title rows of the files.
+bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDate& last,
+                      const QDateTime& exportedAt, PeriodExport* result, QString* error);
+
+// The roster and the legend as stored, for callers without the main window (the command line).
+// A category without a stored caption is called "类别n".
+bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error);
+
+// "星期一" .. "星期日".
+QString WeekdayName(const QDate& day);
+// "2015年03月01日 至 2015年03月31日".
+QString PeriodText(const QDate& first, const QDate& last);
+
+} // namespace vantrel

@@ -1,0 +1,300 @@
+#include "export/SummaryWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuActions.h"
+#include "app/OwnedWindows.h"
+#include "calendar/Calendar.h"
+#include "calendar/MonthGrid.h"
+#include "export/ExportFormat.h"
+#include "export/ExportTables.h"
+#include "model/AttendanceBook.h"
+#include "platform/Clock.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "stats/ReportPeriods.h"
+#include "store/DateText.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString WindowTitle = QStringLiteral("全员汇总");
+constexpr int ProgressDelayMs = 500;
+
+struct PeriodButton {
+    const char16_t* caption;
+    const char* name;
+    Period period;
+};
+constexpr PeriodButton PeriodButtons[] = {
+    {u"本月", "buttonThisMonth", Period::ThisMonth},    {u"上月", "buttonLastMonth", Period::LastMonth},
+    {u"本周", "buttonThisWeek", Period::ThisWeek},      {u"上周", "buttonLastWeek", Period::LastWeek},
+    {u"最近7天", "buttonLast7Days", Period::Last7Days}, {u"最近30天", "buttonLast30Days", Period::Last30Days},
+};
+
+QMenu* statsMenu(MainWindow& window)
+{
+    if (QMenu* menu = window.menu(QStringLiteral("menuStats")))
+        return menu;
+    auto* menu = new QMenu(QStringLiteral("统计"), window.menuBar());
+    menu->setObjectName(QStringLiteral("menuStats"));
+    QMenu* settings = window.menu(QStringLiteral("menuSettings"));
+    window.menuBar()->insertMenu(settings ? settings->menuAction() : nullptr, menu);
+    return menu;
+}
+
+void fillRow(QTableWidget* table, int row, const SummaryRow& summary)
+{
+    table->setItem(row, 0, new QTableWidgetItem(summary.employee));
+    const QList<int> numbers = SummaryNumbers(summary);
+    for (int i = 0; i < numbers.size(); ++i) {
+        auto* item = new QTableWidgetItem;
+        item->setData(Qt::DisplayRole, numbers.at(i)); // sorts as a number
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, i + 1, item);
+    }
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+} // namespace
+
+void AttachSummary(MainWindow& window)
+{
+    QMenu* menu = statsMenu(window);
+    auto* summary = new QAction(QStringLiteral("全员汇总"), menu);
+    summary->setObjectName(QStringLiteral("actionSummary"));
+    menu->addAction(summary);
+    EnableAfterLogin(window, summary);
+    QObject::connect(summary, &QAction::triggered, &window,
+                     [&window] { ShowSingleWindow<SummaryWindow>(window); });
+
+    QMenu* file = window.menu(QStringLiteral("menuFile"));
+    auto* exportAction = new QAction(QStringLiteral("导出…"), file);
+    exportAction->setObjectName(QStringLiteral("actionExport"));
+    file->insertAction(file->actions().value(0), exportAction);
+    EnableAfterLogin(window, exportAction);
+    QObject::connect(exportAction, &QAction::triggered, &window,
+                     [&window] { ShowSingleWindow<SummaryWindow>(window)->exportPeriod(); });
+}
+
+void OpenSummary(MainWindow& window, const QDate& anyDay)
+{
+    SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(window);
+    if (anyDay.isValid()) {
+        const QDate first(anyDay.year(), anyDay.month(), 1);
+        summary->showPeriod(first, first.addMonths(1).addDays(-1));
+    }
+}
+
+SummaryWindow::SummaryWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_book(*owner.book())
+{
+    setObjectName(QStringLiteral("SummaryWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(WindowTitle);
+    buildControls();
+    const QDate today = platform::Clock::currentDate();
+    FillMonthListBox(m_monthList, today, CurrentMonthIndex(today));
+    m_from->setDate(QDate(today.year(), today.month(), 1));
+    m_to->setDate(today);
+    const QDate first(today.year(), today.month(), 1);
+    showPeriod(first, first.addMonths(1).addDays(-1));
+    connect(&m_book, &AttendanceBook::daysChanged, this,
+            [this] { showPeriod(m_period.first, m_period.last); });
+    connect(&m_book, &AttendanceBook::rosterChanged, this,
+            [this] { showPeriod(m_period.first, m_period.last); });
+    connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
+    resize(900, 500);
+}
+
+void SummaryWindow::buildControls()
+{
+    m_caption = new QLabel(this);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("summaryTable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // roster order at first
+    m_table->setSortingEnabled(true);
+    m_table->verticalHeader()->hide();
+    m_total = new QTableWidget(1, 0, this);
+    m_total->setObjectName(QStringLiteral("totalTable"));
+    m_total->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_total->horizontalHeader()->hide();
+    m_total->verticalHeader()->hide();
+    m_total->setFixedHeight(m_total->verticalHeader()->defaultSectionSize() + 2 * m_total->frameWidth());
+    m_total->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) { m_total->setColumnWidth(column, size); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildPeriodButtons());
+    layout->addWidget(buildChoices());
+    layout->addWidget(m_caption);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_total);
+}
+
+QWidget* SummaryWindow::buildPeriodButtons()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const PeriodButton& entry : PeriodButtons) {
+        auto* button = new QPushButton(QString::fromUtf16(entry.caption), bar);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        layout->addWidget(button);
+        const Period period = entry.period;
+        connect(button, &QPushButton::clicked, this, [this, period] {
+            const DateList days = PeriodDays(period, platform::Clock::currentDate());
+            showPeriod(DateOfText(days.last()), DateOfText(days.first()));
+        });
+    }
+    layout->addStretch(1);
+    auto* exportButton = new QPushButton(QStringLiteral("导出"), bar);
+    exportButton->setObjectName(QStringLiteral("buttonExport"));
+    connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportPeriod);
+    layout->addWidget(exportButton);
+    return bar;
+}
+
+QWidget* SummaryWindow::buildChoices()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_monthList = new QComboBox(bar);
+    m_monthList->setObjectName(QStringLiteral("monthList"));
+    auto* showMonth = new QPushButton(QStringLiteral("统计"), bar);
+    showMonth->setObjectName(QStringLiteral("buttonMonth"));
+    m_from = new QDateEdit(bar);
+    m_from->setObjectName(QStringLiteral("dateFrom"));
+    m_to = new QDateEdit(bar);
+    m_to->setObjectName(QStringLiteral("dateTo"));
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    auto* showRange = new QPushButton(QStringLiteral("统计"), bar);
+    showRange->setObjectName(QStringLiteral("buttonRange"));
+    layout->addWidget(new QLabel(QStringLiteral("请选择月份"), bar));
+    layout->addWidget(m_monthList);
+    layout->addWidget(showMonth);
+    layout->addSpacing(24);
+    layout->addWidget(new QLabel(QStringLiteral("请选择日期范围"), bar));
+    layout->addWidget(m_from);
+    layout->addWidget(new QLabel(QStringLiteral("至"), bar));
+    layout->addWidget(m_to);
+    layout->addWidget(showRange);
+    layout->addStretch(1);
+    connect(showMonth, &QPushButton::clicked, this, [this] {
+        const QDate first = FirstDayOfMonthText(m_monthList->currentText());
+        if (first.isValid())
+            showPeriod(first, first.addMonths(1).addDays(-1));
+    });
+    connect(showRange, &QPushButton::clicked, this, &SummaryWindow::showRange);
+    return bar;
+}
+
+void SummaryWindow::showRange()
+{
+    if (m_to->date() < m_from->date()) {
+        platform::showNotice(this, QStringLiteral("结束日期不能早于开始日期"));
+        m_to->setFocus();
+        return;
+    }
+    showPeriod(m_from->date(), m_to->date());
+}
+
+bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
+{
+    const ExportSource source{m_book.database(), m_book.roster(), m_book.legend(), m_book.holidays()};
+    PeriodExport period;
+    QString error;
+    if (!ReadPeriodExport(source, first, last, platform::Clock::currentDateTime(), &period, &error)) {
+        platform::showNotice(this, QStringLiteral("无法读取考勤记录，汇总未更新：\n%1").arg(error));
+        return false;
+    }
+    m_period = std::move(period);
+    showRows();
+    return true;
+}
+
+void SummaryWindow::showRows()
+{
+    m_caption->setText(PeriodText(m_period.first, m_period.last));
+    const QStringList headings = SummaryHeadings(m_period);
+    m_table->setSortingEnabled(false);
+    m_table->clear();
+    m_table->setColumnCount(headings.size());
+    m_table->setHorizontalHeaderLabels(headings);
+    m_table->setRowCount(m_period.summary.size());
+    for (int row = 0; row < m_period.summary.size(); ++row)
+        fillRow(m_table, row, m_period.summary.at(row));
+    m_table->setSortingEnabled(true); // keeps the order the user chose
+    m_total->setColumnCount(headings.size());
+    fillRow(m_total, 0, m_period.total);
+    for (int column = 0; column < headings.size(); ++column)
+        m_total->setColumnWidth(column, m_table->columnWidth(column));
+}
+
+QString SummaryWindow::proposedName(const QString& extension) const
+{
+    const QDate& first = m_period.first;
+    const QDate& last = m_period.last;
+    const bool wholeMonth = first.day() == 1 && last == first.addMonths(1).addDays(-1);
+    const QString period =
+        wholeMonth ? first.toString(QStringLiteral("yyyy-MM"))
+                   : first.toString(Qt::ISODate) + QStringLiteral("至") + last.toString(Qt::ISODate);
+    const QString who = m_period.employees.size() == 1 ? m_period.employees.first() : QStringLiteral("全员");
+    return who + u'_' + period + u'.' + extension;
+}
+
+void SummaryWindow::exportPeriod()
+{
+    platform::SaveFileRequest request;
+    request.title = QStringLiteral("导出");
+    request.folder = documentsFolder();
+    request.proposedName = proposedName(QStringLiteral("xlsx"));
+    request.filter = QStringLiteral("Excel 工作簿(*.xlsx);;CSV 文件(*.csv);;PDF 文件(*.pdf)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    const QString path = platform::FileDialog::instance().saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    ExportFormat format = ExportFormat::Xlsx;
+    ExportFormatOfText(QFileInfo(path).suffix(), &format);
+
+    QProgressDialog progress(QStringLiteral("正在导出…"), QStringLiteral("取消"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ProgressDelayMs);
+    QString error;
+    const bool written = WriteExport(m_period, format, path, &error, [&progress] {
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (!written)
+        platform::showNotice(this, QStringLiteral("导出失败，没有保存文件：\n%1").arg(error));
+    else
+        platform::showNotice(this, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace vantrel

@@ -1,0 +1,59 @@
+#pragma once
+
+// 全员汇总: every roster employee's counts for a period chosen like the statistics window's (a
+// month, the period buttons or a date range), sortable by any column, and the export of the period.
+
+#include "export/PeriodExport.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTableWidget;
+
+namespace vantrel
+{
+
+class AttendanceBook;
+class MainWindow;
+
+// Adds 统计 → 全员汇总 and 文件 → 导出… to the menu bar, usable once the administrator has logged in.
+void AttachSummary(MainWindow& window);
+// Opens the summary (or brings the open one to the front) showing the month of `anyDay`.
+void OpenSummary(MainWindow& window, const QDate& anyDay);
+
+class SummaryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SummaryWindow(MainWindow& owner);
+
+    QTableWidget* table() const { return m_table; }
+    QTableWidget* totalRow() const { return m_total; }
+    const PeriodExport& period() const { return m_period; }
+
+    // Reads and shows the period (both days included); false, with a message, when it cannot be read.
+    bool showPeriod(const QDate& first, const QDate& last);
+    // Asks where to save, then writes the shown period (XLSX, CSV or PDF by the chosen name).
+    void exportPeriod();
+
+private:
+    void buildControls();
+    QWidget* buildPeriodButtons();
+    QWidget* buildChoices();
+    void showRows();
+    void showRange();
+    QString proposedName(const QString& extension) const;
+
+    AttendanceBook& m_book;
+    PeriodExport m_period;
+    QComboBox* m_monthList = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QLabel* m_caption = nullptr;
+    QTableWidget* m_table = nullptr;
+    QTableWidget* m_total = nullptr;
+};
+
+} // namespace vantrel

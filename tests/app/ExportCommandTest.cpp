@@ -1,0 +1,146 @@
+// `vantrel export`, run as a child process without a display: a written file and its one-line
+// summary, and for every kind of mistake a non-zero exit, a message and no file.
+
+#include "roster/EmployeeList.h"
+#include "support/ExportReader.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runExport(const QStringList& arguments)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTREL_PROGRAM), QStringList{QStringLiteral("export")} + arguments);
+    if (!program.waitForFinished(60000))
+        return {};
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
+}
+
+} // namespace
+
+class ExportCommandTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exportsTheMonth();
+    void oneEmployeeOverARange();
+    void mistakesLeaveNoFile_data();
+    void mistakesLeaveNoFile();
+
+private:
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+};
+
+void ExportCommandTest::initTestCase()
+{
+    QVERIFY2(m_db.isReady(), qPrintable(m_db.error()));
+    QString error;
+    QVERIFY(StoreRoster(m_db.records(), QStringLiteral("甲\r\n乙"), &error));
+    QVERIFY(m_db.addRecord(QStringLiteral("甲"), QStringLiteral("2015/03/02"), QStringLiteral("2")));
+    QVERIFY(m_db.addRecord(QStringLiteral("乙"), QStringLiteral("2015/03/03"), QStringLiteral("3"),
+                           QStringLiteral("病")));
+}
+
+void ExportCommandTest::exportsTheMonth()
+{
+    const QString output = m_dir.filePath(QStringLiteral("三月.csv"));
+    const Run run =
+        runExport({"--format", "csv", "--month", "2015-03", "--database", m_db.path(), "--output", output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(u'\n'), 1);
+    QVERIFY2(run.out.contains(QStringLiteral("2 名员工")), qPrintable(run.out));
+    QString error;
+    const QJsonArray rows = ReadCsvBack(output, &error).object().value("rows").toArray();
+    QVERIFY2(!rows.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(1).toArray().at(0).toString(), QStringLiteral("员工"));
+    QCOMPARE(rows.at(3).toArray().at(3).toString(), QStringLiteral("1")); // 乙's 缺勤
+}
+
+void ExportCommandTest::oneEmployeeOverARange()
+{
+    const QString output = m_dir.filePath(QStringLiteral("乙.xlsx"));
+    const Run run = runExport({"--format", "xlsx", "--from", "2015-03-01", "--to", "2015-03-03", "--employee",
+                               "乙", "--database", m_db.path(), "--output", output});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("1 名员工、1 条明细")), qPrintable(run.out));
+    QVERIFY(QFile::exists(output));
+
+    // The PDF needs fonts but no display either.
+    const QString pdf = m_dir.filePath(QStringLiteral("乙.pdf"));
+    QCOMPARE(runExport({"--format", "pdf", "--month", "2015-03", "--database", m_db.path(), "--output", pdf})
+                 .exitCode,
+             0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+}
+
+void ExportCommandTest::mistakesLeaveNoFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown format") << QStringList{"--format", "doc", "--month", "2015-03"}
+                                    << "xlsx、csv 或 pdf";
+    QTest::newRow("no period") << QStringList{"--format", "csv"} << "--from";
+    QTest::newRow("bad date") << QStringList{"--format", "csv", "--from", "2015-02-30", "--to", "2015-03-01"}
+                              << "开始日期无效";
+    QTest::newRow("bad month") << QStringList{"--format", "csv", "--month", "2015-13"} << "月份无效";
+    QTest::newRow("end before start")
+        << QStringList{"--format", "csv", "--from", "2015-03-10", "--to", "2015-03-09"}
+        << "结束日期不能早于开始日期";
+    QTest::newRow("unknown employee")
+        << QStringList{"--format", "csv", "--month", "2015-03", "--employee", "丁"} << "名单中没有员工：丁";
+    QTest::newRow("unknown option") << QStringList{"--format", "csv", "--month", "2015-03", "--colour"}
+                                    << "colour";
+    QTest::newRow("missing database")
+        << QStringList{"--format", "csv", "--month", "2015-03", "--database", "/nowhere/a.db"}
+        << "找不到考勤数据库";
+    QTest::newRow("write fails") << QStringList{"--format", "xlsx",     "--month",
+                                                "2015-03",  "--output", "/nowhere/x.xlsx"}
+                                 << "导出失败";
+}
+
+void ExportCommandTest::mistakesLeaveNoFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString output = m_dir.filePath(QStringLiteral("错误.csv"));
+    if (!arguments.contains(QStringLiteral("--database")))
+        arguments << QStringLiteral("--database") << m_db.path();
+    if (!arguments.contains(QStringLiteral("--output")))
+        arguments << QStringLiteral("--output") << output;
+    const Run run = runExport(arguments);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(output));
+    QVERIFY(!QFile::exists(QStringLiteral("/nowhere/x.xlsx")));
+}
+
+QTEST_GUILESS_MAIN(ExportCommandTest)
+#include "ExportCommandTest.moc"

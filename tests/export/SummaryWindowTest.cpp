@@ -1,0 +1,164 @@
+// 全员汇总 on real widgets: opened from the menu bar after login, the period chosen by button,
+// month and range, sorting, and the export with its proposed name, failure and menu entry.
+
+#include "export/SummaryWindow.h"
+#include "../calendar/CalendarFixture.h"
+#include "platform/FileDialog.h"
+#include "roster/EmployeeList.h"
+#include "sheet/SheetWindow.h"
+#include "support/ExportReader.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+// The roster 甲 乙 丙 with records in February and March 2015; the clock stands on 11 March 2015.
+SummaryWindow* openSummary(TestApp& app)
+{
+    if (!app.start())
+        return nullptr;
+    app.exec(QStringLiteral("update namess set namelists=?"), {QStringLiteral("甲\r\n乙\r\n丙\r\n")});
+    const QList<QStringList> records = {{"甲", "2015/03/02", "1", ""},
+                                        {"乙", "2015/03/03", "1", "病"},
+                                        {"乙", "2015/03/04", "1", ""},
+                                        {"丙", "2015/02/27", "3", ""}};
+    for (const QStringList& r : records)
+        app.exec(QStringLiteral("insert into who(myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)"),
+                 {r[0], r[1], r[2], r[3], r[1] + QStringLiteral(" 00:00:00")});
+    FillEmployeeList(app.window());
+    UnlockMainWindow(app.window());
+    app.tasks.runPending();
+    app.window().findChild<QAction*>(QStringLiteral("actionSummary"))->trigger();
+    return app.window().findChild<SummaryWindow*>();
+}
+
+QStringList column(QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts.append(table->item(row, column)->text());
+    return texts;
+}
+
+void click(SummaryWindow* window, const QString& name)
+{
+    window->findChild<QPushButton*>(name)->click();
+}
+
+} // namespace
+
+class SummaryWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsTheMonthInRosterOrderAndSorts();
+    void periodsByButtonMonthAndRange();
+    void exportsWhatItShows();
+    void failedExportSaysSoAndLeavesNoFile();
+    void teamSheetOpensItsMonth();
+};
+
+void SummaryWindowTest::showsTheMonthInRosterOrderAndSorts()
+{
+    TestApp app;
+    SummaryWindow* window = openSummary(app);
+    QVERIFY(window);
+    QVERIFY(app.window().menu(QStringLiteral("menuStats")));
+    QTableWidget* table = window->table();
+    QCOMPARE(column(table, 0), (QStringList{"甲", "乙", "丙"}));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("正常上班"));
+    QCOMPARE(column(table, 1), (QStringList{"1", "2", "0"}));
+    QCOMPARE(column(window->totalRow(), 0), QStringList{"合计"});
+    QCOMPARE(column(window->totalRow(), 1), QStringList{"3"});
+    QCOMPARE(column(window->totalRow(), 10), QStringList{"1"});
+    table->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(column(table, 0), (QStringList{"乙", "甲", "丙"}));
+}
+
+void SummaryWindowTest::periodsByButtonMonthAndRange()
+{
+    TestApp app;
+    SummaryWindow* window = openSummary(app);
+    QVERIFY(window);
+    click(window, "buttonLastMonth");
+    QCOMPARE(window->period().first, QDate(2015, 2, 1));
+    QCOMPARE(column(window->table(), 3), (QStringList{"0", "0", "1"}));
+    click(window, "buttonThisWeek");
+    QCOMPARE(window->period().first, QDate(2015, 3, 9));
+    QCOMPARE(window->period().last, QDate(2015, 3, 15));
+    auto* months = window->findChild<QComboBox*>(QStringLiteral("monthList"));
+    months->setCurrentIndex(months->findText(QStringLiteral("2015年02月")));
+    click(window, "buttonMonth");
+    QCOMPARE(window->period().last, QDate(2015, 2, 28));
+    window->findChild<QDateEdit*>(QStringLiteral("dateFrom"))->setDate(QDate(2015, 3, 3));
+    window->findChild<QDateEdit*>(QStringLiteral("dateTo"))->setDate(QDate(2015, 3, 2));
+    click(window, "buttonRange");
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("结束日期不能早于开始日期"));
+    QCOMPARE(window->period().last, QDate(2015, 2, 28));
+    window->findChild<QDateEdit*>(QStringLiteral("dateTo"))->setDate(QDate(2015, 3, 4));
+    click(window, "buttonRange");
+    QCOMPARE(column(window->table(), 1), (QStringList{"0", "2", "0"}));
+}
+
+void SummaryWindowTest::exportsWhatItShows()
+{
+    TestApp app;
+    SummaryWindow* window = openSummary(app);
+    QVERIFY(window);
+    const QString path = app.root() + QStringLiteral("/汇总.csv");
+    app.fileDialog.nextPath = path;
+    app.window().findChild<QAction*>(QStringLiteral("actionExport"))->trigger();
+    QCOMPARE(app.fileDialog.requests.size(), 1);
+    QCOMPARE(app.fileDialog.requests.first().proposedName, QStringLiteral("全员_2015-03.xlsx"));
+    QVERIFY(app.fileDialog.requests.first().confirmOverwrite);
+    QVERIFY(!app.fileDialog.requests.first().folder.isEmpty());
+    QString error;
+    const QJsonArray rows = ReadCsvBack(path, &error).object().value("rows").toArray();
+    QVERIFY2(!rows.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(3).toArray().at(1).toString(), QStringLiteral("2")); // 乙's 正常上班
+    QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
+}
+
+void SummaryWindowTest::failedExportSaysSoAndLeavesNoFile()
+{
+    TestApp app;
+    SummaryWindow* window = openSummary(app);
+    QVERIFY(window);
+    const QString path = app.root() + QStringLiteral("/汇总.xlsx");
+    app.fileDialog.nextPath = path;
+    app.files.failingPrefixes = {path};
+    click(window, "buttonExport");
+    QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("导出失败，没有保存文件")));
+    QVERIFY(!QFile::exists(path));
+}
+
+void SummaryWindowTest::teamSheetOpensItsMonth()
+{
+    TestApp app;
+    QVERIFY(openSummary(app));
+    app.window().findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
+    auto* sheet = app.window().findChild<SheetWindow*>();
+    QVERIFY(sheet);
+    sheet->monthList()->setCurrentIndex(sheet->monthList()->findText(QStringLiteral("2015年02月")));
+    sheet->findChild<QPushButton*>(QStringLiteral("buttonSummary"))->click();
+    const auto summaries = app.window().findChildren<SummaryWindow*>();
+    QCOMPARE(summaries.size(), 1);
+    QCOMPARE(summaries.first()->period().first, QDate(2015, 2, 1));
+    QCOMPARE(summaries.first()->period().last, QDate(2015, 2, 28));
+}
+
+QTEST_MAIN(SummaryWindowTest)
+#include "SummaryWindowTest.moc"
