@@ -212,10 +212,5 @@ BENCHMARK(BareDurableUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RunInterleaved(argc, argv);
-    program().window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, []() -> BenchProgram& { return program(); });
 }

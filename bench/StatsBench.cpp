@@ -307,10 +307,5 @@ BENCHMARK(AllRecordsQueryBySize)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RunInterleaved(argc, argv);
-    statsProgram().window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, []() -> BenchProgram& { return statsProgram(); });
 }

@@ -1,6 +1,7 @@
 #include "support/BenchProgram.h"
 
 #include "support/BenchDatabase.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,5 +29,15 @@ BenchProgram::BenchProgram()
 }
 
 BenchProgram::~BenchProgram() = default;
+
+int RunWindowBenchmarks(int argc, char** argv, const std::function<BenchProgram&()>& program)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RunInterleaved(argc, argv);
+    program().window.reset();
+    return 0;
+}
 
 } // namespace vantrel::bench

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace vantrel::bench
@@ -18,5 +19,9 @@ struct BenchProgram {
     std::unique_ptr<MainWindow> window;
     QString databasePath;
 };
+
+// The main() of a benchmark that shows windows: offscreen unless told otherwise, a QApplication,
+// every benchmark run interleaved, then the program's window closed while the application lives.
+int RunWindowBenchmarks(int argc, char** argv, const std::function<BenchProgram&()>& program);
 
 } // namespace vantrel::bench
