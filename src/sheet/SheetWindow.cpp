@@ -34,17 +34,6 @@ const QString SizeOption = QStringLiteral("sheet_window");
 const QString Hint = QStringLiteral(
     "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
 
-bool overlaps(const SheetMonth& month, const QStringList& employees, const QDate& first, const QDate& last)
-{
-    if (last < month.first() || first > month.last())
-        return false;
-    for (const QString& employee : employees) {
-        if (month.rowOf(employee) >= 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 SheetWindow::SheetWindow(MainWindow& owner)
@@ -112,11 +101,12 @@ void SheetWindow::buildControls()
 
 void SheetWindow::connectBook()
 {
-    connect(&m_book, &AttendanceBook::daysChanged, this,
-            [this](const QStringList& employees, const QDate& first, const QDate& last) {
-                if (overlaps(m_month, employees, first, last))
-                    reload();
-            });
+    // Every stored change of days comes with its values: the shown month takes them in (no
+    // reading back), whichever window made them.
+    connect(&m_book, &AttendanceBook::daysStored, this, [this](const QVector<DayChange>& changes) {
+        m_month.applyChanges(changes);
+        m_view->setMonth(&m_month);
+    });
     connect(&m_book, &AttendanceBook::rosterChanged, this, &SheetWindow::reload);
     connect(&m_book, &AttendanceBook::reloaded, this, [this] {
         m_undo->clear(); // the stored days are no longer those the history was made on
