@@ -42,6 +42,7 @@ private:
     void prepare(const SheetScene& scene, const QFont& font, qreal ratio);
     void paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);
 

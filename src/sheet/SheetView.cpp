@@ -83,6 +83,12 @@ QPoint SheetView::scroll() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+QRect SheetView::bodyRect() const
+{
+    const QRect all = viewport()->rect();
+    return QRect(QPoint(L::NameWidth, L::HeaderHeight), QPoint(all.right(), m_scene.layout.footerTop() - 1));
+}
+
 QRect SheetView::cellRect(const SheetCell& cell) const
 {
     return QRect(m_scene.layout.dayX(cell.day), m_scene.layout.rowY(cell.row), L::DayWidth, L::RowHeight)
@@ -92,11 +98,12 @@ QRect SheetView::cellRect(const SheetCell& cell) const
 void SheetView::updateScrollBars()
 {
     const QSize area = viewport()->size();
+    m_scene.layout.viewHeight = area.height();
     const SheetLayout& layout = m_scene.layout;
     horizontalScrollBar()->setRange(0, std::max(0, layout.contentWidth() - area.width()));
     horizontalScrollBar()->setPageStep(std::max(1, area.width() - L::NameWidth));
     verticalScrollBar()->setRange(0, std::max(0, layout.contentHeight() - area.height()));
-    verticalScrollBar()->setPageStep(std::max(1, area.height() - L::HeaderHeight));
+    verticalScrollBar()->setPageStep(std::max(1, layout.footerTop() - L::HeaderHeight));
 }
 
 void SheetView::paintEvent(QPaintEvent* event)
@@ -117,13 +124,14 @@ void SheetView::resizeEvent(QResizeEvent* event)
 
 void SheetView::scrollContentsBy(int dx, int dy)
 {
-    // The drawn pixels move; only what comes into view is painted. The header moves only across,
-    // the name column only up and down.
-    const QRect all = viewport()->rect();
-    const QRect body = all.adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
+    // The drawn pixels move; only what comes into view is painted. The header and the footer move
+    // only across, the name column only up and down.
+    const QRect body = bodyRect();
     viewport()->scroll(dx, dy, body);
-    if (dx != 0)
+    if (dx != 0) {
         viewport()->scroll(dx, 0, QRect(L::NameWidth, 0, body.width(), L::HeaderHeight));
+        viewport()->scroll(dx, 0, QRect(L::NameWidth, body.bottom() + 1, body.width(), L::FooterRows * L::RowHeight));
+    }
     if (dy != 0)
         viewport()->scroll(0, dy, QRect(0, L::HeaderHeight, L::NameWidth, body.height()));
 }
@@ -221,7 +229,7 @@ void SheetView::moveCurrent(int rows, int days, bool extend)
                          std::clamp(m_scene.current.day + days, 0, m_selection.days() - 1)};
     pressCell(cell, extend ? Qt::ShiftModifier : Qt::NoModifier);
     const QRect rect = cellRect(cell);
-    const QRect body = viewport()->rect().adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
+    const QRect body = bodyRect();
     if (rect.left() < body.left() || rect.right() > body.right())
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (rect.left() < body.left()
                                                                               ? rect.left() - body.left()

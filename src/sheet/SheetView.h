@@ -54,6 +54,8 @@ protected:
 
 private:
     QPoint scroll() const;
+    // Where the employees' days show in the viewport, between the frozen parts.
+    QRect bodyRect() const;
     void updateScrollBars();
     void pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers);
     void pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers);

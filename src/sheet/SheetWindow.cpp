@@ -31,6 +31,8 @@ namespace
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
 const QString SizeOption = QStringLiteral("sheet_window");
+// The month list's width in characters: room for "2015年03月" (its two wide characters count double).
+constexpr int MonthListChars = 11;
 const QString Hint = QStringLiteral(
     "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
 
@@ -60,6 +62,9 @@ void SheetWindow::buildControls()
 {
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(QStringLiteral("组合框1"));
+    // Sized by a length rather than by measuring each of the hundreds of months it lists.
+    m_monthList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_monthList->setMinimumContentsLength(MonthListChars);
     m_spinner = new UpDownSpinner(this);
     m_spinner->setObjectName(QStringLiteral("调节器1"));
     m_spinner->setFixedSize(16, 22);
