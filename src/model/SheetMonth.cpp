@@ -3,7 +3,6 @@
 #include "holidays/HolidayCalendar.h"
 #include "stats/ReportModel.h"
 
-
 namespace vantrel
 {
 

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 #include <algorithm>
 
 namespace vantrel
@@ -56,6 +57,7 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
     if (key == m_legendKey)
         return;
     m_legendKey = key;
+    m_counts.clear();
     const QSize size(L::DayWidth - 1, L::RowHeight - 1);
     for (int category = 1; category <= LegendCount; ++category) {
         const LegendEntry& entry = scene.legend[std::size_t(category - 1)];
@@ -79,6 +81,22 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
         QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
 }
 
+void SheetPainter::drawCount(QPainter& painter, const QRect& box, int value)
+{
+    if (value >= int(m_counts.size()))
+        m_counts.resize(std::size_t(value) + 1);
+    QStaticText& text = m_counts[std::size_t(value)];
+    if (text.text().isEmpty()) {
+        text.setText(QString::number(value));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), painter.font());
+    }
+    const QSizeF size = text.size();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                   box.top() + (box.height() - size.height()) / 2),
+                           text);
+}
+
 void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
 {
     painter.fillRect(area, Qt::white);
@@ -96,8 +114,7 @@ void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect
         paintNames(painter, scene, body, scroll.y());
         painter.restore();
     }
-    const QRect footer =
-        area & QRect(0, footerTop, area.right() + 1, L::FooterRows * L::RowHeight);
+    const QRect footer = area & QRect(0, footerTop, area.right() + 1, L::FooterRows * L::RowHeight);
     if (!footer.isEmpty()) {
         painter.save();
         painter.setClipRect(footer, Qt::IntersectClip);
@@ -193,7 +210,7 @@ void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, cons
             const int value = c < LegendCount ? tally[std::size_t(c)] : month.rowMarkedDays(row);
             const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
             if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
-                painter.drawText(box, Qt::AlignCenter, QString::number(value));
+                drawCount(painter, box, value);
         }
     }
     painter.setPen(GridColour);
@@ -216,7 +233,7 @@ void SheetPainter::paintFooter(QPainter& painter, const SheetScene& scene, const
             const QRect box(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight);
             const int value = month.dayTally(category, day);
             if (value > 0 && box.right() >= L::NameWidth && box.left() <= area.right())
-                painter.drawText(box, Qt::AlignCenter, QString::number(value));
+                drawCount(painter, box, value);
         }
         // The caption column stays in place across.
         const QRect name(0, y, L::NameWidth, L::RowHeight);

@@ -18,6 +18,10 @@ namespace
 using L = SheetLayout;
 using Part = SheetLayout::Part;
 
+// Employees and days shown at least beside the frozen parts.
+constexpr int MinimumBodyRows = 4;
+constexpr int MinimumDays = 7;
+
 } // namespace
 
 SheetView::SheetView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -28,6 +32,10 @@ SheetView::SheetView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(false);
     horizontalScrollBar()->setSingleStep(L::DayWidth);
     verticalScrollBar()->setSingleStep(L::RowHeight);
+    setMinimumSize(L::NameWidth + MinimumDays * L::DayWidth + 2 * frameWidth() +
+                       verticalScrollBar()->sizeHint().width(),
+                   L::HeaderHeight + (L::FooterRows + MinimumBodyRows) * L::RowHeight + 2 * frameWidth() +
+                       horizontalScrollBar()->sizeHint().height());
 }
 
 void SheetView::setMonth(const SheetMonth* month)
@@ -116,12 +124,6 @@ void SheetView::paintEvent(QPaintEvent* event)
     }
 }
 
-void SheetView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
 void SheetView::scrollContentsBy(int dx, int dy)
 {
     // The drawn pixels move; only what comes into view is painted. The header and the footer move
@@ -130,7 +132,8 @@ void SheetView::scrollContentsBy(int dx, int dy)
     viewport()->scroll(dx, dy, body);
     if (dx != 0) {
         viewport()->scroll(dx, 0, QRect(L::NameWidth, 0, body.width(), L::HeaderHeight));
-        viewport()->scroll(dx, 0, QRect(L::NameWidth, body.bottom() + 1, body.width(), L::FooterRows * L::RowHeight));
+        viewport()->scroll(
+            dx, 0, QRect(L::NameWidth, body.bottom() + 1, body.width(), L::FooterRows * L::RowHeight));
     }
     if (dy != 0)
         viewport()->scroll(0, dy, QRect(0, L::HeaderHeight, L::NameWidth, body.height()));
@@ -286,6 +289,9 @@ QString SheetView::toolTipAt(const QPoint& point) const
 
 bool SheetView::viewportEvent(QEvent* event)
 {
+    // The viewport also changes size without the view (a scroll bar coming or going).
+    if (event->type() == QEvent::Resize)
+        updateScrollBars();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = toolTipAt(help->pos());

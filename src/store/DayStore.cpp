@@ -64,7 +64,8 @@ const DayTexts& textsOf(const QDate& day, QHash<qint64, DayTexts>* made)
 {
     auto found = made->find(day.toJulianDay());
     if (found == made->end())
-        found = made->insert(day.toJulianDay(), {DateKeyOf(day), StoredDateTimeText(QDateTime(day, QTime(0, 0)))});
+        found = made->insert(day.toJulianDay(),
+                             {DateKeyOf(day), StoredDateTimeText(QDateTime(day, QTime(0, 0)))});
     return *found;
 }
 
@@ -194,7 +195,7 @@ bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& f
     QStringList names = employees;
     names.removeDuplicates();
     const int days = int(first.daysTo(last)) + 1;
-    QVector<DayValue> read(names.size() * days);
+    QVector<DayValue> read(names.size() * days, DayValue{{}, {}, {}, {}, false});
     const auto take = [&read, days](const PeriodRecord& day) {
         read[qsizetype(day.employee) * days + day.day] = {{}, {}, day.statusText, day.remark, true};
     };
