@@ -74,7 +74,7 @@ public:
 private:
     void setDay(int row, int day, const SheetDay& value);
 
-    // The day of a change, or -1 when it lies outside the month.
+    // The index of a date in the month, or -1 when it lies outside.
     int dayOf(const QDate& date) const;
 
     QStringList m_employees;

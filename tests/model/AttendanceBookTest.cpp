@@ -42,6 +42,21 @@ QStringList storedDays(QSqlDatabase db)
     return rows;
 }
 
+// Two readings of a month hold the same categories, remarks and tallies.
+void compareDays(const SheetMonth& actual, const SheetMonth& expected)
+{
+    QCOMPARE(actual.rows(), expected.rows());
+    for (int row = 0; row < expected.rows(); ++row) {
+        for (int day = 0; day < expected.days(); ++day) {
+            QCOMPARE(actual.at(row, day).category, expected.at(row, day).category);
+            QCOMPARE(actual.at(row, day).remark, expected.at(row, day).remark);
+            for (int category = 1; category <= LegendCount; ++category)
+                QCOMPARE(actual.dayTally(category, day), expected.dayTally(category, day));
+        }
+        QCOMPARE(actual.rowTally(row), expected.rowTally(row));
+    }
+}
+
 } // namespace
 
 class AttendanceBookTest : public QObject
@@ -265,12 +280,7 @@ void AttendanceBookTest::undoValuesPutBackTheMonth()
     QVERIFY(book.setDays(undo, &error));
     SheetMonth after;
     QVERIFY(book.readMonth(March1, &after, &error));
-    for (int row = 0; row < after.rows(); ++row) {
-        for (int day = 0; day < after.days(); ++day) {
-            QCOMPARE(after.at(row, day).category, before.at(row, day).category);
-            QCOMPARE(after.at(row, day).remark, before.at(row, day).remark);
-        }
-    }
+    compareDays(after, before);
 }
 
 void AttendanceBookTest::storedChangesTakenInMatchReadingBack()
@@ -302,19 +312,11 @@ void AttendanceBookTest::storedChangesTakenInMatchReadingBack()
 
     SheetMonth read;
     QVERIFY(book.readMonth(March1, &read, &error));
-    for (int row = 0; row < read.rows(); ++row) {
-        for (int day = 0; day < read.days(); ++day) {
-            QCOMPARE(shown.at(row, day).category, read.at(row, day).category);
-            QCOMPARE(shown.at(row, day).stored, read.at(row, day).stored);
-            QCOMPARE(shown.at(row, day).remark, read.at(row, day).remark);
-            for (int category = 1; category <= LegendCount; ++category)
-                QCOMPARE(shown.dayTally(category, day), read.dayTally(category, day));
-        }
-        QCOMPARE(shown.rowTally(row), read.rowTally(row));
-    }
+    compareDays(shown, read);
     QCOMPARE(read.at(0, 1).category, 5);
     QCOMPARE(read.at(1, 9).category, 8);
-    QVERIFY(read.at(0, 8).stored);
+    QVERIFY(shown.at(0, 8).stored && read.at(0, 8).stored);
+    QVERIFY(shown.at(1, 9).stored && read.at(1, 9).stored);
 }
 
 void AttendanceBookTest::holidaysAndWeekendRoundTrip()
