@@ -166,6 +166,40 @@ Table sheetTable(const PeriodExport& period)
 
 } // namespace
 
+bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
+                      QString* error, const KeepGoing& keepGoing)
+{
+    QPainter painter(device);
+    if (!painter.isActive())
+        return Fail(error, QStringLiteral("无法在页面上绘制"));
+    QFont font = painter.font();
+    font.setPointSizeF(FontPoints);
+    const QRectF page(QPointF(0, 0), QSizeF(device->width(), device->height()));
+    std::vector<Table> shown;
+    if (tables != PeriodTables::Sheet)
+        shown.push_back(summaryTable(period));
+    if (tables != PeriodTables::Summary)
+        shown.push_back(sheetTable(period));
+    std::vector<TablePages> layouts;
+    int total = 0;
+    for (const Table& table : shown) {
+        layouts.emplace_back(table, QFont(font, device), page);
+        total += layouts.back().pageCount();
+    }
+    int number = 0;
+    for (const TablePages& layout : std::as_const(layouts)) {
+        for (int i = 0; i < layout.pageCount(); ++i) {
+            if (keepGoing && !keepGoing())
+                return Fail(error, CancelledText);
+            if (number > 0)
+                device->newPage();
+            ++number;
+            layout.drawPage(painter, page, i, QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
+        }
+    }
+    return true;
+}
+
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing)
 {
@@ -177,31 +211,8 @@ bool WritePdfExport(const PeriodExport& period, const QString& path, QString* er
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         writer.setTitle(titleOf(period, SummaryTitle));
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return Fail(error, QStringLiteral("无法生成 PDF"));
-        QFont font = painter.font();
-        font.setPointSizeF(FontPoints);
-        const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-        const Table tables[] = {summaryTable(period), sheetTable(period)};
-        std::vector<TablePages> layouts;
-        int total = 0;
-        for (const Table& table : tables) {
-            layouts.emplace_back(table, QFont(font, &writer), page);
-            total += layouts.back().pageCount();
-        }
-        int number = 0;
-        for (const TablePages& layout : std::as_const(layouts)) {
-            for (int i = 0; i < layout.pageCount(); ++i) {
-                if (keepGoing && !keepGoing())
-                    return Fail(error, CancelledText);
-                if (number > 0)
-                    writer.newPage();
-                ++number;
-                layout.drawPage(painter, page, i,
-                                QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
-            }
-        }
+        if (!PaintPeriodPages(period, PeriodTables::Both, &writer, error, keepGoing))
+            return false;
     }
     return platform::Files::instance().writeWhole(path, buffer.data(), error);
 }

@@ -7,8 +7,18 @@
 
 #include "export/XlsxExport.h"
 
+class QPagedPaintDevice;
+
 namespace vantrel
 {
+
+enum class PeriodTables { Summary, Sheet, Both };
+
+// Draws the tables onto the device's pages as they are laid out (a PDF writer or a printer): the
+// summary, the team sheet of the period or both, each starting on a new page. False when the
+// device cannot be painted on or `keepGoing` said to stop.
+bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
+                      QString* error, const KeepGoing& keepGoing = {});
 
 // Builds the document in memory and writes it whole (platform/Files).
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
