@@ -2,8 +2,11 @@
 
 #include "stats/ReportSheet.h"
 
-#include <QPagedPaintDevice>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QScreen>
 
 namespace vantrel
 {
@@ -14,6 +17,7 @@ namespace
 constexpr int TitleHeight = 30;
 constexpr int FooterHeight = 30;
 constexpr int TitlePointSize = 11;
+constexpr int DefaultDpi = 96;
 
 void paintPageNumber(QPainter& painter, int page, int pages, int top)
 {
@@ -33,6 +37,18 @@ void paintTitle(QPainter& painter, const QString& title)
     painter.drawText(QRect(0, 0, ReportSheet::Width, TitleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     painter.restore();
+}
+
+// The sheet is measured in screen pixels with fonts sized in points: drawn at the screen's
+// resolution, its texts keep their size beside its pixels whatever the device's own resolution.
+void useScreenResolution(QPagedPaintDevice* device)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : DefaultDpi;
+    if (auto* printer = dynamic_cast<QPrinter*>(device))
+        printer->setResolution(dpi);
+    else if (auto* writer = dynamic_cast<QPdfWriter*>(device))
+        writer->setResolution(dpi);
 }
 
 // Sheet pixels to device pixels: the sheet's width fills the page's width.
@@ -56,6 +72,7 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device)
 
 bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title)
 {
+    useScreenResolution(device);
     QPainter painter;
     if (!painter.begin(device))
         return false;

@@ -19,8 +19,9 @@ int PageCount(int rows, int rowsPerPage);
 // Day rows that fit on one printed page below the title and header, above the page number.
 int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device);
 
-// The title line of each page: `title`, or the employee's name when it is empty. False when the
-// device cannot be painted on.
+// The title line of each page: `title`, or the employee's name when it is empty. A printer's or PDF
+// writer's resolution is set to the screen's first, so the texts keep their size beside the
+// sheet's pixels. False when the device cannot be painted on.
 bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {});
 
 } // namespace vantrel
