@@ -70,7 +70,8 @@ void RunExport(QWidget* parent, const ExportJob& job)
         platform::showNotice(parent, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
-ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const QDate& first, const QDate& last)
+ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const QDate& first,
+                          const QDate& last)
 {
     return {who, first, last,
             [source, first, last](ExportFormat format, const QString& path, QString* error,

@@ -36,6 +36,7 @@ QString ExportFileName(const QString& who, const QDate& first, const QDate& last
 void RunExport(QWidget* parent, const ExportJob& job);
 
 // A job that reads the period of the source's employees when it runs (cancellable), then writes it.
-ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const QDate& first, const QDate& last);
+ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const QDate& first,
+                          const QDate& last);
 
 } // namespace vantrel

@@ -36,8 +36,8 @@ void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBoo
         QString error;
         if (!first.isValid())
             return false;
-        if (ReadPeriodExport(ExportSourceOf(book), first, lastOfMonth(first), platform::Clock::currentDateTime(),
-                             period, &error))
+        if (ReadPeriodExport(ExportSourceOf(book), first, lastOfMonth(first),
+                             platform::Clock::currentDateTime(), period, &error))
             return true;
         platform::showNotice(window, QStringLiteral("无法读取考勤记录，没有打印：\n%1").arg(error));
         return false;

@@ -221,7 +221,8 @@ bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
 {
     PeriodExport period;
     QString error;
-    if (!ReadPeriodExport(ExportSourceOf(m_book), first, last, platform::Clock::currentDateTime(), &period, &error)) {
+    if (!ReadPeriodExport(ExportSourceOf(m_book), first, last, platform::Clock::currentDateTime(), &period,
+                          &error)) {
         platform::showNotice(this, QStringLiteral("无法读取考勤记录，汇总未更新：\n%1").arg(error));
         return false;
     }
@@ -251,10 +252,11 @@ void SummaryWindow::showRows()
 void SummaryWindow::exportPeriod()
 {
     const QString who = m_period.employees.size() == 1 ? m_period.employees.first() : EveryoneName;
-    RunExport(this, {who, m_period.first, m_period.last,
-                     [this](ExportFormat format, const QString& path, QString* error, const KeepGoing& keepGoing) {
-                         return WriteExport(m_period, format, path, error, keepGoing);
-                     }});
+    RunExport(this,
+              {who, m_period.first, m_period.last,
+               [this](ExportFormat format, const QString& path, QString* error, const KeepGoing& keepGoing) {
+                   return WriteExport(m_period, format, path, error, keepGoing);
+               }});
 }
 
 } // namespace vantrel

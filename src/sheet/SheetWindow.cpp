@@ -88,7 +88,8 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
-    AddSheetOutputButtons(bar, this, m_book, [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
+    AddSheetOutputButtons(bar, this, m_book,
+                          [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);

@@ -12,8 +12,8 @@
 #include "store/StoredValues.h"
 
 #include <QCoreApplication>
-#include <QPrinter>
 #include <QPointer>
+#include <QPrinter>
 
 namespace vantrel
 {

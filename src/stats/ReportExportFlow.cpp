@@ -64,7 +64,8 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
     return platform::Files::instance().writeWhole(path, buffer.data(), error);
 }
 
-void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const ShownPeriod& shown)
+void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,
+                       const ShownPeriod& shown)
 {
     if (!book || !view || !view->hasReport())
         return;
@@ -75,8 +76,8 @@ void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* 
     ExportJob job = PeriodExportJob(ExportSourceOf(*book, SelectedEmployee), name, period.first, period.last);
     const WriteExportFile tables = job.write;
     const QString title = ReportTitle(name, period.first, period.last);
-    job.write = [tables, sheet = view->sheet(), title](ExportFormat format, const QString& path, QString* error,
-                                                       const KeepGoing& keepGoing) {
+    job.write = [tables, sheet = view->sheet(), title](ExportFormat format, const QString& path,
+                                                       QString* error, const KeepGoing& keepGoing) {
         if (format == ExportFormat::Pdf)
             return WriteReportPdf(sheet, title, path, error);
         return tables(format, path, error, keepGoing);

@@ -30,7 +30,8 @@ QString ReportTitle(const QString& employee, const QDate& first, const QDate& la
 bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error);
 
 // Asks where to save and exports the report on show; nothing without a report or a book.
-void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const ShownPeriod& shown);
+void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,
+                       const ShownPeriod& shown);
 
 // The print preview of the report on show.
 void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const ShownPeriod& shown);

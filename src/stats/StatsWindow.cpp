@@ -142,7 +142,8 @@ void StatsWindow::buildButtonRow()
     m_pictureButton->setFaces(outputFace, outputFace);
     m_pictureButton->setPicture(facePicture(QStringLiteral("capture.png")));
     m_exportButton = new FaceButton(QStringLiteral("导出"), this);
-    Place(m_exportButton, QStringLiteral("buttonExport"), QRect(924, ButtonTop, OutputButtonWidth, ButtonHeight));
+    Place(m_exportButton, QStringLiteral("buttonExport"),
+          QRect(924, ButtonTop, OutputButtonWidth, ButtonHeight));
     m_exportButton->setFaces(outputFace, outputFace);
 }
 
@@ -212,10 +213,12 @@ void StatsWindow::connectEvents()
     connect(m_monthButton, &QPushButton::clicked, this, &StatsWindow::reportChosenMonth);
     connect(m_spinner, &UpDownSpinner::stepped, this, &StatsWindow::stepMonth);
     connect(m_rangeButton, &QPushButton::clicked, this, &StatsWindow::reportChosenRange);
-    connect(m_printButton, &FaceButton::clicked, this,
-            [this] { PreviewShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast}); });
-    connect(m_exportButton, &FaceButton::clicked, this,
-            [this] { ExportShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast}); });
+    connect(m_printButton, &FaceButton::clicked, this, [this] {
+        PreviewShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+    });
+    connect(m_exportButton, &FaceButton::clicked, this, [this] {
+        ExportShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+    });
     connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view); });
 }
 

@@ -334,11 +334,11 @@ void PeriodExportTest::cancelsWhileReadingAndWritingCsv()
 {
     // 甲 with a record on each of 20,000 days: reading and writing ask several times on the way.
     QSqlQuery insert(m_db->connection().database());
-    QVERIFY(insert.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
-        "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) SELECT '甲', "
-        "strftime('%Y/%m/%d', '1960-01-01', '+' || i || ' days'), '1', '', "
-        "strftime('%Y-%m-%d 00:00:00', '1960-01-01', '+' || i || ' days') FROM n")));
+    QVERIFY(insert.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                       "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) SELECT '甲', "
+                       "strftime('%Y/%m/%d', '1960-01-01', '+' || i || ' days'), '1', '', "
+                       "strftime('%Y-%m-%d 00:00:00', '1960-01-01', '+' || i || ' days') FROM n")));
     ExportSource source;
     QString error;
     QVERIFY2(LoadExportSource(m_db->connection().database(), &source, &error), qPrintable(error));

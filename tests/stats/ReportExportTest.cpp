@@ -89,7 +89,8 @@ private slots:
         const QString path = app.root() + QStringLiteral("/小张.pdf");
         app.fileDialog.nextPath = path;
         QTest::mouseClick(stats->exportButton(), Qt::LeftButton);
-        QCOMPARE(app.fileDialog.requests.first().proposedName, QStringLiteral("小张_2014-11-05至2015-03-04.xlsx"));
+        QCOMPARE(app.fileDialog.requests.first().proposedName,
+                 QStringLiteral("小张_2014-11-05至2015-03-04.xlsx"));
         const QStringList pages = ReadPdfPages(path, PdfTextOrder::Drawn);
         QVERIFY2(pages.size() >= 2, qPrintable(app.messageBox.shown.value(0).text));
         for (int i = 0; i < pages.size(); ++i) {
