@@ -47,7 +47,8 @@ QString ReportTitle(const QString& employee, const QDate& first, const QDate& la
     return employee + QStringLiteral("    ") + PeriodText(first, last);
 }
 
-bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error)
+bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
+                    const KeepGoing& keepGoing)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -58,8 +59,13 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
                                          QMarginsF(PdfMarginMm, PdfMarginMm, PdfMarginMm, PdfMarginMm),
                                          QPageLayout::Millimeter));
         writer.setTitle(title);
-        if (!PrintReportSheet(sheet, &writer, title))
-            return Fail(error, QStringLiteral("无法生成 PDF"));
+        bool cancelled = false;
+        const auto askedToGoOn = [&keepGoing, &cancelled] {
+            cancelled = keepGoing && !keepGoing();
+            return !cancelled;
+        };
+        if (!PrintReportSheet(sheet, &writer, title, askedToGoOn))
+            return Fail(error, cancelled ? CancelledText : QStringLiteral("无法生成 PDF"));
     }
     return platform::Files::instance().writeWhole(path, buffer.data(), error);
 }
@@ -79,7 +85,7 @@ void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* 
     job.write = [tables, sheet = view->sheet(), title](ExportFormat format, const QString& path,
                                                        QString* error, const KeepGoing& keepGoing) {
         if (format == ExportFormat::Pdf)
-            return WriteReportPdf(sheet, title, path, error);
+            return WriteReportPdf(sheet, title, path, error, keepGoing);
         return tables(format, path, error, keepGoing);
     };
     RunExport(parent, job);

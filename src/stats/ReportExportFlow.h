@@ -26,8 +26,9 @@ struct ShownPeriod {
 // "甲    2015年03月01日 至 2015年03月31日".
 QString ReportTitle(const QString& employee, const QDate& first, const QDate& last);
 
-// The report as a PDF (A4 portrait, as printed), written whole.
-bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error);
+// The report as a PDF (A4 portrait, as printed), written whole; `keepGoing` is asked before each page.
+bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
+                    const KeepGoing& keepGoing = {});
 
 // Asks where to save and exports the report on show; nothing without a report or a book.
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,

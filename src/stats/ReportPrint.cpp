@@ -70,7 +70,8 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device)
     return std::max(1, (pageHeight - TitleHeight - sheet.headerHeight() - FooterHeight) / sheet.rowHeight());
 }
 
-bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title)
+bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title,
+                      const std::function<bool()>& keepGoing)
 {
     useScreenResolution(device);
     QPainter painter;
@@ -81,6 +82,8 @@ bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const
     const int pages = PageCount(sheet.rowCount(), rowsPerPage);
     const QString pageTitle = title.isEmpty() ? sheet.employee() : title;
     for (int p = 0; p < pages; ++p) {
+        if (keepGoing && !keepGoing())
+            return false;
         if (p > 0)
             device->newPage();
         painter.resetTransform();

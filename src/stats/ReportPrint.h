@@ -5,6 +5,7 @@
 // page, the page number at its foot.
 
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
 
@@ -21,7 +22,9 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device);
 
 // The title line of each page: `title`, or the employee's name when it is empty. A printer's or PDF
 // writer's resolution is set to the screen's first, so the texts keep their size beside the
-// sheet's pixels. False when the device cannot be painted on.
-bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {});
+// sheet's pixels. False when the device cannot be painted on or `keepGoing`, asked before each
+// page, said to stop.
+bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {},
+                      const std::function<bool()>& keepGoing = {});
 
 } // namespace vantrel

@@ -1,9 +1,11 @@
 // The statistics window's 导出 and 打印 on real widgets with scripted dialogs: the employee's
-// month as CSV read back, the report itself as a PDF read back by pdftotext (pages, totals, the
-// employee and the period on every page), the print preview, and a failed write that leaves nothing.
+// month as CSV read back and a failed write that leaves nothing, the report itself as a PDF read
+// back by pdftotext (pages, totals, the employee and the period on every page), the print preview.
 
 #include "app/GlobalState.h"
 #include "stats/FaceButton.h"
+#include "stats/ReportExportFlow.h"
+#include "stats/ReportView.h"
 #include "stats/StatsWindow.h"
 #include "support/ExportReader.h"
 #include "support/TestApp.h"
@@ -55,7 +57,7 @@ class ReportExportTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void exportsTheEmployeesMonthAsCsv()
+    void exportsTheEmployeesMonthAsCsvOrSaysWhyNot()
     {
         TestApp app;
         StatsWindow* stats = openStats(app);
@@ -74,6 +76,14 @@ private slots:
         QCOMPARE(rows.at(2).toArray().at(1).toString(), QStringLiteral("2"));
         QCOMPARE(rows.at(3).toArray().at(0).toString(), QStringLiteral("合计"));
         QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
+
+        // A write that fails is said and leaves no file.
+        const QString failing = app.root() + QStringLiteral("/小张.pdf");
+        app.fileDialog.nextPath = failing;
+        app.files.failingPrefixes = {failing};
+        QTest::mouseClick(stats->exportButton(), Qt::LeftButton);
+        QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("导出失败，没有保存文件")));
+        QVERIFY(!QFile::exists(failing));
     }
 
     // Every record of 120 days: the report over several pages, its title on each.
@@ -102,6 +112,15 @@ private slots:
         }
         QVERIFY2(pages.first().contains(QStringLiteral("总计(120天)")), qPrintable(pages.first()));
         QVERIFY(pages.last().contains(QStringLiteral("2015年03月04日")));
+
+        // Cancelled between pages: nothing is written.
+        const QString cancelled = app.root() + QStringLiteral("/cancelled.pdf");
+        QString error;
+        int pagesAsked = 0;
+        QVERIFY(!WriteReportPdf(stats->view()->sheet(), Employee, cancelled, &error,
+                                [&pagesAsked] { return ++pagesAsked < 2; }));
+        QCOMPARE(error, CancelledText);
+        QVERIFY(!QFile::exists(cancelled));
     }
 
     void previewCarriesThePeriod()
@@ -116,19 +135,6 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages.first().contains(March), qPrintable(pages.first()));
         QVERIFY(pages.first().contains(QStringLiteral("总计(31天)")));
-    }
-
-    void failedWriteLeavesNoFile()
-    {
-        TestApp app;
-        StatsWindow* stats = openStats(app);
-        QVERIFY(stats);
-        const QString path = app.root() + QStringLiteral("/小张.pdf");
-        app.fileDialog.nextPath = path;
-        app.files.failingPrefixes = {path};
-        QTest::mouseClick(stats->exportButton(), Qt::LeftButton);
-        QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("导出失败，没有保存文件")));
-        QVERIFY(!QFile::exists(path));
     }
 };
 
