@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <vector>
 
 namespace vantrel::bench
@@ -20,6 +21,7 @@ void RunInterleaved(int argc, char** argv)
 
 void ResetPeakMemory()
 {
+    malloc_trim(0); // memory an earlier run freed no longer counts as resident
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
