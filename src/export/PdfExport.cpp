@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr int Resolution = 300;
+constexpr qreal MarginMm = 10;
 constexpr qreal FontPoints = 9;
 constexpr qreal CellPadding = 0.6; // in widths of the letter "M"
 const QColor DayOffShade(0xE0, 0xE0, 0xE0);
@@ -200,21 +201,33 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
     return true;
 }
 
-bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
-                    const KeepGoing& keepGoing)
+bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
+                  const PaintPdf& paint, QString* error)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setTitle(titleOf(period, SummaryTitle));
-        if (!PaintPeriodPages(period, PeriodTables::Both, &writer, error, keepGoing))
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                         QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                                         QPageLayout::Millimeter));
+        writer.setTitle(title);
+        if (!paint(&writer, error))
             return false;
     }
     return platform::Files::instance().writeWhole(path, buffer.data(), error);
+}
+
+bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
+                    const KeepGoing& keepGoing)
+{
+    return WritePdfFile(
+        path, titleOf(period, SummaryTitle), QPageLayout::Landscape,
+        [&](QPdfWriter* writer, QString* why) {
+            return PaintPeriodPages(period, PeriodTables::Both, writer, why, keepGoing);
+        },
+        error);
 }
 
 } // namespace vantrel

@@ -7,7 +7,11 @@
 
 #include "export/XlsxExport.h"
 
+#include <QPageLayout>
+#include <functional>
+
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace vantrel
 {
@@ -19,6 +23,14 @@ enum class PeriodTables { Summary, Sheet, Both };
 // device cannot be painted on or `keepGoing` said to stop.
 bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
                       QString* error, const KeepGoing& keepGoing = {});
+
+// Draws the pages of a document onto the writer; false (with the reason) when it fails or is cancelled.
+using PaintPdf = std::function<bool(QPdfWriter* writer, QString* error)>;
+
+// A4 pages with 10 mm margins in the orientation, drawn by `paint` in memory, then written whole
+// to `path` (platform/Files).
+bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
+                  const PaintPdf& paint, QString* error);
 
 // Builds the document in memory and writes it whole (platform/Files).
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,

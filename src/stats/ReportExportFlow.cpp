@@ -3,7 +3,6 @@
 #include "app/GlobalState.h"
 #include "export/ExportFlow.h"
 #include "model/AttendanceBook.h"
-#include "platform/Files.h"
 #include "stats/ReportExport.h"
 #include "stats/ReportPrint.h"
 #include "stats/ReportView.h"
@@ -12,17 +11,12 @@
 #include "store/SqlSupport.h"
 #include "store/StoredValues.h"
 
-#include <QBuffer>
-#include <QPdfWriter>
 #include <QSqlQuery>
 
 namespace vantrel
 {
 namespace
 {
-
-constexpr int PdfResolution = 300;
-constexpr qreal PdfMarginMm = 10;
 
 // "所有记录" spans the employee's first to last stored day.
 ShownPeriod periodOf(const AttendanceBook& book, const QString& employee, const ShownPeriod& shown)
@@ -50,24 +44,18 @@ QString ReportTitle(const QString& employee, const QDate& first, const QDate& la
 bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
                     const KeepGoing& keepGoing)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(PdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(PdfMarginMm, PdfMarginMm, PdfMarginMm, PdfMarginMm),
-                                         QPageLayout::Millimeter));
-        writer.setTitle(title);
-        bool cancelled = false;
-        const auto askedToGoOn = [&keepGoing, &cancelled] {
-            cancelled = keepGoing && !keepGoing();
-            return !cancelled;
-        };
-        if (!PrintReportSheet(sheet, &writer, title, askedToGoOn))
-            return Fail(error, cancelled ? CancelledText : QStringLiteral("无法生成 PDF"));
-    }
-    return platform::Files::instance().writeWhole(path, buffer.data(), error);
+    return WritePdfFile(
+        path, title, QPageLayout::Portrait,
+        [&](QPdfWriter* writer, QString* why) {
+            bool cancelled = false;
+            const auto askedToGoOn = [&keepGoing, &cancelled] {
+                cancelled = keepGoing && !keepGoing();
+                return !cancelled;
+            };
+            return PrintReportSheet(sheet, writer, title, askedToGoOn) ||
+                   Fail(why, cancelled ? CancelledText : QStringLiteral("无法生成 PDF"));
+        },
+        error);
 }
 
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,
