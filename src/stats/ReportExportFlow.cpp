@@ -11,6 +11,7 @@
 #include "store/SqlSupport.h"
 #include "store/StoredValues.h"
 
+#include <QPdfWriter>
 #include <QSqlQuery>
 
 namespace vantrel
