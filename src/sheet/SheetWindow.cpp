@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
+#include "export/SheetOutput.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
@@ -81,6 +82,8 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
+    AddSheetOutputButtons(bar, this, m_book,
+                          [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
