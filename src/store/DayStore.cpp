@@ -129,11 +129,15 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
 {
     if (changes.isEmpty())
         return true;
+    UpsertStatements statements;
+    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
+    // round trips to the server. SQLite takes its write lock first in any case.
+    if (changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres)
+        return upsertAll(db, changes, statements, failure);
     QSqlError sqlError;
     if (!BeginWrite(db, &sqlError))
         return Failed(failure, sqlError);
     // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
-    UpsertStatements statements;
     if (upsertAll(db, changes, statements, failure)) {
         if (CommitWrite(db, &sqlError))
             return true;

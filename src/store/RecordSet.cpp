@@ -204,6 +204,7 @@ bool RecordSet::open(const QString& source, SourceKind kind, const QVariantList&
     if (!query.exec()) {
         const QString error = queryError(query);
         query.finish();
+        forget(sql);
         reset();
         return fail(error);
     }
@@ -275,6 +276,11 @@ QSqlQuery* RecordSet::prepared(const QString& sql)
         return nullptr;
     }
     return &m_statements.insert(sql, query).value();
+}
+
+void RecordSet::forget(const QString& sql)
+{
+    m_statements.remove(sql);
 }
 
 int RecordSet::column(const QString& field) const
@@ -404,6 +410,7 @@ bool RecordSet::storePending()
     query.finish();
     if (!ok) {
         const QString error = queryError(query);
+        forget(sql);
         if (m_adding) {
             m_rows.removeLast();
             m_current = m_rows.isEmpty() ? -1 : 0;

@@ -103,6 +103,9 @@ private:
     int column(const QString& field) const;
     // The statement for `sql`, prepared once and kept; null, with the error set, when it cannot be.
     QSqlQuery* prepared(const QString& sql);
+    // Drops the statement after it failed, so the next use prepares it afresh (a server connection
+    // opened again no longer knows the statements prepared before).
+    void forget(const QString& sql);
     void reset();
 
     DbConnection* m_connection = nullptr;

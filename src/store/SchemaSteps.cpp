@@ -108,8 +108,13 @@ bool stepHolidaysAndOptions(QSqlDatabase db, QSqlError* error)
 
 bool stepReportIndex(QSqlDatabase db, QSqlError* error)
 {
-    return RunSql(db, QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"), {},
-                  error);
+    // PostgreSQL refuses index entries of more than about 2.7 kB, which a long remark would make;
+    // its index carries the status only.
+    return RunSql(db,
+                  EngineOf(db) == StoreEngine::Postgres
+                      ? QStringLiteral("CREATE INDEX who_report ON who(myname, mydate) INCLUDE (myinfo)")
+                      : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
+                  {}, error);
 }
 
 // A name in the backup folder that no file has yet: <file name>_<date>_<time>_v<version>.db.

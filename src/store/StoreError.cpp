@@ -119,7 +119,7 @@ QString faultSentence(StoreFault fault)
     case StoreFault::Missing:
         return QStringLiteral("找不到数据库文件。");
     case StoreFault::Unreachable:
-        return QStringLiteral("无法连接到数据库服务器，或与服务器的连接已断开，这次修改没有保存。"
+        return QStringLiteral("无法连接到数据库服务器，或与服务器的连接已断开，操作没有完成。"
                               "服务器上已保存的记录不受影响；请检查网络和服务器地址后再试。");
     case StoreFault::LoginRefused:
         return QStringLiteral("数据库服务器拒绝登录：用户名或密码不正确，或这个用户不能使用该数据库。"

@@ -5,8 +5,10 @@
 #include "roster/EmployeeList.h"
 #include "store/AttendanceDb.h"
 #include "store/DayStore.h"
+#include "store/EmployeeRecords.h"
 #include "store/ServerConnect.h"
 #include "store/ServerSchema.h"
+#include "store/SqlSupport.h"
 #include "support/EngineBook.h"
 #include "support/PgServer.h"
 
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <barrier>
@@ -113,6 +116,14 @@ private slots:
                                          "小李|2015/03/05|1|别人|2015-03-05 00:00:00"}));
         QVERIFY(store({{Employee, Day, std::nullopt, QStringLiteral("新")}, {Employee, Day, 2, QString()}}));
         QCOMPARE(dayRows().first(), QStringLiteral("小张|2015/03/05|2|<NULL>|2015-03-05 00:00:00"));
+        // However long a remark (and however little it compresses), it is stored whole.
+        QString longRemark;
+        QRandomGenerator random(2015);
+        for (int i = 0; i < 10000; ++i)
+            longRemark.append(QChar(char16_t(0x4e00 + random.bounded(0x5000))));
+        QVERIFY2(store({{Other, Day, std::nullopt, longRemark}}, &error), qPrintable(error));
+        QCOMPARE(m_book->column(QStringLiteral("SELECT beizhu FROM who WHERE myname=?"), {Other}),
+                 QStringList{longRemark});
         // The database itself keeps one record per employee and day.
         QVERIFY(!m_book->exec(QStringLiteral("INSERT INTO who (myname, mydate) VALUES (?, ?)"),
                               {Employee, QStringLiteral("2015/03/05")}));
@@ -168,6 +179,15 @@ private slots:
         const QString roster = QStringLiteral("甲\r\n乙\r\n");
         QVERIFY(StoreRoster(records, roster));
         QCOMPARE(LoadRoster(records), roster);
+        // Renaming an employee moves the records; a day both names have ends as one record.
+        QVERIFY(store({{QStringLiteral("甲"), Day, 1, QStringLiteral("甲的")},
+                       {QStringLiteral("甲"), Day.addDays(1), 2, std::nullopt},
+                       {QStringLiteral("乙"), Day, std::nullopt, QStringLiteral("乙的")}}));
+        QString error;
+        QVERIFY2(MoveEmployeeRecords(db(), QStringLiteral("甲"), QStringLiteral("乙"), &error),
+                 qPrintable(error));
+        QCOMPARE(m_book->column(QStringLiteral("SELECT myname || mydate || myinfo FROM who ORDER BY mydate")),
+                 (QStringList{"乙2015/03/051", "乙2015/03/062"}));
 
         QVERIFY(records.open(QStringLiteral("colorset"), SourceKind::Table));
         QVERIFY(records.moveTo(2) && records.writeNumber(QStringLiteral("colors"), 0x123456) &&
@@ -179,7 +199,6 @@ private slots:
         QCOMPARE(records.readText(QStringLiteral("biaoti")), QStringLiteral("外勤"));
         records.close();
 
-        QString error;
         const Holiday springFestival{QDate(2026, 2, 17), HolidayKind::DayOff, QStringLiteral("春节")};
         const Holiday workingSunday{QDate(2026, 2, 15), HolidayKind::WorkingDay, QString()};
         QVERIFY2(StoreHolidays(db(), {springFestival, workingSunday}, &error), qPrintable(error));
@@ -238,18 +257,20 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("host"); // empty: the test server's socket folder
         QTest::addColumn<StoreFault>("fault");
-        QTest::newRow("right password") << "clerk"
-                                        << "pw-right" << QString() << StoreFault::None;
-        QTest::newRow("wrong password") << "clerk"
-                                        << "pw-wrong" << QString() << StoreFault::LoginRefused;
-        QTest::newRow("unknown user") << "nobody"
-                                      << "pw-right" << QString() << StoreFault::LoginRefused;
-        QTest::newRow("no server in the folder") << "clerk"
-                                                 << "pw-right"
-                                                 << "/nonexistent-vantrel-socket" << StoreFault::Unreachable;
-        QTest::newRow("no route to the host") << "clerk"
-                                              << "pw-right"
-                                              << "10.255.255.1" << StoreFault::Unreachable;
+        QTest::addColumn<QString>("sentence"); // what the user is told
+        const QString clerk = QStringLiteral("clerk");
+        const QString right = QStringLiteral("pw-right");
+        const QString refused = QStringLiteral("数据库服务器拒绝登录");
+        const QString unreachable = QStringLiteral("无法连接到数据库服务器");
+        QTest::newRow("right password") << clerk << right << QString() << StoreFault::None << QString();
+        QTest::newRow("wrong password")
+            << clerk << "pw-wrong" << QString() << StoreFault::LoginRefused << refused;
+        QTest::newRow("unknown user")
+            << "nobody" << right << QString() << StoreFault::LoginRefused << refused;
+        QTest::newRow("no server in the folder")
+            << clerk << right << "/nonexistent-vantrel-socket" << StoreFault::Unreachable << unreachable;
+        QTest::newRow("no route to the host")
+            << clerk << right << "10.255.255.1" << StoreFault::Unreachable << unreachable;
     }
     void serverConnectionFaults()
     {
@@ -257,6 +278,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, host);
         QFETCH(StoreFault, fault);
+        QFETCH(QString, sentence);
         static bool userMade = false;
         QString error;
         if (!userMade) {
@@ -279,7 +301,53 @@ private slots:
         QCOMPARE(connection.connectServer(address, &failure), fault == StoreFault::None);
         QCOMPARE(failure.fault, fault);
         QVERIFY2(timer.elapsed() < ConnectBoundMs, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(!StoreFaultText(failure).isEmpty() || fault == StoreFault::None);
+        QVERIFY(StoreFaultText(failure).startsWith(sentence));
+    }
+
+    // A database with other tables is not taken over, nor is a book created over another.
+    void foreignDatabaseIsLeftAlone()
+    {
+        EngineBook book(StoreEngine::Postgres, m_server);
+        QVERIFY2(book.isReady(), qPrintable(book.error()));
+        StoreFailure failure;
+        QVERIFY(!CreateServerSchema(book.db(), &failure));
+        QCOMPARE(failure.fault, StoreFault::Other);
+
+        QString error;
+        QVERIFY2(m_server.createDatabase(QStringLiteral("foreign_tables"), &error), qPrintable(error));
+        const ServerAddress address = m_server.address(QStringLiteral("foreign_tables"));
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("plain"));
+            plain.setHostName(address.host);
+            plain.setPort(address.port);
+            plain.setDatabaseName(address.database);
+            plain.setUserName(address.user);
+            QVERIFY(plain.open());
+            QVERIFY(QSqlQuery(plain).exec(QStringLiteral("CREATE TABLE payroll (amount INTEGER)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        DbConnection connection;
+        QVERIFY(!connection.connectServer(address, &failure));
+        QCOMPARE(failure.fault, StoreFault::NotADatabase);
+    }
+
+    // A write on a connection the server dropped is reported as not stored, the server unreachable.
+    void lostConnectionIsUnreachable()
+    {
+        EngineBook book(StoreEngine::Postgres, m_server);
+        QVERIFY2(book.isReady(), qPrintable(book.error()));
+        const QStringList pid = book.column(QStringLiteral("SELECT pg_backend_pid()"));
+        DbConnection other;
+        StoreFailure failure;
+        QVERIFY(book.connectAnother(other, &failure));
+        QSqlError error;
+        QVERIFY(RunSql(other.database(), QStringLiteral("SELECT pg_terminate_backend(?)"),
+                       {pid.value(0).toInt()}, &error));
+        QVERIFY(!StoreDayChanges(book.db(), {{Employee, Day, 1, std::nullopt}}, &failure));
+        QCOMPARE(failure.fault, StoreFault::Unreachable);
+        QSqlQuery count(other.database());
+        QVERIFY(count.exec(QStringLiteral("SELECT count(*) FROM who")) && count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
     }
 
     void connectOptions_data()
