@@ -170,7 +170,7 @@ bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
                                        "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
                             .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(ReadsRowByRow(db));
     QSqlError sqlError;
     if (!RunSql(query, sql, bound, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));

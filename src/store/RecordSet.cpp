@@ -270,7 +270,7 @@ QSqlQuery* RecordSet::prepared(const QString& sql)
     if (m_statements.size() >= MaxPreparedStatements)
         m_statements.clear();
     QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
+    query.setForwardOnly(ReadsRowByRow(m_connection->database()));
     if (!query.prepare(sql)) {
         m_error = queryError(query);
         return nullptr;

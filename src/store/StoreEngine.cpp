@@ -36,6 +36,11 @@ QString TextColumnSql(StoreEngine engine)
     return engine == StoreEngine::Postgres ? QStringLiteral("TEXT COLLATE \"C\"") : QStringLiteral("TEXT");
 }
 
+bool ReadsRowByRow(const QSqlDatabase& db)
+{
+    return EngineOf(db) == StoreEngine::Sqlite;
+}
+
 bool BeginWrite(QSqlDatabase db, QSqlError* error)
 {
     if (EngineOf(db) == StoreEngine::Sqlite)

@@ -27,6 +27,11 @@ QString IdColumnSql(StoreEngine engine);
 // server's locale, so stored dates and names sort and compare the same on both engines.
 QString TextColumnSql(StoreEngine engine);
 
+// Whether a query whose rows are all read should read them one by one (SQLite steps through them
+// anyway) rather than take the whole result at once (PostgreSQL's driver otherwise makes one
+// result per row).
+bool ReadsRowByRow(const QSqlDatabase& db);
+
 // A write transaction on the connection (BeginWriteSql), its commit and its rollback. A failed
 // commit leaves nothing of the transaction stored.
 bool BeginWrite(QSqlDatabase db, QSqlError* error);
