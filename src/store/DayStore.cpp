@@ -3,6 +3,7 @@
 #include "store/DateText.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
 
 #include <QHash>
@@ -69,10 +70,13 @@ const DayTexts& textsOf(const QDate& day, QHash<qint64, DayTexts>* made)
     return *found;
 }
 
-// Runs the upserts inside the caller's transaction, each shape's statement prepared once.
-bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
+// Each shape's statement, prepared once per batch.
+using UpsertStatements = std::array<std::optional<QSqlQuery>, ShapeCount>;
+
+// Runs the upserts inside the caller's transaction.
+bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
+               StoreFailure* failure)
 {
-    std::array<std::optional<QSqlQuery>, ShapeCount> statements;
     QHash<qint64, DayTexts> dayTexts;
     for (const DayChange& change : changes) {
         QString invalid;
@@ -125,15 +129,21 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
 {
     if (changes.isEmpty())
         return true;
+    UpsertStatements statements;
+    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
+    // round trips to the server. SQLite takes its write lock first in any case.
+    if (changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres)
+        return upsertAll(db, changes, statements, failure);
     QSqlError sqlError;
-    if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &sqlError))
+    if (!BeginWrite(db, &sqlError))
         return Failed(failure, sqlError);
-    if (upsertAll(db, changes, failure)) {
-        if (RunSql(db, QStringLiteral("COMMIT"), {}, &sqlError))
+    // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
+    if (upsertAll(db, changes, statements, failure)) {
+        if (CommitWrite(db, &sqlError))
             return true;
         Failed(failure, sqlError);
     }
-    RunSql(db, QStringLiteral("ROLLBACK"), {}, &sqlError);
+    RollbackWrite(db);
     return false;
 }
 
@@ -160,7 +170,7 @@ bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
                                        "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
                             .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(ReadsRowByRow(db));
     QSqlError sqlError;
     if (!RunSql(query, sql, bound, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));

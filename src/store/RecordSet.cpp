@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +34,15 @@ QString tableOfSelect(const QString& sql)
 QString queryError(const QSqlQuery& query)
 {
     return DescribeSqlError(query.lastError());
+}
+
+// The id the database gave the row `query` inserted: PostgreSQL returns it (RETURNING id), as its
+// driver cannot tell an identity column's value afterwards.
+QVariant insertedId(QSqlQuery& query)
+{
+    if (query.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return query.next() ? query.value(0) : QVariant();
+    return query.lastInsertId();
 }
 
 } // namespace
@@ -73,11 +83,19 @@ DbConnection::~DbConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+QSqlDatabase DbConnection::connectionOn(const QString& driver)
+{
+    if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).driverName() != driver) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    return QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                          : QSqlDatabase::addDatabase(driver, m_name);
+}
+
 bool DbConnection::connect(const QString& path, StoreFailure* failure)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name)
-                          ? QSqlDatabase::database(m_name, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = connectionOn(QStringLiteral("QSQLITE"));
     int version = 0;
     if (!OpenStoreFile(db, path, &m_access, &version, failure))
         return false;
@@ -186,6 +204,7 @@ bool RecordSet::open(const QString& source, SourceKind kind, const QVariantList&
     if (!query.exec()) {
         const QString error = queryError(query);
         query.finish();
+        forget(sql);
         reset();
         return fail(error);
     }
@@ -251,12 +270,17 @@ QSqlQuery* RecordSet::prepared(const QString& sql)
     if (m_statements.size() >= MaxPreparedStatements)
         m_statements.clear();
     QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
+    query.setForwardOnly(ReadsRowByRow(m_connection->database()));
     if (!query.prepare(sql)) {
         m_error = queryError(query);
         return nullptr;
     }
     return &m_statements.insert(sql, query).value();
+}
+
+void RecordSet::forget(const QString& sql)
+{
+    m_statements.remove(sql);
 }
 
 int RecordSet::column(const QString& field) const
@@ -357,6 +381,8 @@ bool RecordSet::storePending()
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(m_table, names.join(u','),
                                          QStringList(names.size(), QStringLiteral("?")).join(u','));
+        if (m_connection->engine() == StoreEngine::Postgres)
+            sql += QStringLiteral(" RETURNING id");
     } else {
         QStringList assignments;
         for (const QString& name : names)
@@ -380,9 +406,11 @@ bool RecordSet::storePending()
     if (!m_adding)
         query.bindValue(position, m_rows[m_current][column(IdField)]);
     const bool ok = query.exec();
+    const QVariant newId = ok && m_adding ? insertedId(query) : QVariant();
     query.finish();
     if (!ok) {
         const QString error = queryError(query);
+        forget(sql);
         if (m_adding) {
             m_rows.removeLast();
             m_current = m_rows.isEmpty() ? -1 : 0;
@@ -396,7 +424,7 @@ bool RecordSet::storePending()
     for (int c : changed)
         row[c] = m_pending.value(c);
     if (m_adding)
-        row[column(IdField)] = query.lastInsertId();
+        row[column(IdField)] = newId;
     m_adding = false;
     m_pending.clear();
     return true;

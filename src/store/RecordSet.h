@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ServerAddress.h"
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"
 
@@ -28,11 +30,19 @@ public:
     bool connect(const QString& path, StoreFailure* failure);
     // The same, with the failure as a sentence for the user.
     bool connect(const QString& path, QString* error = nullptr);
+    // Opens the connection on the attendance book in a PostgreSQL database instead: an empty
+    // database gets a new book, an older schema is brought up to date, a newer one is refused
+    // (TooNew); Unreachable or LoginRefused when the server cannot be reached or refuses the login.
+    bool connectServer(const ServerAddress& address, StoreFailure* failure);
     bool isConnected() const;
     QSqlDatabase database() const;
     StoreAccess access() const { return m_access; }
+    StoreEngine engine() const;
 
 private:
+    // The connection on `driver`, added when missing; one on another driver is closed and replaced.
+    QSqlDatabase connectionOn(const QString& driver);
+
     QString m_name;
     StoreAccess m_access = StoreAccess::ReadWrite;
 };
@@ -93,6 +103,9 @@ private:
     int column(const QString& field) const;
     // The statement for `sql`, prepared once and kept; null, with the error set, when it cannot be.
     QSqlQuery* prepared(const QString& sql);
+    // Drops the statement after it failed, so the next use prepares it afresh (a server connection
+    // opened again no longer knows the statements prepared before).
+    void forget(const QString& sql);
     void reset();
 
     DbConnection* m_connection = nullptr;

@@ -1,0 +1,63 @@
+#pragma once
+
+// A throwaway PostgreSQL cluster for tests and benchmarks: initdb into a temporary folder, started
+// with pg_ctl, listening only on a Unix socket in that folder, stopped and removed again at the
+// end. When running as root the server runs as the `postgres` system user (PostgreSQL refuses
+// root).
+
+#include "store/ServerAddress.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace vantrel::test
+{
+
+class PgServer
+{
+public:
+    // Fast: no flushes to disk (tests); Durable: the server's default commits (benchmarks).
+    enum class Durability { Fast, Durable };
+
+    explicit PgServer(Durability durability = Durability::Fast);
+    ~PgServer();
+    PgServer(const PgServer&) = delete;
+    PgServer& operator=(const PgServer&) = delete;
+
+    // Creates and starts the cluster; false, with the reason (and the server's log), when it cannot.
+    bool start(QString* error);
+    // Stops the server at once (also done by the destructor).
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    // How to reach `database` on this server as its superuser (no password; trust login).
+    ServerAddress address(const QString& database) const;
+    // Creates a new, empty database `name` (lower-case letters, digits and '_'), owned by `owner`
+    // (a user of createUser) when given, else by the superuser.
+    bool createDatabase(const QString& name, QString* error, const QString& owner = {});
+    // Creates a user that logs in with `password` (only the superuser logs in without one).
+    bool createUser(const QString& name, const QString& password, QString* error);
+
+    // The folder that holds the server's socket.
+    QString socketFolder() const { return m_dir.path(); }
+
+private:
+    bool run(const QString& program, const QStringList& arguments, QString* error) const;
+    QString dataFolder() const;
+    QString logText() const;
+    // Runs `statements` in turn on the superuser's connection to the `postgres` database; each
+    // statement's values are bound from `values` (a list per statement).
+    bool runAsSuperuser(const QStringList& statements, const QList<QVariantList>& values, QString* error);
+
+    Durability m_durability;
+    QTemporaryDir m_dir;
+    QString m_binFolder;
+    bool m_running = false;
+};
+
+// The newest PostgreSQL server programs' folder (/usr/lib/postgresql/<version>/bin); empty if none.
+QString PostgresBinFolder();
+
+} // namespace vantrel::test
