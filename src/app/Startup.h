@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/ServerAddress.h"
+
 #include <QString>
+#include <optional>
 
 namespace vantrel
 {
@@ -16,15 +19,19 @@ struct StartupPaths {
     // fallback base, in the temporary folder every user shares, never holds a database.
     bool windowsPlaces = false;
     QString databaseFile; // a database named on the command line: used where it is, never created
+    QString configFolder; // the user's config folder for the program (the server settings)
+    std::optional<ServerAddress> server; // a server book named on the command line
 
     static StartupPaths forThisMachine();
 };
 
 // The folders and the database file a run uses.
 struct DataPlaces {
-    QString base;         // ends in "/"; holds the notice file
-    QString dataFolder;   // base + ProductName + "/": legend pictures and the report page
-    QString databasePath; // the attendance database; empty when no place could be found
+    QString base;                        // ends in "/"; holds the notice file
+    QString dataFolder;                  // base + ProductName + "/": legend pictures and the report page
+    QString databasePath;                // the attendance database; empty when no place could be found
+    QString configFolder;                // as StartupPaths
+    std::optional<ServerAddress> server; // as StartupPaths
 };
 
 // The text of the notice file 用户注意.txt, written at every start into the base folder.
