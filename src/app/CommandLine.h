@@ -18,8 +18,9 @@ struct CommandLine {
     };
     Action action = Action::Run;
     QString text;
-    QString databaseFile;                // --database FILE as an absolute path; empty for the usual place
-    std::optional<ServerAddress> server; // --server URL: the book on a server, for this run
+    QString databaseFile; // --database FILE as an absolute path; empty for the usual place
+    // --server URL: the book on a server, for this run.
+    std::optional<ServerAddress> server;
 };
 
 // Reads the program's arguments (the first one names the program): --help, --version,

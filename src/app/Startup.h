@@ -27,11 +27,12 @@ struct StartupPaths {
 
 // The folders and the database file a run uses.
 struct DataPlaces {
-    QString base;                        // ends in "/"; holds the notice file
-    QString dataFolder;                  // base + ProductName + "/": legend pictures and the report page
-    QString databasePath;                // the attendance database; empty when no place could be found
-    QString configFolder;                // as StartupPaths
-    std::optional<ServerAddress> server; // as StartupPaths
+    QString base;         // ends in "/"; holds the notice file
+    QString dataFolder;   // base + ProductName + "/": legend pictures and the report page
+    QString databasePath; // the attendance database; empty when no place could be found
+    // As in StartupPaths.
+    QString configFolder;
+    std::optional<ServerAddress> server;
 };
 
 // The text of the notice file 用户注意.txt, written at every start into the base folder.
