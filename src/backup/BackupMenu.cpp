@@ -25,6 +25,23 @@ namespace
 
 const QString WorkerName = QStringLiteral("backupWorker");
 
+// Backups, restores and file checks are made of the database file; a book on a server is backed
+// up on the server, by its administrator.
+bool isOnServer(MainWindow& window)
+{
+    return window.connection().engine() == StoreEngine::Postgres;
+}
+
+bool refusedOnServer(MainWindow& window)
+{
+    if (!isOnServer(window))
+        return false;
+    platform::showNotice(&window,
+                         QStringLiteral("考勤记录保存在数据库服务器上，本程序不备份或恢复服务器上的数据库。"
+                                        "请由服务器管理员备份；也可以用“文件 → 导出到本地文件…”另存一份。"));
+    return true;
+}
+
 QAction* actionOf(MainWindow& window, const QString& objectName)
 {
     return window.menuBar()->findChild<QAction*>(objectName);
@@ -49,6 +66,8 @@ void reportDailyBackup(MainWindow& window, const BackupOutcome& outcome)
 
 void startDailyBackup(MainWindow& window)
 {
+    if (isOnServer(window))
+        return;
     auto outcome = std::make_shared<BackupOutcome>();
     const QString source = DatabasePath;
     const QString folder = BackupFolderOf(DataFolder);
@@ -60,6 +79,8 @@ void startDailyBackup(MainWindow& window)
 
 void openRestoreWindow(MainWindow& window)
 {
+    if (refusedOnServer(window))
+        return;
     auto* restore = new RestoreWindow(window, BackupWorkerOf(window));
     restore->show();
 }
@@ -74,6 +95,8 @@ BackupWorker& BackupWorkerOf(MainWindow& window)
 
 void BackupNow(MainWindow& window)
 {
+    if (refusedOnServer(window))
+        return;
     BackupOutcome outcome;
     const QString source = DatabasePath;
     const QString folder = BackupFolderOf(DataFolder);
@@ -95,6 +118,8 @@ void BackupNow(MainWindow& window)
 
 void ReportDatabaseDamage(MainWindow& window)
 {
+    if (isOnServer(window))
+        return;
     auto finding = std::make_shared<QString>();
     auto damaged = std::make_shared<bool>(false);
     const QString path = DatabasePath;

@@ -140,7 +140,7 @@ bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
     source->employees.clear();
     if (query.next())
         source->employees = query.value(0).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    if (!RunSql(query, QStringLiteral("SELECT colors, biaoti FROM colorset ORDER BY rowid"), {}, &sqlError))
+    if (!RunSql(query, QStringLiteral("SELECT colors, biaoti FROM colorset ORDER BY id"), {}, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));
     for (int n = 0; n < StatusCategoryCount; ++n) {
         const bool stored = query.next();

@@ -4,6 +4,7 @@
 #include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
 #include "store/SqlSupport.h"
+#include "store/StoreEngine.h"
 #include "store/StoreOpen.h"
 #include "store/StoredValues.h"
 
@@ -22,8 +23,8 @@ const QString DatabaseFileName = QStringLiteral("数据库_Vantrel.db");
 
 struct TableSpec {
     const char* name;
-    const char* columns; // column definitions after `id`
     QStringList fields;
+    QStringList textFields; // the others hold integers
 };
 
 // The tables of the first schema; later ones come from the schema steps.
@@ -31,16 +32,26 @@ const QList<TableSpec>& tables()
 {
     static const QList<TableSpec> specs = {
         {"who",
-         "myname TEXT, mydate TEXT, myinfo TEXT, beizhu TEXT, mytime TEXT",
+         {"myname", "mydate", "myinfo", "beizhu", "mytime"},
          {"myname", "mydate", "myinfo", "beizhu", "mytime"}},
-        {"namess", "namelists TEXT", {"namelists"}},
-        {"colorset", "colors INTEGER, biaoti TEXT", {"colors", "biaoti"}},
-        {"passset", "mypass TEXT", {"mypass"}},
-        {"otherss",
-         "jieshao TEXT, set1 INTEGER, set2 INTEGER, set3 INTEGER",
-         {"jieshao", "set1", "set2", "set3"}},
+        {"namess", {"namelists"}, {"namelists"}},
+        {"colorset", {"colors", "biaoti"}, {"biaoti"}},
+        {"passset", {"mypass"}, {"mypass"}},
+        {"otherss", {"jieshao", "set1", "set2", "set3"}, {"jieshao"}},
     };
     return specs;
+}
+
+// "CREATE TABLE name (id ..., field TYPE, ...)" in the engine's words.
+QString createTableSql(const TableSpec& table, StoreEngine engine)
+{
+    QStringList columns{IdColumnSql(engine)};
+    for (const QString& field : table.fields)
+        columns.append(
+            field + u' ' +
+            (table.textFields.contains(field) ? TextColumnSql(engine) : QStringLiteral("INTEGER")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
 // The captions of the categories in a new database; their colours are DefaultCategoryColours.
@@ -51,45 +62,11 @@ constexpr const char16_t* InitialCaptions[StatusCategoryCount] = {
 bool createFirstSchema(QSqlDatabase db, QSqlError* error)
 {
     for (const TableSpec& table : tables()) {
-        const QString sql = QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
-                                .arg(QLatin1String(table.name), QLatin1String(table.columns));
-        if (!RunSql(db, sql, {}, error))
+        if (!RunSql(db, createTableSql(table, EngineOf(db)), {}, error))
             return false;
     }
     return RunSql(db, QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"), {}, error) &&
            RunSql(db, QStringLiteral("CREATE INDEX who_name_time ON who(myname, mytime)"), {}, error);
-}
-
-// The first schema brought to the current one by the same steps an older file takes.
-bool createSchema(QSqlDatabase db, QSqlError* error)
-{
-    if (!createFirstSchema(db, error))
-        return false;
-    for (int version = 2; version <= AttendanceSchemaVersion; ++version) {
-        if (!ApplySchemaStep(db, version, nullptr, error))
-            return false;
-    }
-    return RunSql(db, QStringLiteral("PRAGMA user_version = %1").arg(AttendanceSchemaVersion), {}, error);
-}
-
-bool insertInitialRows(QSqlDatabase db, QSqlError* error)
-{
-    if (!RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
-                error))
-        return false;
-    for (int n = 0; n < StatusCategoryCount; ++n) {
-        if (!RunSql(db, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
-                    {DefaultCategoryColours[std::size_t(n)], QString::fromUtf16(InitialCaptions[n])}, error))
-            return false;
-    }
-    const QString credential = HashPassword(InitialPassword);
-    if (credential.isEmpty()) {
-        *error = QSqlError(QStringLiteral("无法生成密码摘要"), {}, QSqlError::UnknownError);
-        return false;
-    }
-    return RunSql(db, QStringLiteral("INSERT INTO passset (mypass) VALUES (?)"), {credential}, error) &&
-           RunSql(db, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, 1, 1, 1)"),
-                  {DefaultWelcomeText()}, error);
 }
 
 bool fillNewDatabase(const QString& path, StoreFailure* failure)
@@ -99,7 +76,7 @@ bool fillNewDatabase(const QString& path, StoreFailure* failure)
     QSqlError error;
     if (!db.open() || !db.transaction())
         return Failed(failure, db.lastError());
-    if (createSchema(db, &error) && insertInitialRows(db, &error)) {
+    if (CreateCurrentSchema(db, &error) && InsertInitialRows(db, &error)) {
         if (db.commit())
             return true;
         error = db.lastError();
@@ -132,14 +109,66 @@ bool createDatabase(const QString& path, StoreFailure* failure)
     return ok;
 }
 
-bool checkTables(QSqlDatabase db, StoreFailure* failure)
+bool checkSchema(const QString& path, StoreFailure* failure)
+{
+    ScopedDatabase scoped(path);
+    QSqlDatabase db = scoped.db();
+    StoreAccess access = StoreAccess::ReadWrite;
+    int version = 0;
+    if (!OpenStoreFile(db, path, &access, &version, failure))
+        return false;
+    return CheckAttendanceTables(db, failure);
+}
+
+bool reportText(bool ok, const StoreFailure& failure, QString* error)
+{
+    if (!ok && error)
+        *error = StoreFaultText(failure);
+    return ok;
+}
+
+} // namespace
+
+bool CreateCurrentSchema(QSqlDatabase db, QSqlError* error)
+{
+    if (!createFirstSchema(db, error))
+        return false;
+    for (int version = 2; version <= AttendanceSchemaVersion; ++version) {
+        if (!ApplySchemaStep(db, version, nullptr, error))
+            return false;
+    }
+    return WriteSchemaVersion(db, AttendanceSchemaVersion, error);
+}
+
+bool InsertInitialRows(QSqlDatabase db, QSqlError* error)
+{
+    if (!RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {QStringLiteral("小张")},
+                error))
+        return false;
+    for (int n = 0; n < StatusCategoryCount; ++n) {
+        if (!RunSql(db, QStringLiteral("INSERT INTO colorset (colors, biaoti) VALUES (?, ?)"),
+                    {DefaultCategoryColours[std::size_t(n)], QString::fromUtf16(InitialCaptions[n])}, error))
+            return false;
+    }
+    const QString credential = HashPassword(InitialPassword);
+    if (credential.isEmpty()) {
+        *error = QSqlError(QStringLiteral("无法生成密码摘要"), {}, QSqlError::UnknownError);
+        return false;
+    }
+    return RunSql(db, QStringLiteral("INSERT INTO passset (mypass) VALUES (?)"), {credential}, error) &&
+           RunSql(db, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, 1, 1, 1)"),
+                  {DefaultWelcomeText()}, error);
+}
+
+bool CheckAttendanceTables(QSqlDatabase db, StoreFailure* failure)
 {
     for (const TableSpec& table : tables()) {
         const QSqlRecord record = db.record(QLatin1String(table.name));
         if (record.isEmpty()) {
             // An unreadable catalog (a damaged file) also shows as a missing table.
             QSqlError error;
-            if (!RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
+            if (EngineOf(db) == StoreEngine::Sqlite &&
+                !RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
                 return Failed(failure, error);
             return Failed(failure, StoreFault::NotADatabase,
                           QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name)));
@@ -152,26 +181,6 @@ bool checkTables(QSqlDatabase db, StoreFailure* failure)
     }
     return true;
 }
-
-bool checkSchema(const QString& path, StoreFailure* failure)
-{
-    ScopedDatabase scoped(path);
-    QSqlDatabase db = scoped.db();
-    StoreAccess access = StoreAccess::ReadWrite;
-    int version = 0;
-    if (!OpenStoreFile(db, path, &access, &version, failure))
-        return false;
-    return checkTables(db, failure);
-}
-
-bool reportText(bool ok, const StoreFailure& failure, QString* error)
-{
-    if (!ok && error)
-        *error = StoreFaultText(failure);
-    return ok;
-}
-
-} // namespace
 
 QString AttendanceDbFileName()
 {

@@ -2,7 +2,10 @@
 
 #include "store/StoreError.h"
 
+#include <QSqlDatabase>
 #include <QString>
+
+class QSqlError;
 
 namespace vantrel
 {
@@ -36,5 +39,13 @@ bool CreateDatabaseIfMissing(const QString& path, QString* error);
 bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path,
                          StoreFailure* failure);
 bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path, QString* error);
+
+// On an empty database of either engine, inside the caller's transaction: the tables of the
+// current schema and its version (StoreEngine.h), and the rows a new attendance book starts with.
+bool CreateCurrentSchema(QSqlDatabase db, QSqlError* error);
+bool InsertInitialRows(QSqlDatabase db, QSqlError* error);
+
+// Whether the database holds the tables and fields of an attendance book (NotADatabase if not).
+bool CheckAttendanceTables(QSqlDatabase db, StoreFailure* failure);
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 #include "store/DateText.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
 
 #include <QHash>
@@ -53,10 +54,13 @@ bool checkChange(const DayChange& change, QString* error)
     return true;
 }
 
-// Runs the upserts inside the caller's transaction, each shape's statement prepared once.
-bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
+// Each shape's statement, prepared once per batch.
+using UpsertStatements = std::array<std::optional<QSqlQuery>, ShapeCount>;
+
+// Runs the upserts inside the caller's transaction.
+bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
+               StoreFailure* failure)
 {
-    std::array<std::optional<QSqlQuery>, ShapeCount> statements;
     for (const DayChange& change : changes) {
         QString invalid;
         if (!checkChange(change, &invalid))
@@ -111,14 +115,16 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
     if (changes.isEmpty())
         return true;
     QSqlError sqlError;
-    if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &sqlError))
+    if (!BeginWrite(db, &sqlError))
         return Failed(failure, sqlError);
-    if (upsertAll(db, changes, failure)) {
-        if (RunSql(db, QStringLiteral("COMMIT"), {}, &sqlError))
+    // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
+    UpsertStatements statements;
+    if (upsertAll(db, changes, statements, failure)) {
+        if (CommitWrite(db, &sqlError))
             return true;
         Failed(failure, sqlError);
     }
-    RunSql(db, QStringLiteral("ROLLBACK"), {}, &sqlError);
+    RollbackWrite(db);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +34,15 @@ QString tableOfSelect(const QString& sql)
 QString queryError(const QSqlQuery& query)
 {
     return DescribeSqlError(query.lastError());
+}
+
+// The id the database gave the row `query` inserted: PostgreSQL returns it (RETURNING id), as its
+// driver cannot tell an identity column's value afterwards.
+QVariant insertedId(QSqlQuery& query)
+{
+    if (query.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return query.next() ? query.value(0) : QVariant();
+    return query.lastInsertId();
 }
 
 } // namespace
@@ -73,11 +83,19 @@ DbConnection::~DbConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+QSqlDatabase DbConnection::connectionOn(const QString& driver)
+{
+    if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).driverName() != driver) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    return QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                          : QSqlDatabase::addDatabase(driver, m_name);
+}
+
 bool DbConnection::connect(const QString& path, StoreFailure* failure)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name)
-                          ? QSqlDatabase::database(m_name, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = connectionOn(QStringLiteral("QSQLITE"));
     int version = 0;
     if (!OpenStoreFile(db, path, &m_access, &version, failure))
         return false;
@@ -357,6 +375,8 @@ bool RecordSet::storePending()
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(m_table, names.join(u','),
                                          QStringList(names.size(), QStringLiteral("?")).join(u','));
+        if (m_connection->engine() == StoreEngine::Postgres)
+            sql += QStringLiteral(" RETURNING id");
     } else {
         QStringList assignments;
         for (const QString& name : names)
@@ -380,6 +400,7 @@ bool RecordSet::storePending()
     if (!m_adding)
         query.bindValue(position, m_rows[m_current][column(IdField)]);
     const bool ok = query.exec();
+    const QVariant newId = ok && m_adding ? insertedId(query) : QVariant();
     query.finish();
     if (!ok) {
         const QString error = queryError(query);
@@ -396,7 +417,7 @@ bool RecordSet::storePending()
     for (int c : changed)
         row[c] = m_pending.value(c);
     if (m_adding)
-        row[column(IdField)] = query.lastInsertId();
+        row[column(IdField)] = newId;
     m_adding = false;
     m_pending.clear();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ServerAddress.h"
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"
 
@@ -28,11 +30,19 @@ public:
     bool connect(const QString& path, StoreFailure* failure);
     // The same, with the failure as a sentence for the user.
     bool connect(const QString& path, QString* error = nullptr);
+    // Opens the connection on the attendance book in a PostgreSQL database instead: an empty
+    // database gets a new book, an older schema is brought up to date, a newer one is refused
+    // (TooNew); Unreachable or LoginRefused when the server cannot be reached or refuses the login.
+    bool connectServer(const ServerAddress& address, StoreFailure* failure);
     bool isConnected() const;
     QSqlDatabase database() const;
     StoreAccess access() const { return m_access; }
+    StoreEngine engine() const;
 
 private:
+    // The connection on `driver`, added when missing; one on another driver is closed and replaced.
+    QSqlDatabase connectionOn(const QString& driver);
+
     QString m_name;
     StoreAccess m_access = StoreAccess::ReadWrite;
 };

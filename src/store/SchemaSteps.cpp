@@ -3,6 +3,7 @@
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
 #include "store/SqlSupport.h"
+#include "store/StoreEngine.h"
 #include "store/StoreOpen.h"
 
 #include <QDir>
@@ -92,11 +93,14 @@ bool stepOneRecordPerDay(QSqlDatabase db, SchemaUpgradeReport* report, QSqlError
 
 bool stepHolidaysAndOptions(QSqlDatabase db, QSqlError* error)
 {
-    return RunSql(db,
-                  QStringLiteral("CREATE TABLE holidays (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                 "myday TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, title TEXT)"),
-                  {}, error) &&
-           RunSql(db, QStringLiteral("CREATE TABLE options (name TEXT PRIMARY KEY, value TEXT)"), {},
+    const QString text = TextColumnSql(EngineOf(db));
+    return RunSql(
+               db,
+               QStringLiteral("CREATE TABLE holidays (%1, myday %2 NOT NULL UNIQUE, kind INTEGER NOT NULL, "
+                              "title %2)")
+                   .arg(IdColumnSql(EngineOf(db)), text),
+               {}, error) &&
+           RunSql(db, QStringLiteral("CREATE TABLE options (name %1 PRIMARY KEY, value %1)").arg(text), {},
                   error) &&
            RunSql(db, QStringLiteral("INSERT INTO options (name, value) VALUES (?, ?)"),
                   {QStringLiteral("weekend"), QStringLiteral("6,7")}, error);
@@ -133,22 +137,19 @@ bool makeBackup(const QString& path, const QString& folder, const QDateTime& now
     return true;
 }
 
-// Runs step `version` and sets user_version in one transaction that holds the write lock throughout.
-bool runStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure)
+} // namespace
+
+bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure)
 {
     QSqlError error;
-    if (!RunSql(db, QStringLiteral("BEGIN IMMEDIATE"), {}, &error))
+    if (!BeginWrite(db, &error))
         return Failed(failure, error);
-    if (ApplySchemaStep(db, version, report, &error) &&
-        RunSql(db, QStringLiteral("PRAGMA user_version = %1").arg(version), {}, &error) &&
-        RunSql(db, QStringLiteral("COMMIT"), {}, &error))
+    if (ApplySchemaStep(db, version, report, &error) && WriteSchemaVersion(db, version, &error) &&
+        CommitWrite(db, &error))
         return true;
-    QSqlError ignored;
-    RunSql(db, QStringLiteral("ROLLBACK"), {}, &ignored);
+    RollbackWrite(db);
     return Failed(failure, error);
 }
-
-} // namespace
 
 bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, QSqlError* error)
 {
@@ -188,7 +189,7 @@ bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const
     if (!makeBackup(path, backupFolder, now, report, failure))
         return false;
     for (int step = report->fromVersion + 1; step <= AttendanceSchemaVersion; ++step) {
-        if (!runStep(db, step, report, failure))
+        if (!RunSchemaStep(db, step, report, failure))
             return false;
         report->toVersion = step;
     }

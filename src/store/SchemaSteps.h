@@ -1,7 +1,7 @@
 #pragma once
 
 // The steps that bring an attendance database of an older schema to the current one. Each step
-// is one transaction that ends by setting PRAGMA user_version to its number:
+// is one transaction that ends by setting the schema's version (StoreEngine.h) to its number:
 //   2: one record per employee and day (duplicates merged, unique index who_name_day);
 //   3: tables `holidays` and `options` (with the weekend row);
 //   4: covering index who_report for the month and report queries.
@@ -34,6 +34,10 @@ struct SchemaUpgradeReport {
 // Applies step `version` (2..AttendanceSchemaVersion) to `db` inside the caller's transaction;
 // the caller sets user_version. The report (when given) counts what the step changed.
 bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, QSqlError* error);
+
+// Runs step `version` and records it as the schema's version in one write transaction (which on
+// SQLite holds the write lock throughout); nothing of a failed step is kept.
+bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure);
 
 // Brings the database at `path` to AttendanceSchemaVersion, step by step. Before the first step a
 // consistent copy of the file is made in `backupFolder` (created when missing), named after the

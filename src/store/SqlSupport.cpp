@@ -1,6 +1,7 @@
 #include "store/SqlSupport.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -32,6 +33,14 @@ QSqlDatabase ScopedDatabase::db() const
 
 bool RunSql(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError* error)
 {
+    // PostgreSQL prepares only queries and row changes (not CREATE, say); a statement without
+    // values is sent as it is, which also saves the server a round of preparing.
+    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        if (query.exec(sql))
+            return true;
+        *error = query.lastError();
+        return false;
+    }
     if (!query.prepare(sql)) {
         *error = query.lastError();
         return false;

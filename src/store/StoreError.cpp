@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QStringList>
+#include <algorithm>
 
 namespace vantrel
 {
@@ -18,6 +20,67 @@ constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
 constexpr int SqliteNotADb = 26;
 constexpr int PrimaryCodeMask = 0xFF;
+
+// PostgreSQL's SQLSTATE codes and classes the program tells apart.
+const QString PostgresDriverPrefix = QStringLiteral("QPSQL: ");
+const QString ConnectionExceptionClass = QStringLiteral("08");
+const QString InvalidAuthorizationClass = QStringLiteral("28");
+const QStringList ServerGoneStates = {QStringLiteral("57P01"), QStringLiteral("57P02"),
+                                      QStringLiteral("57P03")};
+const QStringList LockStates = {QStringLiteral("40001"), QStringLiteral("40P01"), QStringLiteral("55P03")};
+const QStringList DamageStates = {QStringLiteral("XX001"), QStringLiteral("XX002")};
+const QString DiskFullState = QStringLiteral("53100");
+
+// How a refused login reads in the connection's message (the server's and the client library's
+// words, in English and Chinese).
+const QStringList LoginRefusedWords = {QStringLiteral("password authentication failed"),
+                                       QStringLiteral("no password supplied"),
+                                       QStringLiteral("authentication failed"),
+                                       QStringLiteral("role \""),
+                                       QStringLiteral("认证失败"),
+                                       QStringLiteral("口令"),
+                                       QStringLiteral("密码")};
+const QStringList MissingDatabaseWords = {QStringLiteral("database \""), QStringLiteral("数据库 \"")};
+
+bool isPostgresError(const QSqlError& error)
+{
+    return error.driverText().startsWith(PostgresDriverPrefix);
+}
+
+bool mentionsAny(const QString& text, const QStringList& words)
+{
+    return std::any_of(words.cbegin(), words.cend(),
+                       [&text](const QString& word) { return text.contains(word, Qt::CaseInsensitive); });
+}
+
+// A failure without SQLSTATE happened in the connection: a refused login, a database that does
+// not exist on the server, or a server that cannot be reached (or was lost).
+StoreFault classifyConnectionMessage(const QString& message)
+{
+    if (mentionsAny(message, MissingDatabaseWords) && message.contains(QStringLiteral("does not exist")))
+        return StoreFault::Other;
+    if (mentionsAny(message, LoginRefusedWords))
+        return StoreFault::LoginRefused;
+    return StoreFault::Unreachable;
+}
+
+StoreFault classifyPostgresError(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state.isEmpty())
+        return classifyConnectionMessage(error.databaseText());
+    if (state.startsWith(ConnectionExceptionClass) || ServerGoneStates.contains(state))
+        return StoreFault::Unreachable;
+    if (state.startsWith(InvalidAuthorizationClass))
+        return StoreFault::LoginRefused;
+    if (LockStates.contains(state))
+        return StoreFault::Locked;
+    if (DamageStates.contains(state))
+        return StoreFault::Damaged;
+    if (state == DiskFullState)
+        return StoreFault::DiskFull;
+    return StoreFault::Other;
+}
 
 int primaryCode(const QSqlError& error)
 {
@@ -55,6 +118,12 @@ QString faultSentence(StoreFault fault)
                               "请用新版本的程序打开。");
     case StoreFault::Missing:
         return QStringLiteral("找不到数据库文件。");
+    case StoreFault::Unreachable:
+        return QStringLiteral("无法连接到数据库服务器，或与服务器的连接已断开，这次修改没有保存。"
+                              "服务器上已保存的记录不受影响；请检查网络和服务器地址后再试。");
+    case StoreFault::LoginRefused:
+        return QStringLiteral("数据库服务器拒绝登录：用户名或密码不正确，或这个用户不能使用该数据库。"
+                              "请检查后重新输入。");
     case StoreFault::Other:
         break;
     }
@@ -67,6 +136,8 @@ StoreFault ClassifySqlError(const QSqlError& error)
 {
     if (error.type() == QSqlError::NoError)
         return StoreFault::None;
+    if (isPostgresError(error))
+        return classifyPostgresError(error);
     switch (primaryCode(error)) {
     case SqliteBusy:
     case SqliteLocked:

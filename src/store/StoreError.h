@@ -1,7 +1,8 @@
 #pragma once
 
 // What went wrong with the database file, told apart by SQLite's own result codes so that a good
-// file is never called foreign or damaged because its folder is read-only or the disk is full.
+// file is never called foreign or damaged because its folder is read-only or the disk is full;
+// on a PostgreSQL server, by the server's SQLSTATE codes and the connection's state.
 
 #include <QString>
 
@@ -20,6 +21,8 @@ enum class StoreFault {
     NotADatabase, // the file is not a database of this program
     TooNew,       // made by a newer version of the program
     Missing,
+    Unreachable,  // the server cannot be reached, or the connection to it was lost
+    LoginRefused, // the server refused the user name or password
     Other,
 };
 
@@ -29,7 +32,8 @@ struct StoreFailure {
     QString detail;
 };
 
-// The fault behind an error of the SQLite driver, by its native result code.
+// The fault behind an error of the SQLite driver, by its native result code, or of the PostgreSQL
+// driver, by its SQLSTATE (an error without one comes from the connection itself).
 StoreFault ClassifySqlError(const QSqlError& error);
 
 // As ClassifySqlError, with a read-only or cannot-open code refined by looking at the file at

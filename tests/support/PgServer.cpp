@@ -44,11 +44,20 @@ bool giveToServerUser(const QString& folder, QString* error)
     return true;
 }
 
-bool appendToFile(const QString& path, const QByteArray& text)
+bool writeToFile(const QString& path, const QByteArray& text, QIODevice::OpenMode mode)
 {
     QFile file(path);
-    return file.open(QIODevice::Append) && file.write(text) == text.size();
+    return file.open(mode) && file.write(text) == text.size();
 }
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return plainName.match(name).hasMatch();
+}
+
+// The superuser logs in without a password; every other user needs one.
+const QByteArray LoginRules = "local all postgres trust\nlocal all all scram-sha-256\n";
 
 } // namespace
 
@@ -143,7 +152,9 @@ bool PgServer::start(QString* error)
             .toUtf8();
     if (m_durability == Durability::Fast)
         settings += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
-    if (!appendToFile(dataFolder() + QStringLiteral("/postgresql.conf"), settings)) {
+    if (!writeToFile(dataFolder() + QStringLiteral("/postgresql.conf"), settings, QIODevice::Append) ||
+        !writeToFile(dataFolder() + QStringLiteral("/pg_hba.conf"), LoginRules,
+                     QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = QStringLiteral("cannot write the server's settings");
         return false;
     }
@@ -180,35 +191,67 @@ ServerAddress PgServer::address(const QString& database) const
     return address;
 }
 
-bool PgServer::createDatabase(const QString& name, QString* error)
+bool PgServer::runAsSuperuser(const QStringList& statements, const QList<QVariantList>& values,
+                              QString* error)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
-    if (!plainName.match(name).hasMatch()) {
-        *error = QStringLiteral("not a plain database name: %1").arg(name);
-        return false;
-    }
     static QAtomicInt counter;
     const QString connectionName = QStringLiteral("pgserver-admin-%1").arg(counter.fetchAndAddRelaxed(1));
-    bool created = false;
+    bool done = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(m_dir.path());
         db.setPort(ServerPort);
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setUserName(SuperUser);
-        if (!db.open()) {
+        done = db.open();
+        if (!done)
             *error = db.lastError().text();
-        } else {
-            // A name cannot be a bound value; it was checked to be a plain name above.
+        for (qsizetype i = 0; done && i < statements.size(); ++i) {
             QSqlQuery query(db);
-            created = query.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0").arg(name));
-            if (!created)
+            if (values.value(i).isEmpty()) {
+                done = query.exec(statements[i]);
+            } else {
+                done = query.prepare(statements[i]);
+                for (const QVariant& value : values.value(i))
+                    query.addBindValue(value);
+                done = done && query.exec();
+            }
+            if (!done)
                 *error = query.lastError().text();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    return created;
+    return done;
+}
+
+bool PgServer::createDatabase(const QString& name, QString* error, const QString& owner)
+{
+    if (!isPlainName(name) || !(owner.isEmpty() || isPlainName(owner))) {
+        *error = QStringLiteral("not a plain name: %1 %2").arg(name, owner);
+        return false;
+    }
+    // Names cannot be bound values; they were checked to be plain names above.
+    QString sql = QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0").arg(name);
+    if (!owner.isEmpty())
+        sql += QStringLiteral(" OWNER \"%1\"").arg(owner);
+    return runAsSuperuser({sql}, {}, error);
+}
+
+bool PgServer::createUser(const QString& name, const QString& password, QString* error)
+{
+    if (!isPlainName(name)) {
+        *error = QStringLiteral("not a plain name: %1").arg(name);
+        return false;
+    }
+    // ALTER ROLE takes no bound values: a function of the session quotes the password.
+    return runAsSuperuser(
+        {QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name),
+         QStringLiteral(
+             "CREATE FUNCTION pg_temp.set_password(r text, p text) RETURNS void LANGUAGE plpgsql AS "
+             "$$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', r, p); END $$"),
+         QStringLiteral("SELECT pg_temp.set_password(?, ?)")},
+        {{}, {}, {name, password}}, error);
 }
 
 } // namespace vantrel::test

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace vantrel::test
 {
@@ -33,8 +34,11 @@ public:
 
     // How to reach `database` on this server as its superuser (no password; trust login).
     ServerAddress address(const QString& database) const;
-    // Creates a new, empty database `name` (lower-case letters, digits and '_').
-    bool createDatabase(const QString& name, QString* error);
+    // Creates a new, empty database `name` (lower-case letters, digits and '_'), owned by `owner`
+    // (a user of createUser) when given, else by the superuser.
+    bool createDatabase(const QString& name, QString* error, const QString& owner = {});
+    // Creates a user that logs in with `password` (only the superuser logs in without one).
+    bool createUser(const QString& name, const QString& password, QString* error);
 
     // The folder that holds the server's socket.
     QString socketFolder() const { return m_dir.path(); }
@@ -43,6 +47,9 @@ private:
     bool run(const QString& program, const QStringList& arguments, QString* error) const;
     QString dataFolder() const;
     QString logText() const;
+    // Runs `statements` in turn on the superuser's connection to the `postgres` database; each
+    // statement's values are bound from `values` (a list per statement).
+    bool runAsSuperuser(const QStringList& statements, const QList<QVariantList>& values, QString* error);
 
     Durability m_durability;
     QTemporaryDir m_dir;

@@ -1,0 +1,19 @@
+#pragma once
+
+// How the program reaches a PostgreSQL server (DbConnection::connectServer in RecordSet.h).
+
+#include "store/ServerAddress.h"
+
+#include <QString>
+
+namespace vantrel
+{
+
+// Whether `host` names this machine: empty, localhost, a loopback address or a socket folder ("/...").
+bool IsThisMachine(const QString& host);
+
+// The driver's connect options for `address`: a bounded wait for the connection, and TLS
+// (sslmode=require) for every other machine unless the user turned it off.
+QString ServerConnectOptions(const ServerAddress& address);
+
+} // namespace vantrel
