@@ -60,6 +60,9 @@ public:
 
     // Tells every observer to read everything again (after the database was replaced).
     void reload();
+    // Tells every observer that these employees' days between first and last were changed by
+    // someone else (another PC on the same server); nothing is read or written here.
+    void announceDays(const QStringList& employees, const QDate& first, const QDate& last);
 
 signals:
     void daysChanged(const QStringList& employees, const QDate& first, const QDate& last);
@@ -71,6 +74,9 @@ signals:
     void damageReported();
 
 private:
+    // Returns false; a write refused because the connection is closed (a lost server) says so.
+    bool failedWrite(QString* error) const;
+
     QSqlDatabase m_db;
     QStringList m_roster;
     LegendEntries m_legend{};

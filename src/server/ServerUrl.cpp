@@ -124,11 +124,4 @@ QString ServerAddressText(const ServerAddress& address)
     return QStringLiteral("%1@%2:%3/%4").arg(address.user, host).arg(address.port).arg(address.database);
 }
 
-bool IsThisMachine(const QString& host)
-{
-    static const QStringList loopback = {QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
-                                         QStringLiteral("::1")};
-    return host.startsWith(u'/') || loopback.contains(host, Qt::CaseInsensitive);
-}
-
 } // namespace vantrel

@@ -19,8 +19,4 @@ bool ParseServerUrl(const QString& url, ServerAddress* address, QString* error);
 // The address as the user reads it, without the password: "user@host:port/database".
 QString ServerAddressText(const ServerAddress& address);
 
-// Whether `host` is this machine (localhost, a loopback address or a Unix socket folder): the
-// connection then never leaves the machine and needs no TLS.
-bool IsThisMachine(const QString& host);
-
 } // namespace vantrel

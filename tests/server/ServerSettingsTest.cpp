@@ -94,24 +94,6 @@ private slots:
         QVERIFY(!address.keepPassword);
     }
 
-    void thisMachine_data()
-    {
-        QTest::addColumn<QString>("host");
-        QTest::addColumn<bool>("local");
-        QTest::newRow("localhost") << "LocalHost" << true;
-        QTest::newRow("ipv4 loopback") << "127.0.0.1" << true;
-        QTest::newRow("ipv6 loopback") << "::1" << true;
-        QTest::newRow("socket folder") << "/run/postgresql" << true;
-        QTest::newRow("name") << "db.office.lan" << false;
-        QTest::newRow("address") << "10.0.0.5" << false;
-    }
-    void thisMachine()
-    {
-        QFETCH(QString, host);
-        QFETCH(bool, local);
-        QCOMPARE(IsThisMachine(host), local);
-    }
-
     // The file is the user's alone; the password is in it only when the user ticked 保存密码.
     void savedAddressKeepsThePasswordOnlyWhenAsked_data()
     {
