@@ -137,6 +137,36 @@ private slots:
         }
     }
 
+    // A saved address without its password: the password is asked for at start-up.
+    void startUpAsksForAPasswordThatIsNotKept_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the box is cancelled
+        QTest::addColumn<bool>("onServer"); // else the local file, after the user was told
+        QTest::newRow("right password") << "门-pw" << true;
+        QTest::newRow("wrong password") << "nope" << false;
+        QTest::newRow("cancelled") << "" << false;
+    }
+    void startUpAsksForAPasswordThatIsNotKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, onServer);
+        const QString user = QStringLiteral("clerk_%1").arg(databases);
+        const QString book = QStringLiteral("owned_%1").arg(databases);
+        QString error;
+        QVERIFY2(server.createUser(user, QStringLiteral("门-pw"), &error), qPrintable(error));
+        QVERIFY2(server.createDatabase(book, &error, user), qPrintable(error));
+        ServerAddress saved = server.address(book);
+        saved.user = user;
+        TestApp app;
+        QVERIFY(SaveServerAddress(ServerSettingsFile(app.paths().configFolder), saved, &error));
+        app.inputBox.setNextAnswer(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
+        QVERIFY2(app.start(&error), qPrintable(error)); // the offer of the local file is taken
+        QCOMPARE(app.inputBox.requests.size(), 1);
+        QVERIFY(app.inputBox.requests.first().masked);
+        QCOMPARE(engineOf(app), onServer ? StoreEngine::Postgres : StoreEngine::Sqlite);
+        QCOMPARE(app.messageBox.shown.size(), onServer ? 0 : 1);
+    }
+
     // Turning encryption off for another machine needs the user's yes; for this machine it is
     // never used, so nothing is asked.
     void encryptionIsTurnedOffOnlyKnowingly_data()
@@ -265,6 +295,10 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("未保存")) && told.contains(QStringLiteral("服务器")),
                  qPrintable(told));
         QCOMPARE(BackgroundColour(test::cellOfDay(Day.day())), White);
+        RecordSet roster; // the record-set path of the editors says why, too
+        roster.bind(app.window().connection());
+        QVERIFY(!roster.open(QStringLiteral("namess"), SourceKind::Table));
+        QVERIFY2(roster.lastError().contains(QStringLiteral("连接")), qPrintable(roster.lastError()));
 
         QString error;
         QVERIFY2(server.restart(&error), qPrintable(error));

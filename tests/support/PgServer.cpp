@@ -258,8 +258,9 @@ bool PgServer::restart(QString* error)
 {
     if (m_running)
         return true;
-    const QStringList pgCtl{QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-D"), dataFolder(),
-                            QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log"))};
+    const QStringList pgCtl{QStringLiteral("start"), QStringLiteral("-w"),
+                            QStringLiteral("-D"),    dataFolder(),
+                            QStringLiteral("-l"),    m_dir.filePath(QStringLiteral("server.log"))};
     m_running = run(QStringLiteral("pg_ctl"), pgCtl, error);
     return m_running;
 }
