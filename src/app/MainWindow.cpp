@@ -241,9 +241,8 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
         m_book->reload();
     });
     // Checked once the refused change has been reported, so its message comes first.
-    connect(
-        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
-        Qt::QueuedConnection);
+    connect(m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
+            Qt::QueuedConnection);
 
     for (int n = 1; n <= LegendCount; ++n)
         LegendLabels[n] = legendLabel(n);
