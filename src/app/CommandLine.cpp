@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/GlobalState.h"
+#include "server/ServerUrl.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,7 +18,12 @@ const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("ver
                                        QStringLiteral("显示版本并退出。"));
 const QCommandLineOption DatabaseOption(QStringLiteral("database"),
                                         QStringLiteral("打开指定的考勤数据库文件。"), QStringLiteral("文件"));
-const QList<QCommandLineOption> Options = {HelpOption, VersionOption, DatabaseOption};
+const QCommandLineOption
+    ServerOption(QStringLiteral("server"),
+                 QStringLiteral("打开服务器上的考勤数据库："
+                                "postgresql://用户名[:密码]@主机[:端口]/数据库[?sslmode=disable]。"),
+                 QStringLiteral("地址"));
+const QList<QCommandLineOption> Options = {HelpOption, VersionOption, DatabaseOption, ServerOption};
 
 constexpr int OptionColumnWidth = 22;
 
@@ -58,9 +64,17 @@ QString helpText(const QString& program)
     return text;
 }
 
+CommandLine textOnly(CommandLine::Action action, const QString& text)
+{
+    CommandLine line;
+    line.action = action;
+    line.text = text;
+    return line;
+}
+
 CommandLine failure(const QString& text)
 {
-    return {CommandLine::Action::Fail, text, {}};
+    return textOnly(CommandLine::Action::Fail, text);
 }
 
 } // namespace
@@ -74,10 +88,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(HelpOption)) {
         const QString program =
             arguments.isEmpty() ? QStringLiteral("vantrel") : QFileInfo(arguments.first()).fileName();
-        return {CommandLine::Action::ShowText, helpText(program), {}};
+        return textOnly(CommandLine::Action::ShowText, helpText(program));
     }
     if (parser.isSet(VersionOption))
-        return {CommandLine::Action::ShowText, ProductName + u' ' + ProductVersion + u'\n', {}};
+        return textOnly(CommandLine::Action::ShowText, ProductName + u' ' + ProductVersion + u'\n');
     if (!parser.positionalArguments().isEmpty())
         return failure(QStringLiteral("未知的命令：%1").arg(parser.positionalArguments().constFirst()));
 
@@ -87,6 +101,15 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (file.isEmpty())
             return failure(QStringLiteral("--database 后面缺少数据库文件名"));
         line.databaseFile = QFileInfo(file).absoluteFilePath();
+    }
+    if (parser.isSet(ServerOption)) {
+        if (!line.databaseFile.isEmpty())
+            return failure(QStringLiteral("--database 和 --server 只能用一个"));
+        ServerAddress address;
+        QString error;
+        if (!ParseServerUrl(parser.value(ServerOption), &address, &error))
+            return failure(error);
+        line.server = address;
     }
     return line;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/ServerAddress.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vantrel
 {
@@ -16,12 +19,14 @@ struct CommandLine {
     Action action = Action::Run;
     QString text;
     QString databaseFile; // --database FILE as an absolute path; empty for the usual place
+    // --server URL: the book on a server, for this run.
+    std::optional<ServerAddress> server;
 };
 
-// Reads the program's arguments (the first one names the program): --help, --version and
-// --database FILE. A first argument that is not an option names a command: `export` is run by
-// RunExportCommand (app/ExportCommand.h) before this is read; any other is refused.
-// Needs no application object, so help and version can be given where no display is.
+// Reads the program's arguments (the first one names the program): --help, --version,
+// --database FILE and --server URL (server/ServerUrl.h). A first argument that is not an option names a
+// command: `export` is run by RunExportCommand (app/ExportCommand.h) before this is read; any other is
+// refused. Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The program's arguments as main() received them.

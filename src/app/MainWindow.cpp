@@ -16,11 +16,14 @@
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "server/ServerMenu.h"
+#include "server/ServerSwitch.h"
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -112,6 +115,9 @@ void MainWindow::buildMenuBar()
     QMenu* help = addMenu(QStringLiteral("帮助"), QStringLiteral("menuHelp"));
     addAction(help, QStringLiteral("使用帮助"), QStringLiteral("actionHelp"));
     addAction(help, QStringLiteral("关于"), QStringLiteral("actionAbout"));
+    m_statusLabel = new QLabel(m_menuBar);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_menuBar->setCornerWidget(m_statusLabel, Qt::TopRightCorner);
 }
 
 QMenu* MainWindow::menu(const QString& objectName) const
@@ -223,7 +229,8 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
 
     DataFolder = places.dataFolder;
     DatabasePath = places.databasePath;
-    if (!openDatabase(error))
+    m_places = places;
+    if (!OpenBookAtStartUp(*this, places, error))
         return false;
     m_book = new AttendanceBook(m_connection.database(), this);
     // A database without the holiday table still works: every day keeps the default weekend.
@@ -256,6 +263,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
     AttachSummary(*this);
+    AttachServerMenu(*this);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QMenuBar;
@@ -51,6 +52,8 @@ public:
     QTimer* remarkTimer() const { return m_remarkTimer; }
 
     QMenuBar* menuBar() const { return m_menuBar; }
+    // The status area at the right end of the menu bar (the server book's connection state).
+    QLabel* statusLabel() const { return m_statusLabel; }
     // The controls' parent; their design positions are relative to it.
     QWidget* content() const { return m_content; }
     // A menu of the menu bar by its objectName ("menuFile", "menuView", "menuSettings",
@@ -63,6 +66,8 @@ public:
     // Closes the record set and the program's connection, so that the file can be replaced.
     void closeDatabase();
 
+    // The places start-up was given.
+    const DataPlaces& places() const { return m_places; }
     DbConnection& connection() { return m_connection; }
     RecordSet& records() { return m_records; }
     // The attendance data every window observes (null before start-up has connected the database).
@@ -82,6 +87,7 @@ private:
     void BuildDayCells();
 
     QMenuBar* m_menuBar = nullptr;
+    QLabel* m_statusLabel = nullptr;
     QWidget* m_content = nullptr;
     QListWidget* m_employeeList = nullptr;
     QList<ClickableLabel*> m_legendLabels;
@@ -95,6 +101,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QTimer* m_remarkTimer = nullptr;
 
+    DataPlaces m_places;
     DbConnection m_connection;
     RecordSet m_records;
     AttendanceBook* m_book = nullptr;

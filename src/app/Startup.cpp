@@ -37,22 +37,21 @@ bool folderIsWritable(const QString& folder)
 
 StartupPaths StartupPaths::forThisMachine()
 {
+    StartupPaths paths;
+    paths.runDirectory = QCoreApplication::applicationDirPath();
 #ifdef Q_OS_WIN
     // D:\Quorvik\, else "Program Files\3d\" on the drive that holds Windows.
     const QString windowsDrive =
         TextBefore(qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\WINDOWS")), QStringLiteral(":"));
-    return {QCoreApplication::applicationDirPath(),
-            QStringLiteral("D:/"),
-            windowsDrive + QStringLiteral(":/Program Files/"),
-            true,
-            {}};
+    paths.dataHome = QStringLiteral("D:/");
+    paths.tempFolder = windowsDrive + QStringLiteral(":/Program Files/");
+    paths.windowsPlaces = true;
 #else
-    return {QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-            QDir::tempPath(),
-            false,
-            {}};
+    paths.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    paths.tempFolder = QDir::tempPath();
 #endif
+    paths.configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return paths;
 }
 
 QString NoticeText()
@@ -119,6 +118,8 @@ bool LocateData(const StartupPaths& paths, DataPlaces* places, QString* error)
         return false;
     places->dataFolder = places->base + ProductName + u'/';
     platform::Files::instance().makeFolder(places->dataFolder);
+    places->configFolder = paths.configFolder;
+    places->server = paths.server;
     QString reason;
     places->databasePath = ChooseDatabasePath(paths, places->base, &reason);
     if (reason.isEmpty())

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/ServerAddress.h"
+
 #include <QString>
+#include <optional>
 
 namespace vantrel
 {
@@ -16,6 +19,8 @@ struct StartupPaths {
     // fallback base, in the temporary folder every user shares, never holds a database.
     bool windowsPlaces = false;
     QString databaseFile; // a database named on the command line: used where it is, never created
+    QString configFolder; // the user's config folder for the program (the server settings)
+    std::optional<ServerAddress> server; // a server book named on the command line
 
     static StartupPaths forThisMachine();
 };
@@ -25,6 +30,9 @@ struct DataPlaces {
     QString base;         // ends in "/"; holds the notice file
     QString dataFolder;   // base + ProductName + "/": legend pictures and the report page
     QString databasePath; // the attendance database; empty when no place could be found
+    // As in StartupPaths.
+    QString configFolder;
+    std::optional<ServerAddress> server;
 };
 
 // The text of the notice file 用户注意.txt, written at every start into the base folder.

@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
 
     vantrel::StartupPaths paths = vantrel::StartupPaths::forThisMachine();
     paths.databaseFile = line.databaseFile;
+    paths.server = line.server;
     vantrel::DataPlaces places;
     QString error;
     if (!vantrel::LocateData(paths, &places, &error))

@@ -135,7 +135,9 @@ void AttachFileMenu(MainWindow& window)
     connectAction(window, QStringLiteral("actionBackupNow"), [&window] { BackupNow(window); });
     connectAction(window, QStringLiteral("actionRestore"), [&window] { openRestoreWindow(window); });
     connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
-    startDailyBackup(window);
+    // A book on a server is backed up by the server's keeper, not copied file by file.
+    if (window.connection().engine() == StoreEngine::Sqlite)
+        startDailyBackup(window);
 }
 
 void AttachHelpMenu(MainWindow& window)

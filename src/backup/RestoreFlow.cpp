@@ -24,17 +24,6 @@ namespace
 
 const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// Closes the main window's other windows (statistics, editors, menus): they show data of the
-// file that is being replaced.
-void closeOwnedWindows(MainWindow& window, QWidget* keep)
-{
-    const auto children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (child->isWindow() && child != keep && child->isVisible())
-            child->close();
-    }
-}
-
 // Copies `source` over the database file, with the program's connection closed; the old file
 // stays in place until the copy is complete.
 bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
@@ -93,6 +82,15 @@ void endProgram(MainWindow& window, const QString& text)
 
 } // namespace
 
+void CloseOwnedWindows(MainWindow& window, QWidget* keep)
+{
+    const auto children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow() && child != keep && child->isVisible())
+            child->close();
+    }
+}
+
 void ReloadWindows(MainWindow& window)
 {
     FillEmployeeList(window);
@@ -111,7 +109,7 @@ bool RestoreBackup(MainWindow& window, const BackupEntry& backup, QWidget* keep)
     QString note;
     if (!backUpCurrentState(window, backup, &note))
         return false;
-    closeOwnedWindows(window, keep);
+    CloseOwnedWindows(window, keep);
     QString error;
     const bool replaced = replaceDatabase(window, backup.path, &error);
     if (!replaced && !QFileInfo::exists(DatabasePath)) {
@@ -137,7 +135,7 @@ void HandleDamagedDatabase(MainWindow& window, const QString& finding)
 {
     if (!window.connection().isConnected())
         return; // already handled
-    closeOwnedWindows(window, nullptr);
+    CloseOwnedWindows(window, nullptr);
     window.closeDatabase();
     const QString folder = BackupFolderOf(DataFolder);
     QString error;

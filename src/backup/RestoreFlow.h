@@ -22,6 +22,10 @@ bool RestoreBackup(MainWindow& window, const BackupEntry& backup, QWidget* keep 
 // there is none, or the user declines, the program ends and leaves the files as they are.
 void HandleDamagedDatabase(MainWindow& window, const QString& finding);
 
+// Closes the main window's other windows (statistics, editors, menus) but `keep`: they show data
+// of a database that is being replaced.
+void CloseOwnedWindows(MainWindow& window, QWidget* keep);
+
 // Reloads what the main window shows from the (new) database: roster, legend, welcome panel and
 // the chosen employee's calendar; then tells the other subsystems (MainWindow::databaseReloaded).
 void ReloadWindows(MainWindow& window);

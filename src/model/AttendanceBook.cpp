@@ -11,6 +11,14 @@ namespace vantrel
 
 AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db) {}
 
+bool AttendanceBook::failedWrite(QString* error) const
+{
+    // The driver refuses statements without a word of its own once its connection is gone.
+    if (!m_db.isOpen())
+        Fail(error, StoreFaultText(StoreFault::Unreachable, {}));
+    return false;
+}
+
 void AttendanceBook::setRoster(const QStringList& names)
 {
     if (names == m_roster)
@@ -38,7 +46,7 @@ bool AttendanceBook::reloadHolidays(QString* error)
 bool AttendanceBook::storeHolidays(const QList<Holiday>& holidays, QString* error)
 {
     if (!StoreHolidays(m_db, holidays, error))
-        return false;
+        return failedWrite(error);
     for (const Holiday& holiday : holidays)
         m_holidays.insert(holiday);
     emit holidaysChanged();
@@ -48,7 +56,7 @@ bool AttendanceBook::storeHolidays(const QList<Holiday>& holidays, QString* erro
 bool AttendanceBook::removeHoliday(const QDate& day, QString* error)
 {
     if (!RemoveHoliday(m_db, day, error))
-        return false;
+        return failedWrite(error);
     m_holidays.remove(day);
     emit holidaysChanged();
     return true;
@@ -57,7 +65,7 @@ bool AttendanceBook::removeHoliday(const QDate& day, QString* error)
 bool AttendanceBook::storeWeekend(const Weekend& weekend, QString* error)
 {
     if (!StoreOption(m_db, WeekendOption, WeekendText(weekend), error))
-        return false;
+        return failedWrite(error);
     m_holidays.setWeekend(weekend);
     emit holidaysChanged();
     return true;
@@ -88,6 +96,8 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
         return true;
     StoreFailure failure;
     if (!StoreDayChanges(m_db, changes, &failure)) {
+        if (!m_db.isOpen())
+            failure.fault = StoreFault::Unreachable;
         const bool plain = failure.fault == StoreFault::None || failure.fault == StoreFault::Other;
         Fail(error, plain ? failure.detail : StoreFaultText(failure));
         if (failure.fault == StoreFault::Damaged)
@@ -112,6 +122,11 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 void AttendanceBook::reload()
 {
     emit reloaded();
+}
+
+void AttendanceBook::announceDays(const QStringList& employees, const QDate& first, const QDate& last)
+{
+    emit daysChanged(employees, first, last);
 }
 
 } // namespace vantrel

@@ -60,6 +60,9 @@ public:
 
     // Tells every observer to read everything again (after the database was replaced).
     void reload();
+    // Tells every observer that these employees' days between first and last were changed by
+    // someone else (another PC on the same server); nothing is read or written here.
+    void announceDays(const QStringList& employees, const QDate& first, const QDate& last);
 
 signals:
     // The changes just stored, for an observer that holds the days and takes them in itself;
@@ -74,6 +77,9 @@ signals:
     void damageReported();
 
 private:
+    // Returns false; a write refused because the connection is closed (a lost server) says so.
+    bool failedWrite(QString* error) const;
+
     QSqlDatabase m_db;
     QStringList m_roster;
     LegendEntries m_legend{};

@@ -193,6 +193,10 @@ QString StoreFaultText(const StoreFailure& failure)
 
 QString DescribeSqlError(const QSqlError& error)
 {
+    // A driver refuses a statement without a word of its own only when its connection is not open
+    // (a server connection that was lost).
+    if (error.type() == QSqlError::NoError)
+        return StoreFaultText(StoreFault::Unreachable, {});
     const StoreFault fault = ClassifySqlError(error);
     if (fault == StoreFault::None || fault == StoreFault::Other)
         return error.text();

@@ -49,7 +49,8 @@ QString StoreFaultText(StoreFault fault, const QString& detail);
 QString StoreFaultText(const StoreFailure& failure);
 
 // The text of a driver error for messages: StoreFaultText for a recognised fault, else the
-// driver's own text (a refusal by the database's own rules, for example).
+// driver's own text (a refusal by the database's own rules, for example). A refusal without any
+// error is one of a connection that is not open: Unreachable.
 QString DescribeSqlError(const QSqlError& error);
 
 // Sets `failure` (when given) and returns false, for "return Failed(failure, fault, why);".

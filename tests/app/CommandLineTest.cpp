@@ -39,6 +39,17 @@ private slots:
                                         << "";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "bogus"
                                         << "";
+        QTest::newRow("help lists server") << QStringList{"--help"} << A::ShowText << "--server <地址>"
+                                           << "";
+        QTest::newRow("server") << QStringList{"--server", "postgresql://anna@db/kq"} << A::Run << ""
+                                << "";
+        QTest::newRow("bad server") << QStringList{"--server", "postgresql://db/kq"} << A::Fail
+                                    << "缺少用户名"
+                                    << "";
+        QTest::newRow("server and database")
+            << QStringList{"--server", "postgresql://anna@db/kq", "--database", "a.db"} << A::Fail
+            << "只能用一个"
+            << "";
         QTest::newRow("unknown command") << QStringList{"import", "x"} << A::Fail << "未知的命令：import"
                                          << "";
     }
@@ -52,6 +63,8 @@ private slots:
         QCOMPARE(line.action, action);
         QVERIFY2(line.text.contains(text), qPrintable(line.text));
         QCOMPARE(line.databaseFile, database);
+        QCOMPARE(line.server.has_value(),
+                 arguments.contains("--server") && action == CommandLine::Action::Run);
     }
 
     // Help and version are printed by the program itself, also where no display is.

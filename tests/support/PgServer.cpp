@@ -254,4 +254,15 @@ bool PgServer::createUser(const QString& name, const QString& password, QString*
         {{}, {}, {name, password}}, error);
 }
 
+bool PgServer::restart(QString* error)
+{
+    if (m_running)
+        return true;
+    const QStringList pgCtl{QStringLiteral("start"), QStringLiteral("-w"),
+                            QStringLiteral("-D"),    dataFolder(),
+                            QStringLiteral("-l"),    m_dir.filePath(QStringLiteral("server.log"))};
+    m_running = run(QStringLiteral("pg_ctl"), pgCtl, error);
+    return m_running;
+}
+
 } // namespace vantrel::test

@@ -30,6 +30,8 @@ public:
     bool start(QString* error);
     // Stops the server at once (also done by the destructor).
     void stop();
+    // Starts a server stopped by stop() again on the same cluster (its databases kept).
+    bool restart(QString* error);
     bool isRunning() const { return m_running; }
 
     // How to reach `database` on this server as its superuser (no password; trust login).

@@ -41,6 +41,7 @@ TestApp::TestApp()
     m_paths.runDirectory = m_root.filePath(QStringLiteral("run"));
     m_paths.dataHome = m_root.filePath(QStringLiteral("data"));
     m_paths.tempFolder = m_root.filePath(QStringLiteral("tmp"));
+    m_paths.configFolder = m_root.filePath(QStringLiteral("config"));
     for (const QString& folder : {m_paths.runDirectory, m_paths.dataHome, m_paths.tempFolder})
         QDir().mkpath(folder);
     shell.desktop = m_root.filePath(QStringLiteral("desktop"));

@@ -1,0 +1,91 @@
+#include "server/LiveUpdates.h"
+
+#include "app/MainWindow.h"
+#include "backup/RestoreFlow.h"
+#include "legend/Legend.h"
+#include "model/AttendanceBook.h"
+#include "server/LiveLink.h"
+#include "server/ServerUrl.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString LinkName = QStringLiteral("liveLink");
+
+void showStatus(MainWindow& window, const QString& text, bool fault)
+{
+    QLabel* status = window.statusLabel();
+    status->setText(text);
+    status->setStyleSheet(fault ? QStringLiteral("color: #c00000;") : QString());
+}
+
+void applyChange(MainWindow& window, const ChangeNotice& notice)
+{
+    AttendanceBook* book = window.book();
+    if (!book || AnnounceChange(*book, notice))
+        return;
+    if (notice.kind == BookChange::Legend)
+        LoadLegend(window);
+    else
+        ReloadWindows(window); // the roster or the welcome settings
+}
+
+// Backups and restores copy the local database file, which a server book does not use.
+void disableFileCopies(MainWindow& window)
+{
+    for (const QString& name : {QStringLiteral("actionBackupNow"), QStringLiteral("actionRestore")}) {
+        if (auto* action = window.menuBar()->findChild<QAction*>(name))
+            action->setEnabled(false);
+    }
+}
+
+} // namespace
+
+QString ConnectedStatusText(const ServerAddress& address)
+{
+    return QStringLiteral("服务器：%1/%2").arg(address.host, address.database);
+}
+
+QString LostStatusText()
+{
+    return QStringLiteral("与服务器的连接已断开，正在重新连接…此时的修改不会保存。");
+}
+
+LiveLink* LiveLinkOf(MainWindow& window)
+{
+    return window.findChild<LiveLink*>(LinkName, Qt::FindDirectChildrenOnly);
+}
+
+void StartLiveUpdates(MainWindow& window, const ServerAddress& address)
+{
+    delete LiveLinkOf(window);
+    disableFileCopies(window);
+    auto* link = new LiveLink(window.connection(), address, &window);
+    link->setObjectName(LinkName);
+    QObject::connect(link, &LiveLink::changed, &window,
+                     [&window](const ChangeNotice& notice) { applyChange(window, notice); });
+    QObject::connect(link, &LiveLink::connectionLost, &window,
+                     [&window] { showStatus(window, LostStatusText(), true); });
+    QObject::connect(link, &LiveLink::reconnected, &window, [&window, address] {
+        // Changes made elsewhere meanwhile were not announced: everything is read anew.
+        window.records().bind(window.connection());
+        ReloadWindows(window);
+        showStatus(window, ConnectedStatusText(address), false);
+    });
+    QString error;
+    if (link->start(&error))
+        showStatus(window, ConnectedStatusText(address), false);
+    else
+        showStatus(window,
+                   QStringLiteral("服务器：%1（其他电脑的修改不会自动显示：%2）")
+                       .arg(ServerAddressText(address), error),
+                   true);
+}
+
+} // namespace vantrel

@@ -1,0 +1,96 @@
+#include "server/ServerSettings.h"
+
+#include "platform/Files.h"
+#include "store/RecordSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString FileName = QStringLiteral("server.json");
+const QString HostKey = QStringLiteral("host");
+const QString PortKey = QStringLiteral("port");
+const QString DatabaseKey = QStringLiteral("database");
+const QString UserKey = QStringLiteral("user");
+const QString PasswordKey = QStringLiteral("password");
+const QString KeepPasswordKey = QStringLiteral("keepPassword");
+const QString RequireTlsKey = QStringLiteral("requireTls");
+
+QJsonObject toJson(const ServerAddress& address)
+{
+    QJsonObject json{
+        {HostKey, address.host},
+        {PortKey, address.port},
+        {DatabaseKey, address.database},
+        {UserKey, address.user},
+        {KeepPasswordKey, address.keepPassword},
+        {RequireTlsKey, address.requireTls},
+    };
+    if (address.keepPassword)
+        json.insert(PasswordKey, address.password);
+    return json;
+}
+
+ServerAddress fromJson(const QJsonObject& json)
+{
+    ServerAddress address;
+    address.host = json.value(HostKey).toString();
+    address.port = json.value(PortKey).toInt(DefaultServerPort);
+    address.database = json.value(DatabaseKey).toString();
+    address.user = json.value(UserKey).toString();
+    address.keepPassword = json.value(KeepPasswordKey).toBool(false);
+    if (address.keepPassword)
+        address.password = json.value(PasswordKey).toString();
+    address.requireTls = json.value(RequireTlsKey).toBool(true);
+    return address;
+}
+
+QString unreadable(const QString& path, const QString& why)
+{
+    return QStringLiteral("服务器设置文件 %1 无法读取（%2）。可以在“文件 → 连接服务器…”中重新设置。")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+} // namespace
+
+QString ServerSettingsFile(const QString& configFolder)
+{
+    return QDir(configFolder).filePath(FileName);
+}
+
+bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* address, QString* error)
+{
+    address->reset();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, unreadable(path, file.errorString()));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject())
+        return Fail(error, unreadable(path, parseError.errorString()));
+    const ServerAddress read = fromJson(document.object());
+    if (read.host.isEmpty() || read.database.isEmpty() || read.user.isEmpty())
+        return Fail(error, unreadable(path, QStringLiteral("缺少主机、数据库或用户名")));
+    *address = read;
+    return true;
+}
+
+bool SaveServerAddress(const QString& path, const ServerAddress& address, QString* error)
+{
+    platform::Files& files = platform::Files::instance();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!files.makeFolder(folder))
+        return Fail(error, QStringLiteral("无法建立文件夹 %1，服务器设置没有保存。").arg(folder));
+    return files.writePrivate(path, QJsonDocument(toJson(address)).toJson(), error);
+}
+
+} // namespace vantrel

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the program finds its server book: a small file in the user's config folder, readable
+// by the user alone. The password is written into it only when the user chose to keep it.
+
+#include "store/ServerAddress.h"
+
+#include <QString>
+#include <optional>
+
+namespace vantrel
+{
+
+// The settings file in `configFolder` (the user's config folder for the program).
+QString ServerSettingsFile(const QString& configFolder);
+
+// Reads the saved address; nothing (and true) when no address is saved. False, with a Chinese
+// sentence in `error`, when the file cannot be read or is no settings file of the program.
+bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* address, QString* error);
+
+// Writes the address through the platform's file service (whole or not at all, 0600), with the
+// password only when keepPassword is set. The folder is created when missing.
+bool SaveServerAddress(const QString& path, const ServerAddress& address, QString* error);
+
+} // namespace vantrel

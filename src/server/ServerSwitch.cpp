@@ -1,0 +1,116 @@
+#include "server/ServerSwitch.h"
+
+#include "app/MainWindow.h"
+#include "backup/BackupMenu.h"
+#include "backup/BackupWorker.h"
+#include "backup/RestoreFlow.h"
+#include "model/AttendanceBook.h"
+#include "platform/InputBox.h"
+#include "platform/MessageBox.h"
+#include "server/LiveLink.h"
+#include "server/LiveUpdates.h"
+#include "server/ServerSettings.h"
+#include "server/ServerUrl.h"
+#include "store/AttendanceDb.h"
+
+namespace vantrel
+{
+namespace
+{
+
+// The address a start-up uses: the command line's, else the saved one (a broken settings file is
+// reported and the local file used).
+std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces& places)
+{
+    if (places.server || places.configFolder.isEmpty())
+        return places.server;
+    std::optional<ServerAddress> saved;
+    QString error;
+    if (!LoadServerAddress(ServerSettingsFile(places.configFolder), &saved, &error))
+        platform::showNotice(&window, error + QStringLiteral("\n这次打开本机的考勤数据库文件。"));
+    return saved;
+}
+
+// Connects the program's connection; a server that wants a password not kept in the settings
+// gets it asked for once.
+bool connectWithPassword(MainWindow& window, ServerAddress* address, StoreFailure* failure)
+{
+    if (window.connection().connectServer(*address, failure))
+        return true;
+    if (failure->fault != StoreFault::LoginRefused || !address->password.isEmpty())
+        return false;
+    platform::InputRequest request;
+    request.title = QStringLiteral("请输入服务器 %1 的密码：").arg(ServerAddressText(*address));
+    request.masked = true;
+    const std::optional<QString> password = platform::InputBox::instance().ask(&window, request);
+    if (!password)
+        return false;
+    address->password = *password;
+    return window.connection().connectServer(*address, failure);
+}
+
+// Opens the book that was open before a failed switch: the server of `before`, else the local file.
+void reopen(MainWindow& window, const std::optional<ServerAddress>& before)
+{
+    if (!before) {
+        window.openDatabase(nullptr);
+        return;
+    }
+    StoreFailure failure;
+    if (window.connection().connectServer(*before, &failure))
+        StartLiveUpdates(window, *before);
+}
+
+} // namespace
+
+bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* error)
+{
+    if (std::optional<ServerAddress> address = startUpAddress(window, places)) {
+        StoreFailure failure;
+        if (connectWithPassword(window, &*address, &failure)) {
+            window.records().bind(window.connection());
+            StartLiveUpdates(window, *address);
+            return true;
+        }
+        const QString question = QStringLiteral("无法打开服务器 %1 上的考勤数据：\n%2\n\n"
+                                                "是否改为打开本机的考勤数据库文件？")
+                                     .arg(ServerAddressText(*address), StoreFaultText(failure));
+        if (!platform::askYesNo(&window, question))
+            return Fail(error, QStringLiteral("没有连接服务器 %1，也没有打开本机的数据库文件。")
+                                   .arg(ServerAddressText(*address)));
+        window.connection().database().close();
+    }
+    return window.openDatabase(error);
+}
+
+bool SwitchToServer(MainWindow& window, const ServerAddress& address, QWidget* keep, QString* error)
+{
+    StoreFailure failure;
+    bool reached = false;
+    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在连接服务器，请稍候…"), [&] {
+        DbConnection trial;
+        reached = trial.connectServer(address, &failure);
+    });
+    if (!reached)
+        return Fail(error, StoreFaultText(failure));
+
+    LiveLink* previous = LiveLinkOf(window);
+    const std::optional<ServerAddress> before =
+        previous ? std::optional<ServerAddress>(previous->address()) : std::nullopt;
+    delete previous;
+    CloseOwnedWindows(window, keep);
+    // Nothing may hold on to the old connection while it is replaced.
+    window.closeDatabase();
+    window.records().bind(window.connection());
+    window.book()->setDatabase(QSqlDatabase());
+    const bool switched = window.connection().connectServer(address, &failure);
+    if (switched)
+        StartLiveUpdates(window, address);
+    else
+        reopen(window, before);
+    window.records().bind(window.connection());
+    ReloadWindows(window);
+    return switched || Fail(error, StoreFaultText(failure));
+}
+
+} // namespace vantrel

@@ -1,0 +1,314 @@
+#include "calendar/CalendarFixture.h"
+#include "model/AttendanceBook.h"
+#include "server/ConnectServerWindow.h"
+#include "server/LiveLink.h"
+#include "server/LiveUpdates.h"
+#include "server/ServerSettings.h"
+#include "store/StoreEngine.h"
+#include "support/PgServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace vantrel;
+using test::TestApp;
+
+namespace
+{
+
+constexpr int LiveMs = 1000;
+constexpr int ReconnectMs = 15000;
+const QString Employee = QStringLiteral("小张");
+const QDate Day(2015, 3, 11); // in the month the test clock shows
+
+StoreEngine engineOf(TestApp& app)
+{
+    return EngineOf(app.window().connection().database());
+}
+
+ConnectServerWindow* openConnectWindow(TestApp& app)
+{
+    auto* action = app.window().menuBar()->findChild<QAction*>(QStringLiteral("actionConnectServer"));
+    if (!action)
+        return nullptr;
+    action->trigger();
+    return app.window().findChild<ConnectServerWindow*>();
+}
+
+void fillIn(ConnectServerWindow& dialog, const ServerAddress& address)
+{
+    dialog.hostEdit()->setText(address.host);
+    dialog.portEdit()->setValue(address.port);
+    dialog.databaseEdit()->setText(address.database);
+    dialog.userEdit()->setText(address.user);
+    dialog.passwordEdit()->setText(address.password);
+    dialog.keepPasswordBox()->setChecked(address.keepPassword);
+}
+
+} // namespace
+
+class ServerModeTest : public QObject
+{
+    Q_OBJECT
+    test::PgServer server;
+    ServerAddress address;
+    int databases = 0;
+
+    // An address where no server listens.
+    ServerAddress nowhere() const
+    {
+        ServerAddress away = address;
+        away.port = 1;
+        return away;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+    }
+
+    void init()
+    {
+        const QString name = QStringLiteral("mode_%1").arg(++databases);
+        QString error;
+        QVERIFY2(server.createDatabase(name, &error), qPrintable(error));
+        address = server.address(name);
+    }
+
+    void startUpOpensTheServer_data()
+    {
+        QTest::addColumn<bool>("saved"); // saved in the settings, else named on the command line
+        QTest::newRow("command line") << false;
+        QTest::newRow("saved") << true;
+    }
+    void startUpOpensTheServer()
+    {
+        QFETCH(bool, saved);
+        TestApp app;
+        StartupPaths paths = app.paths();
+        QString error;
+        if (saved)
+            QVERIFY(SaveServerAddress(ServerSettingsFile(paths.configFolder), address, &error));
+        else
+            paths.server = address;
+        app.setPaths(paths);
+        QVERIFY2(app.start(&error), qPrintable(error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QVERIFY(LiveLinkOf(app.window()));
+        QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+        QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
+        QVERIFY(app.messageBox.shown.isEmpty());
+    }
+
+    void anUnreachableServerOffersTheLocalFile_data()
+    {
+        QTest::addColumn<bool>("useLocalFile");
+        QTest::newRow("local file") << true;
+        QTest::newRow("end") << false;
+    }
+    void anUnreachableServerOffersTheLocalFile()
+    {
+        QFETCH(bool, useLocalFile);
+        TestApp app;
+        StartupPaths paths = app.paths();
+        paths.server = nowhere();
+        app.setPaths(paths);
+        app.messageBox.setNextAnswer(useLocalFile ? platform::Answer::Yes : platform::Answer::No);
+        QString error;
+        QCOMPARE(app.start(&error), useLocalFile);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("无法打开服务器")),
+                 qPrintable(app.messageBox.shown.first().text));
+        if (useLocalFile) {
+            QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+            QVERIFY(!LiveLinkOf(app.window()));
+            QVERIFY(QFile::exists(app.databasePath()));
+        } else {
+            QVERIFY2(error.contains(QStringLiteral("没有连接服务器")), qPrintable(error));
+        }
+    }
+
+    // A saved address without its password: the password is asked for at start-up.
+    void startUpAsksForAPasswordThatIsNotKept_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the box is cancelled
+        QTest::addColumn<bool>("onServer"); // else the local file, after the user was told
+        QTest::newRow("right password") << "门-pw" << true;
+        QTest::newRow("wrong password") << "nope" << false;
+        QTest::newRow("cancelled") << "" << false;
+    }
+    void startUpAsksForAPasswordThatIsNotKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, onServer);
+        const QString user = QStringLiteral("clerk_%1").arg(databases);
+        const QString book = QStringLiteral("owned_%1").arg(databases);
+        QString error;
+        QVERIFY2(server.createUser(user, QStringLiteral("门-pw"), &error), qPrintable(error));
+        QVERIFY2(server.createDatabase(book, &error, user), qPrintable(error));
+        ServerAddress saved = server.address(book);
+        saved.user = user;
+        TestApp app;
+        QVERIFY(SaveServerAddress(ServerSettingsFile(app.paths().configFolder), saved, &error));
+        app.inputBox.setNextAnswer(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
+        QVERIFY2(app.start(&error), qPrintable(error)); // the offer of the local file is taken
+        QCOMPARE(app.inputBox.requests.size(), 1);
+        QVERIFY(app.inputBox.requests.first().masked);
+        QCOMPARE(engineOf(app), onServer ? StoreEngine::Postgres : StoreEngine::Sqlite);
+        QCOMPARE(app.messageBox.shown.size(), onServer ? 0 : 1);
+    }
+
+    // Turning encryption off for another machine needs the user's yes; for this machine it is
+    // never used, so nothing is asked.
+    void encryptionIsTurnedOffOnlyKnowingly_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("answer"); // -1: nothing asked
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("other machine, no") << "db.office.lan" << int(platform::Answer::No) << true;
+        QTest::newRow("other machine, yes") << "db.office.lan" << int(platform::Answer::Yes) << false;
+        QTest::newRow("this machine") << "localhost" << -1 << false;
+    }
+    void encryptionIsTurnedOffOnlyKnowingly()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, answer);
+        QFETCH(bool, tls);
+        TestApp app;
+        QVERIFY(app.start());
+        ConnectServerWindow* dialog = openConnectWindow(app);
+        QVERIFY(dialog);
+        QVERIFY(dialog->tlsBox()->isChecked());
+        dialog->hostEdit()->setText(host);
+        if (answer >= 0)
+            app.messageBox.setNextAnswer(platform::Answer(answer));
+        QTest::mouseClick(dialog->tlsBox(), Qt::LeftButton);
+        QCOMPARE(dialog->tlsBox()->isChecked(), tls);
+        QCOMPARE(app.messageBox.shown.size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(dialog->address().requireTls, tls);
+    }
+
+    void connectingSwitchesTheBookAndSavesTheSettings_data()
+    {
+        QTest::addColumn<bool>("keepPassword");
+        QTest::newRow("password kept") << true;
+        QTest::newRow("password not kept") << false;
+    }
+    void connectingSwitchesTheBookAndSavesTheSettings()
+    {
+        QFETCH(bool, keepPassword);
+        TestApp app;
+        QVERIFY(app.start());
+        QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+        ConnectServerWindow* dialog = openConnectWindow(app);
+        QVERIFY(dialog);
+        ServerAddress chosen = address;
+        chosen.password = QStringLiteral("pw-考勤");
+        chosen.keepPassword = keepPassword;
+        fillIn(*dialog, chosen);
+        QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
+        QVERIFY2(app.messageBox.shown.isEmpty(), qPrintable(app.messageBox.shown.value(0).text));
+        QTRY_VERIFY(!app.window().findChild<ConnectServerWindow*>());
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QPSQL"));
+        QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+
+        std::optional<ServerAddress> saved;
+        QString error;
+        QVERIFY(LoadServerAddress(ServerSettingsFile(app.paths().configFolder), &saved, &error));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->database, address.database);
+        QCOMPARE(saved->password, keepPassword ? chosen.password : QString());
+        QVERIFY(app.restart(&error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+    }
+
+    void aFailedConnectionKeepsTheOpenBook()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        test::chooseEmployee(app, Employee);
+        ConnectServerWindow* dialog = openConnectWindow(app);
+        QVERIFY(dialog);
+        fillIn(*dialog, nowhere());
+        QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        const QString told = app.messageBox.shown.first().text;
+        QVERIFY2(told.contains(QStringLiteral("无法连接服务器")) && told.contains(QStringLiteral("没有改变")),
+                 qPrintable(told));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+        QCOMPARE(SelectedEmployee, Employee);
+        QVERIFY(!QFile::exists(ServerSettingsFile(app.paths().configFolder)));
+        QString error;
+        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+    }
+
+    // Another PC records a day of the employee shown: the main calendar shows it within a second.
+    void theCalendarShowsAnotherPcsDay()
+    {
+        TestApp app;
+        StartupPaths paths = app.paths();
+        paths.server = address;
+        app.setPaths(paths);
+        QVERIFY(app.start());
+        test::chooseEmployee(app, Employee);
+        QLabel* cell = test::cellOfDay(Day.day());
+        QVERIFY(cell);
+        QCOMPARE(BackgroundColour(cell), White);
+
+        DbConnection otherPc;
+        StoreFailure failure;
+        QVERIFY2(otherPc.connectServer(address, &failure), qPrintable(failure.detail));
+        AttendanceBook otherBook(otherPc.database());
+        QString error;
+        QVERIFY2(otherBook.setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundColour(cell), test::legendColour(app, 2), LiveMs);
+    }
+
+    // The server goes away: the status area says so, a day chosen meanwhile is refused in Chinese
+    // and not shown as recorded; once the server is back the status area says so too.
+    void theStatusAreaFollowsTheConnection()
+    {
+        TestApp app;
+        StartupPaths paths = app.paths();
+        paths.server = address;
+        app.setPaths(paths);
+        QVERIFY(app.start());
+        LiveLinkOf(app.window())->setRetryInterval(100);
+        test::chooseEmployee(app, Employee);
+
+        server.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(app.window().statusLabel()->text(), LostStatusText(), LiveMs);
+        test::chooseCategory(app, Day.day(), 2);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        const QString told = app.messageBox.shown.first().text;
+        QVERIFY2(told.contains(QStringLiteral("未保存")) && told.contains(QStringLiteral("服务器")),
+                 qPrintable(told));
+        QCOMPARE(BackgroundColour(test::cellOfDay(Day.day())), White);
+        RecordSet roster; // the record-set path of the editors says why, too
+        roster.bind(app.window().connection());
+        QVERIFY(!roster.open(QStringLiteral("namess"), SourceKind::Table));
+        QVERIFY2(roster.lastError().contains(QStringLiteral("连接")), qPrintable(roster.lastError()));
+
+        QString error;
+        QVERIFY2(server.restart(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(app.window().statusLabel()->text(), ConnectedStatusText(address),
+                                  ReconnectMs);
+        test::chooseCategory(app, Day.day(), 2);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QCOMPARE(BackgroundColour(test::cellOfDay(Day.day())), test::legendColour(app, 2));
+    }
+};
+
+QTEST_MAIN(ServerModeTest)
+#include "ServerModeTest.moc"
