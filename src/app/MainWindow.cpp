@@ -16,6 +16,7 @@
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "server/MigrationMenu.h"
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
@@ -256,6 +257,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
     AttachSummary(*this);
+    AttachMigrationMenu(*this);
     return true;
 }
 
