@@ -1,6 +1,7 @@
 #include "server/MigrationMenu.h"
 
 #include "app/MainWindow.h"
+#include "app/OwnedWindows.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -54,8 +55,7 @@ void openMigrationWindow(MainWindow& window)
                              MigrationWindow::Title());
         return;
     }
-    auto* migration = new MigrationWindow(window);
-    migration->show();
+    ShowSingleWindow<MigrationWindow>(window);
 }
 
 } // namespace

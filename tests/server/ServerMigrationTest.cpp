@@ -140,6 +140,7 @@ private slots:
     void interruptedCopyLeavesServerEmpty();
     void cancelledExportLeavesNoFile();
     void migrationWindowCopiesTheOpenBook();
+    void exportMenuSavesTheServerBook();
 };
 
 std::unique_ptr<ServerSession> ServerMigrationTest::newDatabase(const QString& name)
@@ -308,6 +309,38 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     QSqlQuery roster(server->db());
     QVERIFY(roster.exec(QStringLiteral("SELECT namelists FROM namess")) && roster.next());
     QCOMPARE(roster.value(0).toString(), QStringLiteral("赵六\r\n"));
+}
+
+void ServerMigrationTest::exportMenuSavesTheServerBook()
+{
+    test::TestApp app;
+    QVERIFY(app.start());
+    test::FakeProgressDialog progress;
+    platform::ScopedReplacement<platform::ProgressDialog> replaced(&progress);
+    const auto server = newDatabase(QStringLiteral("export_menu"));
+    {
+        ScopedDatabase book(m_book);
+        QVERIFY(book.db().open());
+        CopyReport report;
+        QString error;
+        QVERIFY2(MigrateToServer(book.db(), server->db(), {}, &report, &error), qPrintable(error));
+    }
+    StoreFailure failure;
+    QVERIFY2(app.window().connection().connectServer(m_lastAddress, &failure), qPrintable(failure.detail));
+    const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
+    app.fileDialog.nextPath = path;
+
+    QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionExportToFile"));
+    QVERIFY(action);
+    action->trigger();
+
+    QCOMPARE(app.fileDialog.requests.size(), 1);
+    QVERIFY(!app.messageBox.shown.isEmpty());
+    const QString told = app.messageBox.shown.last().text;
+    QVERIFY2(told.contains(QStringLiteral("已导出到")) &&
+                 told.contains(QStringLiteral("考勤记录（who）：8 行")),
+             qPrintable(told));
+    QCOMPARE(fileRows(path), fileRows(m_book));
 }
 
 QTEST_MAIN(ServerMigrationTest)
