@@ -185,9 +185,10 @@ bool MigrateToServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress&
 namespace
 {
 
-// The new file's page cache while it is filled (KiB, as SQLite counts a negative size): large
-// enough that the indexes of a million records are not written out and read back mid-way.
-const QString FillCacheSql = QStringLiteral("PRAGMA cache_size = -65536");
+// The new file's page cache while it is filled (KiB, as SQLite counts a negative size; it grows
+// only as pages are used): room for a book of a million records, so that its indexes are not
+// written out and read back again and again while the rows arrive.
+const QString FillCacheSql = QStringLiteral("PRAGMA cache_size = -262144");
 
 // Removes the file at `path` and the side files SQLite may have left beside it.
 void removeDatabaseFiles(const QString& path)

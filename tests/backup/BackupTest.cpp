@@ -282,7 +282,9 @@ private slots:
         QVERIFY(app.start());
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
-            {"menuFile", {"actionExport", "actionBackupNow", "actionRestore", "", "actionQuit"}},
+            {"menuFile",
+             {"actionExport", "actionBackupNow", "actionRestore", "", "actionMigrateToServer",
+              "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
             {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
