@@ -127,6 +127,8 @@ class ServerMigrationTest : public QObject
 private:
     // A fresh empty database on the test server, connected.
     std::unique_ptr<ServerSession> newDatabase(const QString& name);
+    // The same, holding the test book; null when it could not be migrated.
+    std::unique_ptr<ServerSession> newBookDatabase(const QString& name);
     ServerAddress m_lastAddress;
     PgServer m_server;
     QTemporaryDir m_dir;
@@ -154,6 +156,18 @@ std::unique_ptr<ServerSession> ServerMigrationTest::newDatabase(const QString& n
     if (!session->open(&sqlError))
         qWarning("%s", qPrintable(sqlError.text()));
     return session;
+}
+
+std::unique_ptr<ServerSession> ServerMigrationTest::newBookDatabase(const QString& name)
+{
+    auto server = newDatabase(name);
+    ScopedDatabase book(m_book);
+    CopyReport report;
+    QString error;
+    if (book.db().open() && MigrateToServer(book.db(), server->db(), {}, &report, &error))
+        return server;
+    qWarning("%s", qPrintable(error));
+    return nullptr;
 }
 
 void ServerMigrationTest::initTestCase()
@@ -266,12 +280,10 @@ void ServerMigrationTest::interruptedCopyLeavesServerEmpty()
 
 void ServerMigrationTest::cancelledExportLeavesNoFile()
 {
-    const auto server = newDatabase(QStringLiteral("export_source"));
-    ScopedDatabase book(m_book);
-    QVERIFY(book.db().open());
+    const auto server = newBookDatabase(QStringLiteral("export_source"));
+    QVERIFY(server);
     CopyReport report;
     QString error;
-    QVERIFY2(MigrateToServer(book.db(), server->db(), {}, &report, &error), qPrintable(error));
     const QString exported = m_dir.filePath(QStringLiteral("cancelled.db"));
     QVERIFY(!ExportServerBook(
         server->db(), exported, [](qint64, qint64) { return false; }, &report, &error));
@@ -317,14 +329,8 @@ void ServerMigrationTest::exportMenuSavesTheServerBook()
     QVERIFY(app.start());
     test::FakeProgressDialog progress;
     platform::ScopedReplacement<platform::ProgressDialog> replaced(&progress);
-    const auto server = newDatabase(QStringLiteral("export_menu"));
-    {
-        ScopedDatabase book(m_book);
-        QVERIFY(book.db().open());
-        CopyReport report;
-        QString error;
-        QVERIFY2(MigrateToServer(book.db(), server->db(), {}, &report, &error), qPrintable(error));
-    }
+    const auto server = newBookDatabase(QStringLiteral("export_menu"));
+    QVERIFY(server);
     StoreFailure failure;
     QVERIFY2(app.window().connection().connectServer(m_lastAddress, &failure), qPrintable(failure.detail));
     const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
