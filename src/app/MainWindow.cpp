@@ -16,6 +16,7 @@
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "server/MigrationMenu.h"
 #include "server/ServerMenu.h"
 #include "server/ServerSwitch.h"
 #include "sheet/SheetWindow.h"
@@ -264,6 +265,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHolidayEditor(*this);
     AttachSummary(*this);
     AttachServerMenu(*this);
+    AttachMigrationMenu(*this);
     return true;
 }
 

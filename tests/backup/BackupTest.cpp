@@ -283,7 +283,8 @@ private slots:
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
             {"menuFile",
-             {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "", "actionQuit"}},
+             {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "", "actionMigrateToServer",
+              "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
             {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},

@@ -10,6 +10,7 @@
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintPreview.h"
+#include "platform/ProgressDialog.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Shell.h"
 #include "platform/Tasks.h"
@@ -168,6 +169,30 @@ private:
         Task task;
     };
     QQueue<Posted> m_pending;
+};
+
+// Records the progress shown; asks to cancel once `cancelAt` steps are done (never when negative).
+class FakeProgressDialog : public platform::ProgressDialog
+{
+public:
+    void open(QWidget*, const QString&, const QString& label) override
+    {
+        labels.append(label);
+        isOpen = true;
+    }
+    bool advance(qint64 done, qint64 total) override
+    {
+        steps.append(done);
+        totals.append(total);
+        return cancelAt < 0 || done < cancelAt;
+    }
+    void close() override { isOpen = false; }
+
+    qint64 cancelAt = -1;
+    bool isOpen = false;
+    QStringList labels;
+    QList<qint64> totals;
+    QList<qint64> steps;
 };
 
 } // namespace vantrel::test

@@ -1,0 +1,133 @@
+#include "server/MigrationWindow.h"
+
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "server/MigrationMenu.h"
+#include "server/ServerRefusal.h"
+#include "server/ServerSession.h"
+#include "store/SqlSupport.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vantrel
+{
+namespace
+{
+
+constexpr int HighestPort = 65535;
+// The book is read through a connection of its own that cannot write.
+const QString ReadOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
+
+} // namespace
+
+QString MigrationWindow::Title()
+{
+    return QStringLiteral("迁移到服务器");
+}
+
+MigrationWindow::MigrationWindow(MainWindow& window)
+    : QDialog(&window), m_window(window), m_host(addField(QStringLiteral("hostEdit"))),
+      m_port(new QSpinBox(this)), m_database(addField(QStringLiteral("databaseEdit"))),
+      m_user(addField(QStringLiteral("userEdit"))), m_password(addField(QStringLiteral("passwordEdit"))),
+      m_tls(new QCheckBox(QStringLiteral("使用加密连接（TLS）"), this))
+{
+    setObjectName(QStringLiteral("MigrationWindow"));
+    setWindowTitle(Title());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+
+    m_port->setObjectName(QStringLiteral("portEdit"));
+    m_port->setRange(1, HighestPort);
+    m_port->setValue(DefaultServerPort);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_tls->setObjectName(QStringLiteral("tlsCheck"));
+    m_tls->setChecked(true);
+
+    auto* hint = new QLabel(QStringLiteral("把本机的考勤簿（全部数据表）复制到服务器上的一个空数据库。"
+                                           "本机的文件不会改动。"),
+                            this);
+    hint->setWordWrap(true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("服务器："), m_host);
+    form->addRow(QStringLiteral("端口："), m_port);
+    form->addRow(QStringLiteral("数据库："), m_database);
+    form->addRow(QStringLiteral("用户名："), m_user);
+    form->addRow(QStringLiteral("密码："), m_password);
+    form->addRow(QString(), m_tls);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* start = buttons->addButton(QStringLiteral("开始迁移"), QDialogButtonBox::AcceptRole);
+    start->setObjectName(QStringLiteral("startButton"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(start, &QPushButton::clicked, this, [this] {
+        if (migrate())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* MigrationWindow::addField(const QString& objectName)
+{
+    auto* field = new QLineEdit(this);
+    field->setObjectName(objectName);
+    return field;
+}
+
+ServerAddress MigrationWindow::address() const
+{
+    ServerAddress address;
+    address.host = m_host->text().trimmed();
+    address.port = m_port->value();
+    address.database = m_database->text().trimmed();
+    address.user = m_user->text().trimmed();
+    address.password = m_password->text();
+    address.requireTls = m_tls->isChecked();
+    return address;
+}
+
+bool MigrationWindow::migrate()
+{
+    const ServerAddress target = address();
+    if (target.host.isEmpty() || target.database.isEmpty() || target.user.isEmpty()) {
+        platform::showNotice(this, QStringLiteral("请填写服务器、数据库和用户名。"), Title());
+        return false;
+    }
+    ServerSession server(target);
+    QSqlError sqlError;
+    if (!server.open(&sqlError)) {
+        platform::showNotice(this, QStringLiteral("无法连接服务器：%1").arg(DescribeRefusal(sqlError)),
+                             Title());
+        return false;
+    }
+    ScopedDatabase book(DatabasePath, ReadOnlyOption);
+    if (!book.db().open()) {
+        platform::showNotice(
+            this, QStringLiteral("无法读取考勤数据库：%1").arg(DescribeRefusal(book.db().lastError())),
+            Title());
+        return false;
+    }
+    const CopyTexts texts{Title(), QStringLiteral("正在把考勤簿复制到服务器…"),
+                          QStringLiteral("迁移完成，服务器上的数据库 %1 已有全部数据。要在本机改用它，"
+                                         "请用“文件 → 连接服务器…”。\n各数据表的行数：")
+                              .arg(target.database),
+                          QStringLiteral("已取消迁移，服务器上的数据库没有任何改动。"),
+                          QStringLiteral("迁移没有完成，服务器上的数据库没有任何改动：")};
+    return RunBookCopy(this, texts, [&](const CopyProgress& progress, CopyReport* report, QString* error) {
+        return MigrateToServer(book.db(), server.db(), progress, report, error);
+    });
+}
+
+} // namespace vantrel
