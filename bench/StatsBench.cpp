@@ -233,10 +233,10 @@ void BareQueryOfDays(benchmark::State& state)
 }
 BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
-// "所有记录" from the click to the report ready in the view (its counts and every row it shows at
-// first) and its first screen painted on the shown window. The rows out of sight and the page file
-// follow after the paint (measured below).
-void AllRecordsClickToFirstScreen(benchmark::State& state)
+// Clicks "所有记录" for the employee of state.range(0) days and paints the first screen; then the
+// event loop's next pass reads the rest of the rows and writes the page file, timed only with
+// `wholeReport`.
+void RunAllRecordsClick(benchmark::State& state, bool wholeReport)
 {
     REQUIRE_STATS(state);
     StatsWindow* stats = statsProgram().stats;
@@ -244,12 +244,21 @@ void AllRecordsClickToFirstScreen(benchmark::State& state)
     for (auto _ : state) {
         stats->periodButton(7)->click();
         stats->view()->viewport()->repaint();
-        state.PauseTiming();
-        QCoreApplication::sendPostedEvents(); // the rest of the report, before the next click
-        state.ResumeTiming();
+        if (!wholeReport)
+            state.PauseTiming();
+        QCoreApplication::sendPostedEvents();
+        if (!wholeReport)
+            state.ResumeTiming();
     }
-    if (stats->view()->sheet().dayRowCount() != state.range(0))
+    if (!stats->view()->sheet().isComplete() || stats->view()->sheet().dayRowCount() != state.range(0))
         state.SkipWithError("the report does not hold the employee's days");
+}
+
+// "所有记录" from the click to the report ready in the view (its counts and every row it shows at
+// first) and its first screen painted on the shown window.
+void AllRecordsClickToFirstScreen(benchmark::State& state)
+{
+    RunAllRecordsClick(state, false);
 }
 BENCHMARK(AllRecordsClickToFirstScreen)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
@@ -257,16 +266,7 @@ BENCHMARK(AllRecordsClickToFirstScreen)->Arg(TenYearsOfDays)->Arg(7000)->Unit(be
 // work the event loop does before it next answers the user.
 void AllRecordsClickToPageWritten(benchmark::State& state)
 {
-    REQUIRE_STATS(state);
-    StatsWindow* stats = statsProgram().stats;
-    SelectedEmployee = StatsProgram::employeeOf(int(state.range(0)));
-    for (auto _ : state) {
-        stats->periodButton(7)->click();
-        stats->view()->viewport()->repaint();
-        QCoreApplication::sendPostedEvents();
-    }
-    if (!stats->view()->sheet().isComplete() || stats->view()->sheet().dayRowCount() != state.range(0))
-        state.SkipWithError("the report does not hold the employee's days");
+    RunAllRecordsClick(state, true);
 }
 BENCHMARK(AllRecordsClickToPageWritten)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
