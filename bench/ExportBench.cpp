@@ -29,7 +29,6 @@ namespace
 const QDate First(2017, 1, 1);
 const QDate Last(2026, 12, 31);
 const QDateTime ExportTime(QDate(2027, 1, 4), QTime(9, 0));
-constexpr double Megabyte = 1024.0 * 1024.0;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -56,25 +55,6 @@ Fixture& fixture()
     return instance;
 }
 
-// Resets the process's peak resident size, so the next reading shows the peak of one run.
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024 / Megabyte;
-    return 0;
-}
-
 void XlsxExport(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -82,13 +62,13 @@ void XlsxExport(benchmark::State& state)
         return state.SkipWithError("no bench database");
     double peak = 0;
     for (auto _ : state) {
-        resetPeak();
+        ResetPeakMemory();
         PeriodExport period;
         QString error;
         if (!ReadPeriodExport(f.source, First, Last, ExportTime, &period, &error) ||
             !WriteXlsxExport(period, f.path("export.xlsx"), &error))
             return state.SkipWithError(qPrintable(error));
-        peak = std::max(peak, peakMegabytes());
+        peak = std::max(peak, PeakMegabytes());
     }
     state.counters["peak_MB"] = peak;
 }
@@ -116,7 +96,7 @@ void XlsxReference(benchmark::State& state)
     const int days = p.dayCount();
     double peak = 0;
     for (auto _ : state) {
-        resetPeak();
+        ResetPeakMemory();
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = const_cast<char*>(folder.constData());
@@ -167,7 +147,7 @@ void XlsxReference(benchmark::State& state)
         }
         if (workbook_close(book) != LXW_NO_ERROR)
             return state.SkipWithError("workbook not written");
-        peak = std::max(peak, peakMegabytes());
+        peak = std::max(peak, PeakMegabytes());
     }
     state.counters["peak_MB"] = peak;
 }

@@ -1,6 +1,8 @@
 #include "support/BenchSupport.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <vector>
 
 namespace vantrel::bench
@@ -15,6 +17,25 @@ void RunInterleaved(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+}
+
+void ResetPeakMemory()
+{
+    malloc_trim(0); // memory an earlier run freed no longer counts as resident
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+double PeakMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace vantrel::bench

@@ -10,4 +10,10 @@ namespace vantrel::bench
 // disk and the machine's load treat a measured operation and its reference alike.
 void RunInterleaved(int argc, char** argv);
 
+// Gives freed memory back to the system and resets the process's peak resident size, so the next
+// reading shows the peak from here on.
+void ResetPeakMemory();
+// The process's peak resident size (its high-water mark) in megabytes.
+double PeakMegabytes();
+
 } // namespace vantrel::bench

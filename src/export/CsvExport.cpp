@@ -2,6 +2,7 @@
 
 #include "export/ExportTables.h"
 #include "platform/Files.h"
+#include "store/RecordSet.h"
 
 #include <cstdio>
 
@@ -14,6 +15,8 @@ const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 const QByteArray LineEnd("\r\n");
 const QDate FirstMonday(2024, 1, 1);
 constexpr qsizetype DetailLineGuess = 48;
+// Detail rows written between two questions whether to go on.
+constexpr int RowsBetweenChecks = 8192;
 
 bool looksLikeFormula(const QString& text)
 {
@@ -58,8 +61,9 @@ void appendDate(QByteArray* out, const QDate& day)
     out->append(text, 10);
 }
 
-// The detail rows, with each name, caption and weekday quoted once rather than once a row.
-void appendDetails(QByteArray* out, const PeriodExport& period)
+// The detail rows, with each name, caption and weekday quoted once rather than once a row; false
+// when cancelled.
+bool appendDetails(QByteArray* out, const PeriodExport& period, const KeepGoing& keepGoing)
 {
     QList<QByteArray> names;
     for (const QString& name : period.employees)
@@ -71,7 +75,10 @@ void appendDetails(QByteArray* out, const PeriodExport& period)
     for (int d = 1; d <= 7; ++d)
         weekdays.append(CsvTextCell(WeekdayName(FirstMonday.addDays(d - 1))));
     out->reserve(out->size() + period.details.size() * DetailLineGuess);
+    int written = 0;
     for (const DetailRow& row : period.details) {
+        if (++written % RowsBetweenChecks == 0 && keepGoing && !keepGoing())
+            return false;
         out->append(names.at(row.employee)).append(',');
         appendDate(out, row.day);
         out->append(',').append(weekdays.at(row.day.dayOfWeek() - 1)).append(',');
@@ -80,6 +87,7 @@ void appendDetails(QByteArray* out, const PeriodExport& period)
             out->append(CsvTextCell(row.remark));
         out->append(LineEnd);
     }
+    return true;
 }
 
 } // namespace
@@ -96,24 +104,27 @@ QByteArray CsvTextCell(const QString& text)
     return '"' + bytes + '"';
 }
 
-QByteArray CsvOfPeriod(const PeriodExport& period)
+bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& keepGoing)
 {
-    QByteArray out = ByteOrderMark;
-    appendLine(&out, textCells(TitleCells(period, SummaryTitle)));
-    appendLine(&out, textCells(SummaryHeadings(period)));
+    *out = ByteOrderMark;
+    appendLine(out, textCells(TitleCells(period, SummaryTitle)));
+    appendLine(out, textCells(SummaryHeadings(period)));
     for (const SummaryRow& row : period.summary)
-        appendSummaryRow(&out, row);
-    appendSummaryRow(&out, period.total);
-    out.append(LineEnd);
-    appendLine(&out, textCells(TitleCells(period, DetailTitle)));
-    appendLine(&out, textCells(DetailHeadings()));
-    appendDetails(&out, period);
-    return out;
+        appendSummaryRow(out, row);
+    appendSummaryRow(out, period.total);
+    out->append(LineEnd);
+    appendLine(out, textCells(TitleCells(period, DetailTitle)));
+    appendLine(out, textCells(DetailHeadings()));
+    return appendDetails(out, period, keepGoing);
 }
 
-bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error)
+bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error,
+                    const KeepGoing& keepGoing)
 {
-    return platform::Files::instance().writeWhole(path, CsvOfPeriod(period), error);
+    QByteArray bytes;
+    if (!CsvOfPeriod(period, &bytes, keepGoing) || (keepGoing && !keepGoing()))
+        return Fail(error, CancelledText);
+    return platform::Files::instance().writeWhole(path, bytes, error);
 }
 
 } // namespace vantrel

@@ -16,9 +16,11 @@ namespace vantrel
 // quoted and starts with an apostrophe, so it shows as text.
 QByteArray CsvTextCell(const QString& text);
 
-QByteArray CsvOfPeriod(const PeriodExport& period);
+// The file's bytes; false when `keepGoing`, asked every few thousand detail rows, says to stop.
+bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& keepGoing = {});
 
-// Writes the file whole (platform/Files): on failure nothing half written is left.
-bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error);
+// Writes the file whole (platform/Files): on failure or cancel nothing half written is left.
+bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error,
+                    const KeepGoing& keepGoing = {});
 
 } // namespace vantrel

@@ -41,9 +41,7 @@ bool WriteExport(const PeriodExport& period, ExportFormat format, const QString&
         return WriteXlsxExport(period, path, error, keepGoing);
     if (format == ExportFormat::Pdf)
         return WritePdfExport(period, path, error, keepGoing);
-    if (keepGoing && !keepGoing())
-        return Fail(error, CancelledText);
-    return WriteCsvExport(period, path, error);
+    return WriteCsvExport(period, path, error, keepGoing);
 }
 
 } // namespace vantrel

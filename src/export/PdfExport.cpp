@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr int Resolution = 300;
+constexpr qreal MarginMm = 10;
 constexpr qreal FontPoints = 9;
 constexpr qreal CellPadding = 0.6; // in widths of the letter "M"
 const QColor DayOffShade(0xE0, 0xE0, 0xE0);
@@ -166,44 +167,67 @@ Table sheetTable(const PeriodExport& period)
 
 } // namespace
 
-bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
-                    const KeepGoing& keepGoing)
+bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
+                      QString* error, const KeepGoing& keepGoing)
+{
+    QPainter painter(device);
+    if (!painter.isActive())
+        return Fail(error, QStringLiteral("无法在页面上绘制"));
+    QFont font = painter.font();
+    font.setPointSizeF(FontPoints);
+    const QRectF page(QPointF(0, 0), QSizeF(device->width(), device->height()));
+    std::vector<Table> shown;
+    if (tables != PeriodTables::Sheet)
+        shown.push_back(summaryTable(period));
+    if (tables != PeriodTables::Summary)
+        shown.push_back(sheetTable(period));
+    std::vector<TablePages> layouts;
+    int total = 0;
+    for (const Table& table : shown) {
+        layouts.emplace_back(table, QFont(font, device), page);
+        total += layouts.back().pageCount();
+    }
+    int number = 0;
+    for (const TablePages& layout : std::as_const(layouts)) {
+        for (int i = 0; i < layout.pageCount(); ++i) {
+            if (keepGoing && !keepGoing())
+                return Fail(error, CancelledText);
+            if (number > 0)
+                device->newPage();
+            ++number;
+            layout.drawPage(painter, page, i, QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
+        }
+    }
+    return true;
+}
+
+bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
+                  const PaintPdf& paint, QString* error)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setTitle(titleOf(period, SummaryTitle));
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return Fail(error, QStringLiteral("无法生成 PDF"));
-        QFont font = painter.font();
-        font.setPointSizeF(FontPoints);
-        const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-        const Table tables[] = {summaryTable(period), sheetTable(period)};
-        std::vector<TablePages> layouts;
-        int total = 0;
-        for (const Table& table : tables) {
-            layouts.emplace_back(table, QFont(font, &writer), page);
-            total += layouts.back().pageCount();
-        }
-        int number = 0;
-        for (const TablePages& layout : std::as_const(layouts)) {
-            for (int i = 0; i < layout.pageCount(); ++i) {
-                if (keepGoing && !keepGoing())
-                    return Fail(error, CancelledText);
-                if (number > 0)
-                    writer.newPage();
-                ++number;
-                layout.drawPage(painter, page, i,
-                                QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
-            }
-        }
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                         QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                                         QPageLayout::Millimeter));
+        writer.setTitle(title);
+        if (!paint(&writer, error))
+            return false;
     }
     return platform::Files::instance().writeWhole(path, buffer.data(), error);
+}
+
+bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
+                    const KeepGoing& keepGoing)
+{
+    return WritePdfFile(
+        path, titleOf(period, SummaryTitle), QPageLayout::Landscape,
+        [&](QPdfWriter* writer, QString* why) {
+            return PaintPeriodPages(period, PeriodTables::Both, writer, why, keepGoing);
+        },
+        error);
 }
 
 } // namespace vantrel

@@ -7,8 +7,30 @@
 
 #include "export/XlsxExport.h"
 
+#include <QPageLayout>
+#include <functional>
+
+class QPagedPaintDevice;
+class QPdfWriter;
+
 namespace vantrel
 {
+
+enum class PeriodTables { Summary, Sheet, Both };
+
+// Draws the tables onto the device's pages as they are laid out (a PDF writer or a printer): the
+// summary, the team sheet of the period or both, each starting on a new page. False when the
+// device cannot be painted on or `keepGoing` said to stop.
+bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
+                      QString* error, const KeepGoing& keepGoing = {});
+
+// Draws the pages of a document onto the writer; false (with the reason) when it fails or is cancelled.
+using PaintPdf = std::function<bool(QPdfWriter* writer, QString* error)>;
+
+// A4 pages with 10 mm margins in the orientation, drawn by `paint` in memory, then written whole
+// to `path` (platform/Files).
+bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
+                  const PaintPdf& paint, QString* error);
 
 // Builds the document in memory and writes it whole (platform/Files).
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,

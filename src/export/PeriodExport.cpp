@@ -15,6 +15,9 @@ namespace vantrel
 namespace
 {
 
+// Records read between two questions whether to go on.
+constexpr int RecordsBetweenChecks = 4096;
+
 constexpr const char16_t* WeekdayNames[7] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                              u"星期五", u"星期六", u"星期日"};
 
@@ -77,7 +80,8 @@ QString PeriodExport::captionOf(int category) const
 }
 
 bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDate& last,
-                      const QDateTime& exportedAt, PeriodExport* result, QString* error)
+                      const QDateTime& exportedAt, PeriodExport* result, QString* error,
+                      const KeepGoing& keepGoing)
 {
     if (!first.isValid() || !last.isValid() || last < first)
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
@@ -102,7 +106,9 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     QVector<QVector<DetailRow>> details(source.employees.size());
     QString lastName;
     int row = -1;
-    while (query.next()) {
+    for (int read = 1; query.next(); ++read) {
+        if (read % RecordsBetweenChecks == 0 && keepGoing && !keepGoing())
+            return Fail(error, CancelledText);
         const QString name = query.value(0).toString();
         if (name != lastName) {
             lastName = name;
@@ -127,6 +133,12 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
         addToTotal(&result->total, summary);
     joinDetails(details, result);
     return true;
+}
+
+ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
+{
+    return {book.database(), employee.isEmpty() ? book.roster() : QStringList{employee}, book.legend(),
+            book.holidays()};
 }
 
 bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)

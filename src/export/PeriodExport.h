@@ -13,9 +13,15 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace vantrel
 {
+
+// Asked now and then while a long read or export runs; false cancels it.
+using KeepGoing = std::function<bool()>;
+
+inline const QString CancelledText = QStringLiteral("导出已取消");
 
 // Who and what is exported, and the names and colours to show.
 struct ExportSource {
@@ -61,9 +67,13 @@ struct PeriodExport {
 inline const QString TotalRowCaption = QStringLiteral("合计");
 
 // Reads the period from `first` to `last` (both included) in one bound query. `exportedAt` goes
-// into the title rows of the files.
+// into the title rows of the files. `keepGoing` is asked every few thousand records.
 bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDate& last,
-                      const QDateTime& exportedAt, PeriodExport* result, QString* error);
+                      const QDateTime& exportedAt, PeriodExport* result, QString* error,
+                      const KeepGoing& keepGoing = {});
+
+// The book's roster (all of it, or the one employee given), legend and holidays.
+ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee = {});
 
 // The roster and the legend as stored, for callers without the main window (the command line).
 // A category without a stored caption is called "类别n".

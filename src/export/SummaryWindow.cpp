@@ -5,27 +5,23 @@
 #include "app/OwnedWindows.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
-#include "export/ExportFormat.h"
+#include "export/ExportFlow.h"
 #include "export/ExportTables.h"
+#include "export/PeriodPrint.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "stats/ReportPeriods.h"
 #include "store/DateText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 
 namespace vantrel
@@ -34,7 +30,6 @@ namespace
 {
 
 const QString WindowTitle = QStringLiteral("全员汇总");
-constexpr int ProgressDelayMs = 500;
 
 struct PeriodButton {
     const char16_t* caption;
@@ -68,12 +63,6 @@ void fillRow(QTableWidget* table, int row, const SummaryRow& summary)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, i + 1, item);
     }
-}
-
-QString documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 } // namespace
@@ -173,6 +162,10 @@ QWidget* SummaryWindow::buildPeriodButtons()
     exportButton->setObjectName(QStringLiteral("buttonExport"));
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportPeriod);
     layout->addWidget(exportButton);
+    AddPrintButtons(layout, this, PeriodTables::Summary, [this](PeriodExport* period) {
+        *period = m_period;
+        return true;
+    });
     return bar;
 }
 
@@ -226,10 +219,10 @@ void SummaryWindow::showRange()
 
 bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
 {
-    const ExportSource source{m_book.database(), m_book.roster(), m_book.legend(), m_book.holidays()};
     PeriodExport period;
     QString error;
-    if (!ReadPeriodExport(source, first, last, platform::Clock::currentDateTime(), &period, &error)) {
+    if (!ReadPeriodExport(ExportSourceOf(m_book), first, last, platform::Clock::currentDateTime(), &period,
+                          &error)) {
         platform::showNotice(this, QStringLiteral("无法读取考勤记录，汇总未更新：\n%1").arg(error));
         return false;
     }
@@ -256,45 +249,14 @@ void SummaryWindow::showRows()
         m_total->setColumnWidth(column, m_table->columnWidth(column));
 }
 
-QString SummaryWindow::proposedName(const QString& extension) const
-{
-    const QDate& first = m_period.first;
-    const QDate& last = m_period.last;
-    const bool wholeMonth = first.day() == 1 && last == first.addMonths(1).addDays(-1);
-    const QString period =
-        wholeMonth ? first.toString(QStringLiteral("yyyy-MM"))
-                   : first.toString(Qt::ISODate) + QStringLiteral("至") + last.toString(Qt::ISODate);
-    const QString who = m_period.employees.size() == 1 ? m_period.employees.first() : QStringLiteral("全员");
-    return who + u'_' + period + u'.' + extension;
-}
-
 void SummaryWindow::exportPeriod()
 {
-    platform::SaveFileRequest request;
-    request.title = QStringLiteral("导出");
-    request.folder = documentsFolder();
-    request.proposedName = proposedName(QStringLiteral("xlsx"));
-    request.filter = QStringLiteral("Excel 工作簿(*.xlsx);;CSV 文件(*.csv);;PDF 文件(*.pdf)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    const QString path = platform::FileDialog::instance().saveFileName(this, request);
-    if (path.isEmpty())
-        return;
-    ExportFormat format = ExportFormat::Xlsx;
-    ExportFormatOfText(QFileInfo(path).suffix(), &format);
-
-    QProgressDialog progress(QStringLiteral("正在导出…"), QStringLiteral("取消"), 0, 0, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ProgressDelayMs);
-    QString error;
-    const bool written = WriteExport(m_period, format, path, &error, [&progress] {
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
-    if (!written)
-        platform::showNotice(this, QStringLiteral("导出失败，没有保存文件：\n%1").arg(error));
-    else
-        platform::showNotice(this, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
+    const QString who = m_period.employees.size() == 1 ? m_period.employees.first() : EveryoneName;
+    RunExport(this,
+              {who, m_period.first, m_period.last,
+               [this](ExportFormat format, const QString& path, QString* error, const KeepGoing& keepGoing) {
+                   return WriteExport(m_period, format, path, error, keepGoing);
+               }});
 }
 
 } // namespace vantrel

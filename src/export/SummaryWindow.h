@@ -44,7 +44,6 @@ private:
     QWidget* buildChoices();
     void showRows();
     void showRange();
-    QString proposedName(const QString& extension) const;
 
     AttendanceBook& m_book;
     PeriodExport m_period;

@@ -7,15 +7,9 @@
 #include "export/PeriodExport.h"
 
 #include <QString>
-#include <functional>
 
 namespace vantrel
 {
-
-// Asked now and then while a long export runs; false cancels it.
-using KeepGoing = std::function<bool()>;
-
-inline const QString CancelledText = QStringLiteral("导出已取消");
 
 // Writes the workbook to `path` whole: it is built in a temporary folder and only then written to
 // `path` (platform/Files), so a failed or cancelled export leaves no half file.

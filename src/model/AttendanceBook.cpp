@@ -66,10 +66,9 @@ bool AttendanceBook::storeWeekend(const Weekend& weekend, QString* error)
 bool AttendanceBook::readMonth(const QDate& anyDay, SheetMonth* month, QString* error) const
 {
     SheetMonth read(m_roster, anyDay);
-    QVector<DayValue> values;
-    if (!ReadDayValues(m_db, read.employees(), read.first(), read.last(), &values, error))
+    const auto take = [&read](const PeriodRecord& record) { read.setStored(record); };
+    if (!ReadStoredDays(m_db, read.employees(), read.first(), read.last(), take, error))
         return false;
-    read.apply(values);
     *month = std::move(read);
     return true;
 }
@@ -105,6 +104,7 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
         last = std::max(last, change.day);
     }
     employees.removeDuplicates();
+    emit daysStored(changes);
     emit daysChanged(employees, first, last);
     return true;
 }

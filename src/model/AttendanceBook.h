@@ -62,6 +62,9 @@ public:
     void reload();
 
 signals:
+    // The changes just stored, for an observer that holds the days and takes them in itself;
+    // daysChanged follows.
+    void daysStored(const QVector<DayChange>& changes);
     void daysChanged(const QStringList& employees, const QDate& first, const QDate& last);
     void rosterChanged();
     void legendChanged();

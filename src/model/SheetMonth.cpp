@@ -3,18 +3,15 @@
 #include "holidays/HolidayCalendar.h"
 #include "stats/ReportModel.h"
 
-#include <QSet>
-
 namespace vantrel
 {
 
 SheetMonth::SheetMonth(const QStringList& roster, const QDate& anyDay)
     : m_first(anyDay.year(), anyDay.month(), 1), m_days(anyDay.daysInMonth())
 {
-    QSet<QString> seen;
     for (const QString& name : roster) {
-        if (!seen.contains(name)) {
-            seen.insert(name);
+        if (!m_rowOf.contains(name)) {
+            m_rowOf.insert(name, rows());
             m_employees.append(name);
         }
     }
@@ -37,17 +34,45 @@ void SheetMonth::setDay(int row, int day, const SheetDay& value)
     }
 }
 
+int SheetMonth::dayOf(const QDate& date) const
+{
+    const qint64 day = date.isValid() ? m_first.daysTo(date) : -1;
+    return day >= 0 && day < m_days ? int(day) : -1;
+}
+
 void SheetMonth::apply(const QVector<DayValue>& values)
 {
-    QHash<QString, int> rowOfName;
-    for (int row = 0; row < rows(); ++row)
-        rowOfName.insert(m_employees[row], row);
     for (const DayValue& value : values) {
-        const auto row = rowOfName.constFind(value.employee);
-        const qint64 day = m_first.daysTo(value.day);
-        if (row == rowOfName.constEnd() || !value.day.isValid() || day < 0 || day >= m_days)
+        const int row = rowOf(value.employee);
+        const int day = dayOf(value.day);
+        if (row >= 0 && day >= 0)
+            setDay(row, day, {CategoryOfStatus(value.statusText), value.stored, value.remark});
+    }
+}
+
+void SheetMonth::setStored(const PeriodRecord& record)
+{
+    if (record.employee >= 0 && record.employee < rows() && record.day >= 0 && record.day < m_days)
+        setDay(record.employee, record.day, {CategoryOfStatus(record.statusText), true, record.remark});
+}
+
+void SheetMonth::applyChanges(const QVector<DayChange>& changes)
+{
+    for (const DayChange& change : changes) {
+        const int row = rowOf(change.employee);
+        const int day = dayOf(change.day);
+        if (row < 0 || day < 0)
             continue;
-        setDay(*row, int(day), {CategoryOfStatus(value.statusText), value.stored, value.remark});
+        // As stored: a new record without a status holds status 0, which counts for no category.
+        SheetDay value = at(row, day);
+        if (change.status)
+            value.category = *change.status;
+        else if (!value.stored)
+            value.category = 0;
+        if (change.remark)
+            value.remark = *change.remark;
+        value.stored = true;
+        setDay(row, day, value);
     }
 }
 
@@ -81,10 +106,10 @@ QVector<DayChange> SheetMonth::previousValues(const QVector<DayChange>& changes)
     previous.reserve(changes.size());
     for (const DayChange& change : changes) {
         const int row = rowOf(change.employee);
-        const qint64 day = m_first.daysTo(change.day);
-        if (row < 0 || day < 0 || day >= m_days)
+        const int day = dayOf(change.day);
+        if (row < 0 || day < 0)
             continue;
-        const SheetDay& was = at(row, int(day));
+        const SheetDay& was = at(row, day);
         DayChange back{change.employee, change.day, std::nullopt, std::nullopt};
         if (change.status)
             back.status = was.category;

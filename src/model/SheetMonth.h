@@ -6,6 +6,7 @@
 #include "store/DayStore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -46,11 +47,15 @@ public:
     QDate first() const { return m_first; }
     QDate last() const { return m_first.addDays(m_days - 1); }
     QDate dateOf(int day) const { return m_first.addDays(day); }
-    int rowOf(const QString& employee) const { return int(m_employees.indexOf(employee)); }
+    int rowOf(const QString& employee) const { return m_rowOf.value(employee, -1); }
 
     const SheetDay& at(int row, int day) const { return m_cells[qsizetype(row) * m_days + day]; }
     // Takes stored values in; a later value of the same day wins.
     void apply(const QVector<DayValue>& values);
+    // Takes a stored record in, read for employees() from first().
+    void setStored(const PeriodRecord& record);
+    // Takes in changes that were stored; those of other months or employees are ignored.
+    void applyChanges(const QVector<DayChange>& changes);
 
     // Days of the row per category (the statistics' tally rule: stored codes 1..8).
     const CategoryTally& rowTally(int row) const { return m_rowTally[row]; }
@@ -69,7 +74,11 @@ public:
 private:
     void setDay(int row, int day, const SheetDay& value);
 
+    // The index of a date in the month, or -1 when it lies outside.
+    int dayOf(const QDate& date) const;
+
     QStringList m_employees;
+    QHash<QString, int> m_rowOf;
     QDate m_first;
     int m_days = 0;
     QVector<SheetDay> m_cells;

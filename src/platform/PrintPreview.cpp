@@ -2,6 +2,7 @@
 
 #include "platform/Service.h"
 
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -19,6 +20,16 @@ public:
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&paint](QPrinter* printer) { paint(printer); });
         dialog.exec();
+    }
+
+    bool print(QWidget* parent, const PaintPages& paint) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        paint(&printer);
+        return true;
     }
 };
 

@@ -7,10 +7,14 @@ SheetLayout::Hit SheetLayout::hitTest(const QPoint& point, const QPoint& scroll)
 {
     Hit hit;
     const bool inHeader = point.y() < HeaderHeight;
+    const bool inFooter = !inHeader && point.y() >= footerTop();
     const bool inNames = point.x() < NameWidth;
     const int x = inNames ? point.x() : point.x() + scroll.x();
-    const int y = inHeader ? point.y() : point.y() + scroll.y();
-    if (x < 0 || y < 0 || x >= contentWidth() || y >= contentHeight())
+    // The footer's rows follow the employees' in content coordinates.
+    const int y =
+        inHeader ? point.y() : (inFooter ? point.y() - footerTop() + rowY(rows) : point.y() + scroll.y());
+    if (x < 0 || y < 0 || x >= contentWidth() || y >= contentHeight() ||
+        (!inFooter && y >= rowY(rows) && !inHeader))
         return hit;
 
     int column = -1;

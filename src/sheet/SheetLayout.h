@@ -1,12 +1,14 @@
 #pragma once
 
 // Where the parts of the team sheet stand, in content coordinates (before scrolling). The name
-// column and the header row are frozen: they keep their place on screen while the rest scrolls.
+// column, the header row and the per-day tallies at the bottom (the footer) are frozen: they keep
+// their place on screen while the rest scrolls.
 
 #include "app/GlobalState.h"
 
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 
 namespace vantrel
 {
@@ -22,13 +24,20 @@ struct SheetLayout {
 
     int rows = 0;
     int days = 0;
+    int viewHeight = 0; // of the viewport the sheet is shown in
 
     int contentWidth() const { return NameWidth + days * DayWidth + TallyColumns * TallyWidth; }
     int contentHeight() const { return HeaderHeight + (rows + FooterRows) * RowHeight; }
     int dayX(int day) const { return NameWidth + day * DayWidth; }
     int tallyX(int column) const { return dayX(days) + column * TallyWidth; }
-    // Rows 0..rows-1 are employees, rows..rows+7 the per-day tallies of categories 1..8.
+    // Employee rows; row 0 at the header's foot.
     int rowY(int row) const { return HeaderHeight + row * RowHeight; }
+    // The footer's top in the viewport: right below the last employee when all of them fit, else
+    // at the viewport's foot (never over the header).
+    int footerTop() const
+    {
+        return std::max(HeaderHeight, std::min(rowY(rows), viewHeight - FooterRows * RowHeight));
+    }
 
     enum class Part {
         None,
@@ -44,7 +53,7 @@ struct SheetLayout {
     };
     struct Hit {
         Part part = Part::None;
-        int row = -1;    // employee row, or footer row for the footer parts
+        int row = -1;    // employee row, or footer row (category - 1) for the footer parts
         int column = -1; // day, or tally column
     };
     // What a viewport point shows, with the content scrolled by `scroll`.

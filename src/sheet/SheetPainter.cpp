@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 #include <algorithm>
 
 namespace vantrel
@@ -56,6 +57,7 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
     if (key == m_legendKey)
         return;
     m_legendKey = key;
+    m_counts.clear();
     const QSize size(L::DayWidth - 1, L::RowHeight - 1);
     for (int category = 1; category <= LegendCount; ++category) {
         const LegendEntry& entry = scene.legend[std::size_t(category - 1)];
@@ -79,15 +81,46 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
         QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
 }
 
+void SheetPainter::drawCount(QPainter& painter, const QRect& box, int value)
+{
+    if (value >= int(m_counts.size()))
+        m_counts.resize(std::size_t(value) + 1);
+    QStaticText& text = m_counts[std::size_t(value)];
+    if (text.text().isEmpty()) {
+        text.setText(QString::number(value));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), painter.font());
+    }
+    const QSizeF size = text.size();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                   box.top() + (box.height() - size.height()) / 2),
+                           text);
+}
+
 void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll)
 {
     painter.fillRect(area, Qt::white);
     if (!scene.month)
         return;
     prepare(scene, painter.font(), painter.device()->devicePixelRatioF());
-    paintBody(painter, scene, area, scroll);
-    paintTallies(painter, scene, area, scroll);
-    paintNames(painter, scene, area, scroll.y());
+    // Each band is painted clipped to itself, so what scrolls never spills into the frozen parts.
+    const int footerTop = scene.layout.footerTop();
+    const QRect body = area & QRect(QPoint(0, L::HeaderHeight), QPoint(area.right(), footerTop - 1));
+    if (!body.isEmpty()) {
+        painter.save();
+        painter.setClipRect(body, Qt::IntersectClip);
+        paintBody(painter, scene, body, scroll);
+        paintTallies(painter, scene, body, scroll);
+        paintNames(painter, scene, body, scroll.y());
+        painter.restore();
+    }
+    const QRect footer = area & QRect(0, footerTop, area.right() + 1, L::FooterRows * L::RowHeight);
+    if (!footer.isEmpty()) {
+        painter.save();
+        painter.setClipRect(footer, Qt::IntersectClip);
+        paintFooter(painter, scene, footer, scroll.x());
+        painter.restore();
+    }
     paintHeader(painter, scene, area, scroll.x());
     painter.fillRect(QRect(0, 0, L::NameWidth, L::HeaderHeight), HeaderColour);
     painter.setPen(GridColour);
@@ -166,36 +199,55 @@ void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, cons
     const int originX = L::NameWidth - scroll.x();
     const int originY = L::HeaderHeight - scroll.y();
     const int tallyLeft = originX + layout.tallyX(0) - L::NameWidth;
-    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight,
-                              month.rows() + L::FooterRows);
+    const Span rows =
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
     painter.setPen(Qt::black);
     for (int row = rows.first; row < rows.end; ++row) {
+        // Days per category, then days with any category.
         const int y = originY + row * L::RowHeight;
-        if (row < month.rows()) {
-            // Days per category, then days with any category.
-            const CategoryTally& tally = month.rowTally(row);
-            for (int c = 0; c < L::TallyColumns; ++c) {
-                const int value = c < LegendCount ? tally[std::size_t(c)] : month.rowMarkedDays(row);
-                const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
-                if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
-                    painter.drawText(box, Qt::AlignCenter, QString::number(value));
-            }
-            continue;
-        }
-        const int category = row - month.rows() + 1;
-        painter.fillRect(QRect(L::NameWidth, y, area.right(), L::RowHeight), HeaderColour);
-        for (int day = 0; day < month.days(); ++day) {
-            const QRect box(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight);
-            const int value = month.dayTally(category, day);
-            if (value > 0 && box.right() >= L::NameWidth && box.left() <= area.right())
-                painter.drawText(box, Qt::AlignCenter, QString::number(value));
+        const CategoryTally& tally = month.rowTally(row);
+        for (int c = 0; c < L::TallyColumns; ++c) {
+            const int value = c < LegendCount ? tally[std::size_t(c)] : month.rowMarkedDays(row);
+            const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
+            if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
+                drawCount(painter, box, value);
         }
     }
     painter.setPen(GridColour);
     for (int c = 0; c <= L::TallyColumns; ++c) {
         const int x = tallyLeft + c * L::TallyWidth;
-        painter.drawLine(x, L::HeaderHeight, x, originY + (month.rows() + L::FooterRows) * L::RowHeight);
+        painter.drawLine(x, L::HeaderHeight, x, originY + month.rows() * L::RowHeight);
     }
+}
+
+void SheetPainter::paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
+{
+    const SheetMonth& month = *scene.month;
+    const int originX = L::NameWidth - scrollX;
+    const int top = scene.layout.footerTop();
+    painter.fillRect(area, HeaderColour);
+    for (int category = 1; category <= LegendCount; ++category) {
+        const int y = top + (category - 1) * L::RowHeight;
+        painter.setPen(Qt::black);
+        for (int day = 0; day < month.days(); ++day) {
+            const QRect box(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight);
+            const int value = month.dayTally(category, day);
+            if (value > 0 && box.right() >= L::NameWidth && box.left() <= area.right())
+                drawCount(painter, box, value);
+        }
+        // The caption column stays in place across.
+        const QRect name(0, y, L::NameWidth, L::RowHeight);
+        painter.fillRect(name, HeaderColour);
+        painter.drawPixmap(4, y + 1, m_cellPictures[std::size_t(category)]);
+        painter.setPen(Qt::black);
+        painter.drawText(name.adjusted(L::DayWidth + 8, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         scene.legend[std::size_t(category - 1)].caption);
+        painter.setPen(GridColour);
+        painter.drawLine(0, name.bottom(), area.right(), name.bottom());
+    }
+    painter.setPen(GridColour);
+    painter.drawLine(0, top, area.right(), top);
+    painter.drawLine(L::NameWidth - 1, top, L::NameWidth - 1, top + L::FooterRows * L::RowHeight);
 }
 
 void SheetPainter::paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
@@ -243,18 +295,12 @@ void SheetPainter::paintNames(QPainter& painter, const SheetScene& scene, const 
     const SheetMonth& month = *scene.month;
     const int originY = L::HeaderHeight - scrollY;
     painter.fillRect(QRect(0, L::HeaderHeight, L::NameWidth, area.bottom()), HeaderColour);
-    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight,
-                              month.rows() + L::FooterRows);
+    const Span rows =
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
     for (int row = rows.first; row < rows.end; ++row) {
         const QRect box(0, originY + row * L::RowHeight, L::NameWidth, L::RowHeight);
-        const bool employee = row < month.rows();
-        if (!employee)
-            painter.drawPixmap(4, box.top() + 1, m_cellPictures[std::size_t(row - month.rows() + 1)]);
         painter.setPen(Qt::black);
-        const QString text =
-            employee ? month.employees()[row] : scene.legend[std::size_t(row - month.rows())].caption;
-        const int indent = employee ? 4 : L::DayWidth + 8;
-        painter.drawText(box.adjusted(indent, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(box.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, month.employees()[row]);
         painter.setPen(GridColour);
         painter.drawLine(0, box.bottom(), L::NameWidth, box.bottom());
     }

@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QFont>
 #include <QPixmap>
+#include <QStaticText>
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -40,14 +42,18 @@ public:
 
 private:
     void prepare(const SheetScene& scene, const QFont& font, qreal ratio);
+    // Draws a count centred in `box`, each number laid out once and reused.
+    void drawCount(QPainter& painter, const QRect& box, int value);
     void paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);
 
     QString m_legendKey;
     std::array<QPixmap, 9> m_cellPictures; // index = category, 0 unused
     QPixmap m_remarkMark;
+    std::vector<QStaticText> m_counts; // index = the number
 };
 
 } // namespace vantrel

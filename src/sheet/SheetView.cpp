@@ -18,6 +18,10 @@ namespace
 using L = SheetLayout;
 using Part = SheetLayout::Part;
 
+// Employees and days shown at least beside the frozen parts.
+constexpr int MinimumBodyRows = 4;
+constexpr int MinimumDays = 7;
+
 } // namespace
 
 SheetView::SheetView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -28,6 +32,10 @@ SheetView::SheetView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(false);
     horizontalScrollBar()->setSingleStep(L::DayWidth);
     verticalScrollBar()->setSingleStep(L::RowHeight);
+    setMinimumSize(L::NameWidth + MinimumDays * L::DayWidth + 2 * frameWidth() +
+                       verticalScrollBar()->sizeHint().width(),
+                   L::HeaderHeight + (L::FooterRows + MinimumBodyRows) * L::RowHeight + 2 * frameWidth() +
+                       horizontalScrollBar()->sizeHint().height());
 }
 
 void SheetView::setMonth(const SheetMonth* month)
@@ -83,6 +91,12 @@ QPoint SheetView::scroll() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+QRect SheetView::bodyRect() const
+{
+    const QRect all = viewport()->rect();
+    return QRect(QPoint(L::NameWidth, L::HeaderHeight), QPoint(all.right(), m_scene.layout.footerTop() - 1));
+}
+
 QRect SheetView::cellRect(const SheetCell& cell) const
 {
     return QRect(m_scene.layout.dayX(cell.day), m_scene.layout.rowY(cell.row), L::DayWidth, L::RowHeight)
@@ -92,11 +106,12 @@ QRect SheetView::cellRect(const SheetCell& cell) const
 void SheetView::updateScrollBars()
 {
     const QSize area = viewport()->size();
+    m_scene.layout.viewHeight = area.height();
     const SheetLayout& layout = m_scene.layout;
     horizontalScrollBar()->setRange(0, std::max(0, layout.contentWidth() - area.width()));
     horizontalScrollBar()->setPageStep(std::max(1, area.width() - L::NameWidth));
     verticalScrollBar()->setRange(0, std::max(0, layout.contentHeight() - area.height()));
-    verticalScrollBar()->setPageStep(std::max(1, area.height() - L::HeaderHeight));
+    verticalScrollBar()->setPageStep(std::max(1, layout.footerTop() - L::HeaderHeight));
 }
 
 void SheetView::paintEvent(QPaintEvent* event)
@@ -109,21 +124,17 @@ void SheetView::paintEvent(QPaintEvent* event)
     }
 }
 
-void SheetView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
 void SheetView::scrollContentsBy(int dx, int dy)
 {
-    // The drawn pixels move; only what comes into view is painted. The header moves only across,
-    // the name column only up and down.
-    const QRect all = viewport()->rect();
-    const QRect body = all.adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
+    // The drawn pixels move; only what comes into view is painted. The header and the footer move
+    // only across, the name column only up and down.
+    const QRect body = bodyRect();
     viewport()->scroll(dx, dy, body);
-    if (dx != 0)
+    if (dx != 0) {
         viewport()->scroll(dx, 0, QRect(L::NameWidth, 0, body.width(), L::HeaderHeight));
+        viewport()->scroll(
+            dx, 0, QRect(L::NameWidth, body.bottom() + 1, body.width(), L::FooterRows * L::RowHeight));
+    }
     if (dy != 0)
         viewport()->scroll(0, dy, QRect(0, L::HeaderHeight, L::NameWidth, body.height()));
 }
@@ -221,7 +232,7 @@ void SheetView::moveCurrent(int rows, int days, bool extend)
                          std::clamp(m_scene.current.day + days, 0, m_selection.days() - 1)};
     pressCell(cell, extend ? Qt::ShiftModifier : Qt::NoModifier);
     const QRect rect = cellRect(cell);
-    const QRect body = viewport()->rect().adjusted(L::NameWidth, L::HeaderHeight, 0, 0);
+    const QRect body = bodyRect();
     if (rect.left() < body.left() || rect.right() > body.right())
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (rect.left() < body.left()
                                                                               ? rect.left() - body.left()
@@ -278,6 +289,9 @@ QString SheetView::toolTipAt(const QPoint& point) const
 
 bool SheetView::viewportEvent(QEvent* event)
 {
+    // The viewport also changes size without the view (a scroll bar coming or going).
+    if (event->type() == QEvent::Resize)
+        updateScrollBars();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = toolTipAt(help->pos());

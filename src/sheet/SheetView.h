@@ -44,7 +44,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -54,6 +53,8 @@ protected:
 
 private:
     QPoint scroll() const;
+    // Where the employees' days show in the viewport, between the frozen parts.
+    QRect bodyRect() const;
     void updateScrollBars();
     void pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers);
     void pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers);

@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
+#include "export/SheetOutput.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
@@ -31,19 +32,10 @@ namespace
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
 const QString SizeOption = QStringLiteral("sheet_window");
+// The month list's width in characters: room for "2015年03月" (its two wide characters count double).
+constexpr int MonthListChars = 11;
 const QString Hint = QStringLiteral(
     "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
-
-bool overlaps(const SheetMonth& month, const QStringList& employees, const QDate& first, const QDate& last)
-{
-    if (last < month.first() || first > month.last())
-        return false;
-    for (const QString& employee : employees) {
-        if (month.rowOf(employee) >= 0)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -71,6 +63,9 @@ void SheetWindow::buildControls()
 {
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(QStringLiteral("组合框1"));
+    // Sized by a length rather than by measuring each of the hundreds of months it lists.
+    m_monthList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_monthList->setMinimumContentsLength(MonthListChars);
     m_spinner = new UpDownSpinner(this);
     m_spinner->setObjectName(QStringLiteral("调节器1"));
     m_spinner->setFixedSize(16, 22);
@@ -87,6 +82,8 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
+    AddSheetOutputButtons(bar, this, m_book,
+                          [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
@@ -112,11 +109,12 @@ void SheetWindow::buildControls()
 
 void SheetWindow::connectBook()
 {
-    connect(&m_book, &AttendanceBook::daysChanged, this,
-            [this](const QStringList& employees, const QDate& first, const QDate& last) {
-                if (overlaps(m_month, employees, first, last))
-                    reload();
-            });
+    // Every stored change of days comes with its values: the shown month takes them in (no
+    // reading back), whichever window made them.
+    connect(&m_book, &AttendanceBook::daysStored, this, [this](const QVector<DayChange>& changes) {
+        m_month.applyChanges(changes);
+        m_view->setMonth(&m_month);
+    });
     connect(&m_book, &AttendanceBook::rosterChanged, this, &SheetWindow::reload);
     connect(&m_book, &AttendanceBook::reloaded, this, [this] {
         m_undo->clear(); // the stored days are no longer those the history was made on

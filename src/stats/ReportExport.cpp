@@ -7,11 +7,13 @@
 #include "platform/PrintPreview.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Shell.h"
+#include "stats/ReportPrint.h"
 #include "stats/ReportView.h"
 #include "store/StoredValues.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPrinter>
 
 namespace vantrel
 {
@@ -38,14 +40,14 @@ void SaveReportPicture(QWidget* parent, ReportView* view)
         platform::showNotice(parent, QStringLiteral("图片保存失败:\n") + path + u'\n' + error);
 }
 
-void PreviewReport(QWidget* parent, ReportView* view)
+void PreviewReport(QWidget* parent, ReportView* view, const QString& title)
 {
     if (!view || !view->hasReport())
         return;
     const QPointer<ReportView> shown = view;
-    platform::PrintPreview::instance().preview(parent, [shown](QPrinter* printer) {
+    platform::PrintPreview::instance().preview(parent, [shown, title](QPrinter* printer) {
         if (shown)
-            shown->printReport(printer);
+            PrintReportSheet(shown->sheet(), printer, title);
     });
 }
 

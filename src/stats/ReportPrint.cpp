@@ -2,16 +2,22 @@
 
 #include "stats/ReportSheet.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QScreen>
 
 namespace vantrel
 {
 namespace
 {
 
-// Room below the rows for the page number, in sheet pixels.
+// Room above the header for the title line and below the rows for the page number, in sheet pixels.
+constexpr int TitleHeight = 30;
 constexpr int FooterHeight = 30;
+constexpr int TitlePointSize = 11;
+constexpr int DefaultDpi = 96;
 
 void paintPageNumber(QPainter& painter, int page, int pages, int top)
 {
@@ -20,10 +26,35 @@ void paintPageNumber(QPainter& painter, int page, int pages, int top)
                      QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
 }
 
-// Sheet pixels to printer pixels: the sheet's width fills the page's width.
-qreal scaleOf(QPrinter* printer)
+void paintTitle(QPainter& painter, const QString& title)
 {
-    return printer->pageLayout().paintRectPixels(printer->resolution()).width() / qreal(ReportSheet::Width);
+    QFont font = painter.font();
+    font.setPointSize(TitlePointSize);
+    font.setBold(true);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, ReportSheet::Width, TitleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    painter.restore();
+}
+
+// The sheet is measured in screen pixels with fonts sized in points: drawn at the screen's
+// resolution, its texts keep their size beside its pixels whatever the device's own resolution.
+void useScreenResolution(QPagedPaintDevice* device)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : DefaultDpi;
+    if (auto* printer = dynamic_cast<QPrinter*>(device))
+        printer->setResolution(dpi);
+    else if (auto* writer = dynamic_cast<QPdfWriter*>(device))
+        writer->setResolution(dpi);
+}
+
+// Sheet pixels to device pixels: the sheet's width fills the page's width.
+qreal scaleOf(QPagedPaintDevice* device)
+{
+    return device->width() / qreal(ReportSheet::Width);
 }
 
 } // namespace
@@ -33,26 +64,32 @@ int PageCount(int rows, int rowsPerPage)
     return std::max(1, (rows + rowsPerPage - 1) / std::max(1, rowsPerPage));
 }
 
-int RowsPerPrintedPage(const ReportSheet& sheet, QPrinter* printer)
+int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device)
 {
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int pageHeight = int(page.height() / scaleOf(printer));
-    return std::max(1, (pageHeight - sheet.headerHeight() - FooterHeight) / sheet.rowHeight());
+    const int pageHeight = int(device->height() / scaleOf(device));
+    return std::max(1, (pageHeight - TitleHeight - sheet.headerHeight() - FooterHeight) / sheet.rowHeight());
 }
 
-void PrintReportSheet(const ReportSheet& sheet, QPrinter* printer)
+bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title,
+                      const std::function<bool()>& keepGoing)
 {
+    useScreenResolution(device);
     QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    const qreal scale = scaleOf(printer);
-    const int rowsPerPage = RowsPerPrintedPage(sheet, printer);
+    if (!painter.begin(device))
+        return false;
+    const qreal scale = scaleOf(device);
+    const int rowsPerPage = RowsPerPrintedPage(sheet, device);
     const int pages = PageCount(sheet.rowCount(), rowsPerPage);
+    const QString pageTitle = title.isEmpty() ? sheet.employee() : title;
     for (int p = 0; p < pages; ++p) {
+        if (keepGoing && !keepGoing())
+            return false;
         if (p > 0)
-            printer->newPage();
+            device->newPage();
         painter.resetTransform();
         painter.scale(scale, scale);
+        paintTitle(painter, pageTitle);
+        painter.translate(0, TitleHeight);
         sheet.paintHeader(painter);
         const int first = p * rowsPerPage;
         const int last = std::min(sheet.rowCount(), first + rowsPerPage) - 1;
@@ -67,7 +104,7 @@ void PrintReportSheet(const ReportSheet& sheet, QPrinter* printer)
         painter.restore();
         paintPageNumber(painter, p + 1, pages, sheet.headerHeight() + rowsPerPage * sheet.rowHeight());
     }
-    painter.end();
+    return painter.end();
 }
 
 } // namespace vantrel

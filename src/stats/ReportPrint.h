@@ -1,9 +1,13 @@
 #pragma once
 
-// The report onto a printer, page by page: every column on the page, scaled to the page's width;
-// the header row repeated at the top of each page, the page number at its foot.
+// The report onto a printer or a PDF writer, page by page: every column on the page, scaled to the
+// page's width; a title line (the employee and the period) and the header row at the top of each
+// page, the page number at its foot.
 
-class QPrinter;
+#include <QString>
+#include <functional>
+
+class QPagedPaintDevice;
 
 namespace vantrel
 {
@@ -13,9 +17,14 @@ class ReportSheet;
 // The number of pages `rows` rows take at `rowsPerPage` a page (one page at least).
 int PageCount(int rows, int rowsPerPage);
 
-// Day rows that fit on one printed page below the header, above the page number.
-int RowsPerPrintedPage(const ReportSheet& sheet, QPrinter* printer);
+// Day rows that fit on one printed page below the title and header, above the page number.
+int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device);
 
-void PrintReportSheet(const ReportSheet& sheet, QPrinter* printer);
+// The title line of each page: `title`, or the employee's name when it is empty. A printer's or PDF
+// writer's resolution is set to the screen's first, so the texts keep their size beside the
+// sheet's pixels. False when the device cannot be painted on or `keepGoing`, asked before each
+// page, said to stop.
+bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {},
+                      const std::function<bool()>& keepGoing = {});
 
 } // namespace vantrel

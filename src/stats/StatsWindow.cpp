@@ -15,6 +15,7 @@
 #include "stats/FaceButton.h"
 #include "stats/ReportAssets.h"
 #include "stats/ReportExport.h"
+#include "stats/ReportExportFlow.h"
 #include "stats/ReportPage.h"
 #include "stats/ReportPageWriter.h"
 #include "stats/ReportView.h"
@@ -144,6 +145,10 @@ void StatsWindow::buildButtonRow()
           QRect(866, ButtonTop, OutputButtonWidth, ButtonHeight));
     m_pictureButton->setFaces(outputFace, outputFace);
     m_pictureButton->setPicture(facePicture(QStringLiteral("capture.png")));
+    m_exportButton = new FaceButton(QStringLiteral("导出"), this);
+    Place(m_exportButton, QStringLiteral("buttonExport"),
+          QRect(924, ButtonTop, OutputButtonWidth, ButtonHeight));
+    m_exportButton->setFaces(outputFace, outputFace);
 }
 
 void StatsWindow::buildPanel()
@@ -212,7 +217,12 @@ void StatsWindow::connectEvents()
     connect(m_monthButton, &QPushButton::clicked, this, &StatsWindow::reportChosenMonth);
     connect(m_spinner, &UpDownSpinner::stepped, this, &StatsWindow::stepMonth);
     connect(m_rangeButton, &QPushButton::clicked, this, &StatsWindow::reportChosenRange);
-    connect(m_printButton, &FaceButton::clicked, this, [this] { PreviewReport(this, m_view); });
+    connect(m_printButton, &FaceButton::clicked, this, [this] {
+        PreviewShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+    });
+    connect(m_exportButton, &FaceButton::clicked, this, [this] {
+        ExportShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+    });
     connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view); });
 }
 
@@ -261,6 +271,8 @@ void StatsWindow::reportForDates(const DateList& days)
         readFailed(result.error);
         return;
     }
+    m_shownFirst = DateOfText(days.value(days.size() - 1));
+    m_shownLast = DateOfText(days.value(0));
     renderReport(result.model);
 }
 
@@ -276,6 +288,8 @@ void StatsWindow::reportForRange(const QDate& start, const QDate& end)
         return;
     }
     m_lastReport = [this, start, end] { reportForRange(start, end); };
+    m_shownFirst = start;
+    m_shownLast = end;
     renderReport(result.model);
 }
 
@@ -291,6 +305,7 @@ bool StatsWindow::reportAllRecords()
     if (result.recordCount <= 0)
         return false;
     m_lastReport = [this] { reportAllRecords(); };
+    m_shownFirst = m_shownLast = QDate(); // from the first stored day to the last
     renderReport(result.model, [&records, employee = SelectedEmployee](ReportModel* model, QString* error) {
         ReportQueryResult whole = QueryReportAllRecords(records, employee);
         *model = std::move(whole.model);

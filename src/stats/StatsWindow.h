@@ -44,6 +44,7 @@ public:
     FaceButton* periodButton(int n) const; // 超级按钮n, 1..8
     FaceButton* printButton() const { return m_printButton; }
     FaceButton* pictureButton() const { return m_pictureButton; }
+    FaceButton* exportButton() const { return m_exportButton; }
     QFrame* panel() const { return m_panel; }
     QComboBox* monthList() const { return m_monthList; }
     UpDownSpinner* spinner() const { return m_spinner; }
@@ -88,6 +89,7 @@ private:
     QList<FaceButton*> m_periodButtons; // 超级按钮1..8
     FaceButton* m_printButton = nullptr;
     FaceButton* m_pictureButton = nullptr;
+    FaceButton* m_exportButton = nullptr;
     ReportView* m_view = nullptr;
     ReportPageWriter* m_pageWriter = nullptr;
     QFrame* m_panel = nullptr;
@@ -99,6 +101,8 @@ private:
     QPushButton* m_rangeButton = nullptr;
     QLabel* m_closePanel = nullptr;
     std::function<void()> m_lastReport; // runs the report shown again
+    QDate m_shownFirst;                 // the shown period; invalid for all records
+    QDate m_shownLast;
 };
 
 } // namespace vantrel

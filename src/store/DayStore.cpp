@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringView>
 #include <array>
 
 namespace vantrel
@@ -53,10 +54,26 @@ bool checkChange(const DayChange& change, QString* error)
     return true;
 }
 
+// The stored texts of a day, made once per day of a batch (many changes share a day).
+struct DayTexts {
+    QString dateKey;
+    QString time;
+};
+
+const DayTexts& textsOf(const QDate& day, QHash<qint64, DayTexts>* made)
+{
+    auto found = made->find(day.toJulianDay());
+    if (found == made->end())
+        found = made->insert(day.toJulianDay(),
+                             {DateKeyOf(day), StoredDateTimeText(QDateTime(day, QTime(0, 0)))});
+    return *found;
+}
+
 // Runs the upserts inside the caller's transaction, each shape's statement prepared once.
 bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
 {
     std::array<std::optional<QSqlQuery>, ShapeCount> statements;
+    QHash<qint64, DayTexts> dayTexts;
     for (const DayChange& change : changes) {
         QString invalid;
         if (!checkChange(change, &invalid))
@@ -68,40 +85,38 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure*
             if (!statement->prepare(upsertSql(shape)))
                 return Failed(failure, statement->lastError());
         }
-        const QVariantList values = {change.employee, DateKeyOf(change.day),
-                                     QString::number(change.status.value_or(0)), remarkValue(change),
-                                     StoredDateTimeText(QDateTime(change.day, QTime(0, 0)))};
-        for (int i = 0; i < values.size(); ++i)
-            statement->bindValue(i, values.at(i));
+        const DayTexts& texts = textsOf(change.day, &dayTexts);
+        statement->bindValue(0, change.employee);
+        statement->bindValue(1, texts.dateKey);
+        statement->bindValue(2, QString::number(change.status.value_or(0)));
+        statement->bindValue(3, remarkValue(change));
+        statement->bindValue(4, texts.time);
         if (!statement->exec())
             return Failed(failure, statement->lastError());
     }
     return true;
 }
 
-// A day's stored status text and remark by its date key.
-using StoredDays = QHash<QString, std::pair<QString, QString>>;
-
-// The records of the employees' days from `first` to `last`, by employee.
-bool readStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
-                    QHash<QString, StoredDays>* stored, QString* error)
+// The day a stored date key names when it is written exactly as DateKeyOf writes it ("2015/03/05":
+// the year without leading zeros, month and day in two digits), read from its digits; an invalid
+// date for any other text.
+QDate dayOfKey(QStringView key)
 {
-    QStringList names = employees;
-    names.removeDuplicates();
-    QVariantList bound(names.cbegin(), names.cend());
-    bound << DateKeyOf(first) << DateKeyOf(last);
-    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
-                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
-                            .arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    QSqlError sqlError;
-    if (!RunSql(query, sql, bound, &sqlError))
-        return Fail(error, DescribeSqlError(sqlError));
-    while (query.next())
-        (*stored)[query.value(0).toString()][query.value(1).toString()] = {query.value(2).toString(),
-                                                                           query.value(3).toString()};
-    return !query.lastError().isValid() || Fail(error, DescribeSqlError(query.lastError()));
+    const qsizetype yearEnd = key.size() - 6;
+    if (yearEnd < 1 || yearEnd > 4 || key[yearEnd] != u'/' || key[yearEnd + 3] != u'/' || key[0] == u'0')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const qsizetype starts[3] = {0, yearEnd + 1, yearEnd + 4};
+    const qsizetype ends[3] = {yearEnd, yearEnd + 3, key.size()};
+    for (int part = 0; part < 3; ++part) {
+        for (qsizetype i = starts[part]; i < ends[part]; ++i) {
+            const char16_t c = key[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 } // namespace
@@ -131,25 +146,69 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString
     return Fail(error, plain ? failure.detail : StoreFaultText(failure));
 }
 
+bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
+                    const std::function<void(const PeriodRecord&)>& take, QString* error)
+{
+    if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
+        return true;
+    QHash<QString, int> indexOf;
+    for (int i = int(employees.size()) - 1; i >= 0; --i)
+        indexOf.insert(employees[i], i);
+    QVariantList bound(employees.cbegin(), employees.cend());
+    bound << DateKeyOf(first) << DateKeyOf(last);
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
+                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
+                            .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QSqlError sqlError;
+    if (!RunSql(query, sql, bound, &sqlError))
+        return Fail(error, DescribeSqlError(sqlError));
+    const qint64 span = first.daysTo(last);
+    PeriodRecord row;
+    QString name;
+    while (query.next()) {
+        // The rows come employee by employee: a name is looked up only when it changes.
+        const QString rowName = query.value(0).toString();
+        if (rowName != name || name.isNull()) {
+            name = rowName;
+            row.employee = indexOf.value(name, -1);
+        }
+        const QDate day = dayOfKey(query.value(1).toString());
+        const qint64 offset = day.isValid() ? first.daysTo(day) : -1;
+        if (row.employee < 0 || offset < 0 || offset > span)
+            continue;
+        row.day = int(offset);
+        row.statusText = query.value(2).toString();
+        row.remark = query.value(3).toString();
+        take(row);
+    }
+    return !query.lastError().isValid() || Fail(error, DescribeSqlError(query.lastError()));
+}
+
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
                    QVector<DayValue>* values, QString* error)
 {
     values->clear();
     if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
         return true;
-    QHash<QString, StoredDays> stored;
-    if (!readStoredDays(db, employees, first, last, &stored, error))
+    QStringList names = employees;
+    names.removeDuplicates();
+    const int days = int(first.daysTo(last)) + 1;
+    QVector<DayValue> read(names.size() * days, DayValue{{}, {}, {}, {}, false});
+    const auto take = [&read, days](const PeriodRecord& day) {
+        read[qsizetype(day.employee) * days + day.day] = {{}, {}, day.statusText, day.remark, true};
+    };
+    if (!ReadStoredDays(db, names, first, last, take, error))
         return false;
-    values->reserve(employees.size() * (first.daysTo(last) + 1));
-    const StoredDays none;
+    values->reserve(employees.size() * days);
     for (const QString& employee : employees) {
-        const auto found = stored.constFind(employee);
-        const StoredDays& days = found != stored.cend() ? *found : none;
-        for (QDate day = first; day <= last; day = day.addDays(1)) {
-            const auto value = days.constFind(DateKeyOf(day));
-            const bool isStored = value != days.cend();
-            values->append({employee, day, isStored ? value->first : QString(),
-                            isStored ? value->second : QString(), isStored});
+        const qsizetype at = names.indexOf(employee) * days;
+        for (int day = 0; day < days; ++day) {
+            DayValue value = read[at + day];
+            value.employee = employee;
+            value.day = first.addDays(day);
+            values->append(std::move(value));
         }
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 #include "store/StoreError.h"
@@ -42,5 +43,19 @@ struct DayValue {
 // employees in the given order, each one's days in order (one query per call, bound values).
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
                    QVector<DayValue>* values, QString* error);
+
+// One stored record of a period.
+struct PeriodRecord {
+    int employee = -1;  // its employee's place in the list asked for
+    int day = 0;        // days after the period's first
+    QString statusText; // `myinfo` as stored
+    QString remark;     // `beizhu`; empty when there is none
+};
+
+// Hands each record of the given (distinct) employees' days from `first` to `last` to `take` as it
+// is read, in no particular order (one query, bound values). A record whose `mydate` is not a
+// DateKey is skipped.
+bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
+                    const std::function<void(const PeriodRecord&)>& take, QString* error);
 
 } // namespace vantrel

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +82,7 @@ private slots:
     void pdfPagesCarryTheTotalsAndHeadings();
     void failedOrCancelledExportLeavesNoFile_data();
     void failedOrCancelledExportLeavesNoFile();
+    void cancelsWhileReadingAndWritingCsv();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -267,24 +268,6 @@ print(json.dumps({
     QVERIFY(widths.at(1).toDouble() >= 10);
 }
 
-namespace
-{
-
-// The text of each page of a PDF file (pdftotext), or nothing when it cannot be read.
-QStringList pdfPages(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-} // namespace
-
 void PeriodExportTest::pdfPagesCarryTheTotalsAndHeadings()
 {
     // Enough employees for several pages of both tables.
@@ -297,7 +280,7 @@ void PeriodExportTest::pdfPagesCarryTheTotalsAndHeadings()
     const PeriodExport period = readMarch(*m_db);
     const QString path = m_dir.filePath(QStringLiteral("全员.pdf"));
     QVERIFY2(WriteExport(period, ExportFormat::Pdf, path, &error), qPrintable(error));
-    const QStringList pages = pdfPages(path);
+    const QStringList pages = ReadPdfPages(path);
     QVERIFY(pages.size() >= 4);
     for (int i = 0; i < pages.size(); ++i) {
         const QString& page = pages.at(i);
@@ -344,6 +327,37 @@ void PeriodExportTest::failedOrCancelledExportLeavesNoFile()
     QVERIFY(!error.isEmpty());
     if (cancel)
         QCOMPARE(error, QStringLiteral("导出已取消"));
+    QVERIFY(!QFile::exists(path));
+}
+
+void PeriodExportTest::cancelsWhileReadingAndWritingCsv()
+{
+    // 甲 with a record on each of 20,000 days: reading and writing ask several times on the way.
+    QSqlQuery insert(m_db->connection().database());
+    QVERIFY(insert.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                       "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) SELECT '甲', "
+                       "strftime('%Y/%m/%d', '1960-01-01', '+' || i || ' days'), '1', '', "
+                       "strftime('%Y-%m-%d 00:00:00', '1960-01-01', '+' || i || ' days') FROM n")));
+    ExportSource source;
+    QString error;
+    QVERIFY2(LoadExportSource(m_db->connection().database(), &source, &error), qPrintable(error));
+    const QDate first(1960, 1, 1);
+    const QDate last = first.addDays(19999);
+    int asked = 0;
+    const KeepGoing stopAtSecond = [&asked] { return ++asked < 2; };
+    PeriodExport period;
+    QVERIFY(!ReadPeriodExport(source, first, last, ExportTime, &period, &error, stopAtSecond));
+    QCOMPARE(error, CancelledText);
+    QCOMPARE(asked, 2);
+
+    QVERIFY2(ReadPeriodExport(source, first, last, ExportTime, &period, &error), qPrintable(error));
+    QCOMPARE(period.details.size(), 20000);
+    const QString path = m_dir.filePath(QStringLiteral("cancelled.csv"));
+    asked = 0;
+    QVERIFY(!WriteCsvExport(period, path, &error, stopAtSecond));
+    QCOMPARE(error, CancelledText);
+    QCOMPARE(asked, 2); // stopped among the detail rows, before the file was written
     QVERIFY(!QFile::exists(path));
 }
 

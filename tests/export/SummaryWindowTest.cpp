@@ -15,7 +15,9 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -53,9 +55,30 @@ QStringList column(QTableWidget* table, int column)
     return texts;
 }
 
-void click(SummaryWindow* window, const QString& name)
+void click(QWidget* window, const QString& name)
 {
     window->findChild<QPushButton*>(name)->click();
+}
+
+// The team sheet opened from the menu bar, showing February 2015.
+SheetWindow* openSheet(TestApp& app)
+{
+    app.window().findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
+    auto* sheet = app.window().findChild<SheetWindow*>();
+    if (sheet)
+        sheet->monthList()->setCurrentIndex(sheet->monthList()->findText(QStringLiteral("2015年02月")));
+    return sheet;
+}
+
+// Width and height of the PDF's first page (pdfinfo), empty when it cannot be read.
+QSizeF pdfPageSize(const QString& path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    pdfinfo.waitForFinished(60000);
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+    const QRegularExpressionMatch match = size.match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
 }
 
 } // namespace
@@ -69,6 +92,9 @@ private slots:
     void exportsWhatItShows();
     void failedExportSaysSoAndLeavesNoFile();
     void teamSheetOpensItsMonth();
+    void teamSheetExportsEveryoneOfItsMonth();
+    void printsFromTheData_data();
+    void printsFromTheData();
 };
 
 void SummaryWindowTest::showsTheMonthInRosterOrderAndSorts()
@@ -158,6 +184,58 @@ void SummaryWindowTest::teamSheetOpensItsMonth()
     QCOMPARE(summaries.size(), 1);
     QCOMPARE(summaries.first()->period().first, QDate(2015, 2, 1));
     QCOMPARE(summaries.first()->period().last, QDate(2015, 2, 28));
+}
+
+void SummaryWindowTest::teamSheetExportsEveryoneOfItsMonth()
+{
+    TestApp app;
+    QVERIFY(openSummary(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    const QString path = app.root() + QStringLiteral("/二月.csv");
+    app.fileDialog.nextPath = path;
+    click(sheet, "buttonExport");
+    QCOMPARE(app.fileDialog.requests.last().proposedName, QStringLiteral("全员_2015-02.xlsx"));
+    QString error;
+    const QJsonArray rows = ReadCsvBack(path, &error).object().value("rows").toArray();
+    QVERIFY2(!rows.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("2015年02月01日 至 2015年02月28日"));
+    QCOMPARE(rows.at(4).toArray().at(0).toString(), QStringLiteral("丙"));
+    QCOMPARE(rows.at(4).toArray().at(3).toString(), QStringLiteral("1"));
+}
+
+void SummaryWindowTest::printsFromTheData_data()
+{
+    QTest::addColumn<bool>("teamSheet");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("summary preview") << false << "buttonPrintPreview";
+    QTest::newRow("summary print") << false << "buttonPrint";
+    QTest::newRow("sheet preview") << true << "buttonPrintPreview";
+    QTest::newRow("sheet print") << true << "buttonPrint";
+}
+
+void SummaryWindowTest::printsFromTheData()
+{
+    QFETCH(bool, teamSheet);
+    QFETCH(QString, button);
+    TestApp app;
+    SummaryWindow* summary = openSummary(app);
+    QVERIFY(summary);
+    QWidget* window = teamSheet ? static_cast<QWidget*>(openSheet(app)) : summary;
+    QVERIFY(window);
+    app.printPreview.pdfPath = app.root() + QStringLiteral("/printed.pdf");
+    click(window, button);
+    QCOMPARE(app.printPreview.previews + app.printPreview.prints, 1);
+    const QStringList pages = ReadPdfPages(app.printPreview.pdfPath);
+    QCOMPARE(pages.size(), 1);
+    const QString period = teamSheet ? QStringLiteral("2015年02月01日 至 2015年02月28日")
+                                     : QStringLiteral("2015年03月01日 至 2015年03月31日");
+    QVERIFY2(pages.first().contains(period), qPrintable(pages.first()));
+    QVERIFY(pages.first().contains(QStringLiteral("第 1 页，共 1 页")));
+    QVERIFY(pages.first().contains(teamSheet ? QStringLiteral("2/28") : QStringLiteral("合计")));
+    const QSizeF size = pdfPageSize(app.printPreview.pdfPath);
+    QVERIFY(!size.isEmpty());
+    QCOMPARE(size.width() > size.height(), teamSheet); // the sheet landscape
 }
 
 QTEST_MAIN(SummaryWindowTest)

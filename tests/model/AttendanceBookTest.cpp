@@ -42,6 +42,21 @@ QStringList storedDays(QSqlDatabase db)
     return rows;
 }
 
+// Two readings of a month hold the same categories, remarks and tallies.
+void compareDays(const SheetMonth& actual, const SheetMonth& expected)
+{
+    QCOMPARE(actual.rows(), expected.rows());
+    for (int row = 0; row < expected.rows(); ++row) {
+        for (int day = 0; day < expected.days(); ++day) {
+            QCOMPARE(actual.at(row, day).category, expected.at(row, day).category);
+            QCOMPARE(actual.at(row, day).remark, expected.at(row, day).remark);
+            for (int category = 1; category <= LegendCount; ++category)
+                QCOMPARE(actual.dayTally(category, day), expected.dayTally(category, day));
+        }
+        QCOMPARE(actual.rowTally(row), expected.rowTally(row));
+    }
+}
+
 } // namespace
 
 class AttendanceBookTest : public QObject
@@ -59,6 +74,7 @@ private slots:
     void failedSetDaysStoresNothing();
     void damagedFileIsReported();
     void undoValuesPutBackTheMonth();
+    void storedChangesTakenInMatchReadingBack();
     void holidaysAndWeekendRoundTrip();
     void olderDatabaseGetsTheHolidayTable();
 };
@@ -80,7 +96,8 @@ void AttendanceBookTest::tally_data()
     QTest::addColumn<int>("day2Category3"); // employees with category 3 on the 2nd
 
     QTest::newRow("none") << QVector<DayValue>{} << QVector<int>(8, 0) << 0 << 0;
-    QTest::newRow("statistics rule") // only a plain 1..8 is a category: "3.9", "0", "9", "8.5", "" and "abc" are none
+    QTest::newRow(
+        "statistics rule") // only a plain 1..8 is a category: "3.9", "0", "9", "8.5", "" and "abc" are none
         << QVector<DayValue>{value("甲", 2, "3"), value("甲", 3, "3.9"), value("甲", 4, "8"),
                              value("甲", 5, "0"), value("甲", 6, "9"),   value("甲", 7, "8.5"),
                              value("甲", 8, ""),  value("甲", 9, "abc"), value("乙", 2, "3")}
@@ -263,12 +280,43 @@ void AttendanceBookTest::undoValuesPutBackTheMonth()
     QVERIFY(book.setDays(undo, &error));
     SheetMonth after;
     QVERIFY(book.readMonth(March1, &after, &error));
-    for (int row = 0; row < after.rows(); ++row) {
-        for (int day = 0; day < after.days(); ++day) {
-            QCOMPARE(after.at(row, day).category, before.at(row, day).category);
-            QCOMPARE(after.at(row, day).remark, before.at(row, day).remark);
-        }
-    }
+    compareDays(after, before);
+}
+
+void AttendanceBookTest::storedChangesTakenInMatchReadingBack()
+{
+    TestDatabase db;
+    QVERIFY(db.isReady());
+    AttendanceBook book(db.connection().database());
+    book.setRoster(Roster);
+    QVERIFY(db.addRecord(QStringLiteral("甲"), QStringLiteral("2015/03/02"), QStringLiteral("5"),
+                         QStringLiteral("早退")));
+    QVERIFY(db.addRecord(QStringLiteral("乙"), QStringLiteral("2015/03/03"), QStringLiteral("3.9")));
+    QVERIFY(db.addRecord(QStringLiteral("丙"), QStringLiteral("2015/03/04"), QStringLiteral("6"),
+                         QStringLiteral("外出")));
+    SheetMonth shown;
+    QString error;
+    QVERIFY(book.readMonth(March1, &shown, &error));
+    connect(&book, &AttendanceBook::daysStored, this,
+            [&shown](const QVector<DayChange>& changes) { shown.applyChanges(changes); });
+
+    const QVector<DayChange> changes = {
+        {"甲", QDate(2015, 3, 2), std::nullopt, QStringLiteral("改")}, // remark only: status stays 5
+        {"甲", QDate(2015, 3, 9), std::nullopt, QStringLiteral("新")}, // remark on a new day: status 0
+        {"乙", QDate(2015, 3, 3), std::nullopt, std::nullopt},         // touched only: "3.9" stays none
+        {"乙", QDate(2015, 3, 10), 8, std::nullopt},                   // status on a new day
+        {"丙", QDate(2015, 3, 4), 0, QString()},                       // cleared, remark emptied
+        {"甲", QDate(2015, 4, 1), 2, std::nullopt},                    // another month
+        {"丁", QDate(2015, 3, 5), 2, std::nullopt}};                   // not on the roster
+    QVERIFY2(book.setDays(changes, &error), qPrintable(error));
+
+    SheetMonth read;
+    QVERIFY(book.readMonth(March1, &read, &error));
+    compareDays(shown, read);
+    QCOMPARE(read.at(0, 1).category, 5);
+    QCOMPARE(read.at(1, 9).category, 8);
+    QVERIFY(shown.at(0, 8).stored && read.at(0, 8).stored);
+    QVERIFY(shown.at(1, 9).stored && read.at(1, 9).stored);
 }
 
 void AttendanceBookTest::holidaysAndWeekendRoundTrip()

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUndoStack>
 
 using namespace vantrel;
@@ -25,6 +26,15 @@ namespace
 
 const QString StatusQuery = QStringLiteral(
     "select myname || ' ' || substr(mydate, 9) || ' ' || myinfo from who order by myname, mydate");
+
+const QString SizeQuery = QStringLiteral("select value from options where name='sheet_window'");
+
+// Closes the sheet and lets it be deleted, as the event loop would.
+void closeSheet(SheetWindow* sheet)
+{
+    sheet->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Starts with the roster 甲 乙 甲 丙 (a repeated name) and the main window showing March 2015.
 bool startWithRoster(TestApp& app)
@@ -89,6 +99,8 @@ private slots:
     void failedActionStoresNothing();
     void calendarAndSheetFollowEachOther();
     void holidaysShowInCalendarAndSheet();
+    void remembersItsSize();
+    void footerStaysWhileScrolling();
 };
 
 void SheetWindowTest::opensAfterLoginOnTheShownMonth()
@@ -338,6 +350,79 @@ void SheetWindowTest::holidaysShowInCalendarAndSheet()
     sheet->markSelection(1, true);
     QCOMPARE(app.query(QStringLiteral("select substr(mydate, 9) from who where myname='丙' order by mydate")),
              (QStringList{"11", "12", "13", "14"}));
+}
+
+void SheetWindowTest::remembersItsSize()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet && sheet->isMaximized());
+    sheet->showNormal();
+    const QSize size = sheet->minimumSizeHint() + QSize(50, 40);
+    sheet->resize(size);
+    closeSheet(sheet);
+    QCOMPARE(app.query(SizeQuery).size(), 1);
+
+    sheet = openSheet(app);
+    QVERIFY(sheet);
+    QVERIFY(!sheet->isMaximized());
+    QCOMPARE(sheet->size(), size);
+    closeSheet(sheet);
+
+    // A stored size that cannot be read opens the sheet maximised, as the first time.
+    app.exec(QStringLiteral("update options set value='not a window' where name='sheet_window'"));
+    sheet = openSheet(app);
+    QVERIFY(sheet && sheet->isMaximized());
+}
+
+void SheetWindowTest::footerStaysWhileScrolling()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    QStringList roster;
+    for (int i = 1; i <= 60; ++i)
+        roster.append(QStringLiteral("员工%1").arg(i));
+    app.exec(QStringLiteral("update namess set namelists=?"), {roster.join(QStringLiteral("\r\n"))});
+    FillEmployeeList(app.window());
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    sheet->showNormal();
+    sheet->resize(sheet->minimumSizeHint());
+    QApplication::processEvents();
+    SheetView* view = sheet->view();
+    const SheetLayout& layout = view->layout();
+    const int viewHeight = view->viewport()->height();
+    QCOMPARE(layout.footerTop(), viewHeight - SheetLayout::FooterRows * SheetLayout::RowHeight);
+
+    // Category 3 on the 2nd for two employees shows as 2 in the footer's third row, wherever the
+    // grid is scrolled; the rows scroll under it.
+    click(sheet, {0, 1});
+    click(sheet, {1, 1}, Qt::ShiftModifier);
+    key(sheet, Qt::Key_3);
+    const QPoint footerCell(view->cellRect({0, 1}).center().x(),
+                            layout.footerTop() + 2 * SheetLayout::RowHeight + 5);
+    for (const int scrolled : {0, view->verticalScrollBar()->maximum()}) {
+        view->verticalScrollBar()->setValue(scrolled);
+        const SheetLayout::Hit hit = layout.hitTest(footerCell, {0, scrolled});
+        QCOMPARE(int(hit.part), int(SheetLayout::Part::FooterDay));
+        QCOMPARE(hit.row, 2);
+        QCOMPARE(hit.column, 1);
+        QCOMPARE(sheet->month().dayTally(hit.row + 1, hit.column), 2);
+        const SheetLayout::Hit above =
+            layout.hitTest(footerCell - QPoint(0, SheetLayout::RowHeight * 3), {0, scrolled});
+        QCOMPARE(int(above.part), int(SheetLayout::Part::Day));
+        // Drawn there too: a footer cell without a count (Tuesday the 3rd) shows the footer's ground.
+        const QImage shown = view->viewport()->grab().toImage();
+        const QPoint blank(view->cellRect({0, 2}).left() + 5,
+                           layout.footerTop() + 4 * SheetLayout::RowHeight + 5);
+        QCOMPARE(shown.pixelColor(blank), QColor(0xf0, 0xf0, 0xf0));
+        QCOMPARE(shown.pixelColor(blank - QPoint(0, 5 * SheetLayout::RowHeight)), QColor(Qt::white));
+    }
+    // The last employee scrolls into view above the footer.
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QVERIFY(view->cellRect({59, 0}).bottom() < layout.footerTop());
+    QVERIFY(view->cellRect({59, 0}).top() >= SheetLayout::HeaderHeight);
 }
 
 QTEST_MAIN(SheetWindowTest)

@@ -2,6 +2,7 @@
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -138,6 +139,43 @@ private slots:
                                     "小张 2015-03-05 1 早 stored", "小张 2015-03-06   -"}));
         QVERIFY(ReadDayValues(db(), {}, Day, Day, &values, &error));
         QVERIFY(values.isEmpty());
+    }
+
+    void readsDaysOnlyFromExactDateKeys_data()
+    {
+        QTest::addColumn<QString>("mydate");
+        QTest::addColumn<int>("day"); // after 2015-02-25; -1 when the record is not a day of the period
+        QTest::newRow("last asked") << "2015/03/05" << 8;
+        QTest::newRow("across the month's end") << "2015/02/28" << 3;
+        QTest::newRow("first asked") << "2015/02/25" << 0;
+        // These sort inside the period as text but name no day of it.
+        QTest::newRow("no such day") << "2015/02/30" << -1;
+        QTest::newRow("day zero") << "2015/03/00" << -1;
+        QTest::newRow("sign") << "2015/03/+3" << -1;
+        QTest::newRow("space") << "2015/03/ 3" << -1;
+        QTest::newRow("long day") << "2015/03/011" << -1;
+    }
+
+    void readsDaysOnlyFromExactDateKeys()
+    {
+        QFETCH(QString, mydate);
+        QFETCH(int, day);
+        QSqlQuery insert(db());
+        insert.prepare(QStringLiteral("INSERT INTO who (myname, mydate, myinfo) VALUES (?, ?, '2')"));
+        insert.addBindValue(Employee);
+        insert.addBindValue(mydate);
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QList<int> days;
+        QString error;
+        const auto take = [&days](const PeriodRecord& record) {
+            QCOMPARE(record.employee, 1);
+            QCOMPARE(record.statusText, QStringLiteral("2"));
+            days.append(record.day);
+        };
+        QVERIFY2(
+            ReadStoredDays(db(), {QStringLiteral("小李"), Employee}, QDate(2015, 2, 25), Day, take, &error),
+            qPrintable(error));
+        QCOMPARE(days, day < 0 ? QList<int>() : QList<int>{day});
     }
 };
 

@@ -34,12 +34,25 @@ QString FakeFileDialog::saveFileName(QWidget*, const platform::SaveFileRequest& 
 void FakePrintPreview::preview(QWidget*, const PaintPages& paint)
 {
     ++previews;
-    if (!paintPages)
+    paintOnPdf(paint);
+}
+
+bool FakePrintPreview::print(QWidget*, const PaintPages& paint)
+{
+    ++prints;
+    if (printAnswer)
+        paintOnPdf(paint);
+    return printAnswer;
+}
+
+void FakePrintPreview::paintOnPdf(const PaintPages& paint) const
+{
+    if (!paintPages && pdfPath.isEmpty())
         return;
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
+    printer.setOutputFileName(pdfPath.isEmpty() ? dir.filePath(QStringLiteral("preview.pdf")) : pdfPath);
     paint(&printer);
 }
 

@@ -75,14 +75,21 @@ public:
     QList<platform::SaveFileRequest> requests;
 };
 
-// Counts previews and paints the pages once, as the dialog would.
+// Counts previews and prints and paints the pages once, as the dialogs would.
 class FakePrintPreview : public platform::PrintPreview
 {
 public:
     void preview(QWidget*, const PaintPages& paint) override;
+    bool print(QWidget*, const PaintPages& paint) override;
 
     int previews = 0;
+    int prints = 0;
+    bool printAnswer = true; // false: the print dialog is cancelled
     bool paintPages = false; // set to paint onto a PDF printer in a temporary file
+    QString pdfPath;         // set to keep the painted pages in this PDF file instead
+
+private:
+    void paintOnPdf(const PaintPages& paint) const;
 };
 
 class FakeShell : public platform::Shell

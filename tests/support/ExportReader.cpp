@@ -38,4 +38,18 @@ print(json.dumps({'bom': raw.startswith(b'\xef\xbb\xbf'),
     return RunPythonReader(script, {path}, error);
 }
 
+QStringList ReadPdfPages(const QString& path, PdfTextOrder order)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {order == PdfTextOrder::Layout ? QStringLiteral("-layout") : QStringLiteral("-raw"), path,
+                     QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 } // namespace vantrel::test

@@ -17,4 +17,11 @@ QJsonDocument RunPythonReader(const QString& script, const QStringList& argument
 // "bom" and "crlf" telling whether the file had them): {"bom":..,"crlf":..,"rows":[[..],..]}.
 QJsonDocument ReadCsvBack(const QString& path, QString* error);
 
+// How pdftotext orders a page's text: laid out as on the page (tables), or in the order it was
+// drawn (pages whose lines pdftotext's layout would mix up).
+enum class PdfTextOrder { Layout, Drawn };
+
+// The text of each page of a PDF file (poppler's pdftotext), or nothing when it cannot be read.
+QStringList ReadPdfPages(const QString& path, PdfTextOrder order = PdfTextOrder::Layout);
+
 } // namespace vantrel::test

@@ -1,0 +1,22 @@
+#pragma once
+
+// The team sheet's way out: 导出 (everyone's month as XLSX, CSV or PDF), 打印… and 打印预览 of
+// the month's sheet, each read from the attendance book when clicked.
+
+#include <QDate>
+#include <functional>
+
+class QBoxLayout;
+class QWidget;
+
+namespace vantrel
+{
+
+class AttendanceBook;
+
+// Adds the buttons buttonExport, buttonPrint and buttonPrintPreview to the bar of `window`;
+// `shownMonth` gives the first day of the month on show (invalid: nothing to do).
+void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
+                           const std::function<QDate()>& shownMonth);
+
+} // namespace vantrel
