@@ -233,9 +233,10 @@ void BareQueryOfDays(benchmark::State& state)
 }
 BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
-// "所有记录" from the click to the whole report ready (page file written, view filled) and its
-// first screen painted on the shown window.
-void AllRecordsClickToFirstScreen(benchmark::State& state)
+// Clicks "所有记录" for the employee of state.range(0) days and paints the first screen; then the
+// event loop's next pass reads the rest of the rows and writes the page file, timed only with
+// `wholeReport`.
+void RunAllRecordsClick(benchmark::State& state, bool wholeReport)
 {
     REQUIRE_STATS(state);
     StatsWindow* stats = statsProgram().stats;
@@ -243,11 +244,31 @@ void AllRecordsClickToFirstScreen(benchmark::State& state)
     for (auto _ : state) {
         stats->periodButton(7)->click();
         stats->view()->viewport()->repaint();
+        if (!wholeReport)
+            state.PauseTiming();
+        QCoreApplication::sendPostedEvents();
+        if (!wholeReport)
+            state.ResumeTiming();
     }
-    if (stats->view()->sheet().dayRowCount() != state.range(0))
+    if (!stats->view()->sheet().isComplete() || stats->view()->sheet().dayRowCount() != state.range(0))
         state.SkipWithError("the report does not hold the employee's days");
 }
+
+// "所有记录" from the click to the report ready in the view (its counts and every row it shows at
+// first) and its first screen painted on the shown window.
+void AllRecordsClickToFirstScreen(benchmark::State& state)
+{
+    RunAllRecordsClick(state, false);
+}
 BENCHMARK(AllRecordsClickToFirstScreen)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
+
+// The same until the whole report is read and its page file written after the first paint: the
+// work the event loop does before it next answers the user.
+void AllRecordsClickToPageWritten(benchmark::State& state)
+{
+    RunAllRecordsClick(state, true);
+}
+BENCHMARK(AllRecordsClickToPageWritten)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
 // Scrolling the 3,650-day report by a page: each repaint.
 void ScrollReportByPage(benchmark::State& state)
@@ -256,6 +277,7 @@ void ScrollReportByPage(benchmark::State& state)
     StatsWindow* stats = statsProgram().stats;
     SelectedEmployee = StatsProgram::employeeOf(TenYearsOfDays);
     stats->periodButton(7)->click();
+    QCoreApplication::sendPostedEvents();
     QScrollBar* bar = stats->view()->verticalScrollBar();
     for (auto _ : state) {
         if (bar->value() >= bar->maximum())

@@ -1,15 +1,17 @@
 // A second start-up reference: one window holding as many text controls as the main window, with
-// Chinese captions where the main window has them, and a list of the benchmark roster's 200 names
-// with an icon each. It shows what text and fonts cost a window before any of the program's own
-// work; it leaves as the empty window does.
+// Chinese captions where the main window has them, the main window's menu bar with its menus and
+// entries, and a list of the benchmark roster's 200 names with an icon each. It shows what text and fonts
+// cost a window before any of the program's own work; it leaves as the empty window does.
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <initializer_list>
 
 namespace
 {
@@ -21,6 +23,35 @@ constexpr int OtherButtons = 3;   // buttons without a caption
 constexpr int ColumnStep = 66;
 constexpr int RowStep = 30;
 const char16_t* const ButtonCaptions[] = {u"编辑名单", u"登陆(&L)", u"统计表", u"关闭(&E)"};
+
+struct MenuTexts {
+    const char16_t* title;
+    std::initializer_list<const char16_t*> entries; // nullptr: a separator
+};
+const MenuTexts Menus[] = {
+    {u"文件", {u"立即备份…", u"从备份恢复…", nullptr, u"退出"}},
+    {u"查看", {}},
+    {u"设置", {}},
+    {u"帮助", {u"使用帮助", u"关于"}},
+};
+
+// The menu bar above the controls, as the main window has it; the window grows by its height.
+int addMenuBar(QWidget* window)
+{
+    auto* bar = new QMenuBar(window);
+    for (const MenuTexts& texts : Menus) {
+        QMenu* menu = bar->addMenu(QString::fromUtf16(texts.title));
+        for (const char16_t* entry : texts.entries) {
+            if (entry)
+                menu->addAction(QString::fromUtf16(entry));
+            else
+                menu->addSeparator();
+        }
+    }
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, 0, 638, height);
+    return height;
+}
 
 QRect cellRect(int i)
 {
@@ -55,12 +86,18 @@ void addControls(QWidget* window)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The program's font: 12 pixels, naming the fonts that hold Chinese.
     QFont font = QApplication::font();
     font.setPixelSize(12);
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"), font.family()});
     QApplication::setFont(font);
     QWidget window;
-    window.resize(638, 384);
-    addControls(&window);
+    const int menuHeight = addMenuBar(&window);
+    window.resize(638, 384 + menuHeight);
+    auto* content = new QWidget(&window);
+    content->setGeometry(0, menuHeight, 638, 384);
+    addControls(content);
     window.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();

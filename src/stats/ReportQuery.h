@@ -30,4 +30,10 @@ ReportQueryResult QueryReportForRange(RecordSet& records, const QString& employe
 // Every record of `employee`, one row per record.
 ReportQueryResult QueryReportAllRecords(RecordSet& records, const QString& employee);
 
+// The beginning of the report of every record of `employee`, read without reading every record:
+// the day count and the count of each category as the database counts them, and the oldest
+// `firstRows` rows. The store holds one record a day per employee, so these are the first rows,
+// counts and day count of QueryReportAllRecords's model.
+ReportQueryResult QueryReportAllRecordsStart(RecordSet& records, const QString& employee, int firstRows);
+
 } // namespace vantrel

@@ -91,25 +91,58 @@ void drawPicture(QPainter& painter, int left, int top, int height, const QPixmap
 } // namespace
 
 ReportSheet::ReportSheet()
-    : m_font(fontOfSize(TextPointSize)), m_boldFont(fontOfSize(TextPointSize, true)),
-      m_nameFont(fontOfSize(NamePointSize, true)), m_latinFont(QStringLiteral("Arial"), TextPointSize)
+    : m_data(std::make_shared<Data>()), m_font(fontOfSize(TextPointSize)),
+      m_boldFont(fontOfSize(TextPointSize, true)), m_nameFont(fontOfSize(NamePointSize, true)),
+      m_latinFont(QStringLiteral("Arial"), TextPointSize)
 {
     m_rowHeight = std::max(QFontMetrics(m_font).height(), LegendPictureSize.height()) + 2 * CellPadding;
     m_headerHeight = HeaderRowHeight + RuleRowHeight;
 }
 
 ReportSheet::ReportSheet(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
-                         const QString& pictureFolder)
+                         const QString& pictureFolder, ReportCompletion completion)
     : ReportSheet()
 {
-    m_model = model;
+    m_data->model = model;
+    if (completion && model.rows.size() < model.dayCount) {
+        m_data->completion = std::move(completion);
+        m_data->whole = false;
+    }
     m_employee = employee;
     m_captions = captions;
     m_pictureFolder = pictureFolder;
-    m_dayRows = int(model.rows.size());
+}
+
+bool ReportSheet::complete(QString* error) const
+{
+    Data& data = *m_data;
+    if (data.completion) {
+        const ReportCompletion completion = std::move(data.completion);
+        data.completion = nullptr;
+        ReportModel read;
+        if (completion(&read, &data.completionError)) {
+            data.model = read;
+            data.whole = true;
+            data.shownRemarks.clear();
+        }
+    }
+    if (error)
+        *error = data.completionError;
+    return data.completionError.isEmpty();
+}
+
+int ReportSheet::dayRowCount() const
+{
+    // A model read in part counts its days; a whole one lists each day.
+    return m_data->whole ? int(m_data->model.rows.size()) : m_data->model.dayCount;
+}
+
+int ReportSheet::blankRowCount() const
+{
     // Below the first row stand at least as many rows as there are categories; a report without
     // days has a blank first row and one more blank row, as the page has.
-    m_blankRows = m_dayRows == 0 ? LegendCount + 2 : std::max(0, LegendCount + 1 - m_dayRows);
+    const int days = dayRowCount();
+    return days == 0 ? LegendCount + 2 : std::max(0, LegendCount + 1 - days);
 }
 
 int ReportSheet::rowAt(int y) const
@@ -121,7 +154,11 @@ int ReportSheet::rowAt(int y) const
 
 const ReportRow* ReportSheet::dayRow(int row) const
 {
-    return row >= 0 && row < m_dayRows ? &m_model.rows[row] : nullptr;
+    if (row < 0 || row >= dayRowCount())
+        return nullptr;
+    if (row >= m_data->model.rows.size())
+        complete();
+    return row < m_data->model.rows.size() ? &m_data->model.rows[row] : nullptr;
 }
 
 QString ReportSheet::captionOf(const ReportRow& day) const
@@ -153,10 +190,11 @@ QString ReportSheet::shownRemark(int row) const
     const ReportRow* day = dayRow(row);
     if (!day)
         return {};
-    auto known = m_shownRemarks.constFind(row);
-    if (known == m_shownRemarks.cend())
-        known = m_shownRemarks.insert(
-            row, oneLineRemark(day->remark, QFontMetrics(m_font), RemarkWidth - 2 * CellPadding));
+    QHash<int, QString>& shown = m_data->shownRemarks;
+    auto known = shown.constFind(row);
+    if (known == shown.cend())
+        known = shown.insert(row,
+                             oneLineRemark(day->remark, QFontMetrics(m_font), RemarkWidth - 2 * CellPadding));
     return *known;
 }
 
@@ -292,7 +330,7 @@ void ReportSheet::paintSummary(QPainter& painter) const
     painter.setFont(m_boldFont);
     painter.setPen(TotalRed);
     painter.drawText(QRect(left + 14, y, SummaryWidth - 20, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("总计(%1天)").arg(m_model.dayCount));
+                     QStringLiteral("总计(%1天)").arg(m_data->model.dayCount));
     y += 2 * lineHeight;
 
     // One line a category: its caption and its count in bold, red above zero.
@@ -303,7 +341,7 @@ void ReportSheet::paintSummary(QPainter& painter) const
         QRect used;
         painter.drawText(QRect(left, y, SummaryWidth - 8, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          caption, &used);
-        const int count = m_model.counts[std::size_t(n - 1)];
+        const int count = m_data->model.counts[std::size_t(n - 1)];
         painter.setFont(m_boldFont);
         painter.setPen(count > 0 ? TotalRed : QColor(Qt::black));
         painter.drawText(QRect(used.right() + 1, y, SummaryWidth, lineHeight),

@@ -36,15 +36,31 @@ ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
 }
 
 void ReportView::showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
-                            const QString& pictureFolder)
+                            const QString& pictureFolder, ReportCompletion completion)
 {
-    m_sheet = ReportSheet(model, employee, captions, pictureFolder);
+    m_sheet = ReportSheet(model, employee, captions, pictureFolder, std::move(completion));
     m_hasReport = true;
     m_anchorRow = m_selectedFirst = m_selectedLast = -1;
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+bool ReportView::completeReport(QString* error)
+{
+    if (m_sheet.isComplete())
+        return m_sheet.complete(error);
+    const bool read = m_sheet.complete(error);
+    // The whole model may list other days than were counted when a writer came in between.
+    updateScrollBars();
+    viewport()->update();
+    return read;
+}
+
+int ReportView::firstScreenRows() const
+{
+    return viewport()->height() / m_sheet.rowHeight() + 1;
 }
 
 void ReportView::updateScrollBars()

@@ -23,8 +23,13 @@ public:
     explicit ReportView(QWidget* parent = nullptr);
 
     // Shows the report; `pictureFolder` holds the legend pictures. Starts at the top, nothing selected.
+    // With a completion, `model` may hold its first rows only (see ReportSheet).
     void showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
-                    const QString& pictureFolder);
+                    const QString& pictureFolder, ReportCompletion completion = {});
+    // Reads the rest of a report shown in part; false with the reason when reading fails.
+    bool completeReport(QString* error);
+    // How many rows the first screen of a report shows at most.
+    int firstScreenRows() const;
     bool hasReport() const { return m_hasReport; }
     const ReportSheet& sheet() const { return m_sheet; }
 

@@ -17,8 +17,10 @@
 #include "stats/ReportExport.h"
 #include "stats/ReportExportFlow.h"
 #include "stats/ReportPage.h"
+#include "stats/ReportPageWriter.h"
 #include "stats/ReportView.h"
 #include "store/DateText.h"
+#include "store/RecordSet.h"
 #include "store/StoredValues.h"
 
 #include <QComboBox>
@@ -104,6 +106,8 @@ StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_own
     m_view = new ReportView(this);
     Place(m_view, QStringLiteral("超文本浏览框1"), ViewGeometry);
     buildPanel();
+    m_pageWriter =
+        new ReportPageWriter([this](const QString& text) { platform::showNotice(this, text); }, this);
     connectEvents();
     startUp();
     if (AttendanceBook* book = owner.book()) {
@@ -291,26 +295,39 @@ void StatsWindow::reportForRange(const QDate& start, const QDate& end)
 
 bool StatsWindow::reportAllRecords()
 {
-    const ReportQueryResult result = QueryReportAllRecords(m_owner.records(), SelectedEmployee);
+    // The counts and the first screen's rows are read at once, the other rows after the first
+    // screen is painted, so the wait does not grow with the rows out of sight.
+    RecordSet& records = m_owner.records();
+    const ReportQueryResult result =
+        QueryReportAllRecordsStart(records, SelectedEmployee, m_view->firstScreenRows());
     if (!result.ok)
         return readFailed(result.error);
     if (result.recordCount <= 0)
         return false;
     m_lastReport = [this] { reportAllRecords(); };
     m_shownFirst = m_shownLast = QDate(); // from the first stored day to the last
-    renderReport(result.model);
+    renderReport(result.model, [&records, employee = SelectedEmployee](ReportModel* model, QString* error) {
+        ReportQueryResult whole = QueryReportAllRecords(records, employee);
+        *model = std::move(whole.model);
+        *error = whole.error;
+        return whole.ok;
+    });
     return true;
 }
 
-void StatsWindow::renderReport(const ReportModel& model)
+void StatsWindow::renderReport(const ReportModel& model, ReportCompletion completion)
 {
-    // The page file is written for browsers and the help page; the view draws from the data.
-    const LegendCaptions captions = legendCaptions();
-    QString error;
-    if (!WriteReportPage(DataFolder, BuildReportPage(model, DisplayText(SelectedEmployee), captions), &error))
-        platform::showNotice(this, QStringLiteral("报表文件无法写入:\n") + DataFolder + ReportFileName +
-                                       u'\n' + error);
-    m_view->showReport(model, DisplayText(SelectedEmployee), captions, DataFolder);
+    // The view draws from the data; the page file is written for browsers and the help page
+    // once the first screen has been painted.
+    m_view->showReport(model, DisplayText(SelectedEmployee), legendCaptions(), DataFolder,
+                       std::move(completion));
+    m_pageWriter->schedule(m_view->sheet(), DataFolder);
+}
+
+void StatsWindow::closeEvent(QCloseEvent* event)
+{
+    m_pageWriter->writePending();
+    QWidget::closeEvent(event);
 }
 
 void StatsWindow::resetPeriodFaces()

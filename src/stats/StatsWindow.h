@@ -4,6 +4,7 @@
 // with the period buttons across the top, the date-choice panel, and saving and printing.
 
 #include "stats/ReportPeriods.h"
+#include "stats/ReportSheet.h"
 
 #include <QDate>
 #include <QPixmap>
@@ -21,6 +22,7 @@ namespace vantrel
 
 class FaceButton;
 class MainWindow;
+class ReportPageWriter;
 class ReportView;
 class UpDownSpinner;
 struct ReportModel;
@@ -63,13 +65,16 @@ public:
     void monthReport();
     void fillMonthList();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildButtonRow();
     void buildPanel();
     void connectEvents();
     void startUp();
 
-    void renderReport(const ReportModel& model);
+    void renderReport(const ReportModel& model, ReportCompletion completion = {});
     void resetPeriodFaces();
     void selectFace(FaceButton* button);
     void reportPeriod(Period period, FaceButton* button);
@@ -86,6 +91,7 @@ private:
     FaceButton* m_pictureButton = nullptr;
     FaceButton* m_exportButton = nullptr;
     ReportView* m_view = nullptr;
+    ReportPageWriter* m_pageWriter = nullptr;
     QFrame* m_panel = nullptr;
     QComboBox* m_monthList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
@@ -65,8 +66,10 @@ void key(SheetWindow* sheet, int keyCode, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(sheet->view(), Qt::Key(keyCode), modifiers);
 }
 
+// The statistics page as written once the posted events (its paint, then the page) are handled.
 QByteArray reportBytes()
 {
+    QCoreApplication::sendPostedEvents();
     QFile file(DataFolder + ReportFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -110,6 +110,50 @@ private slots:
         QCOMPARE(result.model.counts, (CategoryCounts{0, 0, 0, 0, 0, 0, 0, 1}));
     }
 
+    // The start of "所有记录" (counted by the database, first rows only) agrees with the whole
+    // report for any status texts, the separator the count joins them with included.
+    void allRecordsStartAgreesWithTheWholeReport_data()
+    {
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("firstRows");
+        QTest::newRow("usual") << QStringList{"1", "2", "2", "0", "8", "5"} << 3;
+        QTest::newRow("odd texts") << QStringList{" 3", "03", "9", "8.5", "", "2abc", "３", "-1"} << 2;
+        QTest::newRow("separator inside") << QStringList{QStringLiteral("1\x1f"
+                                                                        "2"),
+                                                         "1", QStringLiteral("\x1f"), "4"}
+                                          << 1;
+        QTest::newRow("more rows asked than stored") << QStringList{"7", "6"} << 10;
+        QTest::newRow("no records") << QStringList{} << 5;
+    }
+
+    void allRecordsStartAgreesWithTheWholeReport()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(int, firstRows);
+        const QString name = QStringLiteral("小张");
+        QDate day(2015, 3, 1);
+        for (const QString& status : statuses) {
+            addRecord(name, day.toString(QStringLiteral("yyyy/MM/dd")), status,
+                      status + QStringLiteral("备注"));
+            day = day.addDays(1);
+        }
+        addRecord(QStringLiteral("小李"), QStringLiteral("2015/03/01"), QStringLiteral("1"));
+
+        const ReportQueryResult whole = QueryReportAllRecords(m_db->records(), name);
+        const ReportQueryResult start = QueryReportAllRecordsStart(m_db->records(), name, firstRows);
+        QVERIFY2(start.ok, qPrintable(start.error));
+        QVERIFY(!m_db->records().isOpen());
+        QCOMPARE(start.recordCount, whole.recordCount);
+        QCOMPARE(start.model.dayCount, whole.model.dayCount);
+        QCOMPARE(start.model.counts, whole.model.counts);
+        QCOMPARE(start.model.rows.size(), std::min<qsizetype>(firstRows, whole.model.rows.size()));
+        for (qsizetype i = 0; i < start.model.rows.size(); ++i) {
+            QCOMPARE(start.model.rows[i].dateKey, whole.model.rows[i].dateKey);
+            QCOMPARE(start.model.rows[i].statusCode, whole.model.rows[i].statusCode);
+            QCOMPARE(start.model.rows[i].remark, whole.model.rows[i].remark);
+        }
+    }
+
     void noRecords()
     {
         addMarchRecords();
@@ -154,9 +198,12 @@ private slots:
     {
         QSqlQuery q(m_db->connection().database());
         QVERIFY(q.exec(QStringLiteral("drop table who")));
-        const ReportQueryResult result = QueryReportAllRecords(m_db->records(), QStringLiteral("小张"));
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        for (const ReportQueryResult& result :
+             {QueryReportAllRecords(m_db->records(), QStringLiteral("小张")),
+              QueryReportAllRecordsStart(m_db->records(), QStringLiteral("小张"), 5)}) {
+            QVERIFY(!result.ok);
+            QVERIFY(!result.error.isEmpty());
+        }
     }
 };
 

@@ -103,6 +103,42 @@ private slots:
     }
 
     // The page's columns, the date and weekday on one line, blank rows for a short report.
+    // A report shown from its first rows reads the rest once, when a row beyond them is needed,
+    // and then lists the whole model's days; a failed read leaves those rows blank.
+    void readsTheRestOnFirstNeed()
+    {
+        const ReportModel whole = modelOfDays(500, QStringLiteral("备注"));
+        ReportModel start = whole;
+        start.rows.resize(30);
+        for (const bool fails : {false, true}) {
+            int reads = 0;
+            ReportView view;
+            view.resize(ViewSize);
+            view.showReport(start, Employee, captions(), m_dir.path() + u'/',
+                            [&](ReportModel* model, QString* error) {
+                                ++reads;
+                                *model = whole;
+                                *error = fails ? QStringLiteral("磁盘错误") : QString();
+                                return !fails;
+                            });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.viewport()->repaint();
+            QCOMPARE(reads, 0);
+            QCOMPARE(view.sheet().rowCount(), 500);
+            view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+            view.viewport()->repaint();
+            QCOMPARE(view.lastPaintedRow(), 499);
+            QCOMPARE(reads, 1);
+            QCOMPARE(view.sheet().remark(499), fails ? QString() : QStringLiteral("备注"));
+            QCOMPARE(view.sheet().rowCount(), 500);
+            QString error;
+            QCOMPARE(view.completeReport(&error), !fails);
+            QCOMPARE(error, fails ? QStringLiteral("磁盘错误") : QString());
+            QCOMPARE(reads, 1);
+        }
+    }
+
     void laysOutThePageColumns()
     {
         QCOMPARE(ReportSheet::Width, 70 + 8 + 180 + 100 + 100 + 271 + 140);

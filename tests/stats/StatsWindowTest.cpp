@@ -6,10 +6,12 @@
 #include "stats/AnchorControl.h"
 #include "stats/FaceButton.h"
 #include "stats/ReportPage.h"
+#include "stats/ReportQuery.h"
 #include "stats/ReportView.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
@@ -50,8 +52,11 @@ QString reportFile()
     return DataFolder + ReportFileName;
 }
 
+// The report file as written once the window has handled its posted events: the page is written
+// after the report's first screen has been painted.
 QByteArray reportBytes()
 {
+    QCoreApplication::sendPostedEvents();
     QFile file(reportFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -314,6 +319,57 @@ private slots:
         stats->periodButton(7)->click();
         QCOMPARE(reportedDays(), QStringList{QStringLiteral("2015/03/02")});
         QCOMPARE(stats->windowTitle(), QStringLiteral("小张 - 统计信息"));
+    }
+
+    // "所有记录" shows its counts and first screen at once; the other rows are read and the page
+    // file written after the paint, the same bytes as the whole report gives.
+    void allRecordsPageFollowsTheFirstScreen()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        constexpr int Days = 400;
+        for (int i = 0; i < Days; ++i) {
+            const QDate day = QDate(2014, 1, 1).addDays(i);
+            app.exec(
+                QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)"),
+                {Employee, day.toString(QStringLiteral("yyyy/MM/dd")), QString::number(i % 10),
+                 i % 7 ? QString() : QStringLiteral("<b>备注</b>"),
+                 day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
+        }
+        StatsWindow* stats = openStats(app);
+        const QByteArray monthPage = reportBytes();
+        stats->periodButton(7)->click();
+        const ReportSheet& sheet = stats->view()->sheet();
+        QVERIFY(!sheet.isComplete());
+        QCOMPARE(sheet.dayRowCount(), Days);
+        QVERIFY(sheet.model().rows.size() < Days);
+        const ReportModel whole = QueryReportAllRecords(app.window().records(), Employee).model;
+        QCOMPARE(sheet.model().counts, whole.counts);
+        QFile page(reportFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), monthPage);
+
+        const QByteArray expected = ReportPageBytes(BuildReportPage(whole, Employee, sheet.captions()));
+        QCOMPARE(reportBytes(), expected);
+        QVERIFY(stats->view()->sheet().isComplete());
+        QCOMPARE(stats->view()->sheet().model().rows.size(), Days);
+        QVERIFY(app.messageBox.shown.isEmpty());
+
+        // A page that cannot be written is still reported, after the paint.
+        app.files.failingPrefixes.append(DataFolder);
+        stats->periodButton(1)->click();
+        QVERIFY(app.messageBox.shown.isEmpty());
+        reportBytes();
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY(app.messageBox.shown.first().text.startsWith(QStringLiteral("报表文件无法写入:\n")));
+
+        // Closing the window writes a page still waiting.
+        app.files.failingPrefixes.clear();
+        stats->periodButton(7)->click();
+        stats->close();
+        QFile closed(reportFile());
+        QVERIFY(closed.open(QIODevice::ReadOnly));
+        QCOMPARE(closed.readAll(), expected);
     }
 
     void reportAreaFollowsTheWindowSize()
