@@ -266,6 +266,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachSummary(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);
+    FitFileMenuToBook(*this);
     return true;
 }
 

@@ -64,19 +64,6 @@ void reportDailyBackup(MainWindow& window, const BackupOutcome& outcome)
                                           .arg(outcome.error));
 }
 
-void startDailyBackup(MainWindow& window)
-{
-    if (isOnServer(window))
-        return;
-    auto outcome = std::make_shared<BackupOutcome>();
-    const QString source = DatabasePath;
-    const QString folder = BackupFolderOf(DataFolder);
-    const QDateTime now = platform::Clock::currentDateTime();
-    BackupWorkerOf(window).run(
-        [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
-        [&window, outcome] { reportDailyBackup(window, *outcome); });
-}
-
 void openRestoreWindow(MainWindow& window)
 {
     if (refusedOnServer(window))
@@ -91,6 +78,19 @@ BackupWorker& BackupWorkerOf(MainWindow& window)
 {
     auto* worker = window.findChild<BackupWorker*>(WorkerName, Qt::FindDirectChildrenOnly);
     return worker ? *worker : *new BackupWorker(&window);
+}
+
+void StartDailyBackup(MainWindow& window)
+{
+    if (isOnServer(window))
+        return;
+    auto outcome = std::make_shared<BackupOutcome>();
+    const QString source = DatabasePath;
+    const QString folder = BackupFolderOf(DataFolder);
+    const QDateTime now = platform::Clock::currentDateTime();
+    BackupWorkerOf(window).run(
+        [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
+        [&window, outcome] { reportDailyBackup(window, *outcome); });
 }
 
 void BackupNow(MainWindow& window)
@@ -137,7 +137,7 @@ void AttachFileMenu(MainWindow& window)
     connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
     // A book on a server is backed up by the server's keeper, not copied file by file.
     if (window.connection().engine() == StoreEngine::Sqlite)
-        startDailyBackup(window);
+        StartDailyBackup(window);
 }
 
 void AttachHelpMenu(MainWindow& window)

@@ -15,6 +15,9 @@ void AttachHelpMenu(MainWindow& window);
 // The thread the window's backups, checks and restores run on (made by AttachFileMenu).
 BackupWorker& BackupWorkerOf(MainWindow& window);
 
+// Starts the backup of the day of the local database file (none for a book on a server).
+void StartDailyBackup(MainWindow& window);
+
 // Copies the database into the backup folder now, with a busy indicator, and tells the user the
 // new file's name or why there is none.
 void BackupNow(MainWindow& window);

@@ -36,10 +36,7 @@ ServerAddress startingAddress(MainWindow& window)
 {
     if (LiveLink* link = LiveLinkOf(window))
         return link->address();
-    std::optional<ServerAddress> saved;
-    if (!window.places().configFolder.isEmpty())
-        LoadServerAddress(ServerSettingsFile(window.places().configFolder), &saved, nullptr);
-    return saved.value_or(ServerAddress{});
+    return LastServerAddress(window.places().configFolder);
 }
 
 } // namespace

@@ -5,11 +5,10 @@
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
 #include "server/LiveLink.h"
+#include "server/ServerMenu.h"
 #include "server/ServerUrl.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenuBar>
 
 namespace vantrel
 {
@@ -36,15 +35,6 @@ void applyChange(MainWindow& window, const ChangeNotice& notice)
         ReloadWindows(window); // the roster or the welcome settings
 }
 
-// Backups and restores copy the local database file, which a server book does not use.
-void disableFileCopies(MainWindow& window)
-{
-    for (const QString& name : {QStringLiteral("actionBackupNow"), QStringLiteral("actionRestore")}) {
-        if (auto* action = window.menuBar()->findChild<QAction*>(name))
-            action->setEnabled(false);
-    }
-}
-
 } // namespace
 
 QString ConnectedStatusText(const ServerAddress& address)
@@ -62,10 +52,16 @@ LiveLink* LiveLinkOf(MainWindow& window)
     return window.findChild<LiveLink*>(LinkName, Qt::FindDirectChildrenOnly);
 }
 
+void StopLiveUpdates(MainWindow& window)
+{
+    delete LiveLinkOf(window);
+    showStatus(window, QString(), false);
+}
+
 void StartLiveUpdates(MainWindow& window, const ServerAddress& address)
 {
     delete LiveLinkOf(window);
-    disableFileCopies(window);
+    FitFileMenuToBook(window);
     auto* link = new LiveLink(window.connection(), address, &window);
     link->setObjectName(LinkName);
     QObject::connect(link, &LiveLink::changed, &window,

@@ -15,6 +15,9 @@ class MainWindow;
 // any earlier one, and shows the server in the status area.
 void StartLiveUpdates(MainWindow& window, const ServerAddress& address);
 
+// Ends the live link and empties the status area (the book is let go of).
+void StopLiveUpdates(MainWindow& window);
+
 // The live link of the window's server book; null while the book is the local file.
 LiveLink* LiveLinkOf(MainWindow& window);
 

@@ -6,6 +6,7 @@
 #include "server/MigrationMenu.h"
 #include "server/ServerRefusal.h"
 #include "server/ServerSession.h"
+#include "server/ServerSettings.h"
 #include "store/SqlSupport.h"
 
 #include <QCheckBox>
@@ -46,10 +47,9 @@ MigrationWindow::MigrationWindow(MainWindow& window)
 
     m_port->setObjectName(QStringLiteral("portEdit"));
     m_port->setRange(1, HighestPort);
-    m_port->setValue(DefaultServerPort);
     m_password->setEchoMode(QLineEdit::Password);
     m_tls->setObjectName(QStringLiteral("tlsCheck"));
-    m_tls->setChecked(true);
+    fill(LastServerAddress(window.places().configFolder));
 
     auto* hint = new QLabel(QStringLiteral("把本机的考勤簿（全部数据表）复制到服务器上的一个空数据库。"
                                            "本机的文件不会改动。"),
@@ -84,6 +84,15 @@ QLineEdit* MigrationWindow::addField(const QString& objectName)
     auto* field = new QLineEdit(this);
     field->setObjectName(objectName);
     return field;
+}
+
+void MigrationWindow::fill(const ServerAddress& address)
+{
+    m_host->setText(address.host);
+    m_port->setValue(address.port);
+    m_database->setText(address.database);
+    m_user->setText(address.user);
+    m_tls->setChecked(address.requireTls);
 }
 
 ServerAddress MigrationWindow::address() const

@@ -30,6 +30,8 @@ public:
     bool migrate();
 
 private:
+    // The saved server's host, port, database, user and TLS choice (never its password).
+    void fill(const ServerAddress& address);
     QLineEdit* addField(const QString& objectName);
 
     MainWindow& m_window;

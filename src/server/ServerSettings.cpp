@@ -22,6 +22,8 @@ const QString UserKey = QStringLiteral("user");
 const QString PasswordKey = QStringLiteral("password");
 const QString KeepPasswordKey = QStringLiteral("keepPassword");
 const QString RequireTlsKey = QStringLiteral("requireTls");
+// Absent in files written to open the server; false once the user went back to the local file.
+const QString OpenAtStartKey = QStringLiteral("openAtStart");
 
 QJsonObject toJson(const ServerAddress& address)
 {
@@ -58,14 +60,9 @@ QString unreadable(const QString& path, const QString& why)
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-} // namespace
-
-QString ServerSettingsFile(const QString& configFolder)
-{
-    return QDir(configFolder).filePath(FileName);
-}
-
-bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* address, QString* error)
+// Reads whichever address the file holds, with whether start-up opens it.
+bool readSettings(const QString& path, std::optional<ServerAddress>* address, bool* openAtStart,
+                  QString* error)
 {
     address->reset();
     QFile file(path);
@@ -81,7 +78,49 @@ bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* addres
     if (read.host.isEmpty() || read.database.isEmpty() || read.user.isEmpty())
         return Fail(error, unreadable(path, QStringLiteral("缺少主机、数据库或用户名")));
     *address = read;
+    *openAtStart = document.object().value(OpenAtStartKey).toBool(true);
     return true;
+}
+
+} // namespace
+
+QString ServerSettingsFile(const QString& configFolder)
+{
+    return QDir(configFolder).filePath(FileName);
+}
+
+bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* address, QString* error)
+{
+    bool openAtStart = true;
+    if (!readSettings(path, address, &openAtStart, error))
+        return false;
+    if (!openAtStart)
+        address->reset();
+    return true;
+}
+
+ServerAddress LastServerAddress(const QString& configFolder)
+{
+    std::optional<ServerAddress> saved;
+    bool openAtStart = true;
+    if (!configFolder.isEmpty())
+        readSettings(ServerSettingsFile(configFolder), &saved, &openAtStart, nullptr);
+    return saved.value_or(ServerAddress{});
+}
+
+bool ForgetServerAtStartUp(const QString& path, QString* error)
+{
+    std::optional<ServerAddress> saved;
+    bool openAtStart = true;
+    if (!readSettings(path, &saved, &openAtStart, error))
+        return false;
+    if (!saved)
+        return true;
+    saved->password.clear();
+    saved->keepPassword = false;
+    QJsonObject json = toJson(*saved);
+    json.insert(OpenAtStartKey, false);
+    return platform::Files::instance().writePrivate(path, QJsonDocument(json).toJson(), error);
 }
 
 bool SaveServerAddress(const QString& path, const ServerAddress& address, QString* error)

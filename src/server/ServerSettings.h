@@ -14,9 +14,18 @@ namespace vantrel
 // The settings file in `configFolder` (the user's config folder for the program).
 QString ServerSettingsFile(const QString& configFolder);
 
-// Reads the saved address; nothing (and true) when no address is saved. False, with a Chinese
+// Reads the address start-up opens; nothing (and true) when no address is saved or the user went
+// back to the local file. False, with a Chinese
 // sentence in `error`, when the file cannot be read or is no settings file of the program.
 bool LoadServerAddress(const QString& path, std::optional<ServerAddress>* address, QString* error);
+
+// The address saved last, also one start-up no longer opens (the first values of the forms that
+// name a server); an empty address when none can be read.
+ServerAddress LastServerAddress(const QString& configFolder);
+
+// Keeps the saved address for the forms only: start-up no longer opens it, and a kept password is
+// dropped. True, with nothing written, when no address is saved.
+bool ForgetServerAtStartUp(const QString& path, QString* error);
 
 // Writes the address through the platform's file service (whole or not at all, 0600), with the
 // password only when keepPassword is set. The folder is created when missing.

@@ -1,5 +1,7 @@
 #include "server/ServerSwitch.h"
 
+#include "app/DatabaseUpgrade.h"
+#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
@@ -9,9 +11,13 @@
 #include "platform/MessageBox.h"
 #include "server/LiveLink.h"
 #include "server/LiveUpdates.h"
+#include "server/ServerMenu.h"
 #include "server/ServerSettings.h"
 #include "server/ServerUrl.h"
 #include "store/AttendanceDb.h"
+#include "store/StoreEngine.h"
+
+#include <functional>
 
 namespace vantrel
 {
@@ -61,6 +67,28 @@ void reopen(MainWindow& window, const std::optional<ServerAddress>& before)
         StartLiveUpdates(window, *before);
 }
 
+// Lets go of the open book and opens another with `open`; when that fails the book that was open
+// is opened again. Either way the other windows but `keep` are closed and everything is read anew.
+bool replaceBook(MainWindow& window, QWidget* keep, const std::function<bool()>& open)
+{
+    LiveLink* previous = LiveLinkOf(window);
+    const std::optional<ServerAddress> before =
+        previous ? std::optional<ServerAddress>(previous->address()) : std::nullopt;
+    StopLiveUpdates(window);
+    CloseOwnedWindows(window, keep);
+    // Nothing may hold on to the old connection while it is replaced.
+    window.closeDatabase();
+    window.records().bind(window.connection());
+    window.book()->setDatabase(QSqlDatabase());
+    const bool opened = open();
+    if (!opened)
+        reopen(window, before);
+    window.records().bind(window.connection());
+    ReloadWindows(window);
+    FitFileMenuToBook(window);
+    return opened;
+}
+
 } // namespace
 
 bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* error)
@@ -93,24 +121,29 @@ bool SwitchToServer(MainWindow& window, const ServerAddress& address, QWidget* k
     });
     if (!reached)
         return Fail(error, StoreFaultText(failure));
-
-    LiveLink* previous = LiveLinkOf(window);
-    const std::optional<ServerAddress> before =
-        previous ? std::optional<ServerAddress>(previous->address()) : std::nullopt;
-    delete previous;
-    CloseOwnedWindows(window, keep);
-    // Nothing may hold on to the old connection while it is replaced.
-    window.closeDatabase();
-    window.records().bind(window.connection());
-    window.book()->setDatabase(QSqlDatabase());
-    const bool switched = window.connection().connectServer(address, &failure);
-    if (switched)
+    const bool switched = replaceBook(window, keep, [&] {
+        if (!window.connection().connectServer(address, &failure))
+            return false;
         StartLiveUpdates(window, address);
-    else
-        reopen(window, before);
-    window.records().bind(window.connection());
-    ReloadWindows(window);
+        return true;
+    });
     return switched || Fail(error, StoreFaultText(failure));
+}
+
+bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error)
+{
+    if (window.connection().engine() != StoreEngine::Postgres)
+        return Fail(error, QStringLiteral("当前打开的已经是本机的考勤数据库文件。"));
+    // The file is checked (made, upgraded) before the server book is let go of.
+    if (!CreateDatabaseIfMissing(DatabasePath, error) ||
+        !UpgradeDatabaseAtStartUp(&window, DatabasePath, DataFolder, error))
+        return false;
+    const bool switched = replaceBook(window, keep, [&] {
+        return ConnectAttendanceDb(window.connection(), window.records(), DatabasePath, error);
+    });
+    if (switched)
+        StartDailyBackup(window);
+    return switched;
 }
 
 } // namespace vantrel

@@ -1,7 +1,8 @@
 #pragma once
 
 // Opening the program's book on a server: at start-up (a saved address or --server) and from
-// 文件 → 连接服务器…. The program keeps its one connection; only its engine changes.
+// 文件 → 连接服务器…, and back to the local file (文件 → 使用本地文件). The program keeps its one connection;
+// only its engine changes.
 
 #include "store/ServerAddress.h"
 
@@ -25,5 +26,10 @@ bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* er
 // was and `error` says why in Chinese. On success the other windows but `keep` are closed,
 // everything is read anew from the server and the live link is started.
 bool SwitchToServer(MainWindow& window, const ServerAddress& address, QWidget* keep, QString* error);
+
+// Switches the program's connection from the server back to the local database file, as
+// SwitchToServer does the other way: the file is checked first, and on failure the server book
+// stays open and `error` says why in Chinese. On success the daily backup of the file is taken.
+bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error);
 
 } // namespace vantrel

@@ -283,8 +283,8 @@ private slots:
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
             {"menuFile",
-             {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "", "actionMigrateToServer",
-              "actionExportToFile", "", "actionQuit"}},
+             {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "actionUseLocalFile",
+              "", "actionMigrateToServer", "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
             {"menuSettings", {"actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},

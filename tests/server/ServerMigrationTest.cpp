@@ -2,6 +2,8 @@
 #include "platform/Service.h"
 #include "server/MigrationWindow.h"
 #include "server/ServerSession.h"
+#include "server/ServerSettings.h"
+#include "server/ServerSwitch.h"
 #include "store/AttendanceDb.h"
 #include "store/ServerSchema.h"
 #include "store/SqlSupport.h"
@@ -142,6 +144,7 @@ private slots:
     void interruptedCopyLeavesServerEmpty();
     void cancelledExportLeavesNoFile();
     void migrationWindowCopiesTheOpenBook();
+    void migrationWindowStartsFromTheSavedServer();
     void exportMenuSavesTheServerBook();
 };
 
@@ -323,6 +326,37 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     QCOMPARE(roster.value(0).toString(), QStringLiteral("赵六\r\n"));
 }
 
+// A server the user connected to before (and left for the local file) fills in the form, all but
+// the password.
+void ServerMigrationTest::migrationWindowStartsFromTheSavedServer()
+{
+    test::TestApp app;
+    ServerAddress saved;
+    saved.host = QStringLiteral("db.office.lan");
+    saved.port = 6543;
+    saved.database = QStringLiteral("考勤");
+    saved.user = QStringLiteral("clerk");
+    saved.password = QStringLiteral("secret");
+    saved.keepPassword = true;
+    saved.requireTls = false;
+    const QString settings = ServerSettingsFile(app.paths().configFolder);
+    QString error;
+    QVERIFY(SaveServerAddress(settings, saved, &error));
+    QVERIFY(ForgetServerAtStartUp(settings, &error));
+    QVERIFY(app.start());
+
+    app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"))->trigger();
+    auto* window = app.window().findChild<MigrationWindow*>(QStringLiteral("MigrationWindow"));
+    QVERIFY(window);
+    const ServerAddress shown = window->address();
+    QCOMPARE(shown.host, saved.host);
+    QCOMPARE(shown.port, saved.port);
+    QCOMPARE(shown.database, saved.database);
+    QCOMPARE(shown.user, saved.user);
+    QCOMPARE(shown.requireTls, false);
+    QVERIFY(shown.password.isEmpty());
+}
+
 void ServerMigrationTest::exportMenuSavesTheServerBook()
 {
     test::TestApp app;
@@ -331,8 +365,8 @@ void ServerMigrationTest::exportMenuSavesTheServerBook()
     platform::ScopedReplacement<platform::ProgressDialog> replaced(&progress);
     const auto server = newBookDatabase(QStringLiteral("export_menu"));
     QVERIFY(server);
-    StoreFailure failure;
-    QVERIFY2(app.window().connection().connectServer(m_lastAddress, &failure), qPrintable(failure.detail));
+    QString error;
+    QVERIFY2(SwitchToServer(app.window(), m_lastAddress, nullptr, &error), qPrintable(error));
     const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
     app.fileDialog.nextPath = path;
 

@@ -1,3 +1,6 @@
+#include "app/GlobalState.h"
+#include "backup/BackupFolder.h"
+#include "backup/BackupNames.h"
 #include "calendar/CalendarFixture.h"
 #include "model/AttendanceBook.h"
 #include "server/ConnectServerWindow.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -41,6 +45,27 @@ ConnectServerWindow* openConnectWindow(TestApp& app)
     action->trigger();
     return app.window().findChild<ConnectServerWindow*>();
 }
+
+QAction* fileAction(TestApp& app, const QString& name)
+{
+    return app.window().findChild<QAction*>(name);
+}
+
+// The 文件 items that depend on where the book is, enabled ones first.
+QStringList enabledBookItems(TestApp& app)
+{
+    QStringList enabled;
+    for (const char* name : {"actionBackupNow", "actionRestore", "actionMigrateToServer",
+                             "actionUseLocalFile", "actionExportToFile"}) {
+        QAction* action = fileAction(app, QLatin1String(name));
+        if (action && action->isEnabled())
+            enabled.append(QLatin1String(name));
+    }
+    return enabled;
+}
+
+const QStringList LocalFileItems = {"actionBackupNow", "actionRestore", "actionMigrateToServer"};
+const QStringList ServerItems = {"actionUseLocalFile", "actionExportToFile"};
 
 void fillIn(ConnectServerWindow& dialog, const ServerAddress& address)
 {
@@ -105,6 +130,7 @@ private slots:
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
         QVERIFY(LiveLinkOf(app.window()));
         QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+        QCOMPARE(enabledBookItems(app), ServerItems);
         QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
         QVERIFY(app.messageBox.shown.isEmpty());
     }
@@ -209,6 +235,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+        QCOMPARE(enabledBookItems(app), LocalFileItems);
         ConnectServerWindow* dialog = openConnectWindow(app);
         QVERIFY(dialog);
         ServerAddress chosen = address;
@@ -221,6 +248,7 @@ private slots:
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
         QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QPSQL"));
         QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+        QCOMPARE(enabledBookItems(app), ServerItems);
 
         std::optional<ServerAddress> saved;
         QString error;
@@ -249,6 +277,73 @@ private slots:
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
         QCOMPARE(SelectedEmployee, Employee);
         QVERIFY(!QFile::exists(ServerSettingsFile(app.paths().configFolder)));
+        QString error;
+        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+    }
+
+    // 使用本地文件 reopens the local file as start-up would, and the next start stays there; the
+    // address is kept for the forms, without its password.
+    void usingTheLocalFileForgetsTheServer()
+    {
+        TestApp app;
+        const QString settings = ServerSettingsFile(app.paths().configFolder);
+        ServerAddress saved = address;
+        saved.password = QStringLiteral("pw-本机");
+        saved.keepPassword = true;
+        QString error;
+        QVERIFY(SaveServerAddress(settings, saved, &error));
+        QVERIFY2(app.start(&error), qPrintable(error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QPointer<ConnectServerWindow> dialog = openConnectWindow(app);
+        QVERIFY(dialog);
+
+        fileAction(app, QStringLiteral("actionUseLocalFile"))->trigger();
+        QVERIFY2(app.messageBox.shown.isEmpty(), qPrintable(app.messageBox.shown.value(0).text));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+        QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QSQLITE"));
+        QVERIFY(!LiveLinkOf(app.window()));
+        QVERIFY(app.window().statusLabel()->text().isEmpty());
+        QCOMPARE(enabledBookItems(app), LocalFileItems);
+        QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(DataFolder)).size(), 1, ReconnectMs);
+        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+
+        std::optional<ServerAddress> opened;
+        QVERIFY(LoadServerAddress(settings, &opened, &error));
+        QVERIFY(!opened);
+        const ServerAddress kept = LastServerAddress(app.paths().configFolder);
+        QCOMPARE(kept.database, address.database);
+        QVERIFY(kept.password.isEmpty());
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(file.readAll()).contains(saved.password));
+        QVERIFY(app.restart(&error));
+        QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+    }
+
+    // The local file cannot be opened: the user is told and the server book stays open.
+    void aLocalFileThatCannotOpenKeepsTheServer()
+    {
+        TestApp app;
+        StartupPaths paths = app.paths();
+        paths.server = address;
+        app.setPaths(paths);
+        QVERIFY(app.start());
+        QFile file(app.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+
+        fileAction(app, QStringLiteral("actionUseLocalFile"))->trigger();
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        const QString told = app.messageBox.shown.first().text;
+        QVERIFY2(told.contains(QStringLiteral("无法改用本机")) && told.contains(QStringLiteral("仍然打开")),
+                 qPrintable(told));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QVERIFY(LiveLinkOf(app.window()));
+        QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+        QCOMPARE(enabledBookItems(app), ServerItems);
         QString error;
         QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
     }
