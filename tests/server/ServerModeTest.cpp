@@ -94,6 +94,15 @@ class ServerModeTest : public QObject
         return away;
     }
 
+    // Starts the program on this case's server database, named on the command line.
+    bool startOnServer(TestApp& app) const
+    {
+        StartupPaths paths = app.paths();
+        paths.server = address;
+        app.setPaths(paths);
+        return app.start();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -326,10 +335,7 @@ private slots:
     void aLocalFileThatCannotOpenKeepsTheServer()
     {
         TestApp app;
-        StartupPaths paths = app.paths();
-        paths.server = address;
-        app.setPaths(paths);
-        QVERIFY(app.start());
+        QVERIFY(startOnServer(app));
         QFile file(app.databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(4096, 'x'));
@@ -352,10 +358,7 @@ private slots:
     void theCalendarShowsAnotherPcsDay()
     {
         TestApp app;
-        StartupPaths paths = app.paths();
-        paths.server = address;
-        app.setPaths(paths);
-        QVERIFY(app.start());
+        QVERIFY(startOnServer(app));
         test::chooseEmployee(app, Employee);
         QLabel* cell = test::cellOfDay(Day.day());
         QVERIFY(cell);
@@ -375,10 +378,7 @@ private slots:
     void theStatusAreaFollowsTheConnection()
     {
         TestApp app;
-        StartupPaths paths = app.paths();
-        paths.server = address;
-        app.setPaths(paths);
-        QVERIFY(app.start());
+        QVERIFY(startOnServer(app));
         LiveLinkOf(app.window())->setRetryInterval(100);
         test::chooseEmployee(app, Employee);
 
