@@ -29,6 +29,7 @@ namespace
 
 constexpr int LiveMs = 1000;
 constexpr int ReconnectMs = 15000;
+constexpr int BackupMs = 15000;
 const QString Employee = QStringLiteral("小张");
 const QDate Day(2015, 3, 11); // in the month the test clock shows
 
@@ -315,7 +316,7 @@ private slots:
         QVERIFY(app.window().statusLabel()->text().isEmpty());
         QCOMPARE(enabledBookItems(app), LocalFileItems);
         QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(DataFolder)).size(), 1, ReconnectMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(DataFolder)).size(), 1, BackupMs);
         QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
 
         std::optional<ServerAddress> opened;
@@ -327,6 +328,10 @@ private slots:
         QFile file(settings);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!QString::fromUtf8(file.readAll()).contains(saved.password));
+        ConnectServerWindow* form = openConnectWindow(app);
+        QVERIFY(form);
+        QCOMPARE(form->hostEdit()->text(), address.host);
+        QVERIFY(form->passwordEdit()->text().isEmpty());
         QVERIFY(app.restart(&error));
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
     }
