@@ -272,9 +272,12 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
 
 bool MainWindow::openDatabase(QString* error)
 {
-    return CreateDatabaseIfMissing(DatabasePath, error) &&
-           UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, error) &&
-           ConnectAttendanceDb(m_connection, m_records, DatabasePath, error);
+    // Callers that only need to know whether it worked pass no error; the steps below want one.
+    QString ignored;
+    QString* reason = error ? error : &ignored;
+    return CreateDatabaseIfMissing(DatabasePath, reason) &&
+           UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, reason) &&
+           ConnectAttendanceDb(m_connection, m_records, DatabasePath, reason);
 }
 
 void MainWindow::closeDatabase()
