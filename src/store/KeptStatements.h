@@ -27,6 +27,7 @@ public:
     KeptStatements& operator=(const KeptStatements&) = delete;
 
     // The statement for `sql` on `db`, prepared on first use; null, with the error, when it cannot be.
+    // It stays valid until the next prepared(), forget() or clear().
     QSqlQuery* prepared(const QSqlDatabase& db, const QString& sql, QSqlError* error);
     // Drops the statement for `sql` after it failed, so that its next use prepares it afresh.
     void forget(const QString& sql);
