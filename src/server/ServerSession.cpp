@@ -10,12 +10,7 @@ namespace vantrel
 ServerSession::ServerSession(const ServerAddress& address) : m_name(newName())
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(address.host);
-    db.setPort(address.port);
-    db.setDatabaseName(address.database);
-    db.setUserName(address.user);
-    db.setPassword(address.password);
-    db.setConnectOptions(ServerConnectOptions(address));
+    SetServerAddress(db, address);
 }
 
 ServerSession::ServerSession(const QSqlDatabase& other) : m_name(newName())

@@ -1,6 +1,7 @@
 #include "store/DayStore.h"
 
 #include "store/DateText.h"
+#include "store/KeptStatements.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/StoreEngine.h"
@@ -21,17 +22,24 @@ constexpr int HighestStatus = 8;
 // What an upsert does to a stored day, by which values the change carries.
 enum UpsertShape { KeepBoth = 0, SetStatus = 1, SetRemark = 2, SetBoth = 3, ShapeCount = 4 };
 
-QString upsertSql(int shape)
+const QString& upsertSql(int shape)
 {
-    static const std::array<const char*, ShapeCount> updates = {
-        "NOTHING",
-        "UPDATE SET myinfo=excluded.myinfo, mytime=excluded.mytime",
-        "UPDATE SET beizhu=excluded.beizhu",
-        "UPDATE SET myinfo=excluded.myinfo, beizhu=excluded.beizhu, mytime=excluded.mytime",
-    };
-    return QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, ?) "
-                          "ON CONFLICT(myname, mydate) DO ") +
-           QLatin1String(updates.at(std::size_t(shape)));
+    static const std::array<QString, ShapeCount> statements = [] {
+        static const std::array<const char*, ShapeCount> updates = {
+            "NOTHING",
+            "UPDATE SET myinfo=excluded.myinfo, mytime=excluded.mytime",
+            "UPDATE SET beizhu=excluded.beizhu",
+            "UPDATE SET myinfo=excluded.myinfo, beizhu=excluded.beizhu, mytime=excluded.mytime",
+        };
+        std::array<QString, ShapeCount> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] =
+                QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, "
+                               "?) ON CONFLICT(myname, mydate) DO ") +
+                QLatin1String(updates.at(i));
+        return made;
+    }();
+    return statements.at(std::size_t(shape));
 }
 
 int shapeOf(const DayChange& change)
@@ -70,7 +78,7 @@ const DayTexts& textsOf(const QDate& day, QHash<qint64, DayTexts>* made)
     return *found;
 }
 
-// Each shape's statement, prepared once per batch.
+// Each shape's statement, prepared once per batch where the connection keeps none (KeptStatements.h).
 using UpsertStatements = std::array<std::optional<QSqlQuery>, ShapeCount>;
 
 // Runs the upserts inside the caller's transaction.
@@ -83,12 +91,11 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStateme
         if (!checkChange(change, &invalid))
             return Failed(failure, StoreFault::Other, invalid);
         const int shape = shapeOf(change);
-        std::optional<QSqlQuery>& statement = statements.at(std::size_t(shape));
-        if (!statement) {
-            statement.emplace(db);
-            if (!statement->prepare(upsertSql(shape)))
-                return Failed(failure, statement->lastError());
-        }
+        QSqlError prepareError;
+        QSqlQuery* statement =
+            PreparedStatement(db, upsertSql(shape), statements.at(std::size_t(shape)), &prepareError);
+        if (!statement)
+            return Failed(failure, prepareError);
         const DayTexts& texts = textsOf(change.day, &dayTexts);
         statement->bindValue(0, change.employee);
         statement->bindValue(1, texts.dateKey);
@@ -123,21 +130,39 @@ QDate dayOfKey(QStringView key)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-} // namespace
-
-bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
+// Hands each record of the run `query` that falls in the period to `take`; false when reading failed.
+bool readRecords(QSqlQuery& query, const QHash<QString, int>& indexOf, const QDate& first, const QDate& last,
+                 const std::function<void(const PeriodRecord&)>& take)
 {
-    if (changes.isEmpty())
-        return true;
-    UpsertStatements statements;
-    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
-    // round trips to the server. SQLite takes its write lock first in any case.
-    if (changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres)
-        return upsertAll(db, changes, statements, failure);
+    const qint64 span = first.daysTo(last);
+    PeriodRecord row;
+    QString name;
+    while (query.next()) {
+        // The rows come employee by employee: a name is looked up only when it changes.
+        const QString rowName = query.value(0).toString();
+        if (rowName != name || name.isNull()) {
+            name = rowName;
+            row.employee = indexOf.value(name, -1);
+        }
+        const QDate day = dayOfKey(query.value(1).toString());
+        const qint64 offset = day.isValid() ? first.daysTo(day) : -1;
+        if (row.employee < 0 || offset < 0 || offset > span)
+            continue;
+        row.day = int(offset);
+        row.statusText = query.value(2).toString();
+        row.remark = query.value(3).toString();
+        take(row);
+    }
+    return !query.lastError().isValid();
+}
+
+// Runs the upserts in one transaction (BeginWrite); false, rolled back, when any fails.
+bool upsertInTransaction(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
+                         StoreFailure* failure)
+{
     QSqlError sqlError;
     if (!BeginWrite(db, &sqlError))
         return Failed(failure, sqlError);
-    // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
     if (upsertAll(db, changes, statements, failure)) {
         if (CommitWrite(db, &sqlError))
             return true;
@@ -145,6 +170,28 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
     }
     RollbackWrite(db);
     return false;
+}
+
+} // namespace
+
+bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
+{
+    if (changes.isEmpty())
+        return true;
+    // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
+    UpsertStatements statements;
+    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
+    // round trips to the server. SQLite takes its write lock first in any case.
+    const bool stored = changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres
+                            ? upsertAll(db, changes, statements, failure)
+                            : upsertInTransaction(db, changes, statements, failure);
+    // A kept statement may be what failed (the connection was opened again since): the next write
+    // prepares them afresh.
+    if (!stored) {
+        for (int shape = 0; shape < ShapeCount; ++shape)
+            ForgetStatement(db, upsertSql(shape));
+    }
+    return stored;
 }
 
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)
@@ -169,31 +216,21 @@ bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
     const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
                                        "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
                             .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
-    QSqlQuery query(db);
-    query.setForwardOnly(ReadsRowByRow(db));
+    std::optional<QSqlQuery> own;
     QSqlError sqlError;
-    if (!RunSql(query, sql, bound, &sqlError))
+    QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
+    if (!query)
         return Fail(error, DescribeSqlError(sqlError));
-    const qint64 span = first.daysTo(last);
-    PeriodRecord row;
-    QString name;
-    while (query.next()) {
-        // The rows come employee by employee: a name is looked up only when it changes.
-        const QString rowName = query.value(0).toString();
-        if (rowName != name || name.isNull()) {
-            name = rowName;
-            row.employee = indexOf.value(name, -1);
-        }
-        const QDate day = dayOfKey(query.value(1).toString());
-        const qint64 offset = day.isValid() ? first.daysTo(day) : -1;
-        if (row.employee < 0 || offset < 0 || offset > span)
-            continue;
-        row.day = int(offset);
-        row.statusText = query.value(2).toString();
-        row.remark = query.value(3).toString();
-        take(row);
+    for (int i = 0; i < bound.size(); ++i)
+        query->bindValue(i, bound[i]);
+    if (!query->exec() || !readRecords(*query, indexOf, first, last, take)) {
+        sqlError = query->lastError();
+        ForgetStatement(db, sql); // (frees `query` when it is a kept one)
+        return Fail(error, DescribeSqlError(sqlError));
     }
-    return !query.lastError().isValid() || Fail(error, DescribeSqlError(query.lastError()));
+    // A kept statement lets go of its rows until its next run.
+    query->finish();
+    return true;
 }
 
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,

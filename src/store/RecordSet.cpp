@@ -66,14 +66,17 @@ QString StoredDateTimeText(const QDateTime& dateTime)
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-DbConnection::DbConnection()
+DbConnection::DbConnection() : m_name(newName()), m_kept(m_name) {}
+
+QString DbConnection::newName()
 {
     static QAtomicInt counter;
-    m_name = QStringLiteral("vantrel-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("vantrel-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
 DbConnection::~DbConnection()
 {
+    m_kept.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid())
@@ -85,6 +88,7 @@ DbConnection::~DbConnection()
 
 QSqlDatabase DbConnection::connectionOn(const QString& driver)
 {
+    m_kept.clear();
     if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).driverName() != driver) {
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);

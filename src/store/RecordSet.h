@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/KeptStatements.h"
 #include "store/ServerAddress.h"
 #include "store/StoreEngine.h"
 #include "store/StoreError.h"
@@ -41,10 +42,16 @@ public:
 
 private:
     // The connection on `driver`, added when missing; one on another driver is closed and replaced.
+    // The kept statements are dropped first: the connection is about to be opened again.
     QSqlDatabase connectionOn(const QString& driver);
+
+    static QString newName();
 
     QString m_name;
     StoreAccess m_access = StoreAccess::ReadWrite;
+    // The busy paths' statements on a server connection; dropped whenever the connection is
+    // opened again, replaced or removed.
+    KeptStatements m_kept;
 };
 
 enum class SourceKind { Sql = 1, Table = 2 };

@@ -4,6 +4,7 @@
 
 #include "store/ServerAddress.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace vantrel
@@ -12,8 +13,12 @@ namespace vantrel
 // Whether `host` names this machine: empty, localhost, a loopback address or a socket folder ("/...").
 bool IsThisMachine(const QString& host);
 
-// The driver's connect options for `address`: a bounded wait for the connection, and TLS
-// (sslmode=require) for every other machine unless the user turned it off.
+// The driver's connect options for `address`: a bounded wait for the connection, TCP keepalives and
+// a bound on unacknowledged sends (a silently dead network fails a write within seconds instead of
+// blocking it), and TLS (sslmode=require) for every other machine unless the user turned it off.
 QString ServerConnectOptions(const ServerAddress& address);
+
+// Points the (closed) connection `db` at `address` with ServerConnectOptions.
+void SetServerAddress(QSqlDatabase& db, const ServerAddress& address);
 
 } // namespace vantrel

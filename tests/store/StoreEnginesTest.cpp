@@ -350,6 +350,50 @@ private slots:
         QCOMPARE(count.value(0).toInt(), 0);
     }
 
+    // Recording and reading days keep their statements prepared on the server connection; a
+    // connection opened again, as after a lost server, works at once.
+    void serverKeepsStatementsAcrossCalls()
+    {
+        EngineBook book(StoreEngine::Postgres, m_server);
+        QVERIFY2(book.isReady(), qPrintable(book.error()));
+        const QString count = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+        QVector<DayValue> values;
+        QString error;
+        const auto writeAndRead = [&](int status) {
+            return StoreDayChanges(book.db(), {{Employee, Day, status, std::nullopt}}, &error) &&
+                   ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error) &&
+                   values.value(0).statusText == QString::number(status);
+        };
+        QVERIFY2(writeAndRead(1), qPrintable(error));
+        const QStringList kept = book.column(count);
+        QVERIFY(kept.value(0).toInt() >= 2);
+        for (int status = 2; status <= 4; ++status)
+            QVERIFY2(writeAndRead(status), qPrintable(error));
+        QCOMPARE(book.column(count), kept);
+
+        book.db().close();
+        StoreFailure failure;
+        QVERIFY(book.connection().connectServer(m_server.address(book.db().databaseName()), &failure));
+        QVERIFY2(writeAndRead(5), qPrintable(error));
+    }
+
+    // Statements the server no longer knows are prepared afresh by the next call.
+    void statementsLostOnTheServerArePreparedAgain()
+    {
+        EngineBook book(StoreEngine::Postgres, m_server);
+        QVERIFY2(book.isReady(), qPrintable(book.error()));
+        QString error;
+        QVector<DayValue> values;
+        QVERIFY(StoreDayChanges(book.db(), {{Employee, Day, 1, std::nullopt}}, &error));
+        QVERIFY(ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error));
+        QVERIFY(book.exec(QStringLiteral("DEALLOCATE ALL")));
+        StoreDayChanges(book.db(), {{Employee, Day, 2, std::nullopt}}, &error);
+        QVERIFY2(StoreDayChanges(book.db(), {{Employee, Day, 3, std::nullopt}}, &error), qPrintable(error));
+        ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error);
+        QVERIFY2(ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error), qPrintable(error));
+        QCOMPARE(values.value(0).statusText, QStringLiteral("3"));
+    }
+
     void connectOptions_data()
     {
         QTest::addColumn<QString>("host");
@@ -370,7 +414,10 @@ private slots:
         ServerAddress address;
         address.host = host;
         address.requireTls = requireTls;
-        QCOMPARE(ServerConnectOptions(address), QStringLiteral("connect_timeout=5;sslmode=") + sslmode);
+        QCOMPARE(ServerConnectOptions(address),
+                 QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                                "keepalives_count=3;tcp_user_timeout=15000;sslmode=") +
+                     sslmode);
     }
 
     void changesAreAnnounced_data()
