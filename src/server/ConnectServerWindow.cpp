@@ -22,15 +22,6 @@ namespace vantrel
 namespace
 {
 
-constexpr int HighestPort = 65535;
-
-QLineEdit* makeEdit(const QString& objectName, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
 // The address shown first: the open server's, else the saved one, else an empty form.
 ServerAddress startingAddress(MainWindow& window)
 {
@@ -42,12 +33,9 @@ ServerAddress startingAddress(MainWindow& window)
 } // namespace
 
 ConnectServerWindow::ConnectServerWindow(MainWindow& window)
-    : QDialog(&window), m_window(window), m_host(makeEdit(QStringLiteral("hostEdit"), this)),
-      m_port(new QSpinBox(this)), m_database(makeEdit(QStringLiteral("databaseEdit"), this)),
-      m_user(makeEdit(QStringLiteral("userEdit"), this)),
-      m_password(makeEdit(QStringLiteral("passwordEdit"), this)),
+    : QDialog(&window), m_window(window),
+      m_fields(this, QStringLiteral("加密连接（TLS，连接其他电脑时使用）")),
       m_keepPassword(new QCheckBox(QStringLiteral("保存密码"), this)),
-      m_tls(new QCheckBox(QStringLiteral("加密连接（TLS，连接其他电脑时使用）"), this)),
       m_connect(new QPushButton(QStringLiteral("连接"), this))
 {
     setObjectName(QStringLiteral("ConnectServerWindow"));
@@ -56,7 +44,7 @@ ConnectServerWindow::ConnectServerWindow(MainWindow& window)
     setWindowModality(Qt::WindowModal);
     buildFields();
     fill(startingAddress(window));
-    connect(m_tls, &QCheckBox::toggled, this, &ConnectServerWindow::tlsToggled);
+    connect(m_fields.tls, &QCheckBox::toggled, this, &ConnectServerWindow::tlsToggled);
     connect(m_connect, &QPushButton::clicked, this, [this] {
         if (connectToServer())
             accept();
@@ -65,22 +53,15 @@ ConnectServerWindow::ConnectServerWindow(MainWindow& window)
 
 void ConnectServerWindow::buildFields()
 {
-    m_port->setObjectName(QStringLiteral("portEdit"));
-    m_port->setRange(1, HighestPort);
-    m_password->setEchoMode(QLineEdit::Password);
     m_keepPassword->setObjectName(QStringLiteral("keepPasswordBox"));
-    m_tls->setObjectName(QStringLiteral("tlsBox"));
+    m_fields.tls->setObjectName(QStringLiteral("tlsBox"));
     m_connect->setObjectName(QStringLiteral("connectButton"));
     m_connect->setDefault(true);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("主机："), m_host);
-    form->addRow(QStringLiteral("端口："), m_port);
-    form->addRow(QStringLiteral("数据库："), m_database);
-    form->addRow(QStringLiteral("用户名："), m_user);
-    form->addRow(QStringLiteral("密码："), m_password);
+    m_fields.addRows(form, QStringLiteral("主机："));
     form->addRow(QString(), m_keepPassword);
-    form->addRow(QString(), m_tls);
+    form->addRow(QString(), m_fields.tls);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_connect, QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
@@ -93,27 +74,17 @@ void ConnectServerWindow::buildFields()
 
 void ConnectServerWindow::fill(const ServerAddress& address)
 {
-    m_host->setText(address.host);
-    m_port->setValue(address.port);
-    m_database->setText(address.database);
-    m_user->setText(address.user);
-    m_password->setText(address.password);
+    m_fields.fill(address);
+    m_fields.password->setText(address.password);
     m_keepPassword->setChecked(address.keepPassword);
-    m_tls->setChecked(address.requireTls);
     if (!address.requireTls)
         m_plainConfirmedFor = address.host;
 }
 
 ServerAddress ConnectServerWindow::address() const
 {
-    ServerAddress address;
-    address.host = m_host->text().trimmed();
-    address.port = m_port->value();
-    address.database = m_database->text().trimmed();
-    address.user = m_user->text().trimmed();
-    address.password = m_password->text();
+    ServerAddress address = m_fields.address();
     address.keepPassword = m_keepPassword->isChecked();
-    address.requireTls = m_tls->isChecked();
     return address;
 }
 
@@ -121,13 +92,13 @@ void ConnectServerWindow::tlsToggled(bool on)
 {
     if (on || plainConnectionAllowed())
         return;
-    const QSignalBlocker quiet(m_tls);
-    m_tls->setChecked(true);
+    const QSignalBlocker quiet(m_fields.tls);
+    m_fields.tls->setChecked(true);
 }
 
 bool ConnectServerWindow::plainConnectionAllowed()
 {
-    const QString host = m_host->text().trimmed();
+    const QString host = m_fields.host->text().trimmed();
     if (IsThisMachine(host) || host == m_plainConfirmedFor)
         return true;
     const bool allowed = platform::askYesNo(
@@ -148,7 +119,7 @@ bool ConnectServerWindow::connectToServer()
         return false;
     }
     if (!chosen.requireTls && !plainConnectionAllowed()) {
-        m_tls->setChecked(true);
+        m_fields.tls->setChecked(true);
         return false;
     }
     QString error;

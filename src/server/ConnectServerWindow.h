@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ServerFields.h"
 #include "store/ServerAddress.h"
 
 #include <QDialog>
@@ -24,13 +25,13 @@ class ConnectServerWindow : public QDialog
 public:
     explicit ConnectServerWindow(MainWindow& window);
 
-    QLineEdit* hostEdit() const { return m_host; }
-    QSpinBox* portEdit() const { return m_port; }
-    QLineEdit* databaseEdit() const { return m_database; }
-    QLineEdit* userEdit() const { return m_user; }
-    QLineEdit* passwordEdit() const { return m_password; }
+    QLineEdit* hostEdit() const { return m_fields.host; }
+    QSpinBox* portEdit() const { return m_fields.port; }
+    QLineEdit* databaseEdit() const { return m_fields.database; }
+    QLineEdit* userEdit() const { return m_fields.user; }
+    QLineEdit* passwordEdit() const { return m_fields.password; }
     QCheckBox* keepPasswordBox() const { return m_keepPassword; }
-    QCheckBox* tlsBox() const { return m_tls; }
+    QCheckBox* tlsBox() const { return m_fields.tls; }
     QPushButton* connectButton() const { return m_connect; }
 
     // The address the fields describe.
@@ -46,13 +47,8 @@ private:
     bool plainConnectionAllowed();
 
     MainWindow& m_window;
-    QLineEdit* m_host;
-    QSpinBox* m_port;
-    QLineEdit* m_database;
-    QLineEdit* m_user;
-    QLineEdit* m_password;
+    ServerFields m_fields;
     QCheckBox* m_keepPassword;
-    QCheckBox* m_tls;
     QPushButton* m_connect;
     QString m_plainConfirmedFor; // the host for which the user confirmed an unencrypted connection
 };

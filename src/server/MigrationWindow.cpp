@@ -23,7 +23,6 @@ namespace vantrel
 namespace
 {
 
-constexpr int HighestPort = 65535;
 // The book is read through a connection of its own that cannot write.
 const QString ReadOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
 
@@ -35,33 +34,23 @@ QString MigrationWindow::Title()
 }
 
 MigrationWindow::MigrationWindow(MainWindow& window)
-    : QDialog(&window), m_window(window), m_host(addField(QStringLiteral("hostEdit"))),
-      m_port(new QSpinBox(this)), m_database(addField(QStringLiteral("databaseEdit"))),
-      m_user(addField(QStringLiteral("userEdit"))), m_password(addField(QStringLiteral("passwordEdit"))),
-      m_tls(new QCheckBox(QStringLiteral("使用加密连接（TLS）"), this))
+    : QDialog(&window), m_window(window), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
 {
     setObjectName(QStringLiteral("MigrationWindow"));
     setWindowTitle(Title());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
 
-    m_port->setObjectName(QStringLiteral("portEdit"));
-    m_port->setRange(1, HighestPort);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_tls->setObjectName(QStringLiteral("tlsCheck"));
-    fill(LastServerAddress(window.places().configFolder));
+    m_fields.tls->setObjectName(QStringLiteral("tlsCheck"));
+    m_fields.fill(LastServerAddress(window.places().configFolder));
 
     auto* hint = new QLabel(QStringLiteral("把本机的考勤簿（全部数据表）复制到服务器上的一个空数据库。"
                                            "本机的文件不会改动。"),
                             this);
     hint->setWordWrap(true);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("服务器："), m_host);
-    form->addRow(QStringLiteral("端口："), m_port);
-    form->addRow(QStringLiteral("数据库："), m_database);
-    form->addRow(QStringLiteral("用户名："), m_user);
-    form->addRow(QStringLiteral("密码："), m_password);
-    form->addRow(QString(), m_tls);
+    m_fields.addRows(form, QStringLiteral("服务器："));
+    form->addRow(QString(), m_fields.tls);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* start = buttons->addButton(QStringLiteral("开始迁移"), QDialogButtonBox::AcceptRole);
     start->setObjectName(QStringLiteral("startButton"));
@@ -79,37 +68,9 @@ MigrationWindow::MigrationWindow(MainWindow& window)
     layout->addWidget(buttons);
 }
 
-QLineEdit* MigrationWindow::addField(const QString& objectName)
-{
-    auto* field = new QLineEdit(this);
-    field->setObjectName(objectName);
-    return field;
-}
-
-void MigrationWindow::fill(const ServerAddress& address)
-{
-    m_host->setText(address.host);
-    m_port->setValue(address.port);
-    m_database->setText(address.database);
-    m_user->setText(address.user);
-    m_tls->setChecked(address.requireTls);
-}
-
-ServerAddress MigrationWindow::address() const
-{
-    ServerAddress address;
-    address.host = m_host->text().trimmed();
-    address.port = m_port->value();
-    address.database = m_database->text().trimmed();
-    address.user = m_user->text().trimmed();
-    address.password = m_password->text();
-    address.requireTls = m_tls->isChecked();
-    return address;
-}
-
 bool MigrationWindow::migrate()
 {
-    const ServerAddress target = address();
+    const ServerAddress target = m_fields.address();
     if (target.host.isEmpty() || target.database.isEmpty() || target.user.isEmpty()) {
         platform::showNotice(this, QStringLiteral("请填写服务器、数据库和用户名。"), Title());
         return false;

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "store/ServerAddress.h"
+#include "server/ServerFields.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
 namespace vantrel
 {
@@ -25,22 +20,15 @@ public:
     static QString Title();
 
     // The address the fields name.
-    ServerAddress address() const;
+    ServerAddress address() const { return m_fields.address(); }
+
     // Copies the book into the server database the fields name; true when it was copied.
     bool migrate();
 
 private:
-    // The saved server's host, port, database, user and TLS choice (never its password).
-    void fill(const ServerAddress& address);
-    QLineEdit* addField(const QString& objectName);
-
     MainWindow& m_window;
-    QLineEdit* m_host;
-    QSpinBox* m_port;
-    QLineEdit* m_database;
-    QLineEdit* m_user;
-    QLineEdit* m_password;
-    QCheckBox* m_tls;
+    // Start from the saved server's address, never its password.
+    ServerFields m_fields;
 };
 
 } // namespace vantrel
