@@ -65,8 +65,11 @@ QString FindDataFolder(const StartupPaths& paths, QString* error)
     platform::Files& files = platform::Files::instance();
     const QString base = usualBase(paths);
     files.makeFolder(base);
+    const QString notice = base + QStringLiteral("用户注意.txt");
+    const QByteArray noticeBytes = platform::toGbk(NoticeText());
+    // Written only when missing or changed: the write also shows that the folder can be used.
     QString reason;
-    if (files.writeWhole(base + QStringLiteral("用户注意.txt"), platform::toGbk(NoticeText()), &reason))
+    if (files.holds(notice, noticeBytes) || files.writeWhole(notice, noticeBytes, &reason))
         return base;
     const QString fallback = withSlash(paths.tempFolder) + QStringLiteral("3d/");
     if (paths.windowsPlaces) {
