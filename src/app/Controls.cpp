@@ -26,6 +26,9 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
 DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The cell paints its own caption: with no text interaction, a label that takes focus builds
+    // no text document behind it.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setFocusPolicy(Qt::StrongFocus);
 }
 
