@@ -23,12 +23,30 @@ bool isIdentifier(const QString& name)
 }
 
 // The table an SQL source reads from, so that changes can be written back to it.
+// The name after the first word "from" (any case) that whitespace and a name follow.
 QString tableOfSelect(const QString& sql)
 {
-    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = from.match(sql);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const auto inName = [](QChar c, bool first) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+               (!first && c >= u'0' && c <= u'9');
+    };
+    const QLatin1String from("from");
+    for (qsizetype at = sql.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(from, at + 1, Qt::CaseInsensitive)) {
+        if (at > 0 && inWord(sql.at(at - 1)))
+            continue;
+        qsizetype name = at + from.size();
+        while (name < sql.size() && sql.at(name).isSpace())
+            ++name;
+        if (name == at + from.size() || name == sql.size() || !inName(sql.at(name), true))
+            continue;
+        qsizetype end = name + 1;
+        while (end < sql.size() && inName(sql.at(end), false))
+            ++end;
+        return sql.mid(name, end - name);
+    }
+    return {};
 }
 
 QString queryError(const QSqlQuery& query)
