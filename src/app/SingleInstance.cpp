@@ -30,8 +30,6 @@ QString canonicalPath(const QString& path)
 SingleInstance::SingleInstance(const QString& databasePath, QObject* parent)
     : QObject(parent), m_databasePath(databasePath), m_lock(LockPath(databasePath))
 {
-    // A program keeps its lock for as long as it runs: only a lock whose program has ended is stale.
-    m_lock.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -50,7 +48,7 @@ QString SingleInstance::ServerName(const QString& databasePath)
 
 SingleInstance::Claim SingleInstance::claim(QString* error)
 {
-    if (m_lock.tryLock(0)) {
+    if (m_lock.tryLock()) {
         listen();
         return Claim::Claimed;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "app/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -46,7 +47,7 @@ private:
     void readRequest(QLocalSocket* socket);
 
     QString m_databasePath;
-    QLockFile m_lock;
+    InstanceLock m_lock;
     QLocalServer* m_server = nullptr;
 };
 

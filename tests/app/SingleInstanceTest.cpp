@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +121,29 @@ private slots:
         QString error;
         QCOMPARE(next.claim(&error), SingleInstance::Claim::Claimed);
         QVERIFY(answers(database.path()));
+    }
+
+    // The lock file reads as QLockFile's: a holder that is still running, and none once released.
+    void theLockReadsAsAQLockFileLock()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("考勤.db"));
+        {
+            SingleInstance holder(database);
+            QString error;
+            QCOMPARE(holder.claim(&error), SingleInstance::Claim::Claimed);
+            QLockFile other(SingleInstance::LockPath(database));
+            other.setStaleLockTime(0);
+            QVERIFY(!other.tryLock(0));
+            QCOMPARE(other.error(), QLockFile::LockFailedError);
+            qint64 pid = 0;
+            QString host;
+            QString application;
+            QVERIFY(other.getLockInfo(&pid, &host, &application));
+            QCOMPARE(pid, QCoreApplication::applicationPid());
+            QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        }
+        QVERIFY(!QFile::exists(SingleInstance::LockPath(database)));
     }
 
     void aLockThatCannotBeCreatedIsReported()
