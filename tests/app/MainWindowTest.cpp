@@ -181,6 +181,7 @@ private slots:
         QVERIFY(app.start());
         const QString notice = app.paths().dataHome + QStringLiteral("/Quorvik/用户注意.txt");
         const QByteArray expected = platform::toGbk(NoticeText());
+        QCOMPARE(NoticeBytes(), expected);
         if (changed) {
             QFile file(notice);
             QVERIFY(file.open(QIODevice::WriteOnly));

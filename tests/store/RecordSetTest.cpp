@@ -141,7 +141,8 @@ private slots:
     {
         QVERIFY(!rs().open(QStringLiteral("select * from nosuchtable"), SourceKind::Sql));
         QVERIFY(!rs().lastError().isEmpty());
-        QVERIFY(!rs().open(QStringLiteral("who; drop table who"), SourceKind::Table));
+        for (const char* badName : {"who; drop table who", "1who", "", "\n", "who\n\n", "wh-o"})
+            QVERIFY2(!rs().open(QString::fromLatin1(badName), SourceKind::Table), badName);
         QVERIFY(!rs().writeText(QStringLiteral("myname"), QStringLiteral("x"))); // not open
 
         QVERIFY(rs().open(QStringLiteral("who"), SourceKind::Table));
