@@ -23,13 +23,27 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
     emit pressed(event->button());
 }
 
-DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent)
+DayCell::DayCell(const QString& text, QWidget* parent) : QFrame(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The cell paints its own caption: with no text interaction, a label that takes focus builds
-    // no text document behind it.
-    setTextInteractionFlags(Qt::NoTextInteraction);
     setFocusPolicy(Qt::StrongFocus);
+    setText(text);
+}
+
+void DayCell::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text); // read out as a label's text is
+    update();
+}
+
+void DayCell::mousePressEvent(QMouseEvent* event)
+{
+    m_lastPress = event->position().toPoint();
+    QFrame::mousePressEvent(event);
+    emit pressed(event->button());
 }
 
 void DayCell::setToday(bool today)
@@ -42,13 +56,13 @@ void DayCell::setToday(bool today)
 
 void DayCell::focusInEvent(QFocusEvent* event)
 {
-    ClickableLabel::focusInEvent(event);
+    QFrame::focusInEvent(event);
     update();
 }
 
 void DayCell::focusOutEvent(QFocusEvent* event)
 {
-    ClickableLabel::focusOutEvent(event);
+    QFrame::focusOutEvent(event);
     update();
 }
 
@@ -65,8 +79,8 @@ void DayCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), ColorOf(m_background));
     drawFrame(&painter);
-    if (m_caption.text() != text()) {
-        m_caption.setText(text());
+    if (m_caption.text() != m_text) {
+        m_caption.setText(m_text);
         m_caption.setTextFormat(Qt::PlainText);
         m_caption.prepare(QTransform(), font());
     }

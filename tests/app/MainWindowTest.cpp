@@ -130,7 +130,7 @@ private slots:
         QFETCH(QPoint, position);
         TestApp app;
         QVERIFY(app.start());
-        QLabel* label = DayCells[cell];
+        DayCell* label = DayCells[cell];
         QVERIFY(label);
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->size(), QSize(25, 24));
