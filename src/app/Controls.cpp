@@ -1,5 +1,7 @@
 #include "app/Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -11,6 +13,25 @@ namespace
 
 const QColor TodayOutline(0xd0, 0x20, 0x20);
 const QColor FocusOutline(0x10, 0x30, 0x90);
+
+// Screen readers read a cell's caption as a label's text: as static text named by its caption.
+class DayCellAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DayCellAccessible(DayCell* cell) : QAccessibleWidget(cell, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const DayCell*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* dayCellAccessible(const QString&, QObject* object)
+{
+    auto* cell = qobject_cast<DayCell*>(object);
+    return cell ? new DayCellAccessible(cell) : nullptr;
+}
 
 } // namespace
 
@@ -25,6 +46,8 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
 
 DayCell::DayCell(const QString& text, QWidget* parent) : QFrame(parent)
 {
+    static const bool describedToScreenReaders = (QAccessible::installFactory(dayCellAccessible), true);
+    Q_UNUSED(describedToScreenReaders);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setText(text);
@@ -35,7 +58,10 @@ void DayCell::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text); // read out as a label's text is
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 
