@@ -1,10 +1,10 @@
+#include "app/LocalMessages.h"
 #include "app/SingleInstance.h"
 #include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,12 +44,11 @@ private:
     QProcess m_process;
 };
 
-// True once a program answers on the database's socket (it claimed the database first).
+// True once a program answers on the database's socket (it claimed the database first); the
+// message itself is not a request the program acts on.
 bool answers(const QString& database)
 {
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstance::ServerName(database));
-    return socket.waitForConnected(100);
+    return SendLocalMessage(SingleInstance::ServerName(database), QByteArrayLiteral("hello\n"), 100);
 }
 
 } // namespace
@@ -78,6 +77,39 @@ private slots:
         SingleInstance other(dir.filePath(QStringLiteral("其他.db")));
         QCOMPARE(other.claim(&error), SingleInstance::Claim::Claimed);
         QCOMPARE(woken.count(), 1);
+    }
+
+    // Only the request itself wakes the program; anything else on its socket is dropped and the
+    // socket keeps answering.
+    void onlyTheRequestWakes_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("wakes");
+        QTest::newRow("request") << QByteArray("activate\n") << 1;
+        QTest::newRow("request and more") << QByteArray("activate\nactivate\n") << 1;
+        QTest::newRow("nothing") << QByteArray() << 0;
+        QTest::newRow("unfinished line") << QByteArray("activate") << 0;
+        QTest::newRow("another line") << QByteArray("activate now\n") << 0;
+        QTest::newRow("too long") << QByteArray(200, 'a') + "\nactivate\n" << 0;
+    }
+    void onlyTheRequestWakes()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(int, wakes);
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("考勤.db"));
+        SingleInstance first(database);
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+
+        const QString name = SingleInstance::ServerName(database);
+        QVERIFY(SendLocalMessage(name, message, 1000));
+        SingleInstance second(database);
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QTRY_COMPARE(woken.count(), wakes + 1);
+        QTest::qWait(100); // room for a wrong extra wake
+        QCOMPARE(woken.count(), wakes + 1);
     }
 
     void aSecondProgramBringsTheFirstForwardAndLeavesTheDatabaseAlone()
