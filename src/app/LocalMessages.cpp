@@ -156,7 +156,8 @@ bool SendLocalMessage(const QString& name, const QByteArray& message, int timeou
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     bool sent = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     for (qsizetype done = 0; sent && done < message.size();) {
-        const ssize_t count = ::send(socket, message.constData() + done, std::size_t(message.size() - done), SendFlags);
+        const ssize_t count =
+            ::send(socket, message.constData() + done, std::size_t(message.size() - done), SendFlags);
         if (count < 0 && errno == EINTR)
             continue;
         sent = count > 0;

@@ -82,12 +82,14 @@ int widestText(const QStringList& texts)
     return widest;
 }
 
-void writeText(const XlsxFunctions& x, lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format = nullptr)
+void writeText(const XlsxFunctions& x, lxw_worksheet* sheet, int row, int column, const QString& text,
+               lxw_format* format = nullptr)
 {
     x.worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
 }
 
-void writeRowTexts(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const QStringList& texts, lxw_format* format)
+void writeRowTexts(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const QStringList& texts,
+                   lxw_format* format)
 {
     for (int i = 0; i < texts.size(); ++i)
         writeText(x, sheet, row, i, texts.at(i), format);
@@ -98,7 +100,8 @@ double spreadsheetDate(const QDate& day)
     return double(SpreadsheetDayZero.daysTo(day));
 }
 
-void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const SummaryRow& summary, lxw_format* format)
+void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const SummaryRow& summary,
+                     lxw_format* format)
 {
     writeText(x, sheet, row, 0, summary.employee, format);
     const QList<int> numbers = SummaryNumbers(summary);
@@ -106,14 +109,15 @@ void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, cons
         x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + 1), numbers.at(i), format);
 }
 
-void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats, const PeriodExport& period)
+void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                       const PeriodExport& period)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
     const QStringList headings = SummaryHeadings(period);
     x.worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
     for (int i = 1; i < headings.size(); ++i)
         x.worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), fittingWidth(TextColumns(headings.at(i))),
-                             nullptr);
+                               nullptr);
     x.worksheet_freeze_panes(sheet, 2, 1);
     writeRowTexts(x, sheet, 0, TitleCells(period, SummaryTitle), formats.title);
     writeRowTexts(x, sheet, 1, headings, formats.heading);
@@ -131,14 +135,14 @@ int widestCaption(const LegendEntries& legend)
     return widest;
 }
 
-bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats, const PeriodExport& period,
-                    const KeepGoing& keepGoing)
+bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                    const PeriodExport& period, const KeepGoing& keepGoing)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, GridTitle.toUtf8().constData());
     const int days = period.dayCount();
     x.worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
     x.worksheet_set_column(sheet, 1, lxw_col_t(days), fittingWidth(std::max(widestCaption(period.legend), 5)),
-                         nullptr);
+                           nullptr);
     x.worksheet_freeze_panes(sheet, 3, 1);
     writeRowTexts(x, sheet, 0, TitleCells(period, GridTitle), formats.title);
     std::vector<bool> dayOff(static_cast<std::size_t>(days));
@@ -147,7 +151,7 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
         const QDate day = period.first.addDays(d);
         dayOff[std::size_t(d)] = period.holidays.isDayOff(day);
         x.worksheet_write_number(sheet, 1, lxw_col_t(d + 1), spreadsheetDate(day),
-                               dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
+                                 dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
     }
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
@@ -167,8 +171,8 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
             const int category = grid.at(d);
             if (category > 0)
                 x.worksheet_write_string(sheet, row, lxw_col_t(d + 1),
-                                       captions[std::size_t(category - 1)].constData(),
-                                       formats.categories[std::size_t(category - 1)]);
+                                         captions[std::size_t(category - 1)].constData(),
+                                         formats.categories[std::size_t(category - 1)]);
             else if (dayOff[std::size_t(d)])
                 x.worksheet_write_blank(sheet, row, lxw_col_t(d + 1), formats.dayOff);
         }
@@ -176,8 +180,8 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
     return true;
 }
 
-bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats, const PeriodExport& period,
-                      const KeepGoing& keepGoing)
+bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                      const PeriodExport& period, const KeepGoing& keepGoing)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, DetailTitle.toUtf8().constData());
     const QStringList headings = DetailHeadings();

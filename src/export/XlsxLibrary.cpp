@@ -12,7 +12,7 @@ namespace
 
 QString unavailableText(const QLibrary& library, const QString& reason)
 {
-    return QStringLiteral("无法载入写 XLSX 文件所需的程序库 %1，没有导出（%2）。\n可改用 CSV 或 PDF 格式导出。")
+    return QStringLiteral("无法载入写 XLSX 文件所需的程序库 %1（%2）。\n可改用 CSV 或 PDF 格式导出。")
         .arg(library.fileName(), reason);
 }
 
@@ -20,7 +20,8 @@ template <typename Function>
 bool resolve(QLibrary& library, const char* name, Function* function, QString* error)
 {
     *function = reinterpret_cast<Function>(library.resolve(name));
-    return *function || Fail(error, unavailableText(library, QStringLiteral("缺少函数 %1").arg(QLatin1String(name))));
+    return *function ||
+           Fail(error, unavailableText(library, QStringLiteral("缺少函数 %1").arg(QLatin1String(name))));
 }
 
 } // namespace

@@ -61,17 +61,18 @@ void ServerProbe::start(const ServerAddress& address, int timeoutMs)
     m_timeout.start(timeoutMs);
     const PingFunction ping = pingFunction();
     if (!ping) {
-        QMetaObject::invokeMethod(this, [this, attempt] { finish(attempt, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, attempt] { finish(attempt, false); }, Qt::QueuedConnection);
         return;
     }
     // The thread owns copies of all it uses, so a try may outlive the probe.
     auto answered = std::make_shared<std::atomic_bool>(false);
-    QThread* thread =
-        QThread::create([ping, answered, text = PingConnectionText(address, timeoutMs)] {
-            answered->store(ping(text.constData()) == PingAnswered);
-        });
+    QThread* thread = QThread::create([ping, answered, text = PingConnectionText(address, timeoutMs)] {
+        answered->store(ping(text.constData()) == PingAnswered);
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, attempt, answered] { finish(attempt, answered->load()); });
+    connect(thread, &QThread::finished, this,
+            [this, attempt, answered] { finish(attempt, answered->load()); });
     thread->start();
 }
 

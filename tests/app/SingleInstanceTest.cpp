@@ -1,5 +1,5 @@
-#include "app/LocalMessages.h"
 #include "app/SingleInstance.h"
+#include "app/LocalMessages.h"
 #include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 

@@ -25,7 +25,8 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("missing") << QStringLiteral("/nowhere/libxlsxwriter.so") << -1
                                  << QStringLiteral("无法载入写 XLSX 文件所需的程序库");
-        QTest::newRow("another library") << QStringLiteral("Qt6Core") << 6 << QStringLiteral("缺少函数 workbook_new_opt");
+        QTest::newRow("another library")
+            << QStringLiteral("Qt6Core") << 6 << QStringLiteral("缺少函数 workbook_new_opt");
     }
     void anUnusableLibraryIsReported()
     {
