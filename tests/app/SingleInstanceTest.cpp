@@ -51,6 +51,20 @@ bool answers(const QString& database)
     return SendLocalMessage(SingleInstance::ServerName(database), QByteArrayLiteral("hello\n"), 100);
 }
 
+// A database claimed by a first program, whose requests to come forward are counted.
+struct ClaimedDatabase {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("考勤.db"));
+    SingleInstance first{path};
+    QSignalSpy woken{&first, &SingleInstance::activationRequested};
+
+    bool claimed()
+    {
+        QString error;
+        return first.claim(&error) == SingleInstance::Claim::Claimed;
+    }
+};
+
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -59,24 +73,21 @@ class SingleInstanceTest : public QObject
 private slots:
     void aSecondClaimWakesTheFirst()
     {
-        QTemporaryDir dir;
-        const QString database = dir.filePath(QStringLiteral("考勤.db"));
-        SingleInstance first(database);
-        QSignalSpy woken(&first, &SingleInstance::activationRequested);
-        QString error;
-        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
-        QVERIFY(QFile::exists(SingleInstance::LockPath(database)));
+        ClaimedDatabase database;
+        QVERIFY(database.claimed());
+        QVERIFY(QFile::exists(SingleInstance::LockPath(database.path)));
 
         // The same file by another way of writing its path.
-        SingleInstance second(dir.filePath(QStringLiteral("sub/../考勤.db")));
-        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        SingleInstance second(database.dir.filePath(QStringLiteral("sub/../考勤.db")));
+        QDir().mkpath(database.dir.filePath(QStringLiteral("sub")));
+        QString error;
         QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
-        QVERIFY(woken.wait(5000));
+        QVERIFY(database.woken.wait(5000));
 
         // Another database is claimed independently.
-        SingleInstance other(dir.filePath(QStringLiteral("其他.db")));
+        SingleInstance other(database.dir.filePath(QStringLiteral("其他.db")));
         QCOMPARE(other.claim(&error), SingleInstance::Claim::Claimed);
-        QCOMPARE(woken.count(), 1);
+        QCOMPARE(database.woken.count(), 1);
     }
 
     // Only the request itself wakes the program; anything else on its socket is dropped and the
@@ -96,20 +107,15 @@ private slots:
     {
         QFETCH(QByteArray, message);
         QFETCH(int, wakes);
-        QTemporaryDir dir;
-        const QString database = dir.filePath(QStringLiteral("考勤.db"));
-        SingleInstance first(database);
-        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        ClaimedDatabase database;
+        QVERIFY(database.claimed());
+        QVERIFY(SendLocalMessage(SingleInstance::ServerName(database.path), message, 1000));
+        SingleInstance second(database.path);
         QString error;
-        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
-
-        const QString name = SingleInstance::ServerName(database);
-        QVERIFY(SendLocalMessage(name, message, 1000));
-        SingleInstance second(database);
         QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
-        QTRY_COMPARE(woken.count(), wakes + 1);
+        QTRY_COMPARE(database.woken.count(), wakes + 1);
         QTest::qWait(100); // room for a wrong extra wake
-        QCOMPARE(woken.count(), wakes + 1);
+        QCOMPARE(database.woken.count(), wakes + 1);
     }
 
     void aSecondProgramBringsTheFirstForwardAndLeavesTheDatabaseAlone()
