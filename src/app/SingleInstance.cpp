@@ -33,7 +33,11 @@ SingleInstance::SingleInstance(const QString& databasePath, QObject* parent)
     m_lock.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket goes before the lock: a program that claims the database next makes its own.
+    delete m_listener;
+}
 
 QString SingleInstance::LockPath(const QString& databasePath)
 {
