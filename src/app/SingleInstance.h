@@ -5,11 +5,10 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace vantrel
 {
+
+class LocalMessageListener;
 
 // One program per database: the first start claims the database with a lock file beside it and
 // listens on a local socket named after the database's path; a later start on the same database
@@ -44,11 +43,10 @@ signals:
 private:
     bool wakeOther();
     void listen();
-    void readRequest(QLocalSocket* socket);
 
     QString m_databasePath;
     InstanceLock m_lock;
-    QLocalServer* m_server = nullptr;
+    LocalMessageListener* m_listener = nullptr;
 };
 
 } // namespace vantrel
