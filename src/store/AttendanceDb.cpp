@@ -10,8 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -122,33 +120,6 @@ bool checkSchema(const QString& path, StoreFailure* failure)
     return CheckAttendanceTables(db, failure);
 }
 
-// Names compare as the engines compare them: in any case.
-QSet<QString> columnsOf(const QSqlRecord& record)
-{
-    QSet<QString> columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns.insert(record.fieldName(i).toLower());
-    return columns;
-}
-
-// The columns of every table of an SQLite file, by table name, all in lower case.
-bool readSqliteColumns(QSqlDatabase db, QHash<QString, QSet<QString>>* columns, QSqlError* error)
-{
-    QSqlQuery query(db);
-    if (!RunSql(query,
-                QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m "
-                               "JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'"),
-                {}, error))
-        return false;
-    while (query.next())
-        (*columns)[query.value(0).toString().toLower()].insert(query.value(1).toString().toLower());
-    if (query.lastError().isValid()) {
-        *error = query.lastError();
-        return false;
-    }
-    return true;
-}
-
 bool reportText(bool ok, const StoreFailure& failure, QString* error)
 {
     if (!ok && error)
@@ -191,21 +162,21 @@ bool InsertInitialRows(QSqlDatabase db, QSqlError* error)
 
 bool CheckAttendanceTables(QSqlDatabase db, StoreFailure* failure)
 {
-    const bool sqlite = EngineOf(db) == StoreEngine::Sqlite;
-    QHash<QString, QSet<QString>> sqliteColumns;
-    QSqlError error;
-    // One statement reads every table's columns; an unreadable catalog (a damaged file) fails it.
-    if (sqlite && !readSqliteColumns(db, &sqliteColumns, &error))
-        return Failed(failure, error);
     for (const TableSpec& table : tables()) {
-        const QString name = QLatin1String(table.name);
-        const QSet<QString> columns = sqlite ? sqliteColumns.value(name) : columnsOf(db.record(name));
-        if (columns.isEmpty())
-            return Failed(failure, StoreFault::NotADatabase, QStringLiteral("缺少数据表 %1").arg(name));
+        const QSqlRecord record = db.record(QLatin1String(table.name));
+        if (record.isEmpty()) {
+            // An unreadable catalog (a damaged file) also shows as a missing table.
+            QSqlError error;
+            if (EngineOf(db) == StoreEngine::Sqlite &&
+                !RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
+                return Failed(failure, error);
+            return Failed(failure, StoreFault::NotADatabase,
+                          QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name)));
+        }
         for (const QString& field : table.fields + QStringList{QStringLiteral("id")}) {
-            if (!columns.contains(field.toLower()))
+            if (!record.contains(field))
                 return Failed(failure, StoreFault::NotADatabase,
-                              QStringLiteral("数据表 %1 缺少字段 %2").arg(name, field));
+                              QStringLiteral("数据表 %1 缺少字段 %2").arg(QLatin1String(table.name), field));
         }
     }
     return true;
