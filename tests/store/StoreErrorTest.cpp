@@ -168,6 +168,13 @@ private slots:
         StoreFailure failure;
         QCOMPARE(CreateDatabaseIfMissing(m_path, &failure), kind == QStringLiteral("good"));
         QTEST(failure.fault, "fault");
+        // The upgrade at start-up, which opens the file anyway, checks it the same way.
+        SchemaUpgradeReport report;
+        StoreFailure upgradeFailure;
+        QCOMPARE(UpgradeAttendanceDb(m_path, m_dir.filePath(QStringLiteral("备份")),
+                                     QDateTime::currentDateTime(), &report, &upgradeFailure),
+                 kind == QStringLiteral("good"));
+        QTEST(upgradeFailure.fault, "fault");
         DbConnection connection;
         if (kind == QStringLiteral("foreign") || kind == QStringLiteral("damaged")) {
             QVERIFY(!connection.connect(m_path, &failure));
