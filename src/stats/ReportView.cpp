@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <utility>
 
 namespace vantrel
 {
@@ -20,6 +21,9 @@ namespace
 
 // The page's body margin on the left; the page starts at the very top.
 constexpr int LeftMargin = 8;
+
+// Lets go of the report shown before; posted with low priority behind the new report's paint.
+const QEvent::Type ReleaseRetiredEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -38,7 +42,13 @@ ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
 void ReportView::showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
                             const QString& pictureFolder, ReportCompletion completion)
 {
-    m_sheet = ReportSheet(model, employee, captions, pictureFolder, std::move(completion));
+    // Freeing the report shown before costs as many rows as it had: that waits until the new
+    // report's first screen is painted.
+    m_retired = std::exchange(m_sheet, ReportSheet(model, employee, captions, pictureFolder, std::move(completion)));
+    if (!m_releasePosted) {
+        m_releasePosted = true;
+        QCoreApplication::postEvent(this, new QEvent(ReleaseRetiredEvent), Qt::LowEventPriority);
+    }
     m_hasReport = true;
     m_anchorRow = m_selectedFirst = m_selectedLast = -1;
     updateScrollBars();
@@ -230,6 +240,14 @@ void ReportView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ReportView::customEvent(QEvent* event)
+{
+    if (event->type() != ReleaseRetiredEvent)
+        return QAbstractScrollArea::customEvent(event);
+    m_releasePosted = false;
+    m_retired = ReportSheet();
 }
 
 bool ReportView::viewportEvent(QEvent* event)
