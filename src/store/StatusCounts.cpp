@@ -9,24 +9,23 @@ namespace vantrel
 namespace
 {
 
-// The counted key of a record: its name and its status, NULL counted as the empty text.
-const QString NewKey = QStringLiteral("NEW.myname, ifnull(NEW.myinfo, '')");
-const QString OldKeyMatch = QStringLiteral("myname = OLD.myname AND myinfo = ifnull(OLD.myinfo, '')");
-
-QString addNewSql()
+// A record's name and status, NULL counted as the empty text, and what it adds to their count;
+// records without a name are not counted.
+QString countedSql(const char* record, int days)
 {
-    // (WHERE lets SQLite tell the upsert's ON from a join's.)
-    return QStringLiteral("INSERT INTO who_counts (myname, myinfo, days) SELECT %1, 1 "
-                          "WHERE NEW.myname IS NOT NULL "
-                          "ON CONFLICT (myname, myinfo) DO UPDATE SET days = days + 1;")
-        .arg(NewKey);
+    return QStringLiteral("SELECT %1.myname, ifnull(%1.myinfo, ''), %2 WHERE %1.myname IS NOT NULL")
+        .arg(QLatin1String(record))
+        .arg(days);
 }
 
-QString removeOldSql()
+// Adds `counted` to the counts in one statement. A count that comes to 0 keeps its row: removing
+// it would cost every write another statement, and readers skip it.
+QString addCountsSql(const QString& counted)
 {
-    return QStringLiteral("UPDATE who_counts SET days = days - 1 WHERE %1; "
-                          "DELETE FROM who_counts WHERE %1 AND days <= 0;")
-        .arg(OldKeyMatch);
+    // (The WHERE of `counted` lets SQLite tell the upsert's ON from a join's.)
+    return QStringLiteral("INSERT INTO who_counts (myname, myinfo, days) %1 "
+                          "ON CONFLICT (myname, myinfo) DO UPDATE SET days = days + excluded.days;")
+        .arg(counted);
 }
 
 QStringList sqliteStatements()
@@ -37,13 +36,14 @@ QStringList sqliteStatements()
         QStringLiteral("INSERT INTO who_counts (myname, myinfo, days) "
                        "SELECT myname, ifnull(myinfo, ''), count(*) FROM who WHERE myname IS NOT NULL "
                        "GROUP BY 1, 2"),
-        QStringLiteral("CREATE TRIGGER who_counts_added AFTER INSERT ON who BEGIN %1 END").arg(addNewSql()),
+        QStringLiteral("CREATE TRIGGER who_counts_added AFTER INSERT ON who BEGIN %1 END")
+            .arg(addCountsSql(countedSql("NEW", 1))),
         QStringLiteral("CREATE TRIGGER who_counts_removed AFTER DELETE ON who BEGIN %1 END")
-            .arg(removeOldSql()),
+            .arg(addCountsSql(countedSql("OLD", -1))),
         QStringLiteral("CREATE TRIGGER who_counts_changed AFTER UPDATE OF myname, myinfo ON who "
                        "WHEN OLD.myname IS NOT NEW.myname OR ifnull(OLD.myinfo, '') IS NOT ifnull(NEW.myinfo, '') "
-                       "BEGIN %1 %2 END")
-            .arg(removeOldSql(), addNewSql()),
+                       "BEGIN %1 END")
+            .arg(addCountsSql(countedSql("OLD", -1) + QStringLiteral(" UNION ALL ") + countedSql("NEW", 1))),
     };
 }
 
@@ -64,7 +64,7 @@ QString StatusCountsSql(StoreEngine engine)
 {
     return engine == StoreEngine::Postgres
                ? QStringLiteral("SELECT myinfo, count(*) AS days FROM who WHERE myname = ? GROUP BY myinfo")
-               : QStringLiteral("SELECT myinfo, days FROM who_counts WHERE myname = ?");
+               : QStringLiteral("SELECT myinfo, days FROM who_counts WHERE myname = ? AND days <> 0");
 }
 
 } // namespace vantrel

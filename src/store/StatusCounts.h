@@ -3,9 +3,9 @@
 // How many records each employee has of each stored status, without reading the records.
 //
 // A SQLite file keeps the counts in the table `who_counts` (myname, myinfo, days): one row per
-// employee and status text with at least one record (a NULL status counted as the empty text;
-// records without a name are not counted), kept by triggers on `who`, so every writer of the file
-// keeps it right. Its few rows per employee are read by key.
+// employee and status text that has had a record (a NULL status counted as the empty text; records
+// without a name are not counted; a count may come to 0), kept by triggers on `who`, so every
+// writer of the file keeps it right. Its few rows per employee are read by key.
 //
 // On PostgreSQL the counts are grouped from `who` when asked for (its covering index answers them
 // from the index alone): several programs write there at once, one statement per day inside one

@@ -110,7 +110,7 @@ private:
         for (const QString& name : Names)
             QCOMPARE(keptCounts(book, name), storedCounts(book, name));
         if (book.engine() == StoreEngine::Sqlite)
-            QCOMPARE(book.column(QStringLiteral("SELECT count(*) FROM who_counts WHERE days <= 0")),
+            QCOMPARE(book.column(QStringLiteral("SELECT count(*) FROM who_counts WHERE days < 0")),
                      QStringList{"0"});
     }
 
