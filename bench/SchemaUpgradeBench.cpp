@@ -67,26 +67,28 @@ QString variant(const QString& name, const QStringList& statements)
 // Statements that take a current file back to the schema before the kept counts.
 QStringList withoutCounts()
 {
-    return {QStringLiteral("DROP TRIGGER who_counts_added"), QStringLiteral("DROP TRIGGER who_counts_removed"),
+    return {QStringLiteral("DROP TRIGGER who_counts_added"),
+            QStringLiteral("DROP TRIGGER who_counts_removed"),
             QStringLiteral("DROP TRIGGER who_counts_changed"), QStringLiteral("DROP TABLE who_counts")};
 }
 
 QString firstSchemaDatabase()
 {
-    static const QString path =
-        variant(QStringLiteral("first-schema.db"),
-                withoutCounts() +
-                    QStringList{QStringLiteral("DROP INDEX who_report"), QStringLiteral("DROP INDEX who_name_day"),
-                                QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"),
-                                QStringLiteral("DROP TABLE holidays"), QStringLiteral("DROP TABLE options"),
-                                QStringLiteral("PRAGMA user_version = 1")});
+    static const QString path = variant(
+        QStringLiteral("first-schema.db"),
+        withoutCounts() +
+            QStringList{QStringLiteral("DROP INDEX who_report"), QStringLiteral("DROP INDEX who_name_day"),
+                        QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"),
+                        QStringLiteral("DROP TABLE holidays"), QStringLiteral("DROP TABLE options"),
+                        QStringLiteral("PRAGMA user_version = 1")});
     return path;
 }
 
 QString withoutCoveringIndex()
 {
     static const QString path =
-        variant(QStringLiteral("version-3.db"), withoutCounts() + QStringList{QStringLiteral("DROP INDEX who_report")});
+        variant(QStringLiteral("version-3.db"),
+                withoutCounts() + QStringList{QStringLiteral("DROP INDEX who_report")});
     return path;
 }
 

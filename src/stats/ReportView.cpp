@@ -44,7 +44,8 @@ void ReportView::showReport(const ReportModel& model, const QString& employee, c
 {
     // Freeing the report shown before costs as many rows as it had: that waits until the new
     // report's first screen is painted.
-    m_retired = std::exchange(m_sheet, ReportSheet(model, employee, captions, pictureFolder, std::move(completion)));
+    m_retired =
+        std::exchange(m_sheet, ReportSheet(model, employee, captions, pictureFolder, std::move(completion)));
     if (!m_releasePosted) {
         m_releasePosted = true;
         QCoreApplication::postEvent(this, new QEvent(ReleaseRetiredEvent), Qt::LowEventPriority);

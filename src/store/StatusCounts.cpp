@@ -40,9 +40,10 @@ QStringList sqliteStatements()
             .arg(addCountsSql(countedSql("NEW", 1))),
         QStringLiteral("CREATE TRIGGER who_counts_removed AFTER DELETE ON who BEGIN %1 END")
             .arg(addCountsSql(countedSql("OLD", -1))),
-        QStringLiteral("CREATE TRIGGER who_counts_changed AFTER UPDATE OF myname, myinfo ON who "
-                       "WHEN OLD.myname IS NOT NEW.myname OR ifnull(OLD.myinfo, '') IS NOT ifnull(NEW.myinfo, '') "
-                       "BEGIN %1 END")
+        QStringLiteral(
+            "CREATE TRIGGER who_counts_changed AFTER UPDATE OF myname, myinfo ON who "
+            "WHEN OLD.myname IS NOT NEW.myname OR ifnull(OLD.myinfo, '') IS NOT ifnull(NEW.myinfo, '') "
+            "BEGIN %1 END")
             .arg(addCountsSql(countedSql("OLD", -1) + QStringLiteral(" UNION ALL ") + countedSql("NEW", 1))),
     };
 }

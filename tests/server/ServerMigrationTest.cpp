@@ -83,8 +83,12 @@ void compareKeptCounts(const QString& path)
     const QStringList kept = QueryOn(
         path, QStringLiteral("SELECT myname || '|' || myinfo || '|' || days FROM who_counts ORDER BY 1"));
     QVERIFY(!kept.isEmpty());
-    QCOMPARE(kept, QueryOn(path, QStringLiteral("SELECT myname || '|' || ifnull(myinfo, '') || '|' || count(*) "
-                                                "FROM who WHERE myname IS NOT NULL GROUP BY myname, ifnull(myinfo, '') ORDER BY 1")));
+    QCOMPARE(
+        kept,
+        QueryOn(path,
+                QStringLiteral(
+                    "SELECT myname || '|' || ifnull(myinfo, '') || '|' || count(*) "
+                    "FROM who WHERE myname IS NOT NULL GROUP BY myname, ifnull(myinfo, '') ORDER BY 1")));
 }
 
 bool isEmpty(QSqlDatabase server)

@@ -39,7 +39,8 @@ const QString Insert =
 Write insertDay(const QVariant& name, int day, const QVariant& status)
 {
     const QString key = QStringLiteral("2015/03/%1").arg(day, 2, 10, QLatin1Char('0'));
-    return {Insert, {name, key, status, Null, QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00")}};
+    return {Insert,
+            {name, key, status, Null, QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00")}};
 }
 
 // The rows every case starts from: odd statuses and a record without a name among them.
@@ -50,8 +51,9 @@ QList<Write> startingRows()
             insertDay(A, 3, "2"),
             insertDay(A, 4, Null),
             insertDay(A, 5, ""),
-            insertDay(B, 1, QStringLiteral("1\x1f"
-                                           "2")),
+            insertDay(B, 1,
+                      QStringLiteral("1\x1f"
+                                     "2")),
             insertDay(B, 2, " 3"),
             insertDay(Null, 6, "3")};
 }
@@ -127,8 +129,9 @@ private slots:
         QTest::addColumn<QList<Write>>("writes");
         QTest::addColumn<Counts>("countsOfA");
 
-        const QString upsert = QStringLiteral("INSERT INTO who (myname, mydate, myinfo, mytime) VALUES (?, ?, ?, ?) "
-                                              "ON CONFLICT(myname, mydate) DO UPDATE SET myinfo=excluded.myinfo");
+        const QString upsert =
+            QStringLiteral("INSERT INTO who (myname, mydate, myinfo, mytime) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT(myname, mydate) DO UPDATE SET myinfo=excluded.myinfo");
         const QString day1 = QStringLiteral("2015/03/01");
         const QString time1 = QStringLiteral("2015-03-01 00:00:00");
         struct Case {
@@ -138,7 +141,8 @@ private slots:
         };
         const QList<Case> cases = {
             {"inserted", {}, {{"1", 2}, {"2", 1}, {"", 2}}},
-            {"new day by upsert", {{upsert, {A, "2015/03/09", "8", "2015-03-09 00:00:00"}}},
+            {"new day by upsert",
+             {{upsert, {A, "2015/03/09", "8", "2015-03-09 00:00:00"}}},
              {{"1", 2}, {"2", 1}, {"", 2}, {"8", 1}}},
             {"status changed by upsert", {{upsert, {A, day1, "2", time1}}}, {{"1", 1}, {"2", 2}, {"", 2}}},
             {"same status again", {{upsert, {A, day1, "1", time1}}}, {{"1", 2}, {"2", 1}, {"", 2}}},
@@ -147,7 +151,8 @@ private slots:
              {{"1", 2}, {"2", 1}, {"", 2}}},
             {"status to NULL and to a text",
              {{QStringLiteral("UPDATE who SET myinfo=NULL WHERE myname=? AND myinfo=?"), {A, "2"}},
-              {QStringLiteral("UPDATE who SET myinfo=? WHERE myname=? AND mydate=?"), {"7", A, "2015/03/04"}}},
+              {QStringLiteral("UPDATE who SET myinfo=? WHERE myname=? AND mydate=?"),
+               {"7", A, "2015/03/04"}}},
              {{"1", 2}, {"", 2}, {"7", 1}}},
             {"renamed", {{QStringLiteral("UPDATE who SET myname=? WHERE myname=?"), {C, A}}}, {}},
             {"name given to a record without one",
@@ -195,8 +200,9 @@ private slots:
         QVERIFY2(book.isReady(), qPrintable(book.error()));
         QVERIFY(run(book, startingRows()));
         // The second row repeats a stored day: the whole statement fails.
-        const Write twoDays{QStringLiteral("INSERT INTO who (myname, mydate, myinfo) VALUES (?, ?, ?), (?, ?, ?)"),
-                            {A, "2015/03/20", "5", A, "2015/03/01", "5"}};
+        const Write twoDays{
+            QStringLiteral("INSERT INTO who (myname, mydate, myinfo) VALUES (?, ?, ?), (?, ?, ?)"),
+            {A, "2015/03/20", "5", A, "2015/03/01", "5"}};
         QVERIFY(!book.exec(twoDays.sql, twoDays.values));
         QVERIFY(book.db().transaction());
         QVERIFY(run(book, {insertDay(A, 21, "5"), {QStringLiteral("DELETE FROM who WHERE myname=?"), {B}}}));
@@ -222,12 +228,16 @@ private slots:
                                      &report, &failure),
                  qPrintable(failure.detail));
         QCOMPARE(WhoRows(path).size(), rows.size() - 1);
-        QCOMPARE(QueryOn(path, QStringLiteral("SELECT myname || '|' || myinfo || '|' || days FROM who_counts "
-                                              "ORDER BY 1")),
-                 QueryOn(path, QStringLiteral("SELECT myname || '|' || ifnull(myinfo, '') || '|' || count(*) "
-                                              "FROM who WHERE myname IS NOT NULL GROUP BY myname, ifnull(myinfo, '') ORDER BY 1")));
-        QCOMPARE(QueryOn(path, QStringLiteral("SELECT myinfo || '=' || days FROM who_counts WHERE myname=? "
-                                              "ORDER BY myinfo"),
+        QCOMPARE(
+            QueryOn(path, QStringLiteral("SELECT myname || '|' || myinfo || '|' || days FROM who_counts "
+                                         "ORDER BY 1")),
+            QueryOn(path,
+                    QStringLiteral(
+                        "SELECT myname || '|' || ifnull(myinfo, '') || '|' || count(*) "
+                        "FROM who WHERE myname IS NOT NULL GROUP BY myname, ifnull(myinfo, '') ORDER BY 1")));
+        QCOMPARE(QueryOn(path,
+                         QStringLiteral("SELECT myinfo || '=' || days FROM who_counts WHERE myname=? "
+                                        "ORDER BY myinfo"),
                          {A}),
                  (QStringList{"=2", "1=1", "2=2"}));
     }
