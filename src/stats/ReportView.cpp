@@ -22,7 +22,7 @@ namespace
 // The page's body margin on the left; the page starts at the very top.
 constexpr int LeftMargin = 8;
 
-// Lets go of the report shown before; posted with low priority behind the new report's paint.
+// Lets go of the report shown before once the new report's first screen is painted.
 const QEvent::Type ReleaseRetiredEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
@@ -46,16 +46,17 @@ void ReportView::showReport(const ReportModel& model, const QString& employee, c
     // report's first screen is painted.
     m_retired =
         std::exchange(m_sheet, ReportSheet(model, employee, captions, pictureFolder, std::move(completion)));
-    if (!m_releasePosted) {
-        m_releasePosted = true;
-        QCoreApplication::postEvent(this, new QEvent(ReleaseRetiredEvent), Qt::LowEventPriority);
-    }
     m_hasReport = true;
     m_anchorRow = m_selectedFirst = m_selectedLast = -1;
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    // Behind the update request just posted, which has the same priority.
+    if (!m_releasePosted) {
+        m_releasePosted = true;
+        QCoreApplication::postEvent(this, new QEvent(ReleaseRetiredEvent), Qt::LowEventPriority);
+    }
 }
 
 bool ReportView::completeReport(QString* error)
