@@ -34,6 +34,8 @@ const LinkPlace LinkPlaces[WelcomeSettings::LinkCount] = {
     {":/admin/more.png", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
 };
 
+const QColor LinkColour(0x06, 0x45, 0xad);
+
 // The dynamic property of the carrier link that holds the address it opens.
 constexpr const char* AddressProperty = "address";
 
@@ -54,6 +56,17 @@ QUrl linkAddress(int n, QWidget* parent)
         return {};
     }
     return QUrl::fromLocalFile(path);
+}
+
+// Blue and underlined, as links are drawn (a palette and a font: no style sheet to parse).
+void showAsLink(QLabel* link)
+{
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, LinkColour);
+    link->setPalette(palette);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
 }
 
 void openSettingsWindow(MainWindow& window)
@@ -107,7 +120,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
         auto* link = new ClickableLabel(QString::fromUtf16(place.caption), this);
         Place(link, QStringLiteral("超级链接框%1").arg(n), place.linkGeometry);
         link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+        showAsLink(link);
         m_links.append(link);
     }
 

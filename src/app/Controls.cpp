@@ -1,5 +1,7 @@
 #include "app/Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -12,6 +14,25 @@ namespace
 const QColor TodayOutline(0xd0, 0x20, 0x20);
 const QColor FocusOutline(0x10, 0x30, 0x90);
 
+// Screen readers read a cell's caption as a label's text: as static text named by its caption.
+class DayCellAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DayCellAccessible(DayCell* cell) : QAccessibleWidget(cell, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const DayCell*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* dayCellAccessible(const QString&, QObject* object)
+{
+    auto* cell = qobject_cast<DayCell*>(object);
+    return cell ? new DayCellAccessible(cell) : nullptr;
+}
+
 } // namespace
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
@@ -23,10 +44,32 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
     emit pressed(event->button());
 }
 
-DayCell::DayCell(const QString& text, QWidget* parent) : ClickableLabel(text, parent)
+DayCell::DayCell(const QString& text, QWidget* parent) : QFrame(parent)
 {
+    static const bool describedToScreenReaders = (QAccessible::installFactory(dayCellAccessible), true);
+    Q_UNUSED(describedToScreenReaders);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setText(text);
+}
+
+void DayCell::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    update();
+}
+
+void DayCell::mousePressEvent(QMouseEvent* event)
+{
+    m_lastPress = event->position().toPoint();
+    QFrame::mousePressEvent(event);
+    emit pressed(event->button());
 }
 
 void DayCell::setToday(bool today)
@@ -39,13 +82,13 @@ void DayCell::setToday(bool today)
 
 void DayCell::focusInEvent(QFocusEvent* event)
 {
-    ClickableLabel::focusInEvent(event);
+    QFrame::focusInEvent(event);
     update();
 }
 
 void DayCell::focusOutEvent(QFocusEvent* event)
 {
-    ClickableLabel::focusOutEvent(event);
+    QFrame::focusOutEvent(event);
     update();
 }
 
@@ -62,8 +105,8 @@ void DayCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), ColorOf(m_background));
     drawFrame(&painter);
-    if (m_caption.text() != text()) {
-        m_caption.setText(text());
+    if (m_caption.text() != m_text) {
+        m_caption.setText(m_text);
         m_caption.setTextFormat(Qt::PlainText);
         m_caption.prepare(QTransform(), font());
     }

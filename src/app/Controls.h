@@ -34,26 +34,37 @@ private:
     QPoint m_lastPress;
 };
 
-// A calendar day cell: a clickable label that paints itself whole (its background colour, its box
-// and its caption), so recolouring it stores the colour and repaints the cell alone: no palette
-// change spreads through the widget and nothing beneath it is painted first.
+// A calendar day cell: a clickable box that paints itself whole (its background colour, its box
+// and its centred caption), so recolouring it stores the colour and repaints the cell alone: no
+// palette change spreads through the widget and nothing beneath it is painted first.
 // It takes the keyboard focus and is outlined while it has it; today's cell carries an outline too.
-class DayCell : public ClickableLabel
+// It is no QLabel: a label that takes the focus keeps a text document behind its caption.
+class DayCell : public QFrame
 {
     Q_OBJECT
 public:
     explicit DayCell(const QString& text, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    // Where the last press was, in the cell's own coordinates.
+    QPoint lastPressPosition() const { return m_lastPress; }
     Colorref background() const { return m_background; }
     void setBackground(Colorref colour);
     bool isToday() const { return m_today; }
     void setToday(bool today);
 
+signals:
+    void pressed(Qt::MouseButton button);
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QString m_text;
+    QPoint m_lastPress;
     Colorref m_background = White;
     QStaticText m_caption; // laid out once per caption
     bool m_today = false;

@@ -2,8 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "store/AttendanceDb.h"
 #include "store/SchemaSteps.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +38,9 @@ QString BackupFolder(const QString& dataFolder)
 
 bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder, QString* error)
 {
+    // An existing file is checked by the upgrade, on the connection it opens anyway.
+    if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
+        return false;
     SchemaUpgradeReport report;
     StoreFailure failure;
     if (!UpgradeAttendanceDb(path, BackupFolder(dataFolder), platform::Clock::currentDateTime(), &report,

@@ -15,20 +15,22 @@
 namespace vantrel
 {
 
+class DayCell;
+
 // A reference to one control of one window; an empty one refers to nothing.
-using CellRef = QPointer<QLabel>;
+template <class Control = QLabel> using CellRef = QPointer<Control>;
 
 // A fixed-size array of CellRefs indexed from 1, as the day cells and legend labels are numbered.
-template <int N> class CellRefs
+template <int N, class Control = QLabel> class CellRefs
 {
 public:
     static constexpr int size() { return N; }
-    CellRef& operator[](int i) { return m_refs.at(std::size_t(i - 1)); }
-    const CellRef& operator[](int i) const { return m_refs.at(std::size_t(i - 1)); }
-    void clear() { m_refs.fill(CellRef()); }
+    CellRef<Control>& operator[](int i) { return m_refs.at(std::size_t(i - 1)); }
+    const CellRef<Control>& operator[](int i) const { return m_refs.at(std::size_t(i - 1)); }
+    void clear() { m_refs.fill(CellRef<Control>()); }
 
 private:
-    std::array<CellRef, N> m_refs{};
+    std::array<CellRef<Control>, N> m_refs{};
 };
 
 constexpr int DayCellCount = 38; // cells a month can use: 5 rows of 7, then 3 in the sixth
@@ -39,15 +41,15 @@ inline const QString ProductName = QStringLiteral("Vantrel");
 inline const QString ProductVersion = QStringLiteral("9.8");
 inline const QString DaySuffix = QStringLiteral("日");
 
-inline CellRefs<DayCellSlots> DayCells;    // written by the main window start-up
-inline CellRefs<LegendCount> LegendLabels; // written by the main window start-up
-inline QString SelectedEmployee;           // written by the employee selection
-inline int ClickedCellIndex = 0;           // written by the day cell press
-inline QString DataFolder;                 // written by the main window start-up; ends in "/"
-inline QString DatabasePath;               // written by the main window start-up
-inline QDateTime StatsMonthStart;          // written by the statistics window
-inline QString RemarkDateKey;              // written by remark entry
-inline QString AdminPassword;              // the stored credential, written by the login window
+inline CellRefs<DayCellSlots, DayCell> DayCells; // written by the main window start-up
+inline CellRefs<LegendCount> LegendLabels;       // written by the main window start-up
+inline QString SelectedEmployee;                 // written by the employee selection
+inline int ClickedCellIndex = 0;                 // written by the day cell press
+inline QString DataFolder;                       // written by the main window start-up; ends in "/"
+inline QString DatabasePath;                     // written by the main window start-up
+inline QDateTime StatsMonthStart;                // written by the statistics window
+inline QString RemarkDateKey;                    // written by remark entry
+inline QString AdminPassword;                    // the stored credential, written by the login window
 
 // Puts every value back to its start value (a new run; tests use it between cases).
 void ResetGlobalState();

@@ -58,7 +58,6 @@ constexpr const char16_t* WeekdayHeadings[DaysPerWeek] = {u"星期一", u"星期
 DayCell* makeDayCell(const QString& text, QWidget* parent)
 {
     auto* cell = new DayCell(text, parent);
-    cell->setAlignment(Qt::AlignCenter);
     cell->setCursor(Qt::PointingHandCursor);
     cell->setFrameShape(QFrame::Box);
     return cell;
@@ -242,8 +241,9 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
         m_book->reload();
     });
     // Checked once the refused change has been reported, so its message comes first.
-    connect(m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
-            Qt::QueuedConnection);
+    connect(
+        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
+        Qt::QueuedConnection);
 
     for (int n = 1; n <= LegendCount; ++n)
         LegendLabels[n] = legendLabel(n);
@@ -275,8 +275,7 @@ bool MainWindow::openDatabase(QString* error)
     // Callers that only need to know whether it worked pass no error; the steps below want one.
     QString ignored;
     QString* reason = error ? error : &ignored;
-    return CreateDatabaseIfMissing(DatabasePath, reason) &&
-           UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, reason) &&
+    return UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, reason) &&
            ConnectAttendanceDb(m_connection, m_records, DatabasePath, reason);
 }
 

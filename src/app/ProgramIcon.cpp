@@ -1,8 +1,11 @@
 #include "app/ProgramIcon.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <algorithm>
 
 namespace vantrel
 {
@@ -44,6 +47,43 @@ void paintIcon(QPainter& painter)
     painter.drawPolyline(QPolygonF({QPointF(18, 39), QPointF(28, 49), QPointF(47, 28)}));
 }
 
+// Draws each size when it is first asked for (a window manager asks for a few, many desktops for
+// none), rather than every size when the program starts.
+class ProgramIconEngine final : public QIconEngine
+{
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const QString key = QStringLiteral("vantrel-program-icon-%1").arg(side);
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap::fromImage(DrawProgramIcon(side));
+            QPixmapCache::insert(key, drawn);
+        }
+        // Other modes (a disabled window's icon) are derived from the drawing as for any icon.
+        return mode == QIcon::Normal ? drawn : QIcon(drawn).pixmap(QSize(side, side), mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : IconSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+};
+
 } // namespace
 
 QImage DrawProgramIcon(int size)
@@ -59,10 +99,7 @@ QImage DrawProgramIcon(int size)
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const int size : IconSizes)
-        icon.addPixmap(QPixmap::fromImage(DrawProgramIcon(size)));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }
 
 void SetProgramIdentity()

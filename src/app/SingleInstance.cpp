@@ -1,10 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "app/LocalMessages.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 
 namespace vantrel
@@ -16,7 +16,6 @@ const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
 constexpr int WakeTimeoutMs = 2000;
 constexpr int WakeAttempts = 3; // the first program may still be setting up its socket
 constexpr int RetryPauseMs = 200;
-constexpr int LongestRequest = 64;
 
 QString canonicalPath(const QString& path)
 {
@@ -30,11 +29,13 @@ QString canonicalPath(const QString& path)
 SingleInstance::SingleInstance(const QString& databasePath, QObject* parent)
     : QObject(parent), m_databasePath(databasePath), m_lock(LockPath(databasePath))
 {
-    // A program keeps its lock for as long as it runs: only a lock whose program has ended is stale.
-    m_lock.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket goes before the lock: a program that claims the database next makes its own.
+    delete m_listener;
+}
 
 QString SingleInstance::LockPath(const QString& databasePath)
 {
@@ -50,7 +51,7 @@ QString SingleInstance::ServerName(const QString& databasePath)
 
 SingleInstance::Claim SingleInstance::claim(QString* error)
 {
-    if (m_lock.tryLock(0)) {
+    if (m_lock.tryLock()) {
         listen();
         return Claim::Claimed;
     }
@@ -72,13 +73,9 @@ SingleInstance::Claim SingleInstance::claim(QString* error)
 bool SingleInstance::wakeOther()
 {
     for (int attempt = 0; attempt < WakeAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(ServerName(m_databasePath));
-        if (socket.waitForConnected(WakeTimeoutMs)) {
-            // Once written, the request waits in the socket until the first program reads it.
-            socket.write(ActivateRequest);
-            return socket.waitForBytesWritten(WakeTimeoutMs);
-        }
+        // Once sent, the request waits in the socket until the first program reads it.
+        if (SendLocalMessage(ServerName(m_databasePath), ActivateRequest, WakeTimeoutMs))
+            return true;
         QThread::msleep(RetryPauseMs);
     }
     return false;
@@ -86,28 +83,16 @@ bool SingleInstance::wakeOther()
 
 void SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_listener = new LocalMessageListener(this);
     const QString name = ServerName(m_databasePath);
     // We hold the lock, so a socket of that name is left over from a program that has ended.
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name))
-        qWarning("Vantrel: no local socket %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { readRequest(socket); });
-        }
+    QString error;
+    if (!m_listener->listen(name, &error))
+        qWarning("Vantrel: no local socket %s: %s", qPrintable(name), qPrintable(error));
+    connect(m_listener, &LocalMessageListener::received, this, [this](const QByteArray& message) {
+        if (message == ActivateRequest)
+            emit activationRequested();
     });
-}
-
-void SingleInstance::readRequest(QLocalSocket* socket)
-{
-    if (!socket->canReadLine() && socket->bytesAvailable() < LongestRequest)
-        return;
-    if (socket->readLine(LongestRequest) == ActivateRequest)
-        emit activationRequested();
-    socket->disconnectFromServer();
 }
 
 } // namespace vantrel

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QLockFile>
+#include "app/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace vantrel
 {
+
+class LocalMessageListener;
 
 // One program per database: the first start claims the database with a lock file beside it and
 // listens on a local socket named after the database's path; a later start on the same database
@@ -43,11 +43,10 @@ signals:
 private:
     bool wakeOther();
     void listen();
-    void readRequest(QLocalSocket* socket);
 
     QString m_databasePath;
-    QLockFile m_lock;
-    QLocalServer* m_server = nullptr;
+    InstanceLock m_lock;
+    LocalMessageListener* m_listener = nullptr;
 };
 
 } // namespace vantrel

@@ -60,13 +60,28 @@ QString NoticeText()
         "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n");
 }
 
+QByteArray NoticeBytes()
+{
+    // NoticeText() in GBK, as the file holds it: no converter needs loading to check the file.
+    static const QByteArray bytes(
+        "\xb1\xbe\xc4\xbf\xc2\xbc\xce\xaa\xca\xfd\xbe\xdd\xb1\xa3\xb4\xe6\xc4\xbf\xc2\xbc\x2c\xd3\xc3\xbb"
+        "\xa7\xc7\xeb\xce\xf0\xca\xd6\xb6\xaf\xd0\xde\xb8\xc4\xbb\xf2\xc9\xbe\xb3\xfd\xb1\xbe\xc4\xbf\xc2"
+        "\xbc\xcf\xc2\xc8\xce\xba\xce\xce\xc4\xbc\xfe\x2c\xd2\xd4\xc3\xe2\xcf\xe0\xd3\xa6\xb5\xc4\xc8\xed"
+        "\xbc\xfe\xd4\xcb\xd0\xd0\xb3\xf6\xb4\xed\x0d\x0a",
+        84);
+    return bytes;
+}
+
 QString FindDataFolder(const StartupPaths& paths, QString* error)
 {
     platform::Files& files = platform::Files::instance();
     const QString base = usualBase(paths);
     files.makeFolder(base);
+    const QString notice = base + QStringLiteral("用户注意.txt");
+    const QByteArray noticeBytes = NoticeBytes();
+    // Written only when missing or changed: the write also shows that the folder can be used.
     QString reason;
-    if (files.writeWhole(base + QStringLiteral("用户注意.txt"), platform::toGbk(NoticeText()), &reason))
+    if (files.holds(notice, noticeBytes) || files.writeWhole(notice, noticeBytes, &reason))
         return base;
     const QString fallback = withSlash(paths.tempFolder) + QStringLiteral("3d/");
     if (paths.windowsPlaces) {

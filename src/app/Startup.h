@@ -35,8 +35,10 @@ struct DataPlaces {
     std::optional<ServerAddress> server;
 };
 
-// The text of the notice file 用户注意.txt, written at every start into the base folder.
+// The text of the notice file 用户注意.txt, written into the base folder when missing or changed,
+// and the file's bytes (the text in GBK).
 QString NoticeText();
+QByteArray NoticeBytes();
 
 // The base folder of the data folder, ending in "/": <dataHome>/Quorvik/ when the notice file can
 // be written there, else <tempFolder>/3d/. Outside Windows the fallback is made private to the

@@ -1,11 +1,12 @@
 #include "backup/BackupNames.h"
 
 #include "store/AttendanceDb.h"
+#include "store/TextScan.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <initializer_list>
 #include <numeric>
 
 namespace vantrel
@@ -39,13 +40,21 @@ QString BackupFileName(const QDateTime& taken, int sequence)
 
 std::optional<QDateTime> BackupTimeOfName(const QString& fileName)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^%1_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(_\\d+)?\\.db$")
-            .arg(QRegularExpression::escape(databaseBaseName())));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
+    // "<database>_yyyy-MM-dd_HH-mm-ss.db", with "_<sequence>" before ".db" after the first of a second.
+    TextScan scan(fileName);
+    if (!scan.take(QString(databaseBaseName() + u'_')))
         return std::nullopt;
-    const QDateTime taken = QDateTime::fromString(match.captured(1), TimeFormat);
+    const qsizetype timeStart = scan.position();
+    int number = 0;
+    bool named = scan.takeDigits(4, 4, &number) && scan.take(u"-");
+    for (const QStringView separator : {u"-", u"_", u"-", u"-", u""})
+        named = named && scan.takeDigits(2, 2, &number) && scan.take(separator);
+    const QString timeText = fileName.mid(timeStart, scan.position() - timeStart);
+    if (named && scan.take(u"_"))
+        named = scan.takeDigits(1, -1, &number);
+    if (!named || !scan.take(BackupSuffix) || !scan.atEnd())
+        return std::nullopt;
+    const QDateTime taken = QDateTime::fromString(timeText, TimeFormat);
     if (!taken.isValid())
         return std::nullopt;
     return taken;

@@ -28,7 +28,7 @@ namespace
 const QColor DayOffNumberColour(0xd0, 0x20, 0x20);
 
 // Changes a cell only where the drawing differs from what it shows.
-void showDay(QLabel* cell, int day, Colorref colour)
+void showDay(DayCell* cell, int day, Colorref colour)
 {
     const QString caption = QString::number(day);
     if (cell->text() != caption)
@@ -40,7 +40,7 @@ void showDay(QLabel* cell, int day, Colorref colour)
 
 // Days off show their number in red (the background stays the category's colour); a holiday's
 // name is the cell's tool tip.
-void markDayOff(QLabel* cell, const HolidayCalendar* holidays, const QDate& date)
+void markDayOff(DayCell* cell, const HolidayCalendar* holidays, const QDate& date)
 {
     const bool off = holidays && holidays->isDayOff(date);
     if (cell->property("dayOff").toBool() != off) {
@@ -57,7 +57,7 @@ void markDayOff(QLabel* cell, const HolidayCalendar* holidays, const QDate& date
         cell->setToolTip(tip);
 }
 
-void hideCell(QLabel* cell)
+void hideCell(QWidget* cell)
 {
     if (!cell->isHidden())
         cell->hide();
@@ -130,7 +130,7 @@ void DrawMonth(MainWindow& window)
     }
     const HolidayCalendar* holidays = window.book() ? &window.book()->holidays() : nullptr;
     for (int i = 1; i <= DayCellCount; ++i) {
-        QLabel* cell = DayCells[i];
+        DayCell* cell = DayCells[i];
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
@@ -160,10 +160,10 @@ void AttachCalendar(MainWindow& window)
     QObject::connect(window.monthList(), &QComboBox::activated, &window, [&window] { DrawMonth(window); });
     AttachSelection(window);
     for (int i = 1; i <= DayCellCount; ++i) {
-        auto* cell = qobject_cast<ClickableLabel*>(DayCells[i].data());
+        DayCell* cell = DayCells[i];
         if (!cell)
             continue;
-        QObject::connect(cell, &ClickableLabel::pressed, &window, [&window, cell](Qt::MouseButton button) {
+        QObject::connect(cell, &DayCell::pressed, &window, [&window, cell](Qt::MouseButton button) {
             if (button == Qt::LeftButton)
                 OpenStatusMenu(window, cell->property("tag").toString().toInt(),
                                cell->mapToGlobal(cell->lastPressPosition()));

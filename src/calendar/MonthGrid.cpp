@@ -16,10 +16,13 @@ int LastListYear(const QDate& today)
 
 QStringList MonthListTexts(const QDate& today)
 {
+    // As MonthText for each month, built from the year's text once.
     QStringList texts;
+    texts.reserve((LastListYear(today) - FirstListYear + 1) * MonthsPerYear);
     for (int year = FirstListYear; year <= LastListYear(today); ++year) {
+        const QString yearText = QString::number(year) + u'年';
         for (int month = 1; month <= MonthsPerYear; ++month)
-            texts.append(MonthText(year, month));
+            texts.append(yearText + QChar(u'0' + month / 10) + QChar(u'0' + month % 10) + u'月');
     }
     return texts;
 }

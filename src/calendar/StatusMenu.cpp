@@ -211,7 +211,7 @@ void RecordDayStatus(MainWindow& window, int statusCode)
         closeStatusMenus(window);
         return;
     }
-    QLabel* cell = DayCells[i];
+    DayCell* cell = DayCells[i];
     const Colorref stored = BackgroundColour(cell);
     SetBackgroundColour(cell, statusCode == 0 ? White : ColourOfStatus(QString::number(statusCode)));
     QString error;

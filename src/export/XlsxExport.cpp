@@ -1,12 +1,12 @@
 #include "export/XlsxExport.h"
 
 #include "export/ExportTables.h"
+#include "export/XlsxLibrary.h"
 #include "platform/Files.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 
@@ -39,32 +39,32 @@ lxw_color_t spreadsheetColour(Colorref colour)
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-Formats makeFormats(lxw_workbook* book, const LegendEntries& legend)
+Formats makeFormats(const XlsxFunctions& x, lxw_workbook* book, const LegendEntries& legend)
 {
     Formats formats;
-    formats.title = workbook_add_format(book);
-    format_set_bold(formats.title);
-    formats.heading = workbook_add_format(book);
-    format_set_bold(formats.heading);
-    format_set_bottom(formats.heading, LXW_BORDER_THIN);
-    formats.dayHeading = workbook_add_format(book);
-    format_set_num_format(formats.dayHeading, "m/d");
-    format_set_align(formats.dayHeading, LXW_ALIGN_CENTER);
-    formats.dayOffHeading = workbook_add_format(book);
-    format_set_num_format(formats.dayOffHeading, "m/d");
-    format_set_align(formats.dayOffHeading, LXW_ALIGN_CENTER);
-    format_set_bg_color(formats.dayOffHeading, DayOffShade);
-    formats.date = workbook_add_format(book);
-    format_set_num_format(formats.date, "yyyy-mm-dd");
-    formats.total = workbook_add_format(book);
-    format_set_bold(formats.total);
-    format_set_top(formats.total, LXW_BORDER_THIN);
-    formats.dayOff = workbook_add_format(book);
-    format_set_bg_color(formats.dayOff, DayOffShade);
+    formats.title = x.workbook_add_format(book);
+    x.format_set_bold(formats.title);
+    formats.heading = x.workbook_add_format(book);
+    x.format_set_bold(formats.heading);
+    x.format_set_bottom(formats.heading, LXW_BORDER_THIN);
+    formats.dayHeading = x.workbook_add_format(book);
+    x.format_set_num_format(formats.dayHeading, "m/d");
+    x.format_set_align(formats.dayHeading, LXW_ALIGN_CENTER);
+    formats.dayOffHeading = x.workbook_add_format(book);
+    x.format_set_num_format(formats.dayOffHeading, "m/d");
+    x.format_set_align(formats.dayOffHeading, LXW_ALIGN_CENTER);
+    x.format_set_bg_color(formats.dayOffHeading, DayOffShade);
+    formats.date = x.workbook_add_format(book);
+    x.format_set_num_format(formats.date, "yyyy-mm-dd");
+    formats.total = x.workbook_add_format(book);
+    x.format_set_bold(formats.total);
+    x.format_set_top(formats.total, LXW_BORDER_THIN);
+    formats.dayOff = x.workbook_add_format(book);
+    x.format_set_bg_color(formats.dayOff, DayOffShade);
     for (std::size_t n = 0; n < formats.categories.size(); ++n) {
-        formats.categories[n] = workbook_add_format(book);
-        format_set_bg_color(formats.categories[n], spreadsheetColour(legend[n].colour));
-        format_set_align(formats.categories[n], LXW_ALIGN_CENTER);
+        formats.categories[n] = x.workbook_add_format(book);
+        x.format_set_bg_color(formats.categories[n], spreadsheetColour(legend[n].colour));
+        x.format_set_align(formats.categories[n], LXW_ALIGN_CENTER);
     }
     return formats;
 }
@@ -82,15 +82,17 @@ int widestText(const QStringList& texts)
     return widest;
 }
 
-void writeText(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format = nullptr)
+void writeText(const XlsxFunctions& x, lxw_worksheet* sheet, int row, int column, const QString& text,
+               lxw_format* format = nullptr)
 {
-    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
+    x.worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
 }
 
-void writeRowTexts(lxw_worksheet* sheet, int row, const QStringList& texts, lxw_format* format)
+void writeRowTexts(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const QStringList& texts,
+                   lxw_format* format)
 {
     for (int i = 0; i < texts.size(); ++i)
-        writeText(sheet, row, i, texts.at(i), format);
+        writeText(x, sheet, row, i, texts.at(i), format);
 }
 
 double spreadsheetDate(const QDate& day)
@@ -98,29 +100,31 @@ double spreadsheetDate(const QDate& day)
     return double(SpreadsheetDayZero.daysTo(day));
 }
 
-void writeSummaryRow(lxw_worksheet* sheet, int row, const SummaryRow& summary, lxw_format* format)
+void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const SummaryRow& summary,
+                     lxw_format* format)
 {
-    writeText(sheet, row, 0, summary.employee, format);
+    writeText(x, sheet, row, 0, summary.employee, format);
     const QList<int> numbers = SummaryNumbers(summary);
     for (int i = 0; i < numbers.size(); ++i)
-        worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + 1), numbers.at(i), format);
+        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + 1), numbers.at(i), format);
 }
 
-void writeSummarySheet(lxw_workbook* book, const Formats& formats, const PeriodExport& period)
+void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                       const PeriodExport& period)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
     const QStringList headings = SummaryHeadings(period);
-    worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
+    x.worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
     for (int i = 1; i < headings.size(); ++i)
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), fittingWidth(TextColumns(headings.at(i))),
-                             nullptr);
-    worksheet_freeze_panes(sheet, 2, 1);
-    writeRowTexts(sheet, 0, TitleCells(period, SummaryTitle), formats.title);
-    writeRowTexts(sheet, 1, headings, formats.heading);
+        x.worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), fittingWidth(TextColumns(headings.at(i))),
+                               nullptr);
+    x.worksheet_freeze_panes(sheet, 2, 1);
+    writeRowTexts(x, sheet, 0, TitleCells(period, SummaryTitle), formats.title);
+    writeRowTexts(x, sheet, 1, headings, formats.heading);
     int row = 2;
     for (const SummaryRow& summary : period.summary)
-        writeSummaryRow(sheet, row++, summary, nullptr);
-    writeSummaryRow(sheet, row, period.total, formats.total);
+        writeSummaryRow(x, sheet, row++, summary, nullptr);
+    writeSummaryRow(x, sheet, row, period.total, formats.total);
 }
 
 int widestCaption(const LegendEntries& legend)
@@ -131,27 +135,27 @@ int widestCaption(const LegendEntries& legend)
     return widest;
 }
 
-bool writeGridSheet(lxw_workbook* book, const Formats& formats, const PeriodExport& period,
-                    const KeepGoing& keepGoing)
+bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                    const PeriodExport& period, const KeepGoing& keepGoing)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, GridTitle.toUtf8().constData());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, GridTitle.toUtf8().constData());
     const int days = period.dayCount();
-    worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
-    worksheet_set_column(sheet, 1, lxw_col_t(days), fittingWidth(std::max(widestCaption(period.legend), 5)),
-                         nullptr);
-    worksheet_freeze_panes(sheet, 3, 1);
-    writeRowTexts(sheet, 0, TitleCells(period, GridTitle), formats.title);
+    x.worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
+    x.worksheet_set_column(sheet, 1, lxw_col_t(days), fittingWidth(std::max(widestCaption(period.legend), 5)),
+                           nullptr);
+    x.worksheet_freeze_panes(sheet, 3, 1);
+    writeRowTexts(x, sheet, 0, TitleCells(period, GridTitle), formats.title);
     std::vector<bool> dayOff(static_cast<std::size_t>(days));
-    writeText(sheet, 1, 0, QStringLiteral("员工"), formats.heading);
+    writeText(x, sheet, 1, 0, QStringLiteral("员工"), formats.heading);
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
         dayOff[std::size_t(d)] = period.holidays.isDayOff(day);
-        worksheet_write_number(sheet, 1, lxw_col_t(d + 1), spreadsheetDate(day),
-                               dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
+        x.worksheet_write_number(sheet, 1, lxw_col_t(d + 1), spreadsheetDate(day),
+                                 dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
     }
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
-        writeText(sheet, 2, d + 1, WeekdayName(day).right(1),
+        writeText(x, sheet, 2, d + 1, WeekdayName(day).right(1),
                   dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
     }
     std::array<QByteArray, StatusCategoryCount> captions;
@@ -161,37 +165,37 @@ bool writeGridSheet(lxw_workbook* book, const Formats& formats, const PeriodExpo
         if (keepGoing && !keepGoing())
             return false;
         const lxw_row_t row = lxw_row_t(e + 3);
-        writeText(sheet, int(row), 0, period.employees.at(e));
+        writeText(x, sheet, int(row), 0, period.employees.at(e));
         const QByteArray& grid = period.grid.at(e);
         for (int d = 0; d < days; ++d) {
             const int category = grid.at(d);
             if (category > 0)
-                worksheet_write_string(sheet, row, lxw_col_t(d + 1),
-                                       captions[std::size_t(category - 1)].constData(),
-                                       formats.categories[std::size_t(category - 1)]);
+                x.worksheet_write_string(sheet, row, lxw_col_t(d + 1),
+                                         captions[std::size_t(category - 1)].constData(),
+                                         formats.categories[std::size_t(category - 1)]);
             else if (dayOff[std::size_t(d)])
-                worksheet_write_blank(sheet, row, lxw_col_t(d + 1), formats.dayOff);
+                x.worksheet_write_blank(sheet, row, lxw_col_t(d + 1), formats.dayOff);
         }
     }
     return true;
 }
 
-bool writeDetailSheet(lxw_workbook* book, const Formats& formats, const PeriodExport& period,
-                      const KeepGoing& keepGoing)
+bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                      const PeriodExport& period, const KeepGoing& keepGoing)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, DetailTitle.toUtf8().constData());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, DetailTitle.toUtf8().constData());
     const QStringList headings = DetailHeadings();
     int widestRemark = TextColumns(headings.last());
     for (const DetailRow& detail : period.details)
         widestRemark = std::max(widestRemark, TextColumns(detail.remark));
-    worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
-    worksheet_set_column(sheet, 1, 1, fittingWidth(10), nullptr);
-    worksheet_set_column(sheet, 2, 2, fittingWidth(6), nullptr);
-    worksheet_set_column(sheet, 3, 3, fittingWidth(widestCaption(period.legend)), nullptr);
-    worksheet_set_column(sheet, 4, 4, fittingWidth(widestRemark), nullptr);
-    worksheet_freeze_panes(sheet, 2, 0);
-    writeRowTexts(sheet, 0, TitleCells(period, DetailTitle), formats.title);
-    writeRowTexts(sheet, 1, headings, formats.heading);
+    x.worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
+    x.worksheet_set_column(sheet, 1, 1, fittingWidth(10), nullptr);
+    x.worksheet_set_column(sheet, 2, 2, fittingWidth(6), nullptr);
+    x.worksheet_set_column(sheet, 3, 3, fittingWidth(widestCaption(period.legend)), nullptr);
+    x.worksheet_set_column(sheet, 4, 4, fittingWidth(widestRemark), nullptr);
+    x.worksheet_freeze_panes(sheet, 2, 0);
+    writeRowTexts(x, sheet, 0, TitleCells(period, DetailTitle), formats.title);
+    writeRowTexts(x, sheet, 1, headings, formats.heading);
     std::vector<QByteArray> names;
     for (const QString& name : period.employees)
         names.push_back(name.toUtf8());
@@ -199,14 +203,14 @@ bool writeDetailSheet(lxw_workbook* book, const Formats& formats, const PeriodEx
     for (const DetailRow& detail : period.details) {
         if (keepGoing && row % RowsBetweenChecks == 0 && !keepGoing())
             return false;
-        worksheet_write_string(sheet, row, 0, names[std::size_t(detail.employee)].constData(), nullptr);
-        worksheet_write_number(sheet, row, 1, spreadsheetDate(detail.day), formats.date);
-        writeText(sheet, int(row), 2, WeekdayName(detail.day));
+        x.worksheet_write_string(sheet, row, 0, names[std::size_t(detail.employee)].constData(), nullptr);
+        x.worksheet_write_number(sheet, row, 1, spreadsheetDate(detail.day), formats.date);
+        writeText(x, sheet, int(row), 2, WeekdayName(detail.day));
         if (detail.category > 0)
-            writeText(sheet, int(row), 3, period.captionOf(detail.category),
+            writeText(x, sheet, int(row), 3, period.captionOf(detail.category),
                       formats.categories[std::size_t(detail.category - 1)]);
         if (!detail.remark.isEmpty())
-            writeText(sheet, int(row), 4, detail.remark);
+            writeText(x, sheet, int(row), 4, detail.remark);
         ++row;
     }
     return true;
@@ -226,6 +230,10 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
 bool WriteXlsxExport(const PeriodExport& period, const QString& path, QString* error,
                      const KeepGoing& keepGoing)
 {
+    const XlsxFunctions* library = XlsxLibrary(error);
+    if (!library)
+        return false;
+    const XlsxFunctions& x = *library;
     QTemporaryDir folder;
     if (!folder.isValid())
         return Fail(error, QStringLiteral("无法创建临时文件夹：") + folder.errorString());
@@ -234,18 +242,18 @@ bool WriteXlsxExport(const PeriodExport& period, const QString& path, QString* e
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(scratch.constData());
-    lxw_workbook* book = workbook_new_opt(built.constData(), &options);
+    lxw_workbook* book = x.workbook_new_opt(built.constData(), &options);
     if (!book)
         return Fail(error, QStringLiteral("无法创建工作簿"));
-    const Formats formats = makeFormats(book, period.legend);
-    writeSummarySheet(book, formats, period);
-    const bool whole = writeGridSheet(book, formats, period, keepGoing) &&
-                       writeDetailSheet(book, formats, period, keepGoing);
-    const lxw_error closed = workbook_close(book);
+    const Formats formats = makeFormats(x, book, period.legend);
+    writeSummarySheet(x, book, formats, period);
+    const bool whole = writeGridSheet(x, book, formats, period, keepGoing) &&
+                       writeDetailSheet(x, book, formats, period, keepGoing);
+    const lxw_error closed = x.workbook_close(book);
     if (!whole)
         return Fail(error, CancelledText);
     if (closed != LXW_NO_ERROR)
-        return Fail(error, QStringLiteral("无法写入工作簿：") + QString::fromUtf8(lxw_strerror(closed)));
+        return Fail(error, QStringLiteral("无法写入工作簿：") + QString::fromUtf8(x.lxw_strerror(closed)));
     QByteArray bytes;
     return readWhole(QString::fromLocal8Bit(built), &bytes, error) &&
            platform::Files::instance().writeWhole(path, bytes, error);

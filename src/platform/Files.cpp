@@ -32,6 +32,7 @@ public:
     {
         return WriteFileWhole(path, bytes, true, error);
     }
+    bool holds(const QString& path, const QByteArray& bytes) override { return FileHolds(path, bytes); }
     bool exists(const QString& path) override { return QFileInfo::exists(path); }
     bool makeFolder(const QString& path) override { return QDir().mkpath(path); }
     bool makePrivateFolder(const QString& path, QString* error) override
@@ -74,6 +75,15 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, bool ownerOnly
         return false;
     }
     return true;
+}
+
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != bytes.size() || !QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
 }
 
 bool MakePrivateFolder(const QString& folder, QString* error)

@@ -17,6 +17,9 @@ public:
     // As writeWhole, and the file is readable and writable by its owner only (0600), also when
     // it existed before with wider rights.
     virtual bool writePrivate(const QString& path, const QByteArray& bytes, QString* error) = 0;
+    // True when the file already holds exactly `bytes` and its folder can be written: writing
+    // them again would change nothing.
+    virtual bool holds(const QString& path, const QByteArray& bytes) = 0;
     virtual bool exists(const QString& path) = 0;
     // Creates the folder and its parents; true when it exists afterwards.
     virtual bool makeFolder(const QString& path) = 0;
@@ -31,5 +34,6 @@ public:
 // The real implementations, also used by the test double for the paths it lets through.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
 bool MakePrivateFolder(const QString& path, QString* error);
+bool FileHolds(const QString& path, const QByteArray& bytes);
 
 } // namespace vantrel::platform

@@ -1,14 +1,13 @@
 #pragma once
 
-// Finds out, without holding up the window, whether a server accepts connections at an address:
-// a TCP connection to host and port, or the Unix socket in a socket folder.
+// Finds out, without holding up the window, whether a server answers at an address (host and
+// port, or the Unix socket in a socket folder): the client library's ping, run on a worker thread.
+// The library is the one the database driver loads; it is looked up when the first try starts.
 
 #include "store/ServerAddress.h"
 
 #include <QObject>
 #include <QTimer>
-
-class QIODevice;
 
 namespace vantrel
 {
@@ -19,20 +18,19 @@ class ServerProbe : public QObject
 public:
     explicit ServerProbe(QObject* parent);
 
-    // Starts a try (ending any running one); finished() follows within `timeoutMs`.
+    // Starts a try (the answer of any running one is dropped); finished() follows within
+    // `timeoutMs`, false when the server did not answer by then.
     void start(const ServerAddress& address, int timeoutMs);
 
 signals:
     void finished(bool reachable);
 
 private:
-    void finish(bool reachable);
+    void finish(quint64 attempt, bool reachable);
 
-    QIODevice* m_socket = nullptr;
+    quint64 m_attempt = 0;
+    bool m_running = false;
     QTimer m_timeout;
 };
-
-// The path of the Unix socket of a server listening in `folder` on `port`.
-QString ServerSocketPath(const QString& folder, int port);
 
 } // namespace vantrel

@@ -135,8 +135,7 @@ bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error)
     if (window.connection().engine() != StoreEngine::Postgres)
         return Fail(error, QStringLiteral("当前打开的已经是本机的考勤数据库文件。"));
     // The file is checked (made, upgraded) before the server book is let go of.
-    if (!CreateDatabaseIfMissing(DatabasePath, error) ||
-        !UpgradeDatabaseAtStartUp(&window, DatabasePath, DataFolder, error))
+    if (!UpgradeDatabaseAtStartUp(&window, DatabasePath, DataFolder, error))
         return false;
     const bool switched = replaceBook(window, keep, [&] {
         return ConnectAttendanceDb(window.connection(), window.records(), DatabasePath, error);

@@ -1,6 +1,6 @@
 #include "store/DateText.h"
 
-#include <QRegularExpression>
+#include "store/TextScan.h"
 
 namespace vantrel
 {
@@ -41,18 +41,22 @@ DateKeys MakeDateKey(const QDateTime& dateTime)
 
 QDate DateOfText(const QString& text)
 {
-    static const QRegularExpression full(QStringLiteral("^(\\d+)年(\\d{1,2})月(\\d{1,2})日$"));
-    static const QRegularExpression key(QStringLiteral("^(\\d+)/(\\d{1,2})/(\\d{1,2})$"));
-    QRegularExpressionMatch m = full.match(text);
-    if (!m.hasMatch())
-        m = key.match(text);
-    if (!m.hasMatch())
+    // "2015年3月5日" or the key "2015/03/05"; months and days have one or two digits.
+    const auto read = [&text](QStringView afterYear, QStringView afterMonth, QStringView afterDay, int* year,
+                              int* month, int* day) {
+        TextScan scan(text);
+        return scan.takeDigits(1, -1, year) && scan.take(afterYear) && scan.takeDigits(1, 2, month) &&
+               scan.take(afterMonth) && scan.takeDigits(1, 2, day) && scan.take(afterDay) && scan.atEnd();
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!read(u"年", u"月", u"日", &year, &month, &day) && !read(u"/", u"/", u"", &year, &month, &day))
         return {};
     // A year a DateKey cannot hold is no date (QDate itself would take years in the millions).
-    const int year = m.captured(1).toInt();
     if (year < 1 || year > LastYear)
         return {};
-    return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
+    return QDate(year, month, day);
 }
 
 QString MonthText(int year, int month)

@@ -1,7 +1,6 @@
 #include "store/RecordSet.h"
 
 #include <QAtomicInt>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,19 +15,47 @@ const QString IdField = QStringLiteral("id");
 // Statements are kept prepared for reuse; the program uses a handful of distinct texts.
 constexpr int MaxPreparedStatements = 32;
 
+// A character of a plain SQL name: ASCII letters and "_", and digits after the first.
+bool isNameCharacter(QChar c, bool first)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+           (!first && c >= u'0' && c <= u'9');
+}
+
+// A plain SQL name; as before, a final line break after it is let through.
 bool isIdentifier(const QString& name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return identifier.match(name).hasMatch();
+    const qsizetype length = name.endsWith(u'\n') ? name.size() - 1 : name.size();
+    if (length == 0)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!isNameCharacter(name.at(i), i == 0))
+            return false;
+    }
+    return true;
 }
 
 // The table an SQL source reads from, so that changes can be written back to it.
+// The name after the first word "from" (any case) that whitespace and a name follow.
 QString tableOfSelect(const QString& sql)
 {
-    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = from.match(sql);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const QLatin1String from("from");
+    for (qsizetype at = sql.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(from, at + 1, Qt::CaseInsensitive)) {
+        if (at > 0 && inWord(sql.at(at - 1)))
+            continue;
+        qsizetype name = at + from.size();
+        while (name < sql.size() && sql.at(name).isSpace())
+            ++name;
+        if (name == at + from.size() || name == sql.size() || !isNameCharacter(sql.at(name), true))
+            continue;
+        qsizetype end = name + 1;
+        while (end < sql.size() && isNameCharacter(sql.at(end), false))
+            ++end;
+        return sql.mid(name, end - name);
+    }
+    return {};
 }
 
 QString queryError(const QSqlQuery& query)

@@ -183,7 +183,7 @@ bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const
     QSqlDatabase db = scoped.db();
     StoreAccess access = StoreAccess::ReadWrite;
     int version = 0;
-    if (!OpenStoreFile(db, path, &access, &version, failure))
+    if (!OpenStoreFile(db, path, &access, &version, failure) || !CheckAttendanceTables(db, failure))
         return false;
     // Files made before versions were counted hold the first schema.
     report->fromVersion = qMax(version, 1);

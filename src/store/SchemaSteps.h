@@ -40,7 +40,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
 // SQLite holds the write lock throughout); nothing of a failed step is kept.
 bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure);
 
-// Brings the database at `path` to AttendanceSchemaVersion, step by step. Before the first step a
+// Brings the database at `path` to AttendanceSchemaVersion, step by step, once its first schema's
+// tables are found complete (CheckAttendanceTables, on the same connection). Before the first step a
 // consistent copy of the file is made in `backupFolder` (created when missing), named after the
 // file, `now` and the version it had. A database of the current version is left alone; a newer
 // one is refused (TooNew), and a file that cannot be written is left as it is. On failure the steps done so

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/GlobalState.h"
+#include "app/Startup.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"
 #include "support/FileChecks.h"
@@ -129,7 +130,7 @@ private slots:
         QFETCH(QPoint, position);
         TestApp app;
         QVERIFY(app.start());
-        QLabel* label = DayCells[cell];
+        DayCell* label = DayCells[cell];
         QVERIFY(label);
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->size(), QSize(25, 24));
@@ -164,6 +165,34 @@ private slots:
             platform::toGbk(QStringLiteral(
                 "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n")));
         QVERIFY(bytes.endsWith("\r\n"));
+    }
+
+    // A later start leaves a correct notice alone and puts back one that was changed.
+    void noticeIsWrittenOnlyWhenItDiffers_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("changed by hand") << true;
+    }
+    void noticeIsWrittenOnlyWhenItDiffers()
+    {
+        QFETCH(bool, changed);
+        TestApp app;
+        QVERIFY(app.start());
+        const QString notice = app.paths().dataHome + QStringLiteral("/Quorvik/用户注意.txt");
+        const QByteArray expected = platform::toGbk(NoticeText());
+        QCOMPARE(NoticeBytes(), expected);
+        if (changed) {
+            QFile file(notice);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("edited");
+        }
+        app.files.written.clear();
+        QVERIFY(app.restart());
+        QCOMPARE(app.files.written.contains(notice), changed);
+        QFile file(notice);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
     }
 
     void dataFolderFallsBackWhenTheNoticeCannotBeWritten()

@@ -1,10 +1,12 @@
 #include "app/SingleInstance.h"
+#include "app/LocalMessages.h"
 #include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,13 +46,26 @@ private:
     QProcess m_process;
 };
 
-// True once a program answers on the database's socket (it claimed the database first).
+// True once a program answers on the database's socket (it claimed the database first); the
+// message itself is not a request the program acts on.
 bool answers(const QString& database)
 {
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstance::ServerName(database));
-    return socket.waitForConnected(100);
+    return SendLocalMessage(SingleInstance::ServerName(database), QByteArrayLiteral("hello\n"), 100);
 }
+
+// A database claimed by a first program, whose requests to come forward are counted.
+struct ClaimedDatabase {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("考勤.db"));
+    SingleInstance first{path};
+    QSignalSpy woken{&first, &SingleInstance::activationRequested};
+
+    bool claimed()
+    {
+        QString error;
+        return first.claim(&error) == SingleInstance::Claim::Claimed;
+    }
+};
 
 } // namespace
 
@@ -60,24 +75,49 @@ class SingleInstanceTest : public QObject
 private slots:
     void aSecondClaimWakesTheFirst()
     {
-        QTemporaryDir dir;
-        const QString database = dir.filePath(QStringLiteral("考勤.db"));
-        SingleInstance first(database);
-        QSignalSpy woken(&first, &SingleInstance::activationRequested);
-        QString error;
-        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
-        QVERIFY(QFile::exists(SingleInstance::LockPath(database)));
+        ClaimedDatabase database;
+        QVERIFY(database.claimed());
+        QVERIFY(QFile::exists(SingleInstance::LockPath(database.path)));
 
         // The same file by another way of writing its path.
-        SingleInstance second(dir.filePath(QStringLiteral("sub/../考勤.db")));
-        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        SingleInstance second(database.dir.filePath(QStringLiteral("sub/../考勤.db")));
+        QDir().mkpath(database.dir.filePath(QStringLiteral("sub")));
+        QString error;
         QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
-        QVERIFY(woken.wait(5000));
+        QVERIFY(database.woken.wait(5000));
 
         // Another database is claimed independently.
-        SingleInstance other(dir.filePath(QStringLiteral("其他.db")));
+        SingleInstance other(database.dir.filePath(QStringLiteral("其他.db")));
         QCOMPARE(other.claim(&error), SingleInstance::Claim::Claimed);
-        QCOMPARE(woken.count(), 1);
+        QCOMPARE(database.woken.count(), 1);
+    }
+
+    // Only the request itself wakes the program; anything else on its socket is dropped and the
+    // socket keeps answering.
+    void onlyTheRequestWakes_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("wakes");
+        QTest::newRow("request") << QByteArray("activate\n") << 1;
+        QTest::newRow("request and more") << QByteArray("activate\nactivate\n") << 1;
+        QTest::newRow("nothing") << QByteArray() << 0;
+        QTest::newRow("unfinished line") << QByteArray("activate") << 0;
+        QTest::newRow("another line") << QByteArray("activate now\n") << 0;
+        QTest::newRow("too long") << QByteArray(200, 'a') + "\nactivate\n" << 0;
+    }
+    void onlyTheRequestWakes()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(int, wakes);
+        ClaimedDatabase database;
+        QVERIFY(database.claimed());
+        QVERIFY(SendLocalMessage(SingleInstance::ServerName(database.path), message, 1000));
+        SingleInstance second(database.path);
+        QString error;
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QTRY_COMPARE(database.woken.count(), wakes + 1);
+        QTest::qWait(100); // room for a wrong extra wake
+        QCOMPARE(database.woken.count(), wakes + 1);
     }
 
     void aSecondProgramBringsTheFirstForwardAndLeavesTheDatabaseAlone()
@@ -119,6 +159,29 @@ private slots:
         QString error;
         QCOMPARE(next.claim(&error), SingleInstance::Claim::Claimed);
         QVERIFY(answers(database.path()));
+    }
+
+    // The lock file reads as QLockFile's: a holder that is still running, and none once released.
+    void theLockReadsAsAQLockFileLock()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("考勤.db"));
+        {
+            SingleInstance holder(database);
+            QString error;
+            QCOMPARE(holder.claim(&error), SingleInstance::Claim::Claimed);
+            QLockFile other(SingleInstance::LockPath(database));
+            other.setStaleLockTime(0);
+            QVERIFY(!other.tryLock(0));
+            QCOMPARE(other.error(), QLockFile::LockFailedError);
+            qint64 pid = 0;
+            QString host;
+            QString application;
+            QVERIFY(other.getLockInfo(&pid, &host, &application));
+            QCOMPARE(pid, QCoreApplication::applicationPid());
+            QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        }
+        QVERIFY(!QFile::exists(SingleInstance::LockPath(database)));
     }
 
     void aLockThatCannotBeCreatedIsReported()

@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("database") << QStringLiteral("数据库_Vantrel.db") << QDateTime();
         QTest::newRow("damaged") << DamagedFileName(time) << QDateTime();
         QTest::newRow("partial copy") << BackupFileName(time) + QStringLiteral(".part") << QDateTime();
+        QTest::newRow("sequence without digits")
+            << QStringLiteral("数据库_Vantrel_2026-12-13_09-05-07_.db") << QDateTime();
+        QTest::newRow("short year") << QStringLiteral("数据库_Vantrel_226-12-13_09-05-07.db") << QDateTime();
         QTest::newRow("no such month")
             << QStringLiteral("数据库_Vantrel_2026-13-01_00-00-00.db") << QDateTime();
     }

@@ -43,7 +43,7 @@ inline void showMonth(TestApp& app, const QString& monthText)
 }
 
 // The cell showing `day` of the current month; null when no cell shows it.
-inline QLabel* cellOfDay(int day)
+inline DayCell* cellOfDay(int day)
 {
     for (int i = 1; i <= DayCellCount; ++i) {
         if (DayCells[i] && !DayCells[i]->isHidden() && DayCells[i]->text() == QString::number(day))
@@ -54,7 +54,7 @@ inline QLabel* cellOfDay(int day)
 
 inline StatusMenu* openMenu(TestApp& app, int day)
 {
-    QLabel* cell = cellOfDay(day);
+    DayCell* cell = cellOfDay(day);
     if (!cell)
         return nullptr;
     QTest::mouseClick(cell, Qt::LeftButton);

@@ -80,7 +80,7 @@ void DayStatusTest::menuShowsTheLegendBesideThePointer()
     QCOMPARE(menu->parentWidget(), &app.window());
     // Placed from the pressed point of the cell (the fixture presses its centre), not from a
     // screen position of the pointer, so that it opens beside the cell on every platform.
-    QLabel* cell = cellOfDay(11);
+    DayCell* cell = cellOfDay(11);
     QCOMPARE(menu->geometry(),
              QRect(cell->mapToGlobal(cell->rect().center()) + QPoint(30, -70), QSize(98, 238)));
     for (int n = 1; n <= LegendCount; ++n) {

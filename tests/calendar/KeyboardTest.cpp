@@ -4,6 +4,7 @@
 #include "app/Controls.h"
 #include "calendar/DayKeys.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTimer>
 
@@ -238,6 +239,18 @@ private slots:
         showMonth(app, QStringLiteral("2015年04月"));
         for (int day = 1; day <= 30; ++day)
             QVERIFY(!qobject_cast<DayCell*>(cellOfDay(day))->isToday());
+    }
+
+    // Screen readers read a day cell as static text named by its day.
+    void cellsReadAsTheirDay()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        showMarch(app);
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(cellOfDay(12));
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::StaticText);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("12"));
     }
 
     void tabFollowsReadingOrder()

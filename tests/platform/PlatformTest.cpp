@@ -164,6 +164,8 @@ private slots:
         QTest::newRow("ascii") << "A" << 1;
         QTest::newRow("one chinese") << "休" << 2;
         QTest::newRow("mixed") << "2015年03月" << 10;
+        QTest::newRow("first and last unified ideograph") << "一龥" << 4;
+        QTest::newRow("full-width comma") << "正常，上班" << 10;
     }
     void gbkCountsBytes()
     {
@@ -171,6 +173,15 @@ private slots:
         QFETCH(int, bytes);
         QCOMPARE(gbkLength(text), bytes);
         QCOMPARE(fromGbk(toGbk(text)), text);
+    }
+
+    // The count taken without the converter, for ASCII and the unified ideographs, is the converter's.
+    void gbkCountMatchesTheConverter()
+    {
+        for (char16_t c = 0; c <= 0x9FA5; c = c == 0x7F ? 0x4E00 : c + 1) {
+            const QString text(QChar{c});
+            QCOMPARE(gbkLength(text), int(toGbk(text).size()));
+        }
     }
 
     void gbkTellsWhatItCannotHold()

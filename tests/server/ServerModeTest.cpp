@@ -365,7 +365,7 @@ private slots:
         TestApp app;
         QVERIFY(startOnServer(app));
         test::chooseEmployee(app, Employee);
-        QLabel* cell = test::cellOfDay(Day.day());
+        DayCell* cell = test::cellOfDay(Day.day());
         QVERIFY(cell);
         QCOMPARE(BackgroundColour(cell), White);
 

@@ -332,7 +332,7 @@ void SheetWindowTest::holidaysShowInCalendarAndSheet()
     QVERIFY2(book.storeHolidays(rows, &error), qPrintable(error));
 
     // The number turns red, the background keeps the category's colour, the name is the tool tip.
-    QLabel* holiday = cellOfDay(10);
+    DayCell* holiday = cellOfDay(10);
     QCOMPARE(BackgroundColour(holiday), legendColour(app, 2));
     QVERIFY(holiday->palette().color(QPalette::WindowText) !=
             cellOfDay(11)->palette().color(QPalette::WindowText));

@@ -66,6 +66,10 @@ private slots:
         QTest::newRow("year past a key") << "10000/01/01" << QDate();
         QTest::newRow("year beyond the clock") << "1975277905/1/1" << QDate();
         QTest::newRow("year zero") << "0年1月1日" << QDate();
+        QTest::newRow("final line break") << "2015/03/01\n" << QDate(2015, 3, 1);
+        QTest::newRow("three-digit day") << "2015/03/011" << QDate();
+        QTest::newRow("full-width digits") << "２０１５/03/01" << QDate();
+        QTest::newRow("text after the day") << "2015年3月5日 " << QDate();
     }
     void dateOfText()
     {

@@ -50,6 +50,27 @@ private slots:
         QVERIFY(rs().close());
     }
 
+    // Changes made through an SQL source go to the table named after its first "from".
+    void sqlSourceWritesBackToItsTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("upper case") << "SELECT * FROM otherss";
+        QTest::newRow("line break and tab") << "select *\nfrom\n\totherss where 1=1";
+        QTest::newRow("words starting or ending in from") << "select * /* fromage, rowfrom */ from otherss";
+    }
+    void sqlSourceWritesBackToItsTable()
+    {
+        QFETCH(QString, sql);
+        QVERIFY(rs().open(sql, SourceKind::Sql));
+        QVERIFY(rs().recordCount() > 0);
+        QVERIFY(rs().writeText(QStringLiteral("jieshao"), QStringLiteral("改过")));
+        QVERIFY(rs().update());
+        QVERIFY(rs().close());
+        QVERIFY(rs().open(QStringLiteral("select jieshao from otherss"), SourceKind::Sql));
+        QCOMPARE(rs().readText(QStringLiteral("jieshao")), QStringLiteral("改过"));
+        QVERIFY(rs().close());
+    }
+
     void pendingChangesAreStoredByMovesAndClose()
     {
         QVERIFY(rs().open(QStringLiteral("colorset"), SourceKind::Table));
@@ -120,7 +141,8 @@ private slots:
     {
         QVERIFY(!rs().open(QStringLiteral("select * from nosuchtable"), SourceKind::Sql));
         QVERIFY(!rs().lastError().isEmpty());
-        QVERIFY(!rs().open(QStringLiteral("who; drop table who"), SourceKind::Table));
+        for (const char* badName : {"who; drop table who", "1who", "", "\n", "who\n\n", "wh-o"})
+            QVERIFY2(!rs().open(QString::fromLatin1(badName), SourceKind::Table), badName);
         QVERIFY(!rs().writeText(QStringLiteral("myname"), QStringLiteral("x"))); // not open
 
         QVERIFY(rs().open(QStringLiteral("who"), SourceKind::Table));

@@ -143,6 +143,7 @@ private slots:
         QTest::newRow("good") << "good" << StoreFault::None;
         QTest::newRow("foreign file") << "foreign" << StoreFault::NotADatabase;
         QTest::newRow("another program's database") << "other tables" << StoreFault::NotADatabase;
+        QTest::newRow("a table without a field") << "missing field" << StoreFault::NotADatabase;
         QTest::newRow("damaged catalog") << "damaged" << StoreFault::Damaged;
         QTest::newRow("too new") << "too new" << StoreFault::TooNew;
     }
@@ -161,10 +162,19 @@ private slots:
                 QVERIFY(test::Scribble(m_path, 100, 3996)); // the catalog's page after the file header
             if (kind == QStringLiteral("too new"))
                 QVERIFY(test::ExecOn(m_path, QStringLiteral("PRAGMA user_version = 99")));
+            if (kind == QStringLiteral("missing field"))
+                QVERIFY(test::ExecOn(m_path, QStringLiteral("ALTER TABLE otherss DROP COLUMN set3")));
         }
         StoreFailure failure;
         QCOMPARE(CreateDatabaseIfMissing(m_path, &failure), kind == QStringLiteral("good"));
         QTEST(failure.fault, "fault");
+        // The upgrade at start-up, which opens the file anyway, checks it the same way.
+        SchemaUpgradeReport report;
+        StoreFailure upgradeFailure;
+        QCOMPARE(UpgradeAttendanceDb(m_path, m_dir.filePath(QStringLiteral("备份")),
+                                     QDateTime::currentDateTime(), &report, &upgradeFailure),
+                 kind == QStringLiteral("good"));
+        QTEST(upgradeFailure.fault, "fault");
         DbConnection connection;
         if (kind == QStringLiteral("foreign") || kind == QStringLiteral("damaged")) {
             QVERIFY(!connection.connect(m_path, &failure));

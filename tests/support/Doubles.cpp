@@ -94,6 +94,11 @@ bool FakeFiles::writePrivate(const QString& path, const QByteArray& bytes, QStri
     return write(path, bytes, true, error);
 }
 
+bool FakeFiles::holds(const QString& path, const QByteArray& bytes)
+{
+    return !fails(path, nullptr) && platform::FileHolds(path, bytes);
+}
+
 bool FakeFiles::exists(const QString& path)
 {
     return QFile::exists(path);

@@ -140,6 +140,7 @@ class FakeFiles : public platform::Files
 public:
     bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) override;
     bool writePrivate(const QString& path, const QByteArray& bytes, QString* error) override;
+    bool holds(const QString& path, const QByteArray& bytes) override;
     bool exists(const QString& path) override;
     bool makeFolder(const QString& path) override;
     bool makePrivateFolder(const QString& path, QString* error) override;
