@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -63,27 +64,43 @@ QString variant(const QString& name, const QStringList& statements)
     return target;
 }
 
+// Statements that take a current file back to the schema before the kept counts.
+QStringList withoutCounts()
+{
+    return {QStringLiteral("DROP TRIGGER who_counts_added"),
+            QStringLiteral("DROP TRIGGER who_counts_removed"),
+            QStringLiteral("DROP TRIGGER who_counts_changed"), QStringLiteral("DROP TABLE who_counts")};
+}
+
 QString firstSchemaDatabase()
 {
-    static const QString path =
-        variant(QStringLiteral("first-schema.db"),
-                {QStringLiteral("DROP INDEX who_report"), QStringLiteral("DROP INDEX who_name_day"),
-                 QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"),
-                 QStringLiteral("DROP TABLE holidays"), QStringLiteral("DROP TABLE options"),
-                 QStringLiteral("PRAGMA user_version = 1")});
+    static const QString path = variant(
+        QStringLiteral("first-schema.db"),
+        withoutCounts() +
+            QStringList{QStringLiteral("DROP INDEX who_report"), QStringLiteral("DROP INDEX who_name_day"),
+                        QStringLiteral("CREATE INDEX who_name_date ON who(myname, mydate)"),
+                        QStringLiteral("DROP TABLE holidays"), QStringLiteral("DROP TABLE options"),
+                        QStringLiteral("PRAGMA user_version = 1")});
     return path;
 }
 
 QString withoutCoveringIndex()
 {
     static const QString path =
-        variant(QStringLiteral("version-3.db"), {QStringLiteral("DROP INDEX who_report")});
+        variant(QStringLiteral("version-3.db"),
+                withoutCounts() + QStringList{QStringLiteral("DROP INDEX who_report")});
     return path;
 }
 
 QString withCoveringIndex()
 {
-    static const QString path = variant(QStringLiteral("version-4.db"), {});
+    static const QString path = variant(QStringLiteral("version-4.db"), withoutCounts());
+    return path;
+}
+
+QString withCounts()
+{
+    static const QString path = variant(QStringLiteral("version-5.db"), {});
     return path;
 }
 
@@ -159,17 +176,19 @@ void PlainFileCopy(benchmark::State& state)
 }
 BENCHMARK(PlainFileCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Compacted file sizes per record, without and with the covering index (no time is measured).
+// Compacted file sizes per record: without the covering index, with it, and with the kept
+// counts too (no time is measured).
 void FileSizePerRecord(benchmark::State& state)
 {
-    const qint64 without = QFileInfo(withoutCoveringIndex()).size();
-    const qint64 with = QFileInfo(withCoveringIndex()).size();
+    const qint64 sizes[] = {QFileInfo(withoutCoveringIndex()).size(), QFileInfo(withCoveringIndex()).size(),
+                            QFileInfo(withCounts()).size()};
     for (auto _ : state)
-        benchmark::DoNotOptimize(with);
-    state.counters["bytes_per_record_v3"] = double(without) / RecordCount;
-    state.counters["bytes_per_record_v4"] = double(with) / RecordCount;
-    state.counters["file_MB_v3"] = double(without) / 1e6;
-    state.counters["file_MB_v4"] = double(with) / 1e6;
+        benchmark::DoNotOptimize(sizes);
+    for (int version = 3; version <= 5; ++version) {
+        const double size = double(sizes[version - 3]);
+        state.counters["bytes_per_record_v" + std::to_string(version)] = size / RecordCount;
+        state.counters["file_MB_v" + std::to_string(version)] = size / 1e6;
+    }
 }
 BENCHMARK(FileSizePerRecord)->Iterations(1);
 

@@ -1,9 +1,9 @@
 #include "stats/ReportQuery.h"
 
 #include "store/RecordSet.h"
+#include "store/StatusCounts.h"
 
 #include <QSqlDatabase>
-#include <QStringTokenizer>
 
 namespace vantrel
 {
@@ -46,31 +46,6 @@ ReportQueryResult runQuery(RecordSet& records, const QString& sql, const QVarian
     return result;
 }
 
-// The category of a stored status text, the usual one-digit texts without parsing.
-int categoryOfText(QStringView status)
-{
-    if (status.size() == 1) {
-        const int digit = status[0].unicode() - u'0';
-        if (digit >= 0 && digit <= StatusCategoryCount)
-            return digit;
-    }
-    return CategoryOfStatus(status.toString());
-}
-
-// Tallies `texts`, the status texts joined by `separator`; false when their number is not
-// `expected` (a status holding the separator).
-bool tallyJoined(const QString& texts, QChar separator, int expected, CategoryCounts* counts)
-{
-    int seen = 0;
-    for (QStringView text : QStringTokenizer(texts, separator)) {
-        const int category = categoryOfText(text);
-        if (category > 0)
-            ++(*counts)[std::size_t(category - 1)];
-        ++seen;
-    }
-    return seen == expected;
-}
-
 bool openOrFail(RecordSet& records, const QString& sql, const QVariantList& values, QString* error)
 {
     if (records.open(sql, SourceKind::Sql, values))
@@ -80,35 +55,11 @@ bool openOrFail(RecordSet& records, const QString& sql, const QVariantList& valu
     return false;
 }
 
-// The day count and the category counts of the records the `where` clause selects, counted by
-// the database. SQLite joins the status texts into one text, tallied here, which spares it
-// sorting the records by status; other engines, or a status holding the separator, group them.
-bool countCategories(RecordSet& records, const QString& where, const QVariantList& values, ReportModel* model,
-                     QString* error)
+// The day count and the category counts of `employee`'s records, as the store keeps them
+// (StatusCounts.h): a few rows, however many records there are.
+bool countCategories(RecordSet& records, const QString& employee, ReportModel* model, QString* error)
 {
-    const QChar separator(0x1F);
-    if (records.database().driverName() == QLatin1String("QSQLITE")) {
-        if (!openOrFail(records,
-                        QStringLiteral("select count(*) as days, count(myinfo) as statuses, "
-                                       "group_concat(myinfo, char(31)) as texts from who where %1")
-                            .arg(where),
-                        values, error))
-            return false;
-        const int days = records.readInteger(CountField);
-        const int statuses = records.readInteger(QStringLiteral("statuses"));
-        const QString texts = records.readText(QStringLiteral("texts"));
-        records.close();
-        CategoryCounts counts{};
-        if (statuses == 0 || tallyJoined(texts, separator, statuses, &counts)) {
-            model->counts = counts;
-            model->dayCount = days;
-            return true;
-        }
-    }
-    if (!openOrFail(
-            records,
-            QStringLiteral("select myinfo, count(*) as days from who where %1 group by myinfo").arg(where),
-            values, error))
+    if (!openOrFail(records, StatusCountsSql(EngineOf(records.database())), {employee}, error))
         return false;
     model->counts = {};
     model->dayCount = 0;
@@ -171,7 +122,7 @@ ReportQueryResult QueryReportAllRecordsStart(RecordSet& records, const QString& 
 {
     ReportQueryResult result;
     ReportModel model;
-    if (!countCategories(records, QStringLiteral("myname=?"), {employee}, &model, &result.error))
+    if (!countCategories(records, employee, &model, &result.error))
         return result;
     result =
         runQuery(records,

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <utility>
 
 namespace vantrel
 {
@@ -20,6 +21,9 @@ namespace
 
 // The page's body margin on the left; the page starts at the very top.
 constexpr int LeftMargin = 8;
+
+// Lets go of the report shown before once the new report's first screen is painted.
+const QEvent::Type ReleaseRetiredEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -38,13 +42,21 @@ ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
 void ReportView::showReport(const ReportModel& model, const QString& employee, const LegendCaptions& captions,
                             const QString& pictureFolder, ReportCompletion completion)
 {
-    m_sheet = ReportSheet(model, employee, captions, pictureFolder, std::move(completion));
+    // Freeing the report shown before costs as many rows as it had: that waits until the new
+    // report's first screen is painted.
+    m_retired =
+        std::exchange(m_sheet, ReportSheet(model, employee, captions, pictureFolder, std::move(completion)));
     m_hasReport = true;
     m_anchorRow = m_selectedFirst = m_selectedLast = -1;
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    // Behind the update request just posted, which has the same priority.
+    if (!m_releasePosted) {
+        m_releasePosted = true;
+        QCoreApplication::postEvent(this, new QEvent(ReleaseRetiredEvent), Qt::LowEventPriority);
+    }
 }
 
 bool ReportView::completeReport(QString* error)
@@ -230,6 +242,14 @@ void ReportView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ReportView::customEvent(QEvent* event)
+{
+    if (event->type() != ReleaseRetiredEvent)
+        return QAbstractScrollArea::customEvent(event);
+    m_releasePosted = false;
+    m_retired = ReportSheet();
 }
 
 bool ReportView::viewportEvent(QEvent* event)

@@ -62,6 +62,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     void updateScrollBars();
@@ -70,6 +71,8 @@ private:
     void showToolTip(QEvent* event);
 
     ReportSheet m_sheet;
+    ReportSheet m_retired; // the report shown before, until the new one is painted
+    bool m_releasePosted = false;
     bool m_hasReport = false;
     int m_anchorRow = -1; // where the selection started
     int m_selectedFirst = -1;

@@ -3,6 +3,7 @@
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
 #include "store/SqlSupport.h"
+#include "store/StatusCounts.h"
 #include "store/StoreEngine.h"
 #include "store/StoreOpen.h"
 
@@ -165,6 +166,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
         return stepHolidaysAndOptions(db, error);
     case 4:
         return stepReportIndex(db, error);
+    case 5:
+        return CreateStatusCounts(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

@@ -4,7 +4,8 @@
 // is one transaction that ends by setting the schema's version (StoreEngine.h) to its number:
 //   2: one record per employee and day (duplicates merged, unique index who_name_day);
 //   3: tables `holidays` and `options` (with the weekend row);
-//   4: covering index who_report for the month and report queries.
+//   4: covering index who_report for the month and report queries;
+//   5: the records per employee and status kept by the database (StatusCounts.h).
 
 #include "store/StoreError.h"
 

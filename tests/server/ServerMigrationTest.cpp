@@ -76,6 +76,21 @@ QStringList fileRows(const QString& path)
     return file.db().open() ? bookRows(file.db()) : QStringList{QStringLiteral("cannot open")};
 }
 
+// A file's kept counts per employee and status, and the same counted from its records: copying
+// the records into a new file counts each once.
+void compareKeptCounts(const QString& path)
+{
+    const QStringList kept = QueryOn(
+        path, QStringLiteral("SELECT myname || '|' || myinfo || '|' || days FROM who_counts ORDER BY 1"));
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(
+        kept,
+        QueryOn(path,
+                QStringLiteral(
+                    "SELECT myname || '|' || ifnull(myinfo, '') || '|' || count(*) "
+                    "FROM who WHERE myname IS NOT NULL GROUP BY myname, ifnull(myinfo, '') ORDER BY 1")));
+}
+
 bool isEmpty(QSqlDatabase server)
 {
     bool empty = false;
@@ -214,6 +229,7 @@ void ServerMigrationTest::roundTripKeepsEveryValue()
     const QString exported = m_dir.filePath(QStringLiteral("exported.db"));
     QVERIFY2(ExportServerBook(server->db(), exported, {}, &report, &error), qPrintable(error));
     QCOMPARE(fileRows(exported), original);
+    compareKeptCounts(exported);
     QCOMPARE(QueryOn(exported, QStringLiteral("PRAGMA user_version")),
              QStringList{QString::number(AttendanceSchemaVersion)});
     QVERIFY(!QFile::exists(exported + QStringLiteral(".partial")));

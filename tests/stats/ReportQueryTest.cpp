@@ -111,7 +111,7 @@ private slots:
     }
 
     // The start of "所有记录" (counted by the database, first rows only) agrees with the whole
-    // report for any status texts, the separator the count joins them with included.
+    // report for any status texts, control characters included.
     void allRecordsStartAgreesWithTheWholeReport_data()
     {
         QTest::addColumn<QStringList>("statuses");

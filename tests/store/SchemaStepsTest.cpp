@@ -130,7 +130,7 @@ private slots:
         QVERIFY(upgrade(&report));
         QCOMPARE(report.fromVersion, 1);
         QCOMPARE(report.toVersion, AttendanceSchemaVersion);
-        QCOMPARE(test::QueryOn(m_path, QStringLiteral("PRAGMA user_version")), QStringList{"4"});
+        QCOMPARE(test::QueryOn(m_path, QStringLiteral("PRAGMA user_version")), QStringList{"5"});
         QCOMPARE(indexesOfWho(m_path), QStringLiteral("who_name_day:1 who_name_time:0 who_report:0"));
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT name || '=' || value FROM options")),
                  QStringList{"weekend=6,7"});
@@ -159,7 +159,7 @@ private slots:
         const QString fresh = m_dir.filePath(QStringLiteral("new.db"));
         QString error;
         QVERIFY2(CreateDatabaseIfMissing(fresh, &error), qPrintable(error));
-        QCOMPARE(test::QueryOn(fresh, QStringLiteral("PRAGMA user_version")), QStringList{"4"});
+        QCOMPARE(test::QueryOn(fresh, QStringLiteral("PRAGMA user_version")), QStringList{"5"});
         QCOMPARE(schemaObjects(fresh), schemaObjects(m_path));
         QCOMPARE(indexesOfWho(fresh), indexesOfWho(m_path));
         QCOMPARE(test::QueryOn(fresh, QStringLiteral("SELECT value FROM options WHERE name='weekend'")),
@@ -231,7 +231,7 @@ private slots:
         QVERIFY2(app.start(&error), qPrintable(error));
         QCOMPARE(app.databasePath(), path);
         QApplication::processEvents();
-        QCOMPARE(app.query(QStringLiteral("PRAGMA user_version")), QStringList{"4"});
+        QCOMPARE(app.query(QStringLiteral("PRAGMA user_version")), QStringList{"5"});
         QCOMPARE(app.query(QStringLiteral("SELECT count(*) FROM who")), QStringList{"1"});
         QCOMPARE(app.messageBox.shown.size(), told ? 1 : 0);
         if (told)
