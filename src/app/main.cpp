@@ -6,7 +6,6 @@
 #include "app/SingleInstance.h"
 #include "app/Translations.h"
 #include "platform/MessageBox.h"
-#include "store/DriverPreload.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -61,8 +60,6 @@ int main(int argc, char* argv[])
     if (line.action != vantrel::CommandLine::Action::Run)
         return printOut(line);
     setChineseFont();
-    // The local file's driver loads on another thread while the main window is built.
-    vantrel::DriverPreload sqliteDriver(QStringLiteral("QSQLITE"));
 
     vantrel::StartupPaths paths = vantrel::StartupPaths::forThisMachine();
     paths.databaseFile = line.databaseFile;
@@ -84,7 +81,6 @@ int main(int argc, char* argv[])
     }
 
     vantrel::MainWindow window;
-    sqliteDriver.finish();
     if (!window.startUp(places, &error))
         return refuse(vantrel::StartupFailureText(vantrel::DatabasePath, error));
     QObject::connect(&instance, &vantrel::SingleInstance::activationRequested, &window,
