@@ -147,12 +147,7 @@ void BareMonthQuery(benchmark::State& state)
                 q.bindValue(day - 1, marchKey(day));
             q.bindValue(MarchDays, Employees[turn++ % 2]);
             q.exec();
-            int rows = 0;
-            while (q.next()) {
-                benchmark::DoNotOptimize(q.value(0));
-                benchmark::DoNotOptimize(q.value(1));
-                ++rows;
-            }
+            const int rows = ReadEveryRow(q, 2);
             if (rows != MarchDays)
                 state.SkipWithError("unexpected rows");
         }

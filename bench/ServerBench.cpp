@@ -206,12 +206,7 @@ void BareCalendarMonthQuery(benchmark::State& state)
             q.bindValue(day, keys[day]);
         q.bindValue(MonthDays, Employees[turn++ % 2]);
         q.exec();
-        int rows = 0;
-        while (q.next()) {
-            benchmark::DoNotOptimize(q.value(0));
-            benchmark::DoNotOptimize(q.value(1));
-            ++rows;
-        }
+        const int rows = ReadEveryRow(q, 2);
         if (rows != MonthDays) {
             state.SkipWithError("unexpected rows");
             break;
@@ -254,12 +249,7 @@ void BareSheetMonthQuery(benchmark::State& state)
         q.bindValue(names.size(), DateKeyOf(first));
         q.bindValue(names.size() + 1, DateKeyOf(first.addDays(MonthDays - 1)));
         q.exec();
-        int rows = 0;
-        while (q.next()) {
-            for (int column = 0; column < 4; ++column)
-                benchmark::DoNotOptimize(q.value(column));
-            ++rows;
-        }
+        const int rows = ReadEveryRow(q, 4);
         if (rows != BenchEmployeeCount * MonthDays) {
             state.SkipWithError("unexpected rows");
             break;

@@ -193,12 +193,7 @@ void BareMonthQueryAndEmptyGrid(benchmark::State& state)
         for (int i = 0; i < names.size(); ++i)
             q.bindValue(i + 2, names[i]);
         q.exec();
-        int rows = 0;
-        while (q.next()) {
-            for (int column = 0; column < 4; ++column)
-                benchmark::DoNotOptimize(q.value(column));
-            ++rows;
-        }
+        const int rows = ReadEveryRow(q, 4);
         if (!paintNow(&grid) || rows != BenchEmployeeCount * MonthDays)
             state.SkipWithError("unexpected rows or no paint");
     }

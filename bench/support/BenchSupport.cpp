@@ -1,6 +1,7 @@
 #include "support/BenchSupport.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <vector>
@@ -36,6 +37,17 @@ double PeakMegabytes()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+int ReadEveryRow(QSqlQuery& query, int columns)
+{
+    int rows = 0;
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            benchmark::DoNotOptimize(query.value(column));
+        ++rows;
+    }
+    return rows;
 }
 
 } // namespace vantrel::bench

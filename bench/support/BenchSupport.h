@@ -3,6 +3,8 @@
 
 #include "support/BenchDatabase.h"
 
+class QSqlQuery;
+
 namespace vantrel::bench
 {
 
@@ -15,5 +17,9 @@ void RunInterleaved(int argc, char** argv);
 void ResetPeakMemory();
 // The process's peak resident size (its high-water mark) in megabytes.
 double PeakMegabytes();
+
+// Reads every row of the executed query, each of its first `columns` values, as a program showing
+// them would; returns the number of rows.
+int ReadEveryRow(QSqlQuery& query, int columns);
 
 } // namespace vantrel::bench
