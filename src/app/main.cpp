@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/Translations.h"
 #include "platform/MessageBox.h"
+#include "store/SqliteLibrary.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
         return refuse(error);
     }
 
+    vantrel::PreloadSqliteLibrary();
     vantrel::MainWindow window;
     if (!window.startUp(places, &error))
         return refuse(vantrel::StartupFailureText(vantrel::DatabasePath, error));

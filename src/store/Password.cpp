@@ -1,5 +1,7 @@
 #include "store/Password.h"
 
+#include <QLibrary>
+#include <QMutex>
 #include <sodium.h>
 
 namespace vantrel
@@ -7,10 +9,45 @@ namespace vantrel
 namespace
 {
 
-bool sodiumReady()
+// The hashing library is loaded at the first hash or check of a hash rather than with the
+// program: most runs never ask for the password.
+struct SodiumFunctions {
+    decltype(&::sodium_init) init = nullptr;
+    decltype(&::crypto_pwhash_str) hash = nullptr;
+    decltype(&::crypto_pwhash_str_verify) verify = nullptr;
+};
+
+template <typename Function> bool resolve(QLibrary& library, const char* name, Function* function)
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    *function = reinterpret_cast<Function>(library.resolve(name));
+    return *function != nullptr;
+}
+
+bool loadSodium(QLibrary& library, SodiumFunctions* f)
+{
+    return library.load() && resolve(library, "sodium_init", &f->init) &&
+           resolve(library, "crypto_pwhash_str", &f->hash) &&
+           resolve(library, "crypto_pwhash_str_verify", &f->verify) && f->init() >= 0;
+}
+
+// The library's functions, ready; null when it cannot be loaded (a later call tries again).
+const SodiumFunctions* sodium()
+{
+    static QMutex mutex;
+    static SodiumFunctions functions;
+    static bool ready = false;
+    const QMutexLocker lock(&mutex);
+    if (!ready) {
+        // The name the program was linked against where the build knows it, else the usual ones.
+        const QString names[] = {QStringLiteral(VANTREL_SODIUM_LIBRARY), QStringLiteral("libsodium"),
+                                 QStringLiteral("sodium")};
+        for (const QString& name : names) {
+            QLibrary library(name);
+            if (!name.isEmpty() && (ready = loadSodium(library, &functions)))
+                break;
+        }
+    }
+    return ready ? &functions : nullptr;
 }
 
 } // namespace
@@ -27,12 +64,13 @@ QString AsciiLower(const QString& text)
 
 QString HashPassword(const QString& password)
 {
-    if (!sodiumReady())
+    const SodiumFunctions* library = sodium();
+    if (!library)
         return {};
     const QByteArray secret = AsciiLower(password).toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (library->hash(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                      crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(hash);
 }
@@ -49,10 +87,11 @@ bool VerifyPassword(const QString& stored, const QString& entry)
     const QByteArray secret = AsciiLower(entry).toUtf8();
     if (!IsPasswordHash(stored))
         return AsciiLower(stored).toUtf8() == secret;
-    if (!sodiumReady())
+    const SodiumFunctions* library = sodium();
+    if (!library)
         return false;
     const QByteArray hash = stored.toLatin1();
-    return crypto_pwhash_str_verify(hash.constData(), secret.constData(), quint64(secret.size())) == 0;
+    return library->verify(hash.constData(), secret.constData(), quint64(secret.size())) == 0;
 }
 
 } // namespace vantrel

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(depends.exitCode, 0);
         // From the program's libraries (dpkg-shlibdeps) and the plugins, translations and libraries
         // loaded at run time.
-        for (const char* needed : {"libqt6widgets6 (", "libqt6sql6 (", "libqt6sql6-sqlite", "libsodium23 (",
+        for (const char* needed : {"libqt6widgets6 (", "libqt6sql6 (", "libqt6sql6-sqlite", "libsodium23",
                                    "libc6 (", "qt6-translations-l10n", "libxlsxwriter4"})
             QVERIFY2(depends.output.contains(QLatin1String(needed)), qPrintable(depends.output));
     }

@@ -1,5 +1,6 @@
 #include "store/RecordSet.h"
 #include "store/AttendanceDb.h"
+#include "store/SqliteLibrary.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -28,6 +29,8 @@ private:
     }
 
 private slots:
+    // The program loads SQLite ahead of the driver at start; the cases below run on it so loaded.
+    void initTestCase() { PreloadSqliteLibrary(); }
     void init()
     {
         m_db = std::make_unique<test::TestDatabase>();
