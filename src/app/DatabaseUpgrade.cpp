@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/AttendanceDb.h"
+#include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
 
 #include <QFileInfo>
@@ -29,6 +30,14 @@ QString upgradeNotice(const SchemaUpgradeReport& report)
     return lines.join(u'\n');
 }
 
+// Tells the user, once `window` shows, what the upgrade did that they should know.
+void queueNotice(QWidget* window, const SchemaUpgradeReport& report)
+{
+    const QString notice = upgradeNotice(report);
+    if (!notice.isEmpty())
+        QTimer::singleShot(0, window, [window, notice] { platform::showNotice(window, notice); });
+}
+
 } // namespace
 
 QString BackupFolder(const QString& dataFolder)
@@ -48,10 +57,29 @@ bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QStrin
         *error = StoreFaultText(failure);
         return false;
     }
-    const QString notice = upgradeNotice(report);
-    if (!notice.isEmpty()) {
-        QTimer::singleShot(0, window, [window, notice] { platform::showNotice(window, notice); });
+    queueNotice(window, report);
+    return true;
+}
+
+bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
+                              const QString& path, const QString& dataFolder, QString* error)
+{
+    // A connection left open is kept as it is.
+    if (connection.isConnected())
+        return UpgradeDatabaseAtStartUp(window, path, dataFolder, error) && records.bind(connection);
+    if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
+        return false;
+    SchemaUpgradeReport report;
+    StoreFailure failure;
+    const auto upgrade = [&](QSqlDatabase db, StoreAccess access, int version, StoreFailure* failed) {
+        return UpgradeOpenAttendanceDb(db, path, access, version, BackupFolder(dataFolder),
+                                       platform::Clock::currentDateTime(), &report, failed);
+    };
+    if (!connection.connect(path, &failure, upgrade) || !records.bind(connection)) {
+        *error = StoreFaultText(failure);
+        return false;
     }
+    queueNotice(window, report);
     return true;
 }
 

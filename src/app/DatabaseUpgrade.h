@@ -7,6 +7,9 @@ class QWidget;
 namespace vantrel
 {
 
+class DbConnection;
+class RecordSet;
+
 // The folder of the copies made before a database is changed: <DataFolder>备份/.
 QString BackupFolder(const QString& dataFolder);
 
@@ -16,5 +19,9 @@ QString BackupFolder(const QString& dataFolder);
 // should know: records merged, or a file opened read-only. False with the reason for the user.
 bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder,
                               QString* error);
+// The same on the program's own connection, which it opens on the file: the file is opened once,
+// checked and upgraded, then set up for the program and `records` bound to it.
+bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
+                              const QString& path, const QString& dataFolder, QString* error);
 
 } // namespace vantrel

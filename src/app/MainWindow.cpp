@@ -275,8 +275,7 @@ bool MainWindow::openDatabase(QString* error)
     // Callers that only need to know whether it worked pass no error; the steps below want one.
     QString ignored;
     QString* reason = error ? error : &ignored;
-    return UpgradeDatabaseAtStartUp(this, DatabasePath, DataFolder, reason) &&
-           ConnectAttendanceDb(m_connection, m_records, DatabasePath, reason);
+    return ConnectDatabaseAtStartUp(this, m_connection, m_records, DatabasePath, DataFolder, reason);
 }
 
 void MainWindow::closeDatabase()

@@ -124,12 +124,16 @@ QSqlDatabase DbConnection::connectionOn(const QString& driver)
                                           : QSqlDatabase::addDatabase(driver, m_name);
 }
 
-bool DbConnection::connect(const QString& path, StoreFailure* failure)
+bool DbConnection::connect(const QString& path, StoreFailure* failure, const FileCheck& check)
 {
     QSqlDatabase db = connectionOn(QStringLiteral("QSQLITE"));
     int version = 0;
     if (!OpenStoreFile(db, path, &m_access, &version, failure))
         return false;
+    if (check && !check(db, m_access, version, failure)) {
+        db.close();
+        return false;
+    }
     if (m_access == StoreAccess::ReadOnly)
         return true;
     QSqlQuery pragma(db);

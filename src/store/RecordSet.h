@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace vantrel
 {
@@ -26,9 +27,14 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
+    // Checks run on a file just opened, before it is set up for the program: the access it was
+    // opened with and its schema version (OpenStoreFile); false with the failure refuses the file.
+    using FileCheck = std::function<bool(QSqlDatabase, StoreAccess, int version, StoreFailure*)>;
+
     // Opens the existing SQLite file at `path` with durable commits (a change returned from is on
-    // disk); read-only when the file or its folder cannot be written (StoreOpen.h).
-    bool connect(const QString& path, StoreFailure* failure);
+    // disk); read-only when the file or its folder cannot be written (StoreOpen.h). `check`, when
+    // given, runs first on the same connection; the connection is closed when it fails.
+    bool connect(const QString& path, StoreFailure* failure, const FileCheck& check = {});
     // The same, with the failure as a sentence for the user.
     bool connect(const QString& path, QString* error = nullptr);
     // Opens the connection on the attendance book in a PostgreSQL database instead: an empty

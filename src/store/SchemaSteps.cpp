@@ -183,7 +183,16 @@ bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const
     QSqlDatabase db = scoped.db();
     StoreAccess access = StoreAccess::ReadWrite;
     int version = 0;
-    if (!OpenStoreFile(db, path, &access, &version, failure) || !CheckAttendanceTables(db, failure))
+    return OpenStoreFile(db, path, &access, &version, failure) &&
+           UpgradeOpenAttendanceDb(db, path, access, version, backupFolder, now, report, failure);
+}
+
+bool UpgradeOpenAttendanceDb(QSqlDatabase db, const QString& path, StoreAccess access, int version,
+                             const QString& backupFolder, const QDateTime& now, SchemaUpgradeReport* report,
+                             StoreFailure* failure)
+{
+    *report = {};
+    if (!CheckAttendanceTables(db, failure))
         return false;
     // Files made before versions were counted hold the first schema.
     report->fromVersion = qMax(version, 1);

@@ -8,6 +8,7 @@
 //   5: the records per employee and status kept by the database (StatusCounts.h).
 
 #include "store/StoreError.h"
+#include "store/StoreOpen.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -48,5 +49,10 @@ bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, St
 // far stay (each is complete) and nothing of the failed step is kept.
 bool UpgradeAttendanceDb(const QString& path, const QString& backupFolder, const QDateTime& now,
                          SchemaUpgradeReport* report, StoreFailure* failure);
+// The same on `db`, already open on the file at `path` with `access` and holding schema `version`
+// (OpenStoreFile), before anything else has used it.
+bool UpgradeOpenAttendanceDb(QSqlDatabase db, const QString& path, StoreAccess access, int version,
+                             const QString& backupFolder, const QDateTime& now, SchemaUpgradeReport* report,
+                             StoreFailure* failure);
 
 } // namespace vantrel
