@@ -13,10 +13,35 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
 using namespace vantrel::test;
+
+namespace
+{
+
+// The bytes of an SQLite database of another program: one table of its own.
+QByteArray foreignDatabaseBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -63,6 +88,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text") << QByteArray("these are not the tables you are looking for\n");
         QTest::newRow("empty") << QByteArray();
+        // Refused before anything about it is changed (its journal mode included).
+        QTest::newRow("another program's database") << foreignDatabaseBytes();
     }
     void aFileThatIsNotOurDatabaseIsRefused()
     {
