@@ -10,8 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -129,35 +127,6 @@ bool reportText(bool ok, const StoreFailure& failure, QString* error)
     return ok;
 }
 
-// The columns of every table of the first schema found in `db`, by lower-case table and column
-// name (names are compared without regard to case, as the engines do).
-bool readColumns(QSqlDatabase db, QHash<QString, QSet<QString>>* columns, StoreFailure* failure)
-{
-    if (EngineOf(db) == StoreEngine::Sqlite) {
-        // One statement for all tables. A catalog that cannot be read (a damaged file) fails here.
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        QSqlError error;
-        if (!RunSql(query,
-                    QStringLiteral("SELECT lower(m.name), lower(p.name) FROM sqlite_master AS m, "
-                                   "pragma_table_info(m.name) AS p WHERE m.type IN ('table', 'view')"),
-                    {}, &error))
-            return Failed(failure, error);
-        while (query.next())
-            (*columns)[query.value(0).toString()].insert(query.value(1).toString());
-        return true;
-    }
-    for (const TableSpec& table : tables()) {
-        const QSqlRecord record = db.record(QLatin1String(table.name));
-        QSet<QString>& names = (*columns)[QLatin1String(table.name)];
-        for (int i = 0; i < record.count(); ++i)
-            names.insert(record.fieldName(i).toLower());
-        if (names.isEmpty())
-            columns->remove(QLatin1String(table.name));
-    }
-    return true;
-}
-
 } // namespace
 
 bool CreateCurrentSchema(QSqlDatabase db, QSqlError* error)
@@ -193,18 +162,21 @@ bool InsertInitialRows(QSqlDatabase db, QSqlError* error)
 
 bool CheckAttendanceTables(QSqlDatabase db, StoreFailure* failure)
 {
-    QHash<QString, QSet<QString>> columns;
-    if (!readColumns(db, &columns, failure))
-        return false;
     for (const TableSpec& table : tables()) {
-        const QString name = QLatin1String(table.name);
-        const auto found = columns.constFind(name);
-        if (found == columns.constEnd())
-            return Failed(failure, StoreFault::NotADatabase, QStringLiteral("缺少数据表 %1").arg(name));
+        const QSqlRecord record = db.record(QLatin1String(table.name));
+        if (record.isEmpty()) {
+            // An unreadable catalog (a damaged file) also shows as a missing table.
+            QSqlError error;
+            if (EngineOf(db) == StoreEngine::Sqlite &&
+                !RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
+                return Failed(failure, error);
+            return Failed(failure, StoreFault::NotADatabase,
+                          QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name)));
+        }
         for (const QString& field : table.fields + QStringList{QStringLiteral("id")}) {
-            if (!found->contains(field))
+            if (!record.contains(field))
                 return Failed(failure, StoreFault::NotADatabase,
-                              QStringLiteral("数据表 %1 缺少字段 %2").arg(name, field));
+                              QStringLiteral("数据表 %1 缺少字段 %2").arg(QLatin1String(table.name), field));
         }
     }
     return true;
