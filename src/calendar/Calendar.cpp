@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStringListModel>
 #include <QTimer>
 
 namespace vantrel
@@ -76,8 +77,14 @@ void hideAllCells()
 void FillMonthListBox(QComboBox* list, const QDate& today, int current)
 {
     list->setEnabled(false);
-    list->clear();
-    list->addItems(MonthListTexts(today));
+    // The months as a plain list of texts: the box's usual model would build an item object for
+    // each of the few hundred months.
+    auto* months = qobject_cast<QStringListModel*>(list->model());
+    if (!months) {
+        months = new QStringListModel(list);
+        list->setModel(months);
+    }
+    months->setStringList(MonthListTexts(today));
     list->setEnabled(true);
     list->setCurrentIndex(current >= 0 && current < list->count() ? current : 0);
 }
