@@ -21,7 +21,8 @@ bool ReadMonthRecords(RecordSet& records, const QString& employee, const QString
                       QVector<StoredDay>* days, QString* error)
 {
     days->clear();
-    if (dateKeys.isEmpty())
+    // Without a chosen employee (as at start) there is nothing of theirs to read.
+    if (dateKeys.isEmpty() || employee.isEmpty())
         return true;
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")

@@ -19,7 +19,7 @@ struct StoredDay {
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them
-// (one query, whatever the number of days).
+// (one query, whatever the number of days); none without an employee.
 bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
                       QVector<StoredDay>* days, QString* error);
 
