@@ -22,16 +22,16 @@ namespace
 {
 
 struct LinkPlace {
-    const char* picture; // resource of the picture beside the link
+    const char* picture; // resource of the picture beside the link (plain pixels: nothing to inflate)
     QRect pictureGeometry;
     QRect linkGeometry;
     const char16_t* caption;
 };
 
 const LinkPlace LinkPlaces[WelcomeSettings::LinkCount] = {
-    {":/admin/feed.png", QRect(37, 227, 16, 16), QRect(53, 228, 82, 19), u"软件使用帮助"},
-    {":/admin/page.png", QRect(187, 230, 12, 13), QRect(199, 228, 82, 19), u"访问软件主页"},
-    {":/admin/more.png", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
+    {":/admin/feed.ppm", QRect(37, 227, 16, 16), QRect(53, 228, 82, 19), u"软件使用帮助"},
+    {":/admin/page.ppm", QRect(187, 230, 12, 13), QRect(199, 228, 82, 19), u"访问软件主页"},
+    {":/admin/more.ppm", QRect(325, 231, 41, 11), QRect(367, 228, 80, 19), u"查看更多软件"},
 };
 
 const QColor LinkColour(0x06, 0x45, 0xad);
@@ -113,7 +113,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
         const LinkPlace& place = LinkPlaces[n - 1];
         auto* picture = new QLabel(this);
         Place(picture, QStringLiteral("图片框%1").arg(n), place.pictureGeometry);
-        picture->setPixmap(QPixmap(QString::fromLatin1(place.picture), "PNG"));
+        picture->setPixmap(QPixmap(QString::fromLatin1(place.picture), "PPM"));
         picture->setScaledContents(true);
         m_linkPictures.append(picture);
 

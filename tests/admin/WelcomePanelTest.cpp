@@ -1,14 +1,15 @@
 #include "admin/WelcomePanel.h"
 #include "admin/WelcomeSettings.h"
 #include "admin/WelcomeWindow.h"
+#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "store/AttendanceDb.h"
-#include "app/Controls.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -119,6 +120,12 @@ void WelcomePanelTest::newDatabaseShowsDefaultTextAndEveryLink()
     QVERIFY(app.window().welcomePanel()->isVisible());
     QCOMPARE(panelText(app), ShownText(DefaultWelcomeText()));
     QCOMPARE(shownLinks(app), QStringLiteral("111"));
+    // Each link's picture is read, at its own size.
+    for (int n = 1; n <= 3; ++n) {
+        const QLabel* picture = app.window().welcomePanel()->linkPicture(n);
+        QVERIFY2(!picture->pixmap().isNull(), qPrintable(QString::number(n)));
+        QCOMPARE(picture->pixmap().size(), picture->size());
+    }
     auto* endTimer = app.find<QTimer>(QStringLiteral("结束时钟"));
     QVERIFY(endTimer && !endTimer->isActive());
 
