@@ -91,6 +91,9 @@ MainWindow::~MainWindow()
             delete child;
     }
     m_records.close();
+    // The book lets go of the connection before it is closed and removed with its owner.
+    if (m_book)
+        m_book->setDatabase(QSqlDatabase());
 }
 
 void MainWindow::buildMenuBar()

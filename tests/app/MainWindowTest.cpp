@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -74,6 +75,8 @@ private slots:
 
     void secondStartLeavesTheFileUntouched()
     {
+        // Closing lets go of the database cleanly: no query or copy of the connection outlives it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
         TestApp app;
         QVERIFY(app.start());
         app.stop();
