@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace vantrel;
 using namespace vantrel::bench;
@@ -233,6 +234,19 @@ void BareQueryOfDays(benchmark::State& state)
 }
 BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);
 
+// Overwrites a fixed block of memory many times the processor's caches and the untimed remainder
+// of a click (the previous report's rows, page text and file: at least 6 MiB at 3,650 rows, 11 MiB at
+// 7,000), so the next click starts from the same cache and address-translation state whatever the
+// size of the report before it, as when the user clicks again after a pause.
+void LeaveCachesAlike()
+{
+    static std::vector<char> block(std::size_t(64) << 20);
+    constexpr std::size_t CacheLine = 64;
+    for (std::size_t i = 0; i < block.size(); i += CacheLine)
+        block[i] = char(block[i] + 1);
+    benchmark::ClobberMemory();
+}
+
 // Clicks "所有记录" for the employee of state.range(0) days and paints the first screen; then the
 // event loop's next pass reads the rest of the rows and writes the page file, timed only with
 // `wholeReport`.
@@ -247,8 +261,10 @@ void RunAllRecordsClick(benchmark::State& state, bool wholeReport)
         if (!wholeReport)
             state.PauseTiming();
         QCoreApplication::sendPostedEvents();
-        if (!wholeReport)
+        if (!wholeReport) {
+            LeaveCachesAlike();
             state.ResumeTiming();
+        }
     }
     if (!stats->view()->sheet().isComplete() || stats->view()->sheet().dayRowCount() != state.range(0))
         state.SkipWithError("the report does not hold the employee's days");
@@ -306,10 +322,17 @@ private:
     bool m_ready = false;
 };
 
-void AllRecordsQueryBySize(benchmark::State& state)
+// The sized databases opened so far, by record count; closed by main() before Qt's database
+// registry is torn down at exit.
+std::map<qint64, std::unique_ptr<SizedDatabase>>& sizedDatabases()
 {
     static std::map<qint64, std::unique_ptr<SizedDatabase>> databases;
-    auto& database = databases[state.range(0)];
+    return databases;
+}
+
+void AllRecordsQueryBySize(benchmark::State& state)
+{
+    auto& database = sizedDatabases()[state.range(0)];
     if (!database)
         database = std::make_unique<SizedDatabase>(state.range(0));
     if (!database->ready()) {
@@ -329,5 +352,7 @@ BENCHMARK(AllRecordsQueryBySize)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    return RunWindowBenchmarks(argc, argv, []() -> BenchProgram& { return statsProgram(); });
+    const int status = RunWindowBenchmarks(argc, argv, []() -> BenchProgram& { return statsProgram(); });
+    sizedDatabases().clear();
+    return status;
 }
