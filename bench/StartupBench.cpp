@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -153,6 +154,44 @@ void ChineseTextWindowStartup(benchmark::State& state)
     Measure(state, QStringLiteral(VANTREL_CHINESE_TEXT_WINDOW));
 }
 BENCHMARK(ChineseTextWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The program and the Chinese text window started alternately, start by start, so that a change in
+// the machine's speed during the run reaches both alike (the separate timings above run each in a
+// block of its own). The time is per pair; counters: each one's median start and the ratio of the
+// medians, the figure its limit applies to.
+void ProgramBesideChineseTextWindow(benchmark::State& state)
+{
+    const QString program = PreparedProgram();
+    if (program.isEmpty()) {
+        state.SkipWithError("cannot prepare the program's folder");
+        return;
+    }
+    const QString reference = QStringLiteral(VANTREL_CHINESE_TEXT_WINDOW);
+    std::vector<double> programMs;
+    std::vector<double> referenceMs;
+    for (auto _ : state) {
+        for (const auto& [path, times] :
+             {std::pair{&program, &programMs}, std::pair{&reference, &referenceMs}}) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!runToEnd(*path)) {
+                state.SkipWithError("a program failed");
+                return;
+            }
+            times->push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double programMedian = median(programMs);
+    const double referenceMedian = median(referenceMs);
+    state.counters["program_ms"] = programMedian;
+    state.counters["reference_ms"] = referenceMedian;
+    state.counters["ratio"] = programMedian / referenceMedian;
+}
+BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 } // namespace
 
