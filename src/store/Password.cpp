@@ -42,8 +42,10 @@ const SodiumFunctions* sodium()
         const QString names[] = {QStringLiteral(VANTREL_SODIUM_LIBRARY), QStringLiteral("libsodium"),
                                  QStringLiteral("sodium")};
         for (const QString& name : names) {
+            if (name.isEmpty())
+                continue;
             QLibrary library(name);
-            if (!name.isEmpty() && (ready = loadSodium(library, &functions)))
+            if ((ready = loadSodium(library, &functions)))
                 break;
         }
     }
