@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "app/PpmPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "store/AttendanceDb.h"
@@ -88,7 +89,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     // of the panel and would otherwise cover the top of the logo.
     m_settingsButton = new QToolButton(this);
     Place(m_settingsButton, QStringLiteral("图形按钮1"), QRect(31, 24, 48, 48));
-    m_settingsButton->setIcon(QIcon(QPixmap(QStringLiteral(":/admin/logo.png"), "PNG")));
+    m_settingsButton->setIcon(QIcon(PpmPixmap(QStringLiteral(":/admin/logo.ppm"))));
     m_settingsButton->setIconSize(QSize(48, 48));
     m_settingsButton->setAutoRaise(true);
     m_settingsButton->setCursor(Qt::PointingHandCursor);
@@ -113,7 +114,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
         const LinkPlace& place = LinkPlaces[n - 1];
         auto* picture = new QLabel(this);
         Place(picture, QStringLiteral("图片框%1").arg(n), place.pictureGeometry);
-        picture->setPixmap(QPixmap(QString::fromLatin1(place.picture), "PPM"));
+        picture->setPixmap(PpmPixmap(QString::fromLatin1(place.picture)));
         picture->setScaledContents(true);
         m_linkPictures.append(picture);
 

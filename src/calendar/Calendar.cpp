@@ -6,6 +6,7 @@
 #include "calendar/DayKeys.h"
 #include "calendar/DayRecords.h"
 #include "calendar/MonthGrid.h"
+#include "calendar/MonthListModel.h"
 #include "calendar/RemarkEntry.h"
 #include "calendar/Selection.h"
 #include "calendar/StatusMenu.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStringListModel>
 #include <QTimer>
 
 namespace vantrel
@@ -77,14 +77,13 @@ void hideAllCells()
 void FillMonthListBox(QComboBox* list, const QDate& today, int current)
 {
     list->setEnabled(false);
-    // The months as a plain list of texts: the box's usual model would build an item object for
-    // each of the few hundred months.
-    auto* months = qobject_cast<QStringListModel*>(list->model());
+    // The box's usual model would build an item object for each of the few hundred months.
+    auto* months = qobject_cast<MonthListModel*>(list->model());
     if (!months) {
-        months = new QStringListModel(list);
+        months = new MonthListModel(list);
         list->setModel(months);
     }
-    months->setStringList(MonthListTexts(today));
+    months->setLastYear(LastListYear(today));
     list->setEnabled(true);
     list->setCurrentIndex(current >= 0 && current < list->count() ? current : 0);
 }

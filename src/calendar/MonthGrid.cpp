@@ -14,19 +14,6 @@ int LastListYear(const QDate& today)
     return std::max(LastListYearAtLeast, today.year() + 1);
 }
 
-QStringList MonthListTexts(const QDate& today)
-{
-    // As MonthText for each month, built from the year's text once.
-    QStringList texts;
-    texts.reserve((LastListYear(today) - FirstListYear + 1) * MonthsPerYear);
-    for (int year = FirstListYear; year <= LastListYear(today); ++year) {
-        const QString yearText = QString::number(year) + u'年';
-        for (int month = 1; month <= MonthsPerYear; ++month)
-            texts.append(yearText + QChar(u'0' + month / 10) + QChar(u'0' + month % 10) + u'月');
-    }
-    return texts;
-}
-
 int MonthListIndex(int year, int month)
 {
     return (year - FirstListYear) * MonthsPerYear + (month - 1);

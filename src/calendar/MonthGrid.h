@@ -15,8 +15,8 @@ constexpr int MonthsPerYear = 12;
 
 // The list runs from January 2009 to December of the later of 2018 and next year.
 int LastListYear(const QDate& today);
-// The MonthTexts of the list, in order: item (Y - 2009) * 12 + (M - 1) is year Y, month M.
-QStringList MonthListTexts(const QDate& today);
+// The list's items are MonthTexts in order (MonthListModel): item (Y - 2009) * 12 + (M - 1) is
+// year Y, month M.
 int MonthListIndex(int year, int month);
 // The item of today's month; item 0 when today lies outside the list.
 int CurrentMonthIndex(const QDate& today);
