@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -13,6 +14,7 @@ namespace
 
 const QColor TodayOutline(0xd0, 0x20, 0x20);
 const QColor FocusOutline(0x10, 0x30, 0x90);
+const QColor DayOffNumber(0xd0, 0x20, 0x20);
 
 // Screen readers read a cell's caption as a label's text: as static text named by its caption.
 class DayCellAccessible final : public QAccessibleWidget
@@ -78,6 +80,17 @@ void DayCell::setToday(bool today)
         return;
     m_today = today;
     update();
+}
+
+void DayCell::setDayOff(bool off)
+{
+    if (off == m_dayOff)
+        return;
+    m_dayOff = off;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText,
+                     off ? DayOffNumber : QApplication::palette().color(QPalette::WindowText));
+    setPalette(colours);
 }
 
 void DayCell::focusInEvent(QFocusEvent* event)

@@ -52,6 +52,9 @@ public:
     void setBackground(Colorref colour);
     bool isToday() const { return m_today; }
     void setToday(bool today);
+    // A day off shows its number in red.
+    bool isDayOff() const { return m_dayOff; }
+    void setDayOff(bool off);
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -68,6 +71,7 @@ private:
     Colorref m_background = White;
     QStaticText m_caption; // laid out once per caption
     bool m_today = false;
+    bool m_dayOff = false;
 };
 
 // A label whose background shows through.

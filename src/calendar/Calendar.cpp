@@ -17,7 +17,6 @@
 #include "platform/Tasks.h"
 #include "store/DateText.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QTimer>
 
@@ -25,8 +24,6 @@ namespace vantrel
 {
 namespace
 {
-
-const QColor DayOffNumberColour(0xd0, 0x20, 0x20);
 
 // Changes a cell only where the drawing differs from what it shows.
 void showDay(DayCell* cell, int day, Colorref colour)
@@ -43,14 +40,7 @@ void showDay(DayCell* cell, int day, Colorref colour)
 // name is the cell's tool tip.
 void markDayOff(DayCell* cell, const HolidayCalendar* holidays, const QDate& date)
 {
-    const bool off = holidays && holidays->isDayOff(date);
-    if (cell->property("dayOff").toBool() != off) {
-        QPalette palette = cell->palette();
-        palette.setColor(QPalette::WindowText,
-                         off ? DayOffNumberColour : QApplication::palette().color(QPalette::WindowText));
-        cell->setPalette(palette);
-        cell->setProperty("dayOff", off);
-    }
+    cell->setDayOff(holidays && holidays->isDayOff(date));
     const Holiday* holiday = holidays ? holidays->holiday(date) : nullptr;
     const QString tip =
         holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
@@ -135,18 +125,22 @@ void DrawMonth(MainWindow& window)
         colours[std::size_t(cell)] = *known;
     }
     const HolidayCalendar* holidays = window.book() ? &window.book()->holidays() : nullptr;
+    const QDate today = platform::Clock::currentDate();
     for (int i = 1; i <= DayCellCount; ++i) {
         DayCell* cell = DayCells[i];
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
         if (day > 0) {
+            const QDate date = layout.dateOfDay(day);
             showDay(cell, day, colours[std::size_t(i)]);
-            markDayOff(cell, holidays, layout.dateOfDay(day));
-        } else
+            markDayOff(cell, holidays, date);
+            cell->setToday(date == today);
+        } else {
             hideCell(cell);
+            cell->setToday(false);
+        }
     }
-    MarkToday(window, platform::Clock::currentDate());
 }
 
 void RequestDrawing(MainWindow& window)

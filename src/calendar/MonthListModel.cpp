@@ -16,6 +16,7 @@ void MonthListModel::setLastYear(int lastYear)
         return;
     beginResetModel();
     m_lastYear = lastYear;
+    m_texts = QList<QString>(rowCount());
     endResetModel();
 }
 
@@ -28,7 +29,10 @@ QVariant MonthListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return MonthText(FirstListYear + index.row() / MonthsPerYear, index.row() % MonthsPerYear + 1);
+    QString& text = m_texts[index.row()];
+    if (text.isNull())
+        text = MonthText(FirstListYear + index.row() / MonthsPerYear, index.row() % MonthsPerYear + 1);
+    return text;
 }
 
 } // namespace vantrel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
+#include <QString>
 
 namespace vantrel
 {
@@ -22,6 +24,7 @@ public:
 
 private:
     int m_lastYear;
+    mutable QList<QString> m_texts; // a null text: not made yet
 };
 
 } // namespace vantrel

@@ -1,7 +1,9 @@
 #include "CalendarFixture.h"
 
+#include "app/MainWindow.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
+#include "model/AttendanceBook.h"
 
 #include <QSignalSpy>
 #include <QToolButton>
@@ -21,6 +23,7 @@ private slots:
     void drawsStoredCategories();
     void failedReadIsNotShownAsEmpty();
     void repaintsOnlyChangedCells();
+    void marksDaysOffAndToday();
 };
 
 namespace
@@ -208,6 +211,38 @@ void MonthGridTest::repaintsOnlyChangedCells()
     showMonth(app, QStringLiteral("2015年04月"));
     QCoreApplication::processEvents();
     QVERIFY(counter.paintedCells().size() >= 30);
+}
+
+// A holiday's number is red with its name as the tip, and today's cell is outlined; both follow the
+// shown month.
+void MonthGridTest::marksDaysOffAndToday()
+{
+    TestApp app;
+    app.clock.setDate(QDate(2015, 3, 11));
+    QVERIFY(app.start());
+    QString error;
+    QVERIFY(app.window().book()->storeHolidays(
+        {{QDate(2015, 3, 10), HolidayKind::DayOff, QStringLiteral("公司庆典")}}, &error));
+    chooseEmployee(app, QStringLiteral("小张"));
+    showMonth(app, QStringLiteral("2015年03月"));
+    const auto* holiday = qobject_cast<DayCell*>(cellOfDay(10));
+    const auto* workday = qobject_cast<DayCell*>(cellOfDay(11));
+    QVERIFY(holiday->isDayOff() && !workday->isDayOff());
+    QVERIFY(holiday->palette().color(QPalette::WindowText) != workday->palette().color(QPalette::WindowText));
+    QCOMPARE(holiday->toolTip(), QStringLiteral("公司庆典"));
+    QVERIFY(workday->isToday() && !holiday->isToday());
+
+    // April: the same cells show other days, neither off nor today.
+    const QWidget* cellOfMarch10 = holiday;
+    showMonth(app, QStringLiteral("2015年04月"));
+    for (int day = 1; day <= 30; ++day) {
+        const auto* cell = qobject_cast<DayCell*>(cellOfDay(day));
+        QVERIFY(!cell->isToday());
+        if (cell == cellOfMarch10) {
+            QVERIFY(!cell->isDayOff());
+            QVERIFY(cell->toolTip().isEmpty());
+        }
+    }
 }
 
 QTEST_MAIN(MonthGridTest)
