@@ -4,7 +4,6 @@
 #include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
-#include "calendar/Calendar.h"
 #include "calendar/RemarkEntry.h"
 #include "calendar/StatusMenu.h"
 
@@ -127,14 +126,6 @@ int NeighbourCell(int from, int step)
 {
     const int next = from + step;
     return isShown(from) && isShown(next) ? next : 0;
-}
-
-void MarkToday(MainWindow& window, const QDate& today)
-{
-    for (int i = 1; i <= DayCellCount; ++i) {
-        if (auto* cell = qobject_cast<DayCell*>(DayCells[i].data()))
-            cell->setToday(isShown(i) && DateOfCell(window, i) == today);
-    }
 }
 
 void AttachDayKeys(MainWindow& window)

@@ -4,8 +4,6 @@
 // Space opens the status menu at the cell, digits record a category, 0 or Delete clears, F2 edits
 // the remark.
 
-class QDate;
-
 namespace vantrel
 {
 
@@ -14,9 +12,6 @@ class MainWindow;
 // The shown cell a move of `step` cells (±1 a day, ±7 a week) from cell `from` reaches; 0 when
 // the move would leave the days of the month.
 int NeighbourCell(int from, int step);
-
-// Outlines the cell of `today` when it is among the shown days, and no other.
-void MarkToday(MainWindow& window, const QDate& today);
 
 // Wires the day cells' keys and puts the main window's controls in reading order for Tab.
 void AttachDayKeys(MainWindow& window);
