@@ -39,7 +39,7 @@ struct Program : BenchProgram {
         if (!window)
             return;
         window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
-        SelectedEmployee = Employees[0];
+        window->calendar().setEmployee(Employees[0]);
         DrawMonth(*window);
     }
 };
@@ -84,7 +84,7 @@ void DrawMonthBench(benchmark::State& state)
     }
     int turn = 0;
     for (auto _ : state) {
-        SelectedEmployee = Employees[turn++ % 2];
+        p.window->calendar().setEmployee(Employees[turn++ % 2]);
         DrawMonth(*p.window);
     }
 }
@@ -102,7 +102,7 @@ void DrawMonthShown(benchmark::State& state)
     QApplication::processEvents();
     int turn = 0;
     for (auto _ : state) {
-        SelectedEmployee = Employees[turn++ % 2];
+        p.window->calendar().setEmployee(Employees[turn++ % 2]);
         DrawMonth(*p.window);
         QApplication::processEvents();
     }
@@ -120,7 +120,7 @@ void DrawMonthUnchanged(benchmark::State& state)
         state.SkipWithError("the program did not start on the bench database");
         return;
     }
-    SelectedEmployee = Employees[0];
+    p.window->calendar().setEmployee(Employees[0]);
     for (auto _ : state)
         DrawMonth(*p.window);
 }
@@ -162,9 +162,9 @@ void RecordDayStatusBench(benchmark::State& state)
         state.SkipWithError("the program did not start on the bench database");
         return;
     }
-    SelectedEmployee = Employees[0];
+    p.window->calendar().setEmployee(Employees[0]);
     DrawMonth(*p.window);
-    ClickedCellIndex = LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay);
+    p.window->calendar().setPressedCell(LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay));
     int category = 0;
     for (auto _ : state)
         RecordDayStatus(*p.window, category++ % LegendCount + 1);

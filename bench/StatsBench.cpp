@@ -177,7 +177,7 @@ struct StatsProgram : BenchProgram {
     {
         if (!window || !addEmployee(TenYearsOfDays, 1) || !addEmployee(7000, 2))
             return;
-        SelectedEmployee = employeeOf(TenYearsOfDays);
+        window->calendar().setEmployee(employeeOf(TenYearsOfDays));
         OpenStatistics(*window);
         stats = window->findChild<StatsWindow*>();
         if (!stats)
@@ -254,7 +254,7 @@ void RunAllRecordsClick(benchmark::State& state, bool wholeReport)
 {
     REQUIRE_STATS(state);
     StatsWindow* stats = statsProgram().stats;
-    SelectedEmployee = StatsProgram::employeeOf(int(state.range(0)));
+    statsProgram().window->calendar().setEmployee(StatsProgram::employeeOf(int(state.range(0))));
     for (auto _ : state) {
         stats->periodButton(7)->click();
         stats->view()->viewport()->repaint();
@@ -291,7 +291,7 @@ void ScrollReportByPage(benchmark::State& state)
 {
     REQUIRE_STATS(state);
     StatsWindow* stats = statsProgram().stats;
-    SelectedEmployee = StatsProgram::employeeOf(TenYearsOfDays);
+    statsProgram().window->calendar().setEmployee(StatsProgram::employeeOf(TenYearsOfDays));
     stats->periodButton(7)->click();
     QCoreApplication::sendPostedEvents();
     QScrollBar* bar = stats->view()->verticalScrollBar();

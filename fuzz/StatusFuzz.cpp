@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(category >= 0 && category <= StatusCategoryCount);
     if (category > 0)
         FUZZ_CHECK(text.trimmed().toInt() == category);
-    // No legend labels exist here, so every status draws white.
-    FUZZ_CHECK(ColourOfStatus(text) == White);
+    // A status draws in its category's colour, and white when it names none.
+    const LegendEntries legend = DesignLegend();
+    FUZZ_CHECK(ColourOfStatus(legend, text) == (category > 0 ? legend[std::size_t(category - 1)].colour : White));
 
     const CategoryCounts counts = TallyRecords({{QStringLiteral("2015/03/02"), text, QString()}});
     int total = 0;

@@ -3,7 +3,6 @@
 #include "admin/WelcomeSettings.h"
 #include "admin/WelcomeWindow.h"
 #include "app/Controls.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/PpmPicture.h"
 #include "platform/MessageBox.h"
@@ -43,17 +42,17 @@ constexpr const char* AddressProperty = "address";
 enum Link { HelpLink = 1, HomePageLink = 2, MoreSoftwareLink = 3 };
 
 // The address link n opens: the help page is written to the data folder first.
-QUrl linkAddress(int n, QWidget* parent)
+QUrl linkAddress(int n, const QString& dataFolder, QWidget* parent)
 {
     if (n == HomePageLink)
         return QUrl(HomePageAddress);
     if (n == MoreSoftwareLink)
         return QUrl(MoreSoftwareAddress);
     QString error;
-    const QString path = WriteHelpPage(DataFolder, &error);
+    const QString path = WriteHelpPage(dataFolder, &error);
     if (path.isEmpty()) {
         platform::showNotice(
-            parent, QStringLiteral("无法写入帮助页面 %1%2\n%3").arg(DataFolder, HelpPageFileName, error));
+            parent, QStringLiteral("无法写入帮助页面 %1%2\n%3").arg(dataFolder, HelpPageFileName, error));
         return {};
     }
     return QUrl::fromLocalFile(path);
@@ -164,7 +163,7 @@ void LoadWelcomePanel(MainWindow& window)
 
 void OpenHelpPage(MainWindow& window)
 {
-    const QUrl address = linkAddress(HelpLink, &window);
+    const QUrl address = linkAddress(HelpLink, window.places().dataFolder, &window);
     if (address.isValid())
         window.welcomePanel()->openAddress(address);
 }
@@ -175,10 +174,10 @@ void AttachWelcomePanel(MainWindow& window)
     QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
                      [&window] { openSettingsWindow(window); });
     for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
-        QObject::connect(panel->link(n), &ClickableLabel::pressed, panel, [panel, n](Qt::MouseButton button) {
+        QObject::connect(panel->link(n), &ClickableLabel::pressed, panel, [&window, panel, n](Qt::MouseButton button) {
             if (button != Qt::LeftButton)
                 return;
-            const QUrl address = linkAddress(n, panel->window());
+            const QUrl address = linkAddress(n, window.places().dataFolder, panel->window());
             if (address.isValid())
                 panel->openAddress(address);
         });

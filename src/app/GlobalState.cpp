@@ -5,15 +5,7 @@ namespace vantrel
 
 void ResetGlobalState()
 {
-    DayCells.clear();
-    LegendLabels.clear();
-    SelectedEmployee.clear();
-    ClickedCellIndex = 0;
-    DataFolder.clear();
-    DatabasePath.clear();
     SettingsCarrier.clear();
-    StatsMonthStart = QDateTime();
-    RemarkDateKey.clear();
     AdminPassword.clear();
 }
 

@@ -8,6 +8,7 @@
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
+#include "calendar/Selection.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
@@ -41,15 +42,8 @@ constexpr int DayColumnStep = 66;
 constexpr int DayRowStep = 30;
 constexpr int DaysPerWeek = 7;
 
-struct LegendPlace {
-    int x;
-    const char16_t* caption;
-};
-// Design captions; start-up replaces them with the stored ones.
-constexpr LegendPlace LegendPlaces[LegendCount] = {
-    {163, u"休假"},     {218, u"正常上班"}, {273, u"缺勤"}, {328, u"上半天"},
-    {384, u"普通加班"}, {439, u"节日加班"}, {493, u"迟到"}, {547, u"代班"},
-};
+// The legend labels' left edges; they show the book's captions and colours.
+constexpr int LegendLabelX[LegendCount] = {163, 218, 273, 328, 384, 439, 493, 547};
 
 constexpr const char16_t* WeekdayHeadings[DaysPerWeek] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                                           u"星期五", u"星期六", u"星期日"};
@@ -166,10 +160,10 @@ void MainWindow::buildControls()
 
 void MainWindow::buildLegendLabels()
 {
+    const LegendEntries design = DesignLegend();
     for (int n = 1; n <= LegendCount; ++n) {
-        const LegendPlace& place = LegendPlaces[n - 1];
-        auto* label = new ClickableLabel(QString::fromUtf16(place.caption), m_content);
-        Place(label, QStringLiteral("标签Q%1").arg(n), QRect(place.x, 21, 52, 16));
+        auto* label = new ClickableLabel(design[std::size_t(n - 1)].caption, m_content);
+        Place(label, QStringLiteral("标签Q%1").arg(n), QRect(LegendLabelX[n - 1], 21, 52, 16));
         label->setAlignment(Qt::AlignCenter);
         label->setCursor(Qt::PointingHandCursor);
         m_legendLabels.append(label);
@@ -222,7 +216,7 @@ void MainWindow::BuildDayCells()
         cell->setProperty("tag", QString::number(i));
         cell->hide();
         cell->stackUnder(m_welcomePanel);
-        DayCells[i] = cell;
+        m_calendar.setCell(i, cell);
     }
 }
 
@@ -230,29 +224,18 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
 {
     setWindowTitle(BaseCaption());
 
-    DataFolder = places.dataFolder;
-    DatabasePath = places.databasePath;
     m_places = places;
     if (!OpenBookAtStartUp(*this, places, error))
         return false;
     m_book = new AttendanceBook(m_connection.database(), this);
-    // A database without the holiday table still works: every day keeps the default weekend.
-    m_book->reloadHolidays(nullptr);
-    connect(this, &MainWindow::databaseReloaded, m_book, [this] {
-        m_book->setDatabase(m_connection.database());
-        m_book->reloadHolidays(nullptr);
-        m_book->reload();
-    });
-    // Checked once the refused change has been reported, so its message comes first.
-    connect(
-        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
-        Qt::QueuedConnection);
-
-    for (int n = 1; n <= LegendCount; ++n)
-        LegendLabels[n] = legendLabel(n);
+    // What cannot be read keeps its default; the windows show what was read.
+    m_book->load(nullptr);
     BuildDayCells();
-    FillEmployeeList(*this);
-    LoadLegend(*this);
+    // A missing picture only leaves the report without it; the legend itself still shows.
+    WriteMissingLegendImages(m_places.dataFolder);
+    showRoster();
+    showLegend();
+    followBook();
     platform::runInBackground(this, [this] { FillMonthList(*this); });
     LoadWelcomePanel(*this);
 
@@ -273,12 +256,50 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     return true;
 }
 
+void MainWindow::followBook()
+{
+    connect(this, &MainWindow::databaseReloaded, m_book, [this] {
+        m_book->setDatabase(m_connection.database());
+        m_book->load(nullptr);
+        m_book->reload();
+    });
+    // Checked once the refused change has been reported, so its message comes first.
+    connect(
+        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
+        Qt::QueuedConnection);
+    connect(m_book, &AttendanceBook::rosterChanged, this, &MainWindow::showRoster);
+    connect(m_book, &AttendanceBook::legendChanged, this, &MainWindow::showLegend);
+    connect(m_book, &AttendanceBook::employeeRenamed, this,
+            [this](const QString& from, const QString& to) { FollowRenamedEmployee(*this, from, to); });
+}
+
+void MainWindow::showLegend()
+{
+    const LegendEntries& legend = m_book->legend();
+    for (int n = 1; n <= LegendCount; ++n) {
+        ClickableLabel* label = legendLabel(n);
+        label->setText(legend[std::size_t(n - 1)].caption);
+        SetBackgroundColour(label, legend[std::size_t(n - 1)].colour);
+    }
+}
+
+// The list shows the book's roster; the chosen employee stays chosen while the roster holds the name.
+void MainWindow::showRoster()
+{
+    FillEmployeeList(m_employeeList, m_book->roster());
+    const QString& chosen = m_calendar.employee();
+    const QList<QListWidgetItem*> items = m_employeeList->findItems(chosen, Qt::MatchExactly);
+    if (!chosen.isEmpty() && !items.isEmpty())
+        m_employeeList->setCurrentItem(items.first());
+}
+
 bool MainWindow::openDatabase(QString* error)
 {
     // Callers that only need to know whether it worked pass no error; the steps below want one.
     QString ignored;
     QString* reason = error ? error : &ignored;
-    return ConnectDatabaseAtStartUp(this, m_connection, m_records, DatabasePath, DataFolder, reason);
+    return ConnectDatabaseAtStartUp(this, m_connection, m_records, m_places.databasePath, m_places.dataFolder,
+                                    reason);
 }
 
 void MainWindow::closeDatabase()

@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/Startup.h"
+#include "calendar/CalendarState.h"
 #include "store/RecordSet.h"
 
 #include <QWidget>
@@ -60,7 +61,11 @@ public:
     // "menuHelp"); null for any other name.
     QMenu* menu(const QString& objectName) const;
 
-    // Opens the database at DatabasePath as start-up does (creating or checking it, then
+    // Where the user stands in the calendar: its day cells, the chosen employee, the pressed cell.
+    CalendarState& calendar() { return m_calendar; }
+    const CalendarState& calendar() const { return m_calendar; }
+
+    // Opens the database at places().databasePath as start-up does (creating or checking it, then
     // connecting the program's connection and record set).
     bool openDatabase(QString* error);
     // Closes the record set and the program's connection, so that the file can be replaced.
@@ -85,6 +90,9 @@ private:
     void buildWeekdayHeadings();
     void buildBottomRow();
     void BuildDayCells();
+    void showLegend();
+    void showRoster();
+    void followBook();
 
     QMenuBar* m_menuBar = nullptr;
     QLabel* m_statusLabel = nullptr;
@@ -101,6 +109,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QTimer* m_remarkTimer = nullptr;
 
+    CalendarState m_calendar;
     DataPlaces m_places;
     DbConnection m_connection;
     RecordSet m_records;

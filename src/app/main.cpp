@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     vantrel::PreloadSqliteLibrary();
     vantrel::MainWindow window;
     if (!window.startUp(places, &error))
-        return refuse(vantrel::StartupFailureText(vantrel::DatabasePath, error));
+        return refuse(vantrel::StartupFailureText(places.databasePath, error));
     QObject::connect(&instance, &vantrel::SingleInstance::activationRequested, &window,
                      [&window] { vantrel::BringToFront(window); });
     window.show();

@@ -1,7 +1,6 @@
 #include "backup/BackupMenu.h"
 
 #include "admin/WelcomePanel.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "backup/BackupFolder.h"
 #include "backup/BackupNames.h"
@@ -85,8 +84,8 @@ void StartDailyBackup(MainWindow& window)
     if (isOnServer(window))
         return;
     auto outcome = std::make_shared<BackupOutcome>();
-    const QString source = DatabasePath;
-    const QString folder = BackupFolderOf(DataFolder);
+    const QString source = window.places().databasePath;
+    const QString folder = BackupFolderOf(window.places().dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
     BackupWorkerOf(window).run(
         [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
@@ -98,8 +97,8 @@ void BackupNow(MainWindow& window)
     if (refusedOnServer(window))
         return;
     BackupOutcome outcome;
-    const QString source = DatabasePath;
-    const QString folder = BackupFolderOf(DataFolder);
+    const QString source = window.places().databasePath;
+    const QString folder = BackupFolderOf(window.places().dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
     BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在备份，请稍候…"),
                                       [&] { outcome = TakeBackup(source, folder, now); });
@@ -122,7 +121,7 @@ void ReportDatabaseDamage(MainWindow& window)
         return;
     auto finding = std::make_shared<QString>();
     auto damaged = std::make_shared<bool>(false);
-    const QString path = DatabasePath;
+    const QString path = window.places().databasePath;
     BackupWorkerOf(window).run([path, finding, damaged] { *damaged = !QuickCheck(path, finding.get()); },
                                [&window, finding, damaged] {
                                    if (*damaged)

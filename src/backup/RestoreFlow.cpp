@@ -1,7 +1,6 @@
 #include "backup/RestoreFlow.h"
 
 #include "admin/WelcomePanel.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "backup/BackupFolder.h"
 #include "backup/BackupMenu.h"
@@ -29,9 +28,9 @@ const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
 {
     window.closeDatabase();
-    RemoveJournalFiles(DatabasePath);
+    RemoveJournalFiles(window.places().databasePath);
     bool copied = false;
-    const QString target = DatabasePath;
+    const QString target = window.places().databasePath;
     BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在恢复，请稍候…"),
                                       [&] { copied = MakeBackupCopy(source, target, error); });
     return copied;
@@ -42,8 +41,8 @@ bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
 // into the backups); `note` then says where it went.
 bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* note)
 {
-    const QString source = DatabasePath;
-    const QString folder = BackupFolderOf(DataFolder);
+    const QString source = window.places().databasePath;
+    const QString folder = BackupFolderOf(window.places().dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
     QString chosenFault;
     BackupOutcome current;
@@ -62,7 +61,7 @@ bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* 
     if (current.kind == BackupOutcome::Damaged) {
         window.closeDatabase();
         QString error;
-        const QString aside = SetDamagedFileAside(DatabasePath, now, &error);
+        const QString aside = SetDamagedFileAside(window.places().databasePath, now, &error);
         if (!aside.isEmpty()) {
             *note = QStringLiteral("原数据库文件已损坏，已另存为 %1").arg(aside);
             return true;
@@ -93,15 +92,11 @@ void CloseOwnedWindows(MainWindow& window, QWidget* keep)
 
 void ReloadWindows(MainWindow& window)
 {
-    FillEmployeeList(window);
-    const QList<QListWidgetItem*> chosen =
-        window.employeeList()->findItems(SelectedEmployee, Qt::MatchExactly);
-    if (!SelectedEmployee.isEmpty() && !chosen.isEmpty())
-        window.employeeList()->setCurrentItem(chosen.first());
-    SelectEmployee(window);
-    LoadLegend(window);
-    LoadWelcomePanel(window);
+    // The book reads everything anew (databaseReloaded); the list keeps the chosen employee
+    // while the new roster holds the name.
     emit window.databaseReloaded();
+    SelectEmployee(window);
+    LoadWelcomePanel(window);
 }
 
 bool RestoreBackup(MainWindow& window, const BackupEntry& backup, QWidget* keep)
@@ -112,7 +107,7 @@ bool RestoreBackup(MainWindow& window, const BackupEntry& backup, QWidget* keep)
     CloseOwnedWindows(window, keep);
     QString error;
     const bool replaced = replaceDatabase(window, backup.path, &error);
-    if (!replaced && !QFileInfo::exists(DatabasePath)) {
+    if (!replaced && !QFileInfo::exists(window.places().databasePath)) {
         endProgram(window, QStringLiteral("恢复失败：%1\n%2\n程序将关闭。").arg(error, note));
         return false;
     }
@@ -137,9 +132,9 @@ void HandleDamagedDatabase(MainWindow& window, const QString& finding)
         return; // already handled
     CloseOwnedWindows(window, nullptr);
     window.closeDatabase();
-    const QString folder = BackupFolderOf(DataFolder);
+    const QString folder = BackupFolderOf(window.places().dataFolder);
     QString error;
-    const QString aside = SetDamagedFileAside(DatabasePath, platform::Clock::currentDateTime(), &error);
+    const QString aside = SetDamagedFileAside(window.places().databasePath, platform::Clock::currentDateTime(), &error);
     if (aside.isEmpty()) {
         endProgram(window, QStringLiteral("数据库文件已损坏（%1），但无法把它移开：%2\n"
                                           "程序将关闭。请不要再用这个文件记录，备份在 %3")

@@ -1,6 +1,5 @@
 #include "backup/RestoreWindow.h"
 
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
@@ -55,7 +54,7 @@ RestoreWindow::RestoreWindow(MainWindow& window, BackupWorker& worker)
 
     auto* hint =
         new QLabel(QStringLiteral("选择一个备份来替换当前数据。恢复前会先备份当前数据。\n备份文件夹：%1")
-                       .arg(BackupFolderOf(DataFolder)),
+                       .arg(BackupFolderOf(m_window.places().dataFolder)),
                    this);
     hint->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("backupList"));
@@ -88,7 +87,7 @@ RestoreWindow::RestoreWindow(MainWindow& window, BackupWorker& worker)
 
 void RestoreWindow::fillList()
 {
-    m_backups = ListBackups(BackupFolderOf(DataFolder));
+    m_backups = ListBackups(BackupFolderOf(m_window.places().dataFolder));
     m_table->setRowCount(int(m_backups.size()));
     for (int row = 0; row < m_backups.size(); ++row) {
         const BackupEntry& backup = m_backups[row];

@@ -1,7 +1,6 @@
 #include "calendar/Calendar.h"
 
 #include "app/Colours.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/DayKeys.h"
 #include "calendar/DayRecords.h"
@@ -10,7 +9,6 @@
 #include "calendar/RemarkEntry.h"
 #include "calendar/Selection.h"
 #include "calendar/StatusMenu.h"
-#include "legend/Legend.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -54,11 +52,11 @@ void hideCell(QWidget* cell)
         cell->hide();
 }
 
-void hideAllCells()
+void hideAllCells(const CalendarState& calendar)
 {
     for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCells[i])
-            hideCell(DayCells[i]);
+        if (DayCell* cell = calendar.cell(i))
+            hideCell(cell);
     }
 }
 
@@ -98,14 +96,14 @@ void DrawMonth(MainWindow& window)
 {
     const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
     if (!layout.isValid()) {
-        hideAllCells();
+        hideAllCells(window.calendar());
         return;
     }
 
     QVector<StoredDay> stored;
     QString error;
-    if (!ReadMonthRecords(window.records(), SelectedEmployee, layout.dateKeys(), &stored, &error)) {
-        hideAllCells();
+    if (!ReadMonthRecords(window.records(), window.calendar().employee(), layout.dateKeys(), &stored, &error)) {
+        hideAllCells(window.calendar());
         platform::showNotice(&window, QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
         return;
     }
@@ -120,14 +118,14 @@ void DrawMonth(MainWindow& window)
             continue;
         auto known = colourOfText.constFind(day.statusText);
         if (known == colourOfText.cend())
-            known = colourOfText.insert(day.statusText, ColourOfStatus(day.statusText));
+            known = colourOfText.insert(day.statusText, ColourOfStatus(window.book()->legend(), day.statusText));
         // Later rows of the same day win, as they come back.
         colours[std::size_t(cell)] = *known;
     }
     const HolidayCalendar* holidays = window.book() ? &window.book()->holidays() : nullptr;
     const QDate today = platform::Clock::currentDate();
     for (int i = 1; i <= DayCellCount; ++i) {
-        DayCell* cell = DayCells[i];
+        DayCell* cell = window.calendar().cell(i);
         if (!cell)
             continue;
         const int day = layout.dayOfCell(i);
@@ -150,9 +148,10 @@ void RequestDrawing(MainWindow& window)
 
 QDate DateOfCell(MainWindow& window, int cell)
 {
-    if (cell < 1 || cell > DayCellCount || !DayCells[cell] || DayCells[cell]->isHidden())
+    const DayCell* shown = window.calendar().cell(cell);
+    if (!shown || shown->isHidden())
         return {};
-    return DateOfText(window.monthList()->currentText() + DayCells[cell]->text() + DaySuffix);
+    return DateOfText(window.monthList()->currentText() + shown->text() + DaySuffix);
 }
 
 void AttachCalendar(MainWindow& window)
@@ -160,7 +159,7 @@ void AttachCalendar(MainWindow& window)
     QObject::connect(window.monthList(), &QComboBox::activated, &window, [&window] { DrawMonth(window); });
     AttachSelection(window);
     for (int i = 1; i <= DayCellCount; ++i) {
-        DayCell* cell = DayCells[i];
+        DayCell* cell = window.calendar().cell(i);
         if (!cell)
             continue;
         QObject::connect(cell, &DayCell::pressed, &window, [&window, cell](Qt::MouseButton button) {
@@ -185,7 +184,7 @@ void AttachCalendar(MainWindow& window)
 bool ShowsDays(MainWindow& window, const QStringList& employees, const QDate& first, const QDate& last)
 {
     const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
-    return layout.isValid() && employees.contains(SelectedEmployee) &&
+    return layout.isValid() && employees.contains(window.calendar().employee()) &&
            first <= layout.dateOfDay(layout.days) && last >= layout.first;
 }
 

@@ -2,7 +2,6 @@
 
 #include "admin/WelcomePanel.h"
 #include "app/Controls.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/RemarkEntry.h"
 #include "calendar/StatusMenu.h"
@@ -25,9 +24,10 @@ int cellIndex(const QObject* cell)
     return cell->property("tag").toString().toInt();
 }
 
-bool isShown(int cell)
+bool isShown(const CalendarState& calendar, int cell)
 {
-    return cell >= 1 && cell <= DayCellCount && DayCells[cell] && !DayCells[cell]->isHidden();
+    const DayCell* shown = calendar.cell(cell);
+    return shown && !shown->isHidden();
 }
 
 // The step an arrow key makes; 0 for any other key.
@@ -75,22 +75,22 @@ private:
     bool handleKey(int cell, int key)
     {
         if (const int step = stepOfKey(key)) {
-            if (const int next = NeighbourCell(cell, step))
-                DayCells[next]->setFocus(Qt::TabFocusReason);
+            if (const int next = NeighbourCell(m_window.calendar(), cell, step))
+                m_window.calendar().cell(next)->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            QWidget* shown = DayCells[cell];
+            QWidget* shown = m_window.calendar().cell(cell);
             OpenStatusMenu(m_window, cell, shown->mapToGlobal(shown->rect().center()));
             return true;
         }
         if (const int category = categoryOfKey(key); category >= 0) {
-            ClickedCellIndex = cell;
+            m_window.calendar().setPressedCell(cell);
             RecordDayStatus(m_window, category);
             return true;
         }
         if (key == Qt::Key_F2) {
-            ClickedCellIndex = cell;
+            m_window.calendar().setPressedCell(cell);
             EditDayRemark(m_window);
             return true;
         }
@@ -111,8 +111,8 @@ void setReadingTabOrder(MainWindow& window)
             order.append(control);
     }
     for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCells[i])
-            order.append(DayCells[i]);
+        if (DayCell* cell = window.calendar().cell(i))
+            order.append(cell);
     }
     order << window.rosterButton() << window.monthList() << window.loginButton() << window.statsButton()
           << window.closeButton();
@@ -122,18 +122,18 @@ void setReadingTabOrder(MainWindow& window)
 
 } // namespace
 
-int NeighbourCell(int from, int step)
+int NeighbourCell(const CalendarState& calendar, int from, int step)
 {
     const int next = from + step;
-    return isShown(from) && isShown(next) ? next : 0;
+    return isShown(calendar, from) && isShown(calendar, next) ? next : 0;
 }
 
 void AttachDayKeys(MainWindow& window)
 {
     auto* keys = new DayCellKeys(window);
     for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCells[i])
-            DayCells[i]->installEventFilter(keys);
+        if (DayCell* cell = window.calendar().cell(i))
+            cell->installEventFilter(keys);
     }
     setReadingTabOrder(window);
 }

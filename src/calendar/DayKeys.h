@@ -7,11 +7,12 @@
 namespace vantrel
 {
 
+class CalendarState;
 class MainWindow;
 
 // The shown cell a move of `step` cells (±1 a day, ±7 a week) from cell `from` reaches; 0 when
 // the move would leave the days of the month.
-int NeighbourCell(int from, int step);
+int NeighbourCell(const CalendarState& calendar, int from, int step);
 
 // Wires the day cells' keys and puts the main window's controls in reading order for Tab.
 void AttachDayKeys(MainWindow& window);

@@ -1,6 +1,5 @@
 #include "calendar/RemarkEntry.h"
 
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
 #include "model/AttendanceBook.h"
@@ -32,18 +31,20 @@ void ArmRemarkTimer(MainWindow& window)
 
 void EditDayRemark(MainWindow& window)
 {
-    const QDate day = DateOfCell(window, ClickedCellIndex);
+    CalendarState& calendar = window.calendar();
+    const QDate day = DateOfCell(window, calendar.pressedCell());
     if (!day.isValid())
         return;
-    RemarkDateKey = DateKeyOf(day);
+    calendar.setRemarkDateKey(DateKeyOf(day));
+    const QString employee = calendar.employee();
 
     // A day without a record gets one (status 0) before the dialog opens, so the remark has a
     // record to go to.
     AttendanceBook& book = *window.book();
     DayValue stored;
     QString error;
-    if (!book.readDay(SelectedEmployee, day, &stored, &error) ||
-        (!stored.stored && !book.setDays({{SelectedEmployee, day, std::nullopt, std::nullopt}}, &error))) {
+    if (!book.readDay(employee, day, &stored, &error) ||
+        (!stored.stored && !book.setDays({{employee, day, std::nullopt, std::nullopt}}, &error))) {
         reportUnsaved(window, error);
         return;
     }
@@ -56,7 +57,7 @@ void EditDayRemark(MainWindow& window)
     const QString entry = platform::InputBox::instance().ask(&window, request).value_or(QString());
     if (entry.isEmpty())
         return;
-    if (!book.setDays({{SelectedEmployee, DateOfText(RemarkDateKey), std::nullopt, entry}}, &error))
+    if (!book.setDays({{employee, DateOfText(calendar.remarkDateKey()), std::nullopt, entry}}, &error))
         reportUnsaved(window, error);
 }
 

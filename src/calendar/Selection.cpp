@@ -1,7 +1,6 @@
 #include "calendar/Selection.h"
 
 #include "admin/WelcomePanel.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
 #include "store/StoredValues.h"
@@ -89,23 +88,23 @@ void SelectEmployee(MainWindow& window)
     const QList<QListWidgetItem*> selected = window.employeeList()->selectedItems();
     if (selected.isEmpty()) {
         window.setWindowTitle(MainWindow::BaseCaption());
-        SelectedEmployee.clear();
+        window.calendar().setEmployee(QString());
         showCalendarControls(window, false);
         return;
     }
     const QString name = selected.first()->text();
     showEmployeeCaption(window, name);
-    SelectedEmployee = name;
+    window.calendar().setEmployee(name);
     showCalendarControls(window, true);
     RequestDrawing(window);
 }
 
 void FollowRenamedEmployee(MainWindow& window, const QString& from, const QString& to)
 {
-    if (SelectedEmployee.isEmpty() || SelectedEmployee != from)
+    if (window.calendar().employee().isEmpty() || window.calendar().employee() != from)
         return;
     showEmployeeCaption(window, to);
-    SelectedEmployee = to;
+    window.calendar().setEmployee(to);
     RequestDrawing(window);
 }
 

@@ -27,19 +27,18 @@ const QPoint AnchorOffset(30, -70);
 struct MenuRow {
     QRect label;
     QRect line; // the separator below the label
-    const char16_t* caption;
 };
 // Category label n and the separator below it; the second separator belongs to the window itself.
 constexpr int LineOnWindow = 2;
 const MenuRow Rows[LegendCount] = {
-    {QRect(3, 2, 92, 20), QRect(2, 23, 95, 2), u"休假"},
-    {QRect(3, 25, 91, 20), QRect(2, 46, 95, 2), u"正常上班"},
-    {QRect(3, 48, 91, 20), QRect(2, 69, 95, 2), u"缺勤"},
-    {QRect(3, 71, 91, 20), QRect(2, 92, 95, 2), u"上半天"},
-    {QRect(3, 94, 91, 20), QRect(2, 115, 95, 2), u"普通加班"},
-    {QRect(3, 117, 91, 20), QRect(1, 138, 95, 2), u"节日加班"},
-    {QRect(3, 140, 91, 20), QRect(1, 161, 95, 2), u"迟到"},
-    {QRect(3, 163, 91, 20), QRect(1, 184, 95, 2), u"代班"},
+    {QRect(3, 2, 92, 20), QRect(2, 23, 95, 2)},
+    {QRect(3, 25, 91, 20), QRect(2, 46, 95, 2)},
+    {QRect(3, 48, 91, 20), QRect(2, 69, 95, 2)},
+    {QRect(3, 71, 91, 20), QRect(2, 92, 95, 2)},
+    {QRect(3, 94, 91, 20), QRect(2, 115, 95, 2)},
+    {QRect(3, 117, 91, 20), QRect(1, 138, 95, 2)},
+    {QRect(3, 140, 91, 20), QRect(1, 161, 95, 2)},
+    {QRect(3, 163, 91, 20), QRect(1, 184, 95, 2)},
 };
 
 ClickableLabel* makePicture(const QString& name, const QString& resource, const QRect& geometry,
@@ -79,7 +78,8 @@ void closeStatusMenus(MainWindow& window)
 
 } // namespace
 
-StatusMenu::StatusMenu(MainWindow& window) : QWidget(&window, Qt::Popup | Qt::FramelessWindowHint)
+StatusMenu::StatusMenu(QWidget* parent, const LegendEntries& legend)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("StatusMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,7 +89,7 @@ StatusMenu::StatusMenu(MainWindow& window) : QWidget(&window, Qt::Popup | Qt::Fr
     frame->setFrameShape(QFrame::Box);
     buildCategories(frame);
     buildActions(frame);
-    applyLegend(window);
+    applyLegend(legend);
     m_items = m_categories;
     m_items << m_clearLabel << m_remarkLabel;
     setCurrentItem(0);
@@ -134,7 +134,7 @@ void StatusMenu::buildCategories(QFrame* frame)
 {
     for (int n = 1; n <= LegendCount; ++n) {
         const MenuRow& row = Rows[n - 1];
-        auto* label = new ClickableLabel(QString::fromUtf16(row.caption), frame);
+        auto* label = new ClickableLabel(QString(), frame);
         Place(label, QStringLiteral("标签Q%1").arg(n), row.label);
         label->setAlignment(Qt::AlignCenter);
         label->setCursor(Qt::PointingHandCursor);
@@ -171,27 +171,22 @@ QCheckBox* StatusMenu::addWorkdaysOnlyOption()
     return option;
 }
 
-void StatusMenu::applyLegend(MainWindow& window)
+void StatusMenu::applyLegend(const LegendEntries& legend)
 {
-    // The main window's legend is the design look; the stored rows then replace it. Should they
-    // be unreadable, the menu still shows the legend the calendar is drawn with.
-    std::array<QLabel*, LegendCount> labels{};
     for (int n = 1; n <= LegendCount; ++n) {
         ClickableLabel* label = categoryLabel(n);
-        label->setText(window.legendLabel(n)->text());
-        SetBackgroundColour(label, BackgroundColour(window.legendLabel(n)));
-        labels[std::size_t(n - 1)] = label;
+        label->setText(legend[std::size_t(n - 1)].caption);
+        SetBackgroundColour(label, legend[std::size_t(n - 1)].colour);
     }
-    ApplyLegendRows(window.records(), labels);
 }
 
 void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
 {
-    ClickedCellIndex = cell;
+    window.calendar().setPressedCell(cell);
     if (cell < 1 || cell > DayCellCount)
         return;
     closeStatusMenus(window);
-    auto* menu = new StatusMenu(window);
+    auto* menu = new StatusMenu(&window, window.book()->legend());
     menu->move(anchor + AnchorOffset);
     QObject::connect(menu, &StatusMenu::categoryChosen, &window,
                      [&window](int category) { RecordDayStatus(window, category); });
@@ -205,17 +200,17 @@ void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
 
 void RecordDayStatus(MainWindow& window, int statusCode)
 {
-    const int i = ClickedCellIndex;
+    const int i = window.calendar().pressedCell();
     const QDate day = DateOfCell(window, i);
     if (!day.isValid()) {
         closeStatusMenus(window);
         return;
     }
-    DayCell* cell = DayCells[i];
+    DayCell* cell = window.calendar().cell(i);
     const Colorref stored = BackgroundColour(cell);
-    SetBackgroundColour(cell, statusCode == 0 ? White : ColourOfStatus(QString::number(statusCode)));
+    SetBackgroundColour(cell, ColourOfStatus(window.book()->legend(), QString::number(statusCode)));
     QString error;
-    const bool saved = window.book()->setDays({{SelectedEmployee, day, statusCode, QString()}}, &error);
+    const bool saved = window.book()->setDays({{window.calendar().employee(), day, statusCode, QString()}}, &error);
     closeStatusMenus(window);
     if (!saved) {
         SetBackgroundColour(cell, stored);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "legend/LegendStore.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -22,7 +24,8 @@ class StatusMenu : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StatusMenu(MainWindow& window);
+    // A menu over `parent` showing the legend's captions and colours.
+    StatusMenu(QWidget* parent, const LegendEntries& legend);
 
     ClickableLabel* categoryLabel(int n) const { return m_categories.at(n - 1); }
     ClickableLabel* clearLabel() const { return m_clearLabel; }
@@ -46,7 +49,7 @@ private:
     void setCurrentItem(int item);
     void chooseItem(int item);
     void buildActions(QFrame* frame);
-    void applyLegend(MainWindow& window);
+    void applyLegend(const LegendEntries& legend);
 
     QList<ClickableLabel*> m_categories;
     ClickableLabel* m_clearLabel = nullptr;

@@ -1,17 +1,11 @@
 #include "legend/Legend.h"
 
-#include "app/GlobalState.h"
-#include "app/MainWindow.h"
-#include "model/AttendanceBook.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
-#include "platform/Gbk.h"
-#include "store/RecordSet.h"
-#include "store/StoredValues.h"
+#include "store/RecordSet.h" // Fail
 
 #include <QFontDatabase>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 
 namespace vantrel
@@ -19,11 +13,9 @@ namespace vantrel
 namespace
 {
 
-static_assert(LegendCount == StatusCategoryCount, "one legend label per stored category");
+constexpr int LegendCount = 8;
 constexpr int ImageCount = LegendCount + 1; // "0.bmp" (no category) and one per category
 const QSize ImageSize(52, 16);
-// A caption is applied only when it has at least this many GBK bytes.
-constexpr int MinimumCaptionBytes = 2;
 
 struct DefaultPicture {
     const char16_t* caption;
@@ -132,9 +124,9 @@ QImage DefaultPictureImage(int n)
 
 } // namespace
 
-QString LegendImagePath(int n)
+QString LegendImagePath(const QString& dataFolder, int n)
 {
-    return DataFolder + QString::number(n) + QStringLiteral(".bmp");
+    return dataFolder + QString::number(n) + QStringLiteral(".bmp");
 }
 
 QByteArray DefaultLegendImage(int n)
@@ -142,12 +134,12 @@ QByteArray DefaultLegendImage(int n)
     return platform::encodeBmp24(DefaultPictureImage(n));
 }
 
-bool WriteMissingLegendImages(QString* error)
+bool WriteMissingLegendImages(const QString& dataFolder, QString* error)
 {
     platform::Files& files = platform::Files::instance();
     QStringList failures;
     for (int n = 0; n < ImageCount; ++n) {
-        const QString path = LegendImagePath(n);
+        const QString path = LegendImagePath(dataFolder, n);
         if (files.exists(path))
             continue;
         QString reason;
@@ -157,62 +149,6 @@ bool WriteMissingLegendImages(QString* error)
     if (!failures.isEmpty())
         return Fail(error, failures.join(u'\n'));
     return true;
-}
-
-void LoadLegend(MainWindow& window)
-{
-    // A missing picture only leaves the report without it; the legend itself still loads.
-    WriteMissingLegendImages();
-    std::array<QLabel*, LegendCount> labels{};
-    for (int n = 1; n <= LegendCount; ++n)
-        labels[std::size_t(n - 1)] = window.legendLabel(n);
-    ApplyLegendRows(window.records(), labels);
-    if (AttendanceBook* book = window.book()) {
-        LegendEntries entries;
-        for (int n = 1; n <= LegendCount; ++n)
-            entries[std::size_t(n - 1)] = {window.legendLabel(n)->text(),
-                                           BackgroundColour(window.legendLabel(n))};
-        book->setLegend(entries);
-    }
-}
-
-bool ApplyLegendRows(RecordSet& records, const std::array<QLabel*, 8>& labels, QString* error)
-{
-    if (!records.open(LegendTable, SourceKind::Table))
-        return Fail(error, records.lastError());
-    const int rows = records.recordCount();
-    for (int n = 1; n <= LegendCount && n <= rows; ++n) {
-        records.moveTo(n - 1);
-        const Colorref colour =
-            StoredColour(records.readText(ColourField), DefaultCategoryColours[std::size_t(n - 1)]);
-        const QString caption = records.readText(CaptionField);
-        QLabel* label = labels[std::size_t(n - 1)];
-        if (!label || platform::gbkLength(caption) < MinimumCaptionBytes)
-            continue;
-        label->setText(caption);
-        SetBackgroundColour(label, colour);
-    }
-    records.close();
-    if (rows < LegendCount)
-        return Fail(error, QStringLiteral("图例只有 %1 行").arg(rows));
-    return true;
-}
-
-Colorref ColourOfStatus(const QString& codeText)
-{
-    const int category = CategoryOfStatus(codeText);
-    if (category == 0)
-        return White;
-    return LegendLabels[category] ? BackgroundColour(LegendLabels[category]) : White;
-}
-
-int StatusOfColour(Colorref colour)
-{
-    for (int n = 1; n <= LegendCount; ++n) {
-        if (LegendLabels[n] && BackgroundColour(LegendLabels[n]) == colour)
-            return n;
-    }
-    return 0;
 }
 
 } // namespace vantrel

@@ -2,7 +2,6 @@
 
 #include "app/Colours.h"
 #include "app/Controls.h"
-#include "app/ErrorText.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
@@ -11,14 +10,13 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCapture.h"
+#include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 
 namespace vantrel
 {
@@ -52,8 +50,6 @@ const RowPlace RowPlaces[LegendCount] = {
     {{32, 188}, 9, {112, 188}, {176, 186}, 13, {307, 187}, {371, 189}},
     {{32, 220}, 8, {112, 219}, {176, 218}, 12, {307, 215}, {371, 217}},
 };
-const char16_t* const DesignCaptions[LegendCount] = {u"休假",     u"正常上班", u"缺勤", u"上半天",
-                                                     u"普通加班", u"节日加班", u"迟到", u"代班"};
 const QString DesignEditText = QStringLiteral("休假");
 
 QString numbered(const char* prefix, int n)
@@ -63,8 +59,8 @@ QString numbered(const char* prefix, int n)
 
 } // namespace
 
-LegendWindow::LegendWindow(MainWindow& mainWindow)
-    : QWidget(&mainWindow, Qt::Window), m_mainWindow(mainWindow)
+LegendWindow::LegendWindow(AttendanceBook& book, const QString& dataFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("LegendWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,13 +69,13 @@ LegendWindow::LegendWindow(MainWindow& mainWindow)
     for (int n = 1; n <= LegendCount; ++n)
         buildRow(n);
     buildButtons();
-    fillFromMainLegend();
+    fillFromBook();
 }
 
 void LegendWindow::buildRow(int n)
 {
     const RowPlace& place = RowPlaces[n - 1];
-    auto* preview = new QLabel(QString::fromUtf16(DesignCaptions[n - 1]), this);
+    auto* preview = new QLabel(DesignLegend()[std::size_t(n - 1)].caption, this);
     Place(preview, numbered("标签Q", n), QRect(place.preview, PreviewSize));
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -119,52 +115,50 @@ void LegendWindow::buildButtons()
     SetWindowKeys(this, m_saveButton, [this] { CancelLegend(); });
 }
 
-// The editor starts from what the main window's legend shows, not from the table.
-void LegendWindow::fillFromMainLegend()
+// The editor starts from the legend the book holds, which every window shows.
+void LegendWindow::fillFromBook()
 {
+    const LegendEntries& legend = m_book.legend();
     for (int n = 1; n <= LegendCount; ++n)
-        SetBackgroundColour(preview(n), BackgroundColour(m_mainWindow.legendLabel(n)));
+        SetBackgroundColour(preview(n), legend[std::size_t(n - 1)].colour);
     for (int n = 1; n <= LegendCount; ++n)
-        preview(n)->setText(m_mainWindow.legendLabel(n)->text());
+        preview(n)->setText(legend[std::size_t(n - 1)].caption);
     for (int n = 1; n <= LegendCount; ++n)
         picker(n)->setColour(BackgroundColour(preview(n)));
     for (int n = 1; n <= LegendCount; ++n)
         editBox(n)->setText(preview(n)->text());
 }
 
-// Each row's changes are stored as the record set moves on, the last row's at the close.
-// One transaction keeps the table whole when a row cannot be stored.
+LegendEntries LegendWindow::editedLegend() const
+{
+    LegendEntries legend;
+    for (int n = 1; n <= LegendCount; ++n)
+        legend[std::size_t(n - 1)] = {preview(n)->text(), BackgroundColour(preview(n))};
+    return legend;
+}
+
+// A legend changed meanwhile elsewhere is shown in the main window; the user chooses whether this
+// one replaces it.
 bool LegendWindow::WriteLegendRows(QString* error)
 {
-    RecordSet& records = m_mainWindow.records();
-    QSqlDatabase db = m_mainWindow.connection().database();
-    const bool inTransaction = db.transaction();
-    bool ok = records.open(LegendTable, SourceKind::Table);
-    for (int n = 1; ok && n <= LegendCount; ++n) {
-        ok = records.moveTo(n - 1) && records.writeNumber(ColourField, BackgroundColour(preview(n))) &&
-             records.writeText(CaptionField, preview(n)->text());
+    bool conflict = false;
+    if (m_book.storeLegend(editedLegend(), &conflict, error))
+        return true;
+    if (!conflict)
+        return false;
+    if (!platform::askYesNo(this, QStringLiteral("图例已在另一台电脑或另一个窗口中被修改，主窗口现在显示修改后的图例。\n"
+                                                 "是否仍用您的修改替换它？选“否”则放弃您的修改。"))) {
+        fillFromBook();
+        return Fail(error, QStringLiteral("已放弃您的修改"));
     }
-    QString reason = records.lastError();
-    if (!records.close() && ok) {
-        ok = false;
-        reason = records.lastError();
-    }
-    if (inTransaction) {
-        if (ok && !db.commit()) {
-            ok = false;
-            reason = UserErrorText(ClassifySqlError(db.lastError()), db.lastError().text());
-        }
-        if (!ok)
-            db.rollback();
-    }
-    return ok ? true : Fail(error, reason);
+    return m_book.storeLegend(editedLegend(), nullptr, error);
 }
 
 bool LegendWindow::CaptureLegendImages(QString* error)
 {
     QStringList failures;
     for (int n = 1; n <= LegendCount; ++n) {
-        const QString path = LegendImagePath(n);
+        const QString path = LegendImagePath(m_dataFolder, n);
         QString reason;
         if (!platform::Files::instance().writePrivate(path, platform::captureBmp24(preview(n)), &reason))
             failures.append(path + QStringLiteral(": ") + reason);
@@ -183,8 +177,6 @@ bool LegendWindow::SaveLegend()
     QApplication::processEvents();
     const bool captured = CaptureLegendImages(&error);
     QApplication::processEvents();
-    LoadLegend(m_mainWindow);
-    QApplication::processEvents();
     if (!captured) {
         platform::showNotice(this, QStringLiteral("图例已保存，但图例图片没有保存：\n") + error);
         return false;
@@ -199,9 +191,13 @@ void LegendWindow::CancelLegend()
         close();
 }
 
-LegendWindow* OpenLegendEditor(MainWindow& window)
+LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent)
 {
-    return ShowSingleWindow<LegendWindow>(window);
+    if (auto* shown = BringShownWindowToFront<LegendWindow>(*parent))
+        return shown;
+    auto* editor = new LegendWindow(book, dataFolder, parent);
+    editor->show();
+    return editor;
 }
 
 void AttachLegendEditor(MainWindow& window)
@@ -210,7 +206,7 @@ void AttachLegendEditor(MainWindow& window)
         QObject::connect(window.legendLabel(n), &ClickableLabel::pressed, &window,
                          [&window](Qt::MouseButton button) {
                              if (button == Qt::LeftButton || button == Qt::RightButton)
-                                 OpenLegendEditor(window);
+                                 OpenLegendEditor(*window.book(), window.places().dataFolder, &window);
                          });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GlobalState.h"
+#include "legend/LegendStore.h"
 
 #include <QWidget>
 #include <array>
@@ -12,6 +13,7 @@ class QPushButton;
 namespace vantrel
 {
 
+class AttendanceBook;
 class ColourPicker;
 class MainWindow;
 
@@ -21,7 +23,8 @@ class LegendWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LegendWindow(MainWindow& mainWindow);
+    // The editor of the book's legend; the pictures go to `dataFolder`.
+    LegendWindow(AttendanceBook& book, const QString& dataFolder, QWidget* parent);
 
     QLabel* preview(int n) const { return m_previews.at(std::size_t(n - 1)); }
     ColourPicker* picker(int n) const { return m_pickers.at(std::size_t(n - 1)); }
@@ -29,7 +32,7 @@ public:
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
-    // Stores the rows and the pictures, reloads the main window's legend and closes. When a
+    // Stores the legend through the book (every window follows) and the pictures, and closes. When a
     // write fails the user is told and the window stays open with the edits.
     bool SaveLegend();
     // Asks "是否确认退出设置?"; Yes closes without storing anything.
@@ -38,11 +41,13 @@ public:
 private:
     void buildRow(int n);
     void buildButtons();
-    void fillFromMainLegend();
+    void fillFromBook();
+    LegendEntries editedLegend() const;
     bool WriteLegendRows(QString* error);
     bool CaptureLegendImages(QString* error);
 
-    MainWindow& m_mainWindow;
+    AttendanceBook& m_book;
+    QString m_dataFolder;
     std::array<QLabel*, LegendCount> m_previews{};
     std::array<ColourPicker*, LegendCount> m_pickers{};
     std::array<QLineEdit*, LegendCount> m_editBoxes{};
@@ -51,7 +56,7 @@ private:
 };
 
 // Shows the legend editor: brings the open one to the front, or opens a new one.
-LegendWindow* OpenLegendEditor(MainWindow& window);
+LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent);
 
 // Wires the presses on the main window's legend labels.
 void AttachLegendEditor(MainWindow& window);

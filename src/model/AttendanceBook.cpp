@@ -19,6 +19,80 @@ bool AttendanceBook::failedWrite(QString* error) const
     return false;
 }
 
+bool AttendanceBook::load(QString* error)
+{
+    QString first;
+    const auto note = [&first](const QString& reason) {
+        if (first.isEmpty())
+            first = reason;
+    };
+    QString reason;
+    if (!readRoster(&reason))
+        note(reason);
+    if (!readLegend(&reason))
+        note(reason);
+    // A database without the holiday table still works: every day keeps the default weekend.
+    if (!reloadHolidays(&reason))
+        note(reason);
+    return first.isEmpty() ? true : Fail(error, first);
+}
+
+bool AttendanceBook::readRoster(QString* error)
+{
+    QString text;
+    const bool read = ReadRosterText(m_db, &text, error);
+    const QStringList names = RosterNames(text);
+    m_rosterText = text;
+    if (names != m_roster) {
+        m_roster = names;
+        emit rosterChanged();
+    }
+    return read;
+}
+
+bool AttendanceBook::readLegend(QString* error)
+{
+    // A row whose caption is too short to show leaves that category as the book held it.
+    LegendEntries legend = m_legend;
+    const bool read = ReadLegend(m_db, &legend, error);
+    setLegend(legend);
+    return read;
+}
+
+bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)
+{
+    bool changedElsewhere = false;
+    if (!StoreRosterChange(m_db, change, &changedElsewhere, error)) {
+        if (conflict)
+            *conflict = changedElsewhere;
+        if (changedElsewhere)
+            readRoster(nullptr);
+        return failedWrite(error);
+    }
+    if (conflict)
+        *conflict = false;
+    if (!change.from.isEmpty())
+        emit employeeRenamed(change.from, change.to);
+    readRoster(nullptr);
+    return true;
+}
+
+bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QString* error)
+{
+    bool changedElsewhere = false;
+    if (!WriteLegend(m_db, m_legend, legend, &changedElsewhere, error)) {
+        if (conflict)
+            *conflict = changedElsewhere;
+        if (changedElsewhere)
+            readLegend(nullptr);
+        return failedWrite(error);
+    }
+    if (conflict)
+        *conflict = false;
+    readLegend(nullptr);
+    return true;
+}
+
 void AttendanceBook::setRoster(const QStringList& names)
 {
     if (names == m_roster)

@@ -5,8 +5,9 @@
 // made in one window appears in every other. Widget-free: it returns success plus an error and
 // never talks to the user.
 
-#include "app/Colours.h"
 #include "holidays/HolidayCalendar.h"
+#include "legend/LegendStore.h"
+#include "roster/RosterStore.h"
 #include "store/DayStore.h"
 
 #include <QObject>
@@ -19,14 +20,6 @@ namespace vantrel
 
 class SheetMonth;
 
-struct LegendEntry {
-    QString caption;
-    Colorref colour = White;
-    bool operator==(const LegendEntry&) const = default;
-};
-// Entry n - 1 is category n.
-using LegendEntries = std::array<LegendEntry, 8>;
-
 class AttendanceBook : public QObject
 {
     Q_OBJECT
@@ -37,11 +30,28 @@ public:
     // The connection after the database was opened anew (a restore); follow with reload().
     void setDatabase(QSqlDatabase db) { m_db = db; }
 
+    // Reads the roster, the legend, the holidays and the weekend anew from the store and tells
+    // every observer what changed. What cannot be read keeps its default (an empty roster, the
+    // design legend, the default weekend); false, with the first reason, when anything failed.
+    bool load(QString* error);
+
     const QStringList& roster() const { return m_roster; }
+    // The roster as stored (each name followed by CR LF), the version editors start from.
+    const QString& rosterText() const { return m_rosterText; }
+    // Reads the stored roster anew; rosterChanged when it differs from what the book held.
+    bool reloadRoster(QString* error) { return readRoster(error); }
+    // Holds the names without storing them (a book over a connection of its own, in tests).
     void setRoster(const QStringList& names);
+    // Stores a change of the roster made from `change.expected` (StoreRosterChange). When the
+    // stored roster was changed meanwhile elsewhere, nothing is stored, `conflict` is set and the
+    // book reads the stored roster, so that every window shows it.
+    bool changeRoster(const RosterChange& change, bool* conflict, QString* error);
 
     const LegendEntries& legend() const { return m_legend; }
     void setLegend(const LegendEntries& legend);
+    // Stores the legend, provided the stored one is still what the book holds; otherwise as
+    // changeRoster does.
+    bool storeLegend(const LegendEntries& legend, bool* conflict, QString* error);
 
     const HolidayCalendar& holidays() const { return m_holidays; }
     // Reads the holiday table and the weekend anew.
@@ -70,6 +80,8 @@ signals:
     void daysStored(const QVector<DayChange>& changes);
     void daysChanged(const QStringList& employees, const QDate& first, const QDate& last);
     void rosterChanged();
+    // The records of `from` now belong to `to` (a rename in the roster); rosterChanged follows.
+    void employeeRenamed(const QString& from, const QString& to);
     void legendChanged();
     void holidaysChanged();
     void reloaded();
@@ -81,8 +93,12 @@ private:
     bool failedWrite(QString* error) const;
 
     QSqlDatabase m_db;
+    bool readRoster(QString* error);
+    bool readLegend(QString* error);
+
     QStringList m_roster;
-    LegendEntries m_legend{};
+    QString m_rosterText;
+    LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
 };
 

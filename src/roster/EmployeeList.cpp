@@ -1,8 +1,6 @@
 #include "roster/EmployeeList.h"
 
-#include "app/MainWindow.h"
 #include "store/EmployeeRecords.h"
-#include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 
 #include <QListWidget>
@@ -39,11 +37,6 @@ QPixmap HeartPixmap()
 }
 
 } // namespace
-
-QStringList RosterNames(const QString& rosterText)
-{
-    return rosterText.split(RosterLineBreak, Qt::SkipEmptyParts);
-}
 
 QString LoadRoster(RecordSet& records, QString* error)
 {
@@ -86,26 +79,14 @@ QIcon HeartIcon()
     return QIcon(HeartPixmap());
 }
 
-void FillNameList(QListWidget* list, RecordSet& records)
+void FillEmployeeList(QListWidget* list, const QStringList& names)
 {
     list->clear();
     const QIcon heart = HeartIcon();
-    for (const QString& name : RosterNames(LoadRoster(records)))
+    for (const QString& name : names)
         new QListWidgetItem(heart, name, list);
     list->setCurrentRow(-1);
     list->clearSelection();
-}
-
-void FillEmployeeList(MainWindow& window)
-{
-    QListWidget* list = window.employeeList();
-    FillNameList(list, window.records());
-    if (AttendanceBook* book = window.book()) {
-        QStringList names;
-        for (int row = 0; row < list->count(); ++row)
-            names.append(list->item(row)->text());
-        book->setRoster(names);
-    }
 }
 
 } // namespace vantrel

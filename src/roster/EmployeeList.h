@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roster/RosterStore.h"
+
 #include <QIcon>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,15 +12,7 @@ class QListWidget;
 namespace vantrel
 {
 
-class MainWindow;
 class RecordSet;
-
-// Ends every name in the roster text.
-inline const QString RosterLineBreak = QStringLiteral("\r\n");
-
-// The roster text: each name followed by CR LF. Reading also takes a last name without CR LF
-// and skips empty lines.
-QStringList RosterNames(const QString& rosterText);
 
 // The stored roster text (`namess`.`namelists` of the first row); empty when nothing was read.
 QString LoadRoster(RecordSet& records, QString* error = nullptr);
@@ -32,9 +26,7 @@ bool StoreRosterMovingRecords(RecordSet& records, QSqlDatabase db, const QString
 
 // The picture beside every name in the employee lists (a red heart, 24 x 24).
 QIcon HeartIcon();
-// Refills a list from the stored roster: one item per name, in stored order, none selected.
-void FillNameList(QListWidget* list, RecordSet& records);
-// Refills the main window's employee list.
-void FillEmployeeList(MainWindow& window);
+// Refills a list with the names: one item per name, in order, none selected.
+void FillEmployeeList(QListWidget* list, const QStringList& names);
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "model/AttendanceBook.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
 #include "calendar/Selection.h"
@@ -29,8 +30,7 @@ const QSize IconSize(24, 24);
 
 } // namespace
 
-RosterWindow::RosterWindow(MainWindow& mainWindow)
-    : QWidget(&mainWindow, Qt::Window), m_mainWindow(mainWindow)
+RosterWindow::RosterWindow(AttendanceBook& book, QWidget* parent) : QWidget(parent, Qt::Window), m_book(book)
 {
     setObjectName(QStringLiteral("RosterWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,8 +61,9 @@ RosterWindow::RosterWindow(MainWindow& mainWindow)
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     SetWindowKeys(this, nullptr, [this] { close(); });
 
-    move(mainWindow.x(), y());
+    move(parent->x(), y());
     FillRosterEditorList();
+    connect(&m_book, &AttendanceBook::rosterChanged, this, &RosterWindow::showBookRoster);
 }
 
 QPushButton* RosterWindow::makeButton(const QString& objectName, const QString& caption, int y)
@@ -88,7 +89,15 @@ int RosterWindow::selectedRow() const
 
 void RosterWindow::FillRosterEditorList()
 {
-    FillNameList(m_list, m_mainWindow.records());
+    // The book reads the stored roster first, so every window shows what is stored.
+    m_book.reloadRoster(nullptr);
+    showBookRoster();
+}
+
+void RosterWindow::showBookRoster()
+{
+    m_shownText = m_book.rosterText();
+    FillEmployeeList(m_list, m_book.roster());
 }
 
 void RosterWindow::UpdateRosterButtons()
@@ -107,12 +116,32 @@ void RosterWindow::UpdateRosterButtons()
 
 bool RosterWindow::storeAndRefill(const QString& rosterText)
 {
+    return storeChange({m_shownText, rosterText, {}, {}}, QStringLiteral("名单没有保存："));
+}
+
+bool RosterWindow::storeChange(RosterChange change, const QString& failureText)
+{
     QString error;
-    if (!StoreRoster(m_mainWindow.records(), rosterText, &error)) {
-        platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
-        return false;
+    bool conflict = false;
+    const QString mine = change.text;
+    if (!m_book.changeRoster(change, &conflict, &error)) {
+        if (!conflict) {
+            platform::showNotice(this, failureText + error);
+            return false;
+        }
+        const bool replace = platform::askYesNo(
+            this, QStringLiteral("名单已在另一台电脑或另一个窗口中被修改，列表现在显示修改后的名单。\n"
+                                 "是否仍用您的修改替换它？选“否”则放弃您的修改。"));
+        if (!replace || mine.isEmpty()) {
+            FillRosterEditorList();
+            return false;
+        }
+        change.expected = m_book.rosterText();
+        if (!m_book.changeRoster(change, nullptr, &error)) {
+            platform::showNotice(this, failureText + error);
+            return false;
+        }
     }
-    FillEmployeeList(m_mainWindow);
     FillRosterEditorList();
     return true;
 }
@@ -144,7 +173,7 @@ bool RosterWindow::SaveRosterFromEditor()
 
 bool RosterWindow::confirmMerge(const QString& from, const QString& to)
 {
-    QSqlDatabase db = m_mainWindow.connection().database();
+    QSqlDatabase db = m_book.database();
     int held = 0;
     int moving = 0;
     QString error;
@@ -166,16 +195,7 @@ bool RosterWindow::storeRenamed(const QString& from, const QString& to)
         FillRosterEditorList(); // nothing was stored: the list shows the stored roster again
         return false;
     }
-    QString error;
-    if (!StoreRosterMovingRecords(m_mainWindow.records(), m_mainWindow.connection().database(),
-                                  rosterTextOfList(), from, to, &error)) {
-        platform::showNotice(this, QStringLiteral("名单没有保存，记录未改动：") + error);
-        return false;
-    }
-    FillEmployeeList(m_mainWindow);
-    FillRosterEditorList();
-    FollowRenamedEmployee(m_mainWindow, from, to);
-    return true;
+    return storeChange({m_shownText, rosterTextOfList(), from, to}, QStringLiteral("名单没有保存，记录未改动："));
 }
 
 void RosterWindow::AddName()
@@ -185,16 +205,11 @@ void RosterWindow::AddName()
     const std::optional<QString> entry = platform::InputBox::instance().ask(this, request);
     if (!entry || entry->isEmpty())
         return;
-    // The name joins the stored roster, which a failed read must not replace.
-    QString error;
-    QString text = LoadRoster(m_mainWindow.records(), &error);
-    if (!error.isEmpty()) {
-        platform::showNotice(this, QStringLiteral("名单没有保存：") + error);
-        return;
-    }
+    // The name joins the stored roster as the book holds it.
+    QString text = m_book.rosterText();
     if (!text.isEmpty() && !text.endsWith(RosterLineBreak))
         text += RosterLineBreak;
-    storeAndRefill(text + *entry + RosterLineBreak);
+    storeChange({m_book.rosterText(), text + *entry + RosterLineBreak, {}, {}}, QStringLiteral("名单没有保存："));
 }
 
 void RosterWindow::RenameName()
@@ -246,15 +261,19 @@ void RosterWindow::MoveName(int step)
     UpdateRosterButtons();
 }
 
-RosterWindow* OpenRosterEditor(MainWindow& window)
+RosterWindow* OpenRosterEditor(AttendanceBook& book, QWidget* parent)
 {
-    return ShowSingleWindow<RosterWindow>(window);
+    if (auto* shown = BringShownWindowToFront<RosterWindow>(*parent))
+        return shown;
+    auto* editor = new RosterWindow(book, parent);
+    editor->show();
+    return editor;
 }
 
 void AttachRosterEditor(MainWindow& window)
 {
     QObject::connect(window.rosterButton(), &QPushButton::clicked, &window,
-                     [&window] { OpenRosterEditor(window); });
+                     [&window] { OpenRosterEditor(*window.book(), &window); });
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roster/RosterStore.h"
+
 #include <QWidget>
 
 class QListWidget;
@@ -8,6 +10,7 @@ class QPushButton;
 namespace vantrel
 {
 
+class AttendanceBook;
 class MainWindow;
 
 // Adds, renames, removes and reorders the employees. Every change is stored at once and both
@@ -16,7 +19,8 @@ class RosterWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RosterWindow(MainWindow& mainWindow);
+    // The editor of the book's roster, a window of its own over `parent`.
+    RosterWindow(AttendanceBook& book, QWidget* parent);
 
     QListWidget* nameList() const { return m_list; }
 
@@ -42,6 +46,10 @@ private:
     QPushButton* makeButton(const QString& objectName, const QString& caption, int y);
     int selectedRow() const;
     bool storeAndRefill(const QString& rosterText);
+    void showBookRoster();
+    // Stores a change made from the roster the editor shows; a change made meanwhile elsewhere
+    // is shown, and the user chooses whether this one replaces it.
+    bool storeChange(RosterChange change, const QString& failureText);
     QString rosterTextOfList() const;
     bool listHolds(const QString& name) const;
     // Whether the records of `from` may join those `to` already has: asks when `to` has some.
@@ -49,7 +57,8 @@ private:
     // Stores the list with `from` renamed to `to` and moves its records along, in one step.
     bool storeRenamed(const QString& from, const QString& to);
 
-    MainWindow& m_mainWindow;
+    AttendanceBook& m_book;
+    QString m_shownText; // the stored roster the list was filled from
     QListWidget* m_list = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_removeButton = nullptr;
@@ -60,7 +69,7 @@ private:
 };
 
 // Shows the roster editor: brings the open one to the front, or opens a new one.
-RosterWindow* OpenRosterEditor(MainWindow& window);
+RosterWindow* OpenRosterEditor(AttendanceBook& book, QWidget* parent);
 
 // Wires the main window's "编辑名单" button.
 void AttachRosterEditor(MainWindow& window);

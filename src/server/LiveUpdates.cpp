@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "backup/RestoreFlow.h"
-#include "legend/Legend.h"
 #include "model/AttendanceBook.h"
 #include "server/LiveLink.h"
 #include "server/ServerMenu.h"
@@ -30,7 +29,7 @@ void applyChange(MainWindow& window, const ChangeNotice& notice)
     if (!book || AnnounceChange(*book, notice))
         return;
     if (notice.kind == BookChange::Legend)
-        LoadLegend(window);
+        book->load(nullptr);
     else
         ReloadWindows(window); // the roster or the welcome settings
 }

@@ -1,6 +1,5 @@
 #include "server/MigrationWindow.h"
 
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "server/MigrationMenu.h"
@@ -82,7 +81,7 @@ bool MigrationWindow::migrate()
                              Title());
         return false;
     }
-    ScopedDatabase book(DatabasePath, ReadOnlyOption);
+    ScopedDatabase book(m_window.places().databasePath, ReadOnlyOption);
     if (!book.db().open()) {
         platform::showNotice(
             this, QStringLiteral("无法读取考勤数据库：%1").arg(DescribeRefusal(book.db().lastError())),

@@ -1,7 +1,6 @@
 #include "server/ServerSwitch.h"
 
 #include "app/DatabaseUpgrade.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
@@ -135,10 +134,10 @@ bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error)
     if (window.connection().engine() != StoreEngine::Postgres)
         return Fail(error, QStringLiteral("当前打开的已经是本机的考勤数据库文件。"));
     // The file is checked (made, upgraded) before the server book is let go of.
-    if (!UpgradeDatabaseAtStartUp(&window, DatabasePath, DataFolder, error))
+    if (!UpgradeDatabaseAtStartUp(&window, window.places().databasePath, window.places().dataFolder, error))
         return false;
     const bool switched = replaceBook(window, keep, [&] {
-        return ConnectAttendanceDb(window.connection(), window.records(), DatabasePath, error);
+        return ConnectAttendanceDb(window.connection(), window.records(), window.places().databasePath, error);
     });
     if (switched)
         StartDailyBackup(window);

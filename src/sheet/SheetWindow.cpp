@@ -191,7 +191,7 @@ void SheetWindow::openMenu(const QPoint& globalPos)
         return;
     for (StatusMenu* open : m_owner.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* menu = new StatusMenu(m_owner);
+    auto* menu = new StatusMenu(&m_owner, m_book.legend());
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     menu->move(globalPos + QPoint(8, 8));
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu, workdays](int category) {

@@ -1,6 +1,5 @@
 #include "stats/ReportExport.h"
 
-#include "app/GlobalState.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -18,11 +17,11 @@
 namespace vantrel
 {
 
-void SaveReportPicture(QWidget* parent, ReportView* view)
+void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employee)
 {
     platform::SaveFileRequest request;
     request.folder = platform::PictureSaveFolder(platform::Shell::instance());
-    request.proposedName = DisplayText(SelectedEmployee) + u'_';
+    request.proposedName = DisplayText(employee) + u'_';
     request.filter = QStringLiteral("BMP位图(*.bmp)");
     request.defaultSuffix = QStringLiteral("bmp");
     request.confirmOverwrite = true;

@@ -11,9 +11,9 @@ namespace vantrel
 
 class ReportView;
 
-// Asks where to save (on the Desktop, proposing `SelectedEmployee` + "_", as a BMP picture) and
-// writes what the view shows as a 24-bit BMP. A cancel writes nothing; a failed write is said.
-void SaveReportPicture(QWidget* parent, ReportView* view);
+// Asks where to save (on the Desktop, proposing `employee` + "_", as a BMP picture) and writes
+// what the view shows as a 24-bit BMP. A cancel writes nothing; a failed write is said.
+void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employee);
 
 // The print preview of the whole report, drawn from its data, with `title` (or the employee's name)
 // at the head of each page; nothing when no report is shown.

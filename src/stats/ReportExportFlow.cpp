@@ -1,6 +1,5 @@
 #include "stats/ReportExportFlow.h"
 
-#include "app/GlobalState.h"
 #include "export/ExportFlow.h"
 #include "model/AttendanceBook.h"
 #include "stats/ReportExport.h"
@@ -59,16 +58,16 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
         error);
 }
 
-void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,
+void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
                        const ShownPeriod& shown)
 {
     if (!book || !view || !view->hasReport())
         return;
-    const ShownPeriod period = periodOf(*book, SelectedEmployee, shown);
+    const ShownPeriod period = periodOf(*book, employee, shown);
     if (!period.first.isValid() || !period.last.isValid())
         return;
-    const QString name = DisplayText(SelectedEmployee);
-    ExportJob job = PeriodExportJob(ExportSourceOf(*book, SelectedEmployee), name, period.first, period.last);
+    const QString name = DisplayText(employee);
+    ExportJob job = PeriodExportJob(ExportSourceOf(*book, employee), name, period.first, period.last);
     const WriteExportFile tables = job.write;
     const QString title = ReportTitle(name, period.first, period.last);
     job.write = [tables, sheet = view->sheet(), title](ExportFormat format, const QString& path,
@@ -80,10 +79,11 @@ void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* 
     RunExport(parent, job);
 }
 
-void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const ShownPeriod& shown)
+void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const QString& employee,
+                        const ShownPeriod& shown)
 {
-    const QString name = DisplayText(SelectedEmployee);
-    const ShownPeriod period = book ? periodOf(*book, SelectedEmployee, shown) : shown;
+    const QString name = DisplayText(employee);
+    const ShownPeriod period = book ? periodOf(*book, employee, shown) : shown;
     PreviewReport(parent, view, ReportTitle(name, period.first, period.last));
 }
 

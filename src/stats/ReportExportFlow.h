@@ -31,10 +31,11 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
                     const KeepGoing& keepGoing = {});
 
 // Asks where to save and exports the report on show; nothing without a report or a book.
-void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view,
+void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
                        const ShownPeriod& shown);
 
 // The print preview of the report on show.
-void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const ShownPeriod& shown);
+void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const QString& employee,
+                        const ShownPeriod& shown);
 
 } // namespace vantrel

@@ -1,7 +1,6 @@
 #include "stats/StatsWindow.h"
 
 #include "app/Controls.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
@@ -63,11 +62,11 @@ QPixmap facePicture(const QString& name)
     return QPixmap(QStringLiteral(":/stats/") + name, name.endsWith(QStringLiteral(".gif")) ? "GIF" : "PNG");
 }
 
-LegendCaptions legendCaptions()
+LegendCaptions legendCaptions(const LegendEntries& legend)
 {
     LegendCaptions captions;
     for (int n = 1; n <= LegendCount; ++n)
-        captions[std::size_t(n - 1)] = LegendLabels[n] ? LegendLabels[n]->text() : QString();
+        captions[std::size_t(n - 1)] = legend[std::size_t(n - 1)].caption;
     return captions;
 }
 
@@ -97,7 +96,8 @@ QPixmap StatsWindow::SelectedFace()
     return facePicture(QStringLiteral("face_selected.gif"));
 }
 
-StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_owner(owner)
+StatsWindow::StatsWindow(MainWindow& owner, const QDate& monthStart)
+    : QWidget(&owner, Qt::Window), m_owner(owner), m_monthStart(monthStart)
 {
     setObjectName(QStringLiteral("StatsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -113,7 +113,7 @@ StatsWindow::StatsWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_own
     if (AttendanceBook* book = owner.book()) {
         // A day changed elsewhere (the calendar, the team sheet) shows in the open report at once.
         connect(book, &AttendanceBook::daysChanged, this, [this](const QStringList& employees) {
-            if (m_lastReport && employees.contains(SelectedEmployee)) {
+            if (m_lastReport && employees.contains(employee())) {
                 const std::function<void()> rerun = m_lastReport; // the report replaces m_lastReport
                 rerun();
             }
@@ -218,17 +218,17 @@ void StatsWindow::connectEvents()
     connect(m_spinner, &UpDownSpinner::stepped, this, &StatsWindow::stepMonth);
     connect(m_rangeButton, &QPushButton::clicked, this, &StatsWindow::reportChosenRange);
     connect(m_printButton, &FaceButton::clicked, this, [this] {
-        PreviewShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+        PreviewShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
     });
     connect(m_exportButton, &FaceButton::clicked, this, [this] {
-        ExportShownReport(this, m_owner.book(), m_view, {m_shownFirst, m_shownLast});
+        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
     });
-    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view); });
+    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view, employee()); });
 }
 
 void StatsWindow::startUp()
 {
-    setWindowTitle(DisplayText(SelectedEmployee) + TitleSuffix);
+    setWindowTitle(DisplayText(employee()) + TitleSuffix);
     AnchorControl(m_view, true, true, true, true);
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -237,7 +237,7 @@ void StatsWindow::startUp()
     m_endDate->setDate(today);
 
     QString error;
-    if (!WriteReportAssets(DataFolder, &error))
+    if (!WriteReportAssets(m_owner.places().dataFolder, &error))
         platform::showNotice(this, QStringLiteral("报表图片无法写入:\n") + error);
     monthReport();
     resetPeriodFaces();
@@ -245,16 +245,21 @@ void StatsWindow::startUp()
     platform::runInBackground(this, [this] { fillMonthList(); });
 }
 
+QString StatsWindow::employee() const
+{
+    return m_owner.calendar().employee();
+}
+
 void StatsWindow::fillMonthList()
 {
-    const QDate start = StatsMonthStart.date();
+    const QDate start = m_monthStart;
     FillMonthListBox(m_monthList, platform::Clock::currentDate(),
                      start.isValid() ? MonthListIndex(start.year(), start.month()) : 0);
 }
 
 void StatsWindow::monthReport()
 {
-    reportForDates(MonthDateList(StatsMonthStart.date()));
+    reportForDates(MonthDateList(m_monthStart));
 }
 
 bool StatsWindow::readFailed(const QString& error)
@@ -266,7 +271,7 @@ bool StatsWindow::readFailed(const QString& error)
 void StatsWindow::reportForDates(const DateList& days)
 {
     m_lastReport = [this, days] { reportForDates(days); };
-    const ReportQueryResult result = QueryReportForDates(m_owner.records(), SelectedEmployee, days);
+    const ReportQueryResult result = QueryReportForDates(m_owner.records(), employee(), days);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -278,7 +283,7 @@ void StatsWindow::reportForDates(const DateList& days)
 
 void StatsWindow::reportForRange(const QDate& start, const QDate& end)
 {
-    const ReportQueryResult result = QueryReportForRange(m_owner.records(), SelectedEmployee, start, end);
+    const ReportQueryResult result = QueryReportForRange(m_owner.records(), employee(), start, end);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -299,14 +304,14 @@ bool StatsWindow::reportAllRecords()
     // screen is painted, so the wait does not grow with the rows out of sight.
     RecordSet& records = m_owner.records();
     const ReportQueryResult result =
-        QueryReportAllRecordsStart(records, SelectedEmployee, m_view->firstScreenRows());
+        QueryReportAllRecordsStart(records, employee(), m_view->firstScreenRows());
     if (!result.ok)
         return readFailed(result.error);
     if (result.recordCount <= 0)
         return false;
     m_lastReport = [this] { reportAllRecords(); };
     m_shownFirst = m_shownLast = QDate(); // from the first stored day to the last
-    renderReport(result.model, [&records, employee = SelectedEmployee](ReportModel* model, QString* error) {
+    renderReport(result.model, [&records, employee = employee()](ReportModel* model, QString* error) {
         ReportQueryResult whole = QueryReportAllRecords(records, employee);
         *model = std::move(whole.model);
         *error = whole.error;
@@ -319,9 +324,9 @@ void StatsWindow::renderReport(const ReportModel& model, ReportCompletion comple
 {
     // The view draws from the data; the page file is written for browsers and the help page
     // once the first screen has been painted.
-    m_view->showReport(model, DisplayText(SelectedEmployee), legendCaptions(), DataFolder,
+    m_view->showReport(model, DisplayText(employee()), legendCaptions(m_owner.book()->legend()), m_owner.places().dataFolder,
                        std::move(completion));
-    m_pageWriter->schedule(m_view->sheet(), DataFolder);
+    m_pageWriter->schedule(m_view->sheet(), m_owner.places().dataFolder);
 }
 
 void StatsWindow::closeEvent(QCloseEvent* event)
@@ -372,7 +377,7 @@ void StatsWindow::reportChosenMonth()
     const QDate first = FirstDayOfMonthText(m_monthList->currentText());
     if (!first.isValid())
         return; // the list is still being filled
-    StatsMonthStart = QDateTime(first, QTime(0, 0));
+    m_monthStart = first;
     m_panel->hide();
     monthReport();
     resetPeriodFaces();
@@ -402,15 +407,15 @@ void StatsWindow::reportChosenRange()
 
 void OpenStatistics(MainWindow& window)
 {
-    if (SelectedEmployee.isEmpty())
+    const QString employee = window.calendar().employee();
+    if (employee.isEmpty())
         return;
     if (BringShownWindowToFront<StatsWindow>(window))
         return;
     QDate first = FirstDayOfMonthText(window.monthList()->currentText());
     if (!first.isValid())
         first = firstOfMonth(platform::Clock::currentDate()); // the month list is still empty
-    StatsMonthStart = QDateTime(first, QTime(0, 0));
-    auto* stats = new StatsWindow(window);
+    auto* stats = new StatsWindow(window, first);
     stats->show();
 }
 

@@ -30,7 +30,7 @@ struct ReportModel;
 // Wires the main window's "统计表" button.
 void AttachStatistics(MainWindow& window);
 
-// What "统计表" does: opens the statistics of `SelectedEmployee` for the month the main window
+// What "统计表" does: opens the statistics of the chosen employee for the month the main window
 // shows, or brings the open statistics window to the front. Nothing without a chosen employee.
 void OpenStatistics(MainWindow& window);
 
@@ -38,7 +38,12 @@ class StatsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StatsWindow(MainWindow& owner);
+    // The statistics of the employee the main window's calendar has chosen (each report reads the
+    // one chosen then), starting with the month that begins on `monthStart`.
+    StatsWindow(MainWindow& owner, const QDate& monthStart);
+
+    // The first day of the month the month report shows.
+    const QDate& monthStart() const { return m_monthStart; }
 
     ReportView* view() const { return m_view; }
     FaceButton* periodButton(int n) const; // 超级按钮n, 1..8
@@ -57,7 +62,7 @@ public:
     static QPixmap PlainFace();
     static QPixmap SelectedFace();
 
-    // The report operations: each fetches `SelectedEmployee`'s records and shows the report.
+    // The report operations: each fetches the employee's records and shows the report.
     void reportForDates(const DateList& days);
     void reportForRange(const QDate& start, const QDate& end);
     // False when the employee has no record (nothing changes then).
@@ -86,6 +91,9 @@ private:
     bool readFailed(const QString& error);
 
     MainWindow& m_owner;
+    QString employee() const;
+
+    QDate m_monthStart;
     QList<FaceButton*> m_periodButtons; // 超级按钮1..8
     FaceButton* m_printButton = nullptr;
     FaceButton* m_pictureButton = nullptr;

@@ -306,7 +306,7 @@ void WelcomePanelTest::linksOpenTheirPages()
     QVERIFY(app.shell.opened.isEmpty());
 
     QTest::mousePress(panel->link(1), Qt::LeftButton);
-    const QString helpPath = DataFolder + HelpPageFileName;
+    const QString helpPath = app.dataFolder() + HelpPageFileName;
     QFile help(helpPath);
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(help.readAll());
@@ -326,12 +326,12 @@ void WelcomePanelTest::unwritableHelpPageIsReported()
 {
     TestApp app;
     QVERIFY(app.start());
-    app.files.failingPrefixes = {DataFolder + HelpPageFileName};
+    app.files.failingPrefixes = {app.dataFolder() + HelpPageFileName};
     QTest::mousePress(app.window().welcomePanel()->link(1), Qt::LeftButton);
     QVERIFY(app.shell.opened.isEmpty());
     QCOMPARE(app.messageBox.shown.size(), 1);
     QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("提示"));
-    QVERIFY(!QFile::exists(DataFolder + HelpPageFileName));
+    QVERIFY(!QFile::exists(app.dataFolder() + HelpPageFileName));
 }
 
 QTEST_MAIN(WelcomePanelTest)

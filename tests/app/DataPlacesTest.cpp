@@ -112,7 +112,7 @@ private slots:
             QCOMPARE(QFileInfo(folderOf(paths, Location::TempFallback) + AttendanceDbFileName()).size(), 0);
         } else {
             // A planted empty file is no database: start-up refuses it, in the place it was chosen.
-            QCOMPARE(QFileInfo(DatabasePath).absolutePath() + u'/', folderOf(paths, expected));
+            QCOMPARE(QFileInfo(app.databasePath()).absolutePath() + u'/', folderOf(paths, expected));
             QCOMPARE(started, existing == Location::None || existing == Location::TempFallback);
         }
     }
@@ -169,13 +169,13 @@ private slots:
         }
         QVERIFY(app.start());
         QString error;
-        QVERIFY2(WriteReportAssets(DataFolder, &error), qPrintable(error));
-        QVERIFY2(WriteReportPage(DataFolder, QStringLiteral("<html>张三</html>"), &error), qPrintable(error));
+        QVERIFY2(WriteReportAssets(app.dataFolder(), &error), qPrintable(error));
+        QVERIFY2(WriteReportPage(app.dataFolder(), QStringLiteral("<html>张三</html>"), &error), qPrintable(error));
 
-        const QStringList files = QDir(DataFolder).entryList({"*.bmp", "*.gif", "*.htm"}, QDir::Files);
+        const QStringList files = QDir(app.dataFolder()).entryList({"*.bmp", "*.gif", "*.htm"}, QDir::Files);
         QCOMPARE(files.size(), 9 + ReportAssetNames().size() + 1);
         for (const QString& name : files)
-            QVERIFY2(ownerOnly(DataFolder + name), qPrintable(name));
+            QVERIFY2(ownerOnly(app.dataFolder() + name), qPrintable(name));
     }
 
     void databaseNamedOnTheCommandLine_data()
@@ -213,7 +213,7 @@ private slots:
     {
         TestApp first;
         QVERIFY(first.start());
-        const QString made = DatabasePath;
+        const QString made = first.databasePath();
         first.stop();
 
         TestApp app;
@@ -221,7 +221,7 @@ private slots:
         paths.databaseFile = made;
         app.setPaths(paths);
         QVERIFY(app.start());
-        QCOMPARE(DatabasePath, made);
+        QCOMPARE(app.databasePath(), made);
         QCOMPARE(app.query(QStringLiteral("select namelists from namess")), QStringList{"小张"});
     }
 };

@@ -207,7 +207,7 @@ void HostileDataTest::programStartsAndChangesNothing()
         DrawMonth(window);
     }
     if (openStatistics) {
-        SelectedEmployee = list->count() > 0 ? list->item(0)->text() : Employee;
+        app.window().calendar().setEmployee(list->count() > 0 ? list->item(0)->text() : Employee);
         window.statsButton()->click();
         auto* stats = window.findChild<StatsWindow*>();
         QVERIFY(stats);

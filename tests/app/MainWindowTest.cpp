@@ -140,8 +140,8 @@ private slots:
         for (int c = 1; c <= 7; ++c)
             QVERIFY(app.find<QLabel>(QStringLiteral("透明标签%1").arg(c)));
         QCOMPARE(app.find<QLabel>(QStringLiteral("透明标签7"))->text(), QStringLiteral("星期日"));
-        QCOMPARE(SelectedEmployee, QString());
-        QCOMPARE(ClickedCellIndex, 0);
+        QCOMPARE(app.window().calendar().employee(), QString());
+        QCOMPARE(app.window().calendar().pressedCell(), 0);
     }
 
     void dayCellsAreLaidOutInWeeks_data()
@@ -160,16 +160,15 @@ private slots:
         QFETCH(QPoint, position);
         TestApp app;
         QVERIFY(app.start());
-        DayCell* label = DayCells[cell];
+        DayCell* label = app.window().calendar().cell(cell);
         QVERIFY(label);
         QCOMPARE(label->pos(), position);
         QCOMPARE(label->size(), QSize(25, 24));
         QCOMPARE(label->property("tag").toString(), QString::number(cell));
         QCOMPARE(label->parentWidget(), app.window().content());
-        for (int empty = DayCellCount + 1; empty <= DayCellSlots; ++empty)
-            QVERIFY(DayCells[empty].isNull());
+        QVERIFY(!app.window().calendar().cell(DayCellCount + 1));
         for (int n = 1; n <= LegendCount; ++n)
-            QCOMPARE(LegendLabels[n].data(), app.find<QLabel>(QStringLiteral("标签Q%1").arg(n)));
+            QCOMPARE(static_cast<QLabel*>(app.window().legendLabel(n)), app.find<QLabel>(QStringLiteral("标签Q%1").arg(n)));
     }
 
     void closingEndsTheRun()
@@ -185,8 +184,8 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         const QString base = app.paths().dataHome + QStringLiteral("/Quorvik/");
-        QCOMPARE(DataFolder, base + QStringLiteral("Vantrel/"));
-        QVERIFY(QFileInfo(DataFolder).isDir());
+        QCOMPARE(app.dataFolder(), base + QStringLiteral("Vantrel/"));
+        QVERIFY(QFileInfo(app.dataFolder()).isDir());
         QFile notice(base + QStringLiteral("用户注意.txt"));
         QVERIFY(notice.open(QIODevice::ReadOnly));
         const QByteArray bytes = notice.readAll();
@@ -230,8 +229,8 @@ private slots:
         TestApp app;
         app.files.failingPrefixes << app.paths().dataHome;
         QVERIFY(app.start());
-        QCOMPARE(DataFolder, app.paths().tempFolder + QStringLiteral("/3d/Vantrel/"));
-        QVERIFY(QFileInfo(DataFolder).isDir());
+        QCOMPARE(app.dataFolder(), app.paths().tempFolder + QStringLiteral("/3d/Vantrel/"));
+        QVERIFY(QFileInfo(app.dataFolder()).isDir());
     }
 
     void databaseGoesBesideTheNoticeWhenTheRunDirectoryIsNotWritable()

@@ -24,7 +24,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        LegendWindow* editor = OpenLegendEditor(app.window());
+        LegendWindow* editor = OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window());
         QVERIFY(editor && editor->isVisible());
         editor->editBox(4)->setFocus();
         editor->editBox(4)->setText(QStringLiteral("早退"));
@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select biaoti from colorset where id=4")),
                  QStringList{QStringLiteral("早退")});
 
-        editor = OpenLegendEditor(app.window());
+        editor = OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window());
         editor->editBox(1)->setText(QStringLiteral("不保存"));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::keyClick(editor, Qt::Key_Escape);
@@ -56,8 +56,8 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(app.window()),
-                                      OpenRosterEditor(app.window())};
+        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
+                                      OpenRosterEditor(*app.window().book(), &app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {
             QVERIFY(window);
@@ -72,7 +72,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        RosterWindow* editor = OpenRosterEditor(app.window());
+        RosterWindow* editor = OpenRosterEditor(*app.window().book(), &app.window());
         QVERIFY(editor && editor->isVisible());
         QTest::keyClick(editor->findChild<QListWidget*>(), Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
@@ -84,7 +84,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        SelectedEmployee = QStringLiteral("小张");
+        app.window().calendar().setEmployee(QStringLiteral("小张"));
         OpenStatistics(app.window());
         auto* stats = app.window().findChild<StatsWindow*>();
         QVERIFY(stats && stats->isVisible());

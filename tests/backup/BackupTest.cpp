@@ -28,15 +28,15 @@ namespace
 
 constexpr int WaitMs = 20000;
 
-QString backupFolder()
+QString backupFolder(const TestApp& app)
 {
-    return BackupFolderOf(DataFolder);
+    return BackupFolderOf(app.dataFolder());
 }
 
-QStringList backupTimes()
+QStringList backupTimes(const TestApp& app)
 {
     QStringList times;
-    for (const BackupEntry& backup : ListBackups(backupFolder()))
+    for (const BackupEntry& backup : ListBackups(backupFolder(app)))
         times.append(backup.taken.toString(Qt::ISODate));
     return times;
 }
@@ -77,17 +77,17 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         QVERIFY(waitForBackups(app));
-        QCOMPARE(backupTimes(), QStringList{"2015-03-11T09:30:00"});
+        QCOMPARE(backupTimes(app), QStringList{"2015-03-11T09:30:00"});
 
         app.clock.current = app.clock.current.addSecs(3600);
         QVERIFY(app.restart());
         QVERIFY(waitForBackups(app));
-        QCOMPARE(backupTimes().size(), 1);
+        QCOMPARE(backupTimes(app).size(), 1);
 
         app.clock.setDate(QDate(2015, 3, 12));
         QVERIFY(app.restart());
         QVERIFY(waitForBackups(app));
-        QCOMPARE(backupTimes(), (QStringList{"2015-03-12T10:30:00", "2015-03-11T09:30:00"}));
+        QCOMPARE(backupTimes(app), (QStringList{"2015-03-12T10:30:00", "2015-03-11T09:30:00"}));
         QVERIFY(app.messageBox.shown.isEmpty());
     }
 
@@ -100,7 +100,7 @@ private slots:
             addDay(app, "小张", QStringLiteral("2015/03/%1").arg(day, 2, 10, QChar('0')));
 
         trigger(app, "actionBackupNow");
-        const QList<BackupEntry> backups = ListBackups(backupFolder());
+        const QList<BackupEntry> backups = ListBackups(backupFolder(app));
         QCOMPARE(backups.size(), 2); // the daily one and this one, taken in the same second
         const QString name = QFileInfo(backups.first().path).fileName();
         QCOMPARE(name, BackupFileName(app.clock.current, 2));
@@ -117,14 +117,14 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         QVERIFY(waitForBackups(app));
-        QVERIFY(QDir(backupFolder()).removeRecursively());
-        QFile blocker(QDir(backupFolder()).absolutePath()); // a file where the folder should be
+        QVERIFY(QDir(backupFolder(app)).removeRecursively());
+        QFile blocker(QDir(backupFolder(app)).absolutePath()); // a file where the folder should be
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
         trigger(app, "actionBackupNow");
         QVERIFY2(lastMessage(app).startsWith("备份失败，当前数据未受影响"), qPrintable(lastMessage(app)));
-        QVERIFY(QFileInfo(QDir(backupFolder()).absolutePath()).isFile());
+        QVERIFY(QFileInfo(QDir(backupFolder(app)).absolutePath()).isFile());
         QCOMPARE(app.query("select count(*) from who"), QStringList{"0"});
     }
 
@@ -144,10 +144,10 @@ private slots:
         for (int day = 1; day <= 300; ++day)
             addDay(app, "小张", QDate(2014, 1, 1).addDays(day).toString("yyyy/MM/dd"));
         trigger(app, "actionBackupNow"); // 300 records
-        const QStringList good = backupTimes();
+        const QStringList good = backupTimes(app);
         app.stop();
 
-        const QString database = DatabasePath;
+        const QString database = app.databasePath();
         QString error;
         QVERIFY2(test::DamageDatabaseFile(database, &error), qPrintable(error));
         const QByteArray damaged = [&] {
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(app.start());
         QVERIFY(waitForBackups(app));
 
-        QCOMPARE(backupTimes(), good); // nothing copied from the damaged file
+        QCOMPARE(backupTimes(app), good); // nothing copied from the damaged file
         const QString aside = QFileInfo(database).dir().filePath(DamagedFileName(app.clock.current));
         QFile kept(aside);
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -191,13 +191,13 @@ private slots:
 
         addDay(app, "小张", "2015/03/02");
         QString error;
-        QVERIFY2(test::DamageDatabaseFile(DatabasePath, &error), qPrintable(error));
+        QVERIFY2(test::DamageDatabaseFile(app.databasePath(), &error), qPrintable(error));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         ReportDatabaseDamage(app.window());
         QVERIFY(waitForBackups(app));
-        QCOMPARE(backupTimes().size(), 1);
+        QCOMPARE(backupTimes(app).size(), 1);
         QVERIFY(
-            QFileInfo::exists(QFileInfo(DatabasePath).dir().filePath(DamagedFileName(app.clock.current))));
+            QFileInfo::exists(QFileInfo(app.databasePath()).dir().filePath(DamagedFileName(app.clock.current))));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"0"}); // the day's backup
         QVERIFY(app.window().connection().isConnected());
     }
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(lastMessage(app).contains("恢复前的数据已备份为"));
         QTRY_VERIFY(!app.window().findChild<RestoreWindow*>());
 
-        const QVector<BackupEntry> backups = ListBackups(backupFolder());
+        const QVector<BackupEntry> backups = ListBackups(backupFolder(app));
         QCOMPARE(backups.size(), 3);
         QString error;
         QCOMPARE(CountRecords(backups.first().path, &error), qint64(3)); // the state before the restore
@@ -260,11 +260,11 @@ private slots:
         addDay(app, "旧记录", "2015/02/09");
         QString error;
         for (QDate day = oldest; day < app.clock.current.date(); day = day.addDays(1)) {
-            const QString path = QDir(backupFolder()).filePath(BackupFileName(QDateTime(day, QTime(9, 0))));
-            QVERIFY2(MakeBackupCopy(DatabasePath, path, &error), qPrintable(error));
+            const QString path = QDir(backupFolder(app)).filePath(BackupFileName(QDateTime(day, QTime(9, 0))));
+            QVERIFY2(MakeBackupCopy(app.databasePath(), path, &error), qPrintable(error));
             app.exec("delete from who");
         }
-        QCOMPARE(backupTimes().size(), KeptRecentBackups + 1);
+        QCOMPARE(backupTimes(app).size(), KeptRecentBackups + 1);
 
         trigger(app, "actionRestore");
         auto* restore = app.window().findChild<RestoreWindow*>();

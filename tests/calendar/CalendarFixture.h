@@ -29,7 +29,7 @@ inline void chooseEmployee(TestApp& app, const QString& name)
     const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(!items.isEmpty(), qPrintable(name));
     clickListAt(app, list->visualItemRect(items.first()).center());
-    QCOMPARE(SelectedEmployee, name);
+    QCOMPARE(app.window().calendar().employee(), name);
 }
 
 // Chooses a month in the month list as the user does.
@@ -43,18 +43,18 @@ inline void showMonth(TestApp& app, const QString& monthText)
 }
 
 // The cell showing `day` of the current month; null when no cell shows it.
-inline DayCell* cellOfDay(int day)
+inline DayCell* cellOfDay(TestApp& app, int day)
 {
     for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCells[i] && !DayCells[i]->isHidden() && DayCells[i]->text() == QString::number(day))
-            return DayCells[i];
+        if (app.window().calendar().cell(i) && !app.window().calendar().cell(i)->isHidden() && app.window().calendar().cell(i)->text() == QString::number(day))
+            return app.window().calendar().cell(i);
     }
     return nullptr;
 }
 
 inline StatusMenu* openMenu(TestApp& app, int day)
 {
-    DayCell* cell = cellOfDay(day);
+    DayCell* cell = cellOfDay(app, day);
     if (!cell)
         return nullptr;
     QTest::mouseClick(cell, Qt::LeftButton);

@@ -36,18 +36,18 @@ void DayStatusTest::choosingAndClearingTheEmployee()
     TestApp app;
     QVERIFY(app.start());
     MainWindow& window = app.window();
-    QVERIFY(SelectedEmployee.isEmpty());
+    QVERIFY(app.window().calendar().employee().isEmpty());
     chooseEmployee(app, Employee);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel v9.8 - 小张"));
     QVERIFY(!window.welcomePanel()->isVisible());
     QVERIFY(window.monthList()->isVisible() && window.statsButton()->isVisible() &&
             window.spinner()->isVisible());
-    QVERIFY(cellOfDay(11));
+    QVERIFY(cellOfDay(app, 11));
 
     // The empty area below the names clears the choice.
     QListWidget* list = window.employeeList();
     clickListAt(app, QPoint(10, list->viewport()->height() - 5));
-    QVERIFY(SelectedEmployee.isEmpty());
+    QVERIFY(app.window().calendar().employee().isEmpty());
     QVERIFY(list->selectedItems().isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel v9.8"));
     QVERIFY(window.welcomePanel()->isVisible());
@@ -63,7 +63,7 @@ void DayStatusTest::listIsLockedBeforeLogin()
     QVERIFY(!list->isEnabled());
     QVERIFY(list->count() > 0);
     clickListAt(app, list->visualItemRect(list->item(0)).center());
-    QVERIFY(SelectedEmployee.isEmpty());
+    QVERIFY(app.window().calendar().employee().isEmpty());
     QVERIFY(app.window().welcomePanel()->isVisible());
 }
 
@@ -74,13 +74,13 @@ void DayStatusTest::menuShowsTheLegendBesideThePointer()
     chooseEmployee(app, Employee);
     StatusMenu* menu = openMenu(app, 11);
     QVERIFY(menu);
-    QCOMPARE(ClickedCellIndex, cellOfDay(11)->property("tag").toInt());
+    QCOMPARE(app.window().calendar().pressedCell(), cellOfDay(app, 11)->property("tag").toInt());
     QVERIFY(menu->isVisible());
     QVERIFY(menu->windowFlags() & Qt::Popup);
     QCOMPARE(menu->parentWidget(), &app.window());
     // Placed from the pressed point of the cell (the fixture presses its centre), not from a
     // screen position of the pointer, so that it opens beside the cell on every platform.
-    DayCell* cell = cellOfDay(11);
+    DayCell* cell = cellOfDay(app, 11);
     QCOMPARE(menu->geometry(),
              QRect(cell->mapToGlobal(cell->rect().center()) + QPoint(30, -70), QSize(98, 238)));
     for (int n = 1; n <= LegendCount; ++n) {
@@ -101,16 +101,16 @@ void DayStatusTest::recordOverwriteAndClear()
 
     chooseCategory(app, 11, 2);
     QVERIFY(!app.window().findChild<StatusMenu*>() || !app.window().findChild<StatusMenu*>()->isVisible());
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 2));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 2));
     QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("2||2015-03-11 00:00:00")});
 
     app.exec(QStringLiteral("update who set beizhu='note' where mydate='2015/03/11'"));
     chooseCategory(app, 11, 6);
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 6));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 6));
     QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("6||2015-03-11 00:00:00")});
 
     chooseCategory(app, 11, 0);
-    QCOMPARE(BackgroundColour(cellOfDay(11)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), White);
     QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("0||2015-03-11 00:00:00")});
 
     // Clearing a day without a record adds one with status 0.
@@ -140,7 +140,7 @@ void DayStatusTest::everyCategoryIsStoredAsChosen()
     QVERIFY(app.restart());
     chooseEmployee(app, Employee);
     for (int category = 1; category <= LegendCount; ++category)
-        QCOMPARE(BackgroundColour(cellOfDay(category)), legendColour(app, category));
+        QCOMPARE(BackgroundColour(cellOfDay(app, category)), legendColour(app, category));
 }
 
 void DayStatusTest::menuClosesWithoutStoringWhenFocusLeaves()
@@ -155,7 +155,7 @@ void DayStatusTest::menuClosesWithoutStoringWhenFocusLeaves()
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-20, -20));
     QTRY_VERIFY(!open || !open->isVisible());
     QCOMPARE(app.query(QStringLiteral("select count(*) from who")), QStringList{QStringLiteral("0")});
-    QCOMPARE(BackgroundColour(cellOfDay(11)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), White);
 }
 
 void DayStatusTest::nameWithQuote()
@@ -171,7 +171,7 @@ void DayStatusTest::nameWithQuote()
     QCOMPARE(app.query(QStringLiteral("select myinfo from who where myname=?"), {name}), QStringList{"4"});
     showMonth(app, QStringLiteral("2015年04月"));
     showMonth(app, QStringLiteral("2015年03月"));
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 4));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 4));
     QVERIFY(app.messageBox.shown.isEmpty());
 }
 
@@ -189,8 +189,8 @@ void DayStatusTest::failedWriteKeepsTheStoredDay()
 
     chooseCategory(app, 11, 5); // overwrite refused
     chooseCategory(app, 12, 5); // new record refused
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 3));
-    QCOMPARE(BackgroundColour(cellOfDay(12)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 3));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 12)), White);
     QCOMPARE(app.messageBox.shown.size(), 2);
     for (const auto& shown : app.messageBox.shown) {
         QCOMPARE(shown.title, QStringLiteral("提示"));

@@ -61,7 +61,7 @@ void showMarch(TestApp& app)
 
 DayCell* focusDay(TestApp& app, int day)
 {
-    auto* cell = qobject_cast<DayCell*>(cellOfDay(day));
+    auto* cell = qobject_cast<DayCell*>(cellOfDay(app, day));
     if (!cell)
         return nullptr;
     app.window().activateWindow();
@@ -101,7 +101,7 @@ private slots:
         UnlockMainWindow(app.window());
         QListWidget* list = app.window().employeeList();
         list->setFocus(Qt::TabFocusReason); // the cursor stands on the first name, not yet chosen
-        QVERIFY(SelectedEmployee.isEmpty());
+        QVERIFY(app.window().calendar().employee().isEmpty());
         const struct {
             QStringList keys;
             QString chosen;
@@ -116,14 +116,14 @@ private slots:
                 QTest::qWait(QApplication::keyboardInputInterval() + 50);
             typeKeys(list, step.keys);
             app.tasks.runPending();
-            QCOMPARE(SelectedEmployee, step.chosen);
+            QCOMPARE(app.window().calendar().employee(), step.chosen);
             QCOMPARE(list->currentItem()->text(), step.chosen);
             QCOMPARE(list->selectedItems().size(), 1);
             QCOMPARE(list->selectedItems().first()->text(), step.chosen);
             QCOMPARE(app.window().windowTitle(),
                      MainWindow::BaseCaption() + QStringLiteral(" - ") + step.chosen);
             QVERIFY(!app.window().welcomePanel()->isVisible());
-            QVERIFY(cellOfDay(11));
+            QVERIFY(cellOfDay(app, 11));
         }
     }
 
@@ -226,19 +226,19 @@ private slots:
         QVERIFY(app.start());
         showMarch(app);
         for (int day = 1; day <= 31; ++day)
-            QCOMPARE(qobject_cast<DayCell*>(cellOfDay(day))->isToday(), day == 11);
+            QCOMPARE(qobject_cast<DayCell*>(cellOfDay(app, day))->isToday(), day == 11);
 
         // The focused day looks different from the same day without the focus.
-        auto* cell = qobject_cast<DayCell*>(cellOfDay(12));
+        auto* cell = qobject_cast<DayCell*>(cellOfDay(app, 12));
         const QImage plain = cell->grab().toImage();
         focusDay(app, 12);
         QVERIFY(cell->hasFocus());
         QVERIFY(cell->grab().toImage() != plain);
-        QVERIFY(qobject_cast<DayCell*>(cellOfDay(11))->grab().toImage() != plain);
+        QVERIFY(qobject_cast<DayCell*>(cellOfDay(app, 11))->grab().toImage() != plain);
 
         showMonth(app, QStringLiteral("2015年04月"));
         for (int day = 1; day <= 30; ++day)
-            QVERIFY(!qobject_cast<DayCell*>(cellOfDay(day))->isToday());
+            QVERIFY(!qobject_cast<DayCell*>(cellOfDay(app, day))->isToday());
     }
 
     // Screen readers read a day cell as static text named by its day.
@@ -247,7 +247,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         showMarch(app);
-        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(cellOfDay(12));
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(cellOfDay(app, 12));
         QVERIFY(cell);
         QCOMPARE(cell->role(), QAccessible::StaticText);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("12"));
@@ -260,7 +260,7 @@ private slots:
         MainWindow& window = app.window();
         QList<QWidget*> expected{window.employeeList()};
         for (int i = 1; i <= DayCellCount; ++i)
-            expected.append(DayCells[i]);
+            expected.append(app.window().calendar().cell(i));
         expected << window.rosterButton() << window.monthList() << window.loginButton()
                  << window.statsButton() << window.closeButton();
         QList<QWidget*> chain;

@@ -33,10 +33,10 @@ namespace
 class PaintCounter : public QObject
 {
 public:
-    PaintCounter()
+    explicit PaintCounter(TestApp& app)
     {
         for (int i = 1; i <= DayCellCount; ++i)
-            DayCells[i]->installEventFilter(this);
+            app.window().calendar().cell(i)->installEventFilter(this);
     }
     QList<int> paintedCells() const { return m_painted; }
     void reset() { m_painted.clear(); }
@@ -78,10 +78,10 @@ void MonthGridTest::monthLayout()
     for (int i = 1; i <= DayCellCount; ++i) {
         const int day = i - firstCell + 1;
         const bool shown = day >= 1 && day <= days;
-        QVERIFY2(DayCells[i]->isVisible() == shown, qPrintable(QString::number(i)));
+        QVERIFY2(app.window().calendar().cell(i)->isVisible() == shown, qPrintable(QString::number(i)));
         if (shown) {
-            QCOMPARE(DayCells[i]->text(), QString::number(day));
-            QCOMPARE(BackgroundColour(DayCells[i]), White);
+            QCOMPARE(app.window().calendar().cell(i)->text(), QString::number(day));
+            QCOMPARE(BackgroundColour(app.window().calendar().cell(i)), White);
         }
     }
 }
@@ -127,7 +127,7 @@ void MonthGridTest::spinnerStopsAtTheEnds()
     showMonth(app, QStringLiteral("2015年01月"));
     QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
     QCOMPARE(months->currentText(), QStringLiteral("2014年12月"));
-    QCOMPARE(DayCells[1]->text(), QStringLiteral("1")); // December 2014 starts on a Monday
+    QCOMPARE(app.window().calendar().cell(1)->text(), QStringLiteral("1")); // December 2014 starts on a Monday
 
     showMonth(app, QStringLiteral("2009年01月"));
     QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
@@ -156,17 +156,17 @@ void MonthGridTest::drawsStoredCategories()
     app.exec(insert, {QStringLiteral("小张"), QStringLiteral("2015/04/05"), QStringLiteral("5")});
     chooseEmployee(app, QStringLiteral("小张"));
     showMonth(app, QStringLiteral("2015年03月"));
-    QCOMPARE(BackgroundColour(cellOfDay(2)), legendColour(app, 3));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 2)), legendColour(app, 3));
     QVERIFY(legendColour(app, 3) != White);
     for (int day : {1, 3, 4, 5})
-        QCOMPARE(BackgroundColour(cellOfDay(day)), White);
+        QCOMPARE(BackgroundColour(cellOfDay(app, day)), White);
 
     // Another employee, same month: that employee's days only.
     app.window().employeeList()->addItem(QStringLiteral("小王"));
     chooseEmployee(app, QStringLiteral("小王"));
     QCOMPARE(app.window().monthList()->currentText(), QStringLiteral("2015年03月"));
-    QCOMPARE(BackgroundColour(cellOfDay(5)), legendColour(app, 5));
-    QCOMPARE(BackgroundColour(cellOfDay(2)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 5)), legendColour(app, 5));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 2)), White);
 }
 
 void MonthGridTest::failedReadIsNotShownAsEmpty()
@@ -180,7 +180,7 @@ void MonthGridTest::failedReadIsNotShownAsEmpty()
     QCOMPARE(app.messageBox.shown.first().title, QStringLiteral("提示"));
     QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("无法读取")));
     for (int i = 1; i <= DayCellCount; ++i)
-        QVERIFY(DayCells[i]->isHidden());
+        QVERIFY(app.window().calendar().cell(i)->isHidden());
 }
 
 // A drawing repaints the cells whose colour or caption changed, and nothing when none did.
@@ -192,7 +192,7 @@ void MonthGridTest::repaintsOnlyChangedCells()
     showMonth(app, QStringLiteral("2015年03月"));
     app.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
-    PaintCounter counter;
+    PaintCounter counter(app);
     QCoreApplication::processEvents();
     counter.reset();
 
@@ -204,7 +204,7 @@ void MonthGridTest::repaintsOnlyChangedCells()
              {QStringLiteral("小张"), QStringLiteral("2015/03/02"), QStringLiteral("2015-03-02 00:00:00")});
     DrawMonth(app.window());
     QCoreApplication::processEvents();
-    QCOMPARE(counter.paintedCells(), QList<int>{cellOfDay(2)->property("tag").toString().toInt()});
+    QCOMPARE(counter.paintedCells(), QList<int>{cellOfDay(app, 2)->property("tag").toString().toInt()});
 
     // April 2015 starts on a Wednesday: every shown cell's caption changes.
     counter.reset();
@@ -225,8 +225,8 @@ void MonthGridTest::marksDaysOffAndToday()
         {{QDate(2015, 3, 10), HolidayKind::DayOff, QStringLiteral("公司庆典")}}, &error));
     chooseEmployee(app, QStringLiteral("小张"));
     showMonth(app, QStringLiteral("2015年03月"));
-    const auto* holiday = qobject_cast<DayCell*>(cellOfDay(10));
-    const auto* workday = qobject_cast<DayCell*>(cellOfDay(11));
+    const auto* holiday = qobject_cast<DayCell*>(cellOfDay(app, 10));
+    const auto* workday = qobject_cast<DayCell*>(cellOfDay(app, 11));
     QVERIFY(holiday->isDayOff() && !workday->isDayOff());
     QVERIFY(holiday->palette().color(QPalette::WindowText) != workday->palette().color(QPalette::WindowText));
     QCOMPARE(holiday->toolTip(), QStringLiteral("公司庆典"));
@@ -236,7 +236,7 @@ void MonthGridTest::marksDaysOffAndToday()
     const QWidget* cellOfMarch10 = holiday;
     showMonth(app, QStringLiteral("2015年04月"));
     for (int day = 1; day <= 30; ++day) {
-        const auto* cell = qobject_cast<DayCell*>(cellOfDay(day));
+        const auto* cell = qobject_cast<DayCell*>(cellOfDay(app, day));
         QVERIFY(!cell->isToday());
         if (cell == cellOfMarch10) {
             QVERIFY(!cell->isDayOff());

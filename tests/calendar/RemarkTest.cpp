@@ -50,14 +50,14 @@ void RemarkTest::remarkOnDayWithRecord()
     QCOMPARE(request.okText, QStringLiteral("确认输入(&O)"));
     QCOMPARE(request.cancelText, QStringLiteral("取消(&C)"));
     QVERIFY(request.initialText.isEmpty());
-    QCOMPARE(RemarkDateKey, QStringLiteral("2015/03/11"));
-    QCOMPARE(app.query(DayQuery, {Employee, RemarkDateKey}), QStringList{QStringLiteral("7|出差")});
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 7));
+    QCOMPARE(app.window().calendar().remarkDateKey(), QStringLiteral("2015/03/11"));
+    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}), QStringList{QStringLiteral("7|出差")});
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 7));
 
     // The dialog starts with the stored remark; an empty entry keeps it.
     enterRemark(app, 11, QString());
     QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("出差"));
-    QCOMPARE(app.query(DayQuery, {Employee, RemarkDateKey}), QStringList{QStringLiteral("7|出差")});
+    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}), QStringList{QStringLiteral("7|出差")});
 }
 
 void RemarkTest::remarkOnDayWithoutRecordAndCancel()
@@ -73,7 +73,7 @@ void RemarkTest::remarkOnDayWithoutRecordAndCancel()
     enterRemark(app, 13, QStringLiteral("补卡"));
     QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/13")}),
              QStringList{QStringLiteral("0|补卡")});
-    QCOMPARE(BackgroundColour(cellOfDay(13)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 13)), White);
     QVERIFY(app.messageBox.shown.isEmpty());
 }
 

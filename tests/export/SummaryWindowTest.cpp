@@ -40,7 +40,7 @@ SummaryWindow* openSummary(TestApp& app)
     for (const QStringList& r : records)
         app.exec(QStringLiteral("insert into who(myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)"),
                  {r[0], r[1], r[2], r[3], r[1] + QStringLiteral(" 00:00:00")});
-    FillEmployeeList(app.window());
+    app.window().book()->load(nullptr);
     UnlockMainWindow(app.window());
     app.tasks.runPending();
     app.window().findChild<QAction*>(QStringLiteral("actionSummary"))->trigger();

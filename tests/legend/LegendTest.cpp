@@ -1,4 +1,5 @@
 #include "legend/Legend.h"
+#include "model/AttendanceBook.h"
 #include "app/GlobalState.h"
 #include "platform/Bmp.h"
 #include "support/BmpChecks.h"
@@ -54,7 +55,7 @@ private slots:
         QFETCH(uint, colour);
         TestApp app;
         QVERIFY(app.start());
-        QCOMPARE(ColourOfStatus(code), Colorref(colour));
+        QCOMPARE(ColourOfStatus(app.window().book()->legend(), code), Colorref(colour));
     }
 
     void statusOfColour_data()
@@ -82,7 +83,7 @@ private slots:
             app.exec(change);
             QVERIFY(app.restart());
         }
-        QCOMPARE(StatusOfColour(colour), status);
+        QCOMPARE(StatusOfColour(app.window().book()->legend(), colour), status);
     }
 
     // Row 3 is applied to legend label 3 only when its caption has at least two GBK bytes.
@@ -139,7 +140,7 @@ private slots:
         app.exec("update colorset set colors=?, biaoti='请假' where id=3", {stored});
         QVERIFY(app.restart());
         QCOMPARE(BackgroundColour(app.find<QLabel>("标签Q3")), Colorref(colour));
-        QCOMPARE(ColourOfStatus("3"), Colorref(colour));
+        QCOMPARE(ColourOfStatus(app.window().book()->legend(), "3"), Colorref(colour));
     }
 
     void defaultImages()
@@ -150,7 +151,7 @@ private slots:
                                       qRgb(192, 192, 192), qRgb(0, 159, 0),    qRgb(0, 136, 255),
                                       qRgb(255, 128, 192), qRgb(191, 255, 191)};
         for (int n = 0; n <= 8; ++n) {
-            const QByteArray bytes = readFile(DataFolder + QString::number(n) + ".bmp");
+            const QByteArray bytes = readFile(app.dataFolder() + QString::number(n) + ".bmp");
             QCOMPARE(bytes.size(), ImageBytes);
             const QString mismatch = test::Bmp24HeaderMismatch(bytes, QSize(52, 16));
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -179,31 +180,31 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        const QByteArray zero = readFile(LegendImagePath(0));
-        const QByteArray five = readFile(LegendImagePath(5));
+        const QByteArray zero = readFile(LegendImagePath(app.dataFolder(), 0));
+        const QByteArray five = readFile(LegendImagePath(app.dataFolder(), 5));
         const QByteArray marker("not a default picture");
-        QFile three(LegendImagePath(3));
+        QFile three(LegendImagePath(app.dataFolder(), 3));
         QVERIFY(three.open(QIODevice::WriteOnly));
         three.write(marker);
         three.close();
-        QVERIFY(QFile::remove(LegendImagePath(0)));
-        QVERIFY(QFile::remove(LegendImagePath(5)));
+        QVERIFY(QFile::remove(LegendImagePath(app.dataFolder(), 0)));
+        QVERIFY(QFile::remove(LegendImagePath(app.dataFolder(), 5)));
         QVERIFY(app.restart());
-        QCOMPARE(readFile(LegendImagePath(0)), zero);
-        QCOMPARE(readFile(LegendImagePath(5)), five);
-        QCOMPARE(readFile(LegendImagePath(3)), marker);
+        QCOMPARE(readFile(LegendImagePath(app.dataFolder(), 0)), zero);
+        QCOMPARE(readFile(LegendImagePath(app.dataFolder(), 5)), five);
+        QCOMPARE(readFile(LegendImagePath(app.dataFolder(), 3)), marker);
     }
 
     void failedImageWriteIsReported()
     {
         TestApp app;
         QVERIFY(app.start());
-        QVERIFY(QFile::remove(LegendImagePath(7)));
-        app.files.failingPrefixes = {LegendImagePath(7)};
+        QVERIFY(QFile::remove(LegendImagePath(app.dataFolder(), 7)));
+        app.files.failingPrefixes = {LegendImagePath(app.dataFolder(), 7)};
         QString error;
-        QVERIFY(!WriteMissingLegendImages(&error));
+        QVERIFY(!WriteMissingLegendImages(app.dataFolder(), &error));
         QVERIFY(error.contains("7.bmp"));
-        QVERIFY(!QFile::exists(LegendImagePath(7)));
+        QVERIFY(!QFile::exists(LegendImagePath(app.dataFolder(), 7)));
     }
 };
 

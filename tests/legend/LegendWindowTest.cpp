@@ -29,11 +29,11 @@ QStringList storedRows(const TestApp& app)
     return app.query("select colors || '|' || coalesce(biaoti, '') from colorset order by id");
 }
 
-QList<QByteArray> pictures()
+QList<QByteArray> pictures(const TestApp& app)
 {
     QList<QByteArray> all;
     for (int n = 0; n <= 8; ++n)
-        all.append(readFile(LegendImagePath(n)));
+        all.append(readFile(LegendImagePath(app.dataFolder(), n)));
     return all;
 }
 
@@ -101,16 +101,21 @@ private slots:
         LegendWindow* editor = openEditor(app, 1);
         app.exec("update colorset set biaoti='changed behind' where id=2");
         for (int n = 1; n <= 8; ++n)
-            QVERIFY(QFile::remove(LegendImagePath(n)));
-        const QByteArray zero = readFile(LegendImagePath(0));
+            QVERIFY(QFile::remove(LegendImagePath(app.dataFolder(), n)));
+        const QByteArray zero = readFile(LegendImagePath(app.dataFolder(), 0));
         QPointer<LegendWindow> guard(editor);
+        // The row changed behind the editor's back is a change made elsewhere: the user is asked,
+        // and chooses to keep what the editor shows.
+        app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY(app.messageBox.shown.takeLast().text.contains(QStringLiteral("图例已在另一台电脑或另一个窗口中被修改")));
         QCOMPARE(storedRows(app), rows);
-        QCOMPARE(readFile(LegendImagePath(0)), zero);
+        QCOMPARE(readFile(LegendImagePath(app.dataFolder(), 0)), zero);
         for (int n = 1; n <= 8; ++n) {
-            const QByteArray bytes = readFile(LegendImagePath(n));
+            const QByteArray bytes = readFile(LegendImagePath(app.dataFolder(), n));
             QCOMPARE(bytes.size(), 2550);
             const QImage image = platform::decodeBmp24(bytes);
             QCOMPARE(image.size(), QSize(52, 16));
@@ -136,7 +141,7 @@ private slots:
         QCOMPARE(app.window().legendLabel(3)->text(), QStringLiteral("请假"));
         QCOMPARE(BackgroundColour(app.window().legendLabel(3)), Colorref(8421631));
         QCOMPARE(app.window().legendLabel(5)->text(), QStringLiteral("it's \"ok\""));
-        const QImage three = platform::decodeBmp24(readFile(LegendImagePath(3)));
+        const QImage three = platform::decodeBmp24(readFile(LegendImagePath(app.dataFolder(), 3)));
         QCOMPARE(ColorrefOf(QColor(three.pixel(1, 14))), Colorref(0x112233));
     }
 
@@ -145,7 +150,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         const QStringList rows = storedRows(app);
-        const QList<QByteArray> before = pictures();
+        const QList<QByteArray> before = pictures(app);
         LegendWindow* editor = openEditor(app, 1);
         editor->editBox(1)->setText("新的");
         editor->picker(1)->chooseColour(0x654321);
@@ -163,7 +168,7 @@ private slots:
         QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
         QVERIFY(!editor->isVisible());
         QCOMPARE(storedRows(app), rows);
-        QCOMPARE(pictures(), before);
+        QCOMPARE(pictures(app), before);
         QCOMPARE(app.window().legendLabel(1)->text(), QStringLiteral("正常上班"));
         QCOMPARE(BackgroundColour(app.window().legendLabel(1)), Colorref(255));
     }
@@ -174,7 +179,7 @@ private slots:
         QVERIFY(app.start());
         LegendWindow* editor = openEditor(app, 1);
         editor->editBox(4)->setText("早退");
-        app.files.failingPrefixes = {LegendImagePath(4)};
+        app.files.failingPrefixes = {LegendImagePath(app.dataFolder(), 4)};
         QVERIFY(!editor->SaveLegend());
         QCOMPARE(app.messageBox.shown.size(), 1);
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("提示"));
@@ -188,7 +193,7 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         const QStringList rows = storedRows(app);
-        const QList<QByteArray> before = pictures();
+        const QList<QByteArray> before = pictures(app);
         LegendWindow* editor = openEditor(app, 1);
         for (int n = 1; n <= 8; ++n)
             editor->editBox(n)->setText(QStringLiteral("类别%1").arg(n));
@@ -199,7 +204,7 @@ private slots:
         QVERIFY(app.messageBox.shown.last().text.contains("read only"));
         QVERIFY(editor->isVisible());
         QCOMPARE(storedRows(app), rows);
-        QCOMPARE(pictures(), before);
+        QCOMPARE(pictures(app), before);
         QCOMPARE(app.window().legendLabel(1)->text(), QStringLiteral("正常上班"));
     }
 };

@@ -123,6 +123,38 @@ private slots:
         QVERIFY(editor.list()->selectedItems().isEmpty());
     }
 
+    // A name added elsewhere (another PC, another window) while the editor was open is never lost
+    // without the user's word: the editor's change is not stored over it unasked.
+    void changeMadeElsewhereIsShown_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QStringList>("roster_after");
+        QTest::newRow("keep theirs") << false << QStringList{"甲\r\n乙\r\n丁\r\n"};
+        QTest::newRow("replace") << true << QStringList{"丙\r\n乙\r\n"};
+    }
+
+    void changeMadeElsewhereIsShown()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QStringList, roster_after);
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
+        QVERIFY(app.restart());
+        Editor editor(app);
+        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丁\r\n"});
+        editor.clickRow(0);
+        app.inputBox.setNextAnswer(QStringLiteral("丙"));
+        app.messageBox.setNextAnswer(replace ? platform::Answer::Yes : platform::Answer::No);
+        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("名单已在另一台电脑或另一个窗口中被修改")));
+        QCOMPARE(editor.stored(), roster_after);
+        const QStringList names = RosterNames(roster_after.first());
+        QCOMPARE(test::ItemTexts(editor.list()), names);
+        QCOMPARE(editor.mainList(), names);
+    }
+
     // A renamed employee takes the records along; when the new name has records of its own the
     // user is asked first, and days both have end as one record.
     void renameMovesRecords_data()
@@ -197,7 +229,7 @@ private slots:
                  records_after);
         // The calendar follows the person when the chosen employee was renamed.
         const bool moved = roster_after.startsWith("丙");
-        QCOMPARE(SelectedEmployee, moved ? QStringLiteral("丙") : QStringLiteral("甲"));
+        QCOMPARE(app.window().calendar().employee(), moved ? QStringLiteral("丙") : QStringLiteral("甲"));
         QVERIFY(app.window().windowTitle().endsWith(moved ? "丙" : "甲"));
     }
 

@@ -285,7 +285,7 @@ private slots:
                  qPrintable(told));
         QVERIFY(dialog->isVisible());
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
-        QCOMPARE(SelectedEmployee, Employee);
+        QCOMPARE(app.window().calendar().employee(), Employee);
         QVERIFY(!QFile::exists(ServerSettingsFile(app.paths().configFolder)));
         QString error;
         QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(app.window().statusLabel()->text().isEmpty());
         QCOMPARE(enabledBookItems(app), LocalFileItems);
         QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(DataFolder)).size(), 1, BackupMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(app.dataFolder())).size(), 1, BackupMs);
         QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
 
         std::optional<ServerAddress> opened;
@@ -365,7 +365,7 @@ private slots:
         TestApp app;
         QVERIFY(startOnServer(app));
         test::chooseEmployee(app, Employee);
-        DayCell* cell = test::cellOfDay(Day.day());
+        DayCell* cell = test::cellOfDay(app, Day.day());
         QVERIFY(cell);
         QCOMPARE(BackgroundColour(cell), White);
 
@@ -394,7 +394,7 @@ private slots:
         const QString told = app.messageBox.shown.first().text;
         QVERIFY2(told.contains(QStringLiteral("未保存")) && told.contains(QStringLiteral("服务器")),
                  qPrintable(told));
-        QCOMPARE(BackgroundColour(test::cellOfDay(Day.day())), White);
+        QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), White);
         RecordSet roster; // the record-set path of the editors says why, too
         roster.bind(app.window().connection());
         QVERIFY(!roster.open(QStringLiteral("namess"), SourceKind::Table));
@@ -406,7 +406,7 @@ private slots:
                                   ReconnectMs);
         test::chooseCategory(app, Day.day(), 2);
         QCOMPARE(app.messageBox.shown.size(), 1);
-        QCOMPARE(BackgroundColour(test::cellOfDay(Day.day())), test::legendColour(app, 2));
+        QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), test::legendColour(app, 2));
     }
 };
 

@@ -42,7 +42,7 @@ bool startWithRoster(TestApp& app)
     if (!app.start())
         return false;
     app.exec(QStringLiteral("update namess set namelists=?"), {QStringLiteral("甲\r\n乙\r\n甲\r\n丙\r\n")});
-    FillEmployeeList(app.window());
+    app.window().book()->load(nullptr);
     return true;
 }
 
@@ -67,10 +67,10 @@ void key(SheetWindow* sheet, int keyCode, Qt::KeyboardModifiers modifiers = {})
 }
 
 // The statistics page as written once the posted events (its paint, then the page) are handled.
-QByteArray reportBytes()
+QByteArray reportBytes(const TestApp& app)
 {
     QCoreApplication::sendPostedEvents();
-    QFile file(DataFolder + ReportFileName);
+    QFile file(app.dataFolder() + ReportFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -301,22 +301,22 @@ void SheetWindowTest::calendarAndSheetFollowEachOther()
 
     click(sheet, {1, 10});
     key(sheet, Qt::Key_5);
-    QCOMPARE(BackgroundColour(cellOfDay(11)), legendColour(app, 5));
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 5));
 
     chooseCategory(app, 12, 6);
     QCOMPARE(sheet->month().at(1, 11).category, 6);
 
     // Undo in the sheet reaches the calendar as well.
     key(sheet, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(BackgroundColour(cellOfDay(11)), White);
+    QCOMPARE(BackgroundColour(cellOfDay(app, 11)), White);
 
     // An open statistics window runs its report again.
     app.window().statsButton()->click();
     QVERIFY(app.window().findChild<StatsWindow*>());
-    const QByteArray before = reportBytes();
+    const QByteArray before = reportBytes(app);
     QVERIFY(!before.isEmpty());
     key(sheet, Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(reportBytes() != before);
+    QVERIFY(reportBytes(app) != before);
 }
 
 void SheetWindowTest::holidaysShowInCalendarAndSheet()
@@ -332,14 +332,14 @@ void SheetWindowTest::holidaysShowInCalendarAndSheet()
     QVERIFY2(book.storeHolidays(rows, &error), qPrintable(error));
 
     // The number turns red, the background keeps the category's colour, the name is the tool tip.
-    DayCell* holiday = cellOfDay(10);
+    DayCell* holiday = cellOfDay(app, 10);
     QCOMPARE(BackgroundColour(holiday), legendColour(app, 2));
     QVERIFY(holiday->palette().color(QPalette::WindowText) !=
-            cellOfDay(11)->palette().color(QPalette::WindowText));
+            cellOfDay(app, 11)->palette().color(QPalette::WindowText));
     QCOMPARE(holiday->toolTip(), QStringLiteral("公司庆典"));
-    QCOMPARE(cellOfDay(14)->palette().color(QPalette::WindowText),
-             cellOfDay(11)->palette().color(QPalette::WindowText));
-    QCOMPARE(cellOfDay(15)->palette().color(QPalette::WindowText),
+    QCOMPARE(cellOfDay(app, 14)->palette().color(QPalette::WindowText),
+             cellOfDay(app, 11)->palette().color(QPalette::WindowText));
+    QCOMPARE(cellOfDay(app, 15)->palette().color(QPalette::WindowText),
              holiday->palette().color(QPalette::WindowText));
 
     // In the sheet, "workdays only" skips the holiday and the Sunday but marks the working Saturday.
@@ -384,7 +384,7 @@ void SheetWindowTest::footerStaysWhileScrolling()
     for (int i = 1; i <= 60; ++i)
         roster.append(QStringLiteral("员工%1").arg(i));
     app.exec(QStringLiteral("update namess set namelists=?"), {roster.join(QStringLiteral("\r\n"))});
-    FillEmployeeList(app.window());
+    app.window().book()->load(nullptr);
     SheetWindow* sheet = openSheet(app);
     QVERIFY(sheet);
     sheet->showNormal();

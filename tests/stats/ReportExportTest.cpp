@@ -42,7 +42,7 @@ StatsWindow* openStats(TestApp& app)
     for (int day = 2; day <= 4; ++day)
         addRecord(app, QDate(2015, 3, day), day < 4 ? QStringLiteral("1") : QStringLiteral("2"));
     addRecord(app, QDate(2015, 3, 2), QStringLiteral("3"), QStringLiteral("小李"));
-    SelectedEmployee = Employee;
+    app.window().calendar().setEmployee(Employee);
     QComboBox* months = app.window().monthList();
     if (months->findText(QStringLiteral("2015年03月")) < 0)
         months->addItem(QStringLiteral("2015年03月"));

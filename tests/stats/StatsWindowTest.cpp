@@ -32,7 +32,7 @@ const QString Employee = QStringLiteral("小张");
 StatsWindow* openStats(TestApp& app, const QString& employee = Employee,
                        const QString& month = QStringLiteral("2015年03月"))
 {
-    SelectedEmployee = employee;
+    app.window().calendar().setEmployee(employee);
     QComboBox* months = app.window().monthList();
     if (months->findText(month) < 0)
         months->addItem(month);
@@ -47,26 +47,26 @@ void addRecord(TestApp& app, const QString& key, const QString& code, const QStr
              {name, key, code, QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00")});
 }
 
-QString reportFile()
+QString reportFile(const TestApp& app)
 {
-    return DataFolder + ReportFileName;
+    return app.dataFolder() + ReportFileName;
 }
 
 // The report file as written once the window has handled its posted events: the page is written
 // after the report's first screen has been painted.
-QByteArray reportBytes()
+QByteArray reportBytes(const TestApp& app)
 {
     QCoreApplication::sendPostedEvents();
-    QFile file(reportFile());
+    QFile file(reportFile(app));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The days the shown report lists, as DateKeys in page order.
-QStringList reportedDays()
+QStringList reportedDays(const TestApp& app)
 {
     static const QRegularExpression day(QStringLiteral("(\\d{4})年(\\d\\d)月(\\d\\d)日<font"));
     QStringList days;
-    for (auto it = day.globalMatch(platform::fromGbk(reportBytes())); it.hasNext();) {
+    for (auto it = day.globalMatch(platform::fromGbk(reportBytes(app))); it.hasNext();) {
         const auto m = it.next();
         days.append(m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3));
     }
@@ -112,7 +112,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        SelectedEmployee.clear();
+        app.window().calendar().setEmployee(QString());
         app.window().statsButton()->click();
         QVERIFY(!app.window().findChild<StatsWindow*>());
 
@@ -121,13 +121,13 @@ private slots:
         QVERIFY(stats->isVisible());
         QCOMPARE(stats->windowTitle(), QStringLiteral("小张 - 统计信息"));
         QVERIFY(stats->windowState() & Qt::WindowMaximized);
-        QCOMPARE(StatsMonthStart, QDateTime(QDate(2015, 3, 1), QTime(0, 0)));
-        const QStringList days = reportedDays();
+        QCOMPARE(stats->monthStart(), QDate(2015, 3, 1));
+        const QStringList days = reportedDays(app);
         QCOMPARE(days.size(), 31);
         QCOMPARE(days.first(), QStringLiteral("2015/03/01"));
         QVERIFY(stats->view()->hasReport());
         QCOMPARE(stats->view()->sheet().dayRowCount(), 31);
-        QVERIFY(QFile::exists(DataFolder + QStringLiteral("blue32_066.gif")));
+        QVERIFY(QFile::exists(app.dataFolder() + QStringLiteral("blue32_066.gif")));
         QCOMPARE(selectedButton(stats), 5);
         QVERIFY(stats->panel()->isHidden());
         QCOMPARE(stats->startDateBox()->date(), QDate(2015, 3, 1));
@@ -143,7 +143,7 @@ private slots:
         // A second "统计表" brings the open window forward instead of opening another.
         openStats(app, Employee, QStringLiteral("2014年05月"));
         QCOMPARE(app.window().findChildren<StatsWindow*>().size(), 1);
-        QCOMPARE(StatsMonthStart.date(), QDate(2015, 3, 1));
+        QCOMPARE(stats->monthStart(), QDate(2015, 3, 1));
     }
 
     void monthListReachesNextYear()
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(stats->panel()->isVisible());
 
         stats->periodButton(button)->click();
-        const QStringList reported = reportedDays();
+        const QStringList reported = reportedDays(app);
         QCOMPARE(reported.size(), days);
         QCOMPARE(reported.first(), first);
         QCOMPARE(reported.last(), last);
@@ -229,10 +229,10 @@ private slots:
         stats->periodButton(5)->click();
         stats->monthList()->setCurrentIndex(stats->monthList()->findText(QStringLiteral("2014年12月")));
         QTest::mouseClick(stats->monthButton(), Qt::LeftButton);
-        QCOMPARE(StatsMonthStart, QDateTime(QDate(2014, 12, 1), QTime(0, 0)));
+        QCOMPARE(stats->monthStart(), QDate(2014, 12, 1));
         QVERIFY(stats->panel()->isHidden());
-        QCOMPARE(reportedDays().size(), 31);
-        QCOMPARE(reportedDays().first(), QStringLiteral("2014/12/01"));
+        QCOMPARE(reportedDays(app).size(), 31);
+        QCOMPARE(reportedDays(app).first(), QStringLiteral("2014/12/01"));
         QCOMPARE(selectedButton(stats), 5);
     }
 
@@ -255,7 +255,7 @@ private slots:
         months->setCurrentIndex(months->count() - 1);
         stats->spinner()->downButton()->click();
         QCOMPARE(months->currentText(), QStringLiteral("2018年12月"));
-        QCOMPARE(reportedDays().first(), QStringLiteral("2015/03/01")); // stepping reports nothing
+        QCOMPARE(reportedDays(app).first(), QStringLiteral("2015/03/01")); // stepping reports nothing
     }
 
     void dateRange()
@@ -267,7 +267,7 @@ private slots:
         StatsWindow* stats = openStats(app);
         stats->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(stats));
-        const QByteArray monthPage = reportBytes();
+        const QByteArray monthPage = reportBytes(app);
 
         stats->periodButton(5)->click();
         stats->startDateBox()->setDate(QDate(2015, 3, 10));
@@ -279,12 +279,12 @@ private slots:
         QCOMPARE(app.messageBox.shown[0].flags, 64);
         QVERIFY(stats->panel()->isVisible());
         QTRY_VERIFY(stats->endDateBox()->hasFocus());
-        QCOMPARE(reportBytes(), monthPage);
+        QCOMPARE(reportBytes(app), monthPage);
 
         stats->periodButton(5)->click();
         stats->endDateBox()->setDate(QDate(2015, 3, 10));
         QTest::mouseClick(stats->rangeButton(), Qt::LeftButton);
-        QCOMPARE(reportedDays(), QStringList{QStringLiteral("2015/03/10")});
+        QCOMPARE(reportedDays(app), QStringList{QStringLiteral("2015/03/10")});
         QCOMPARE(selectedButton(stats), 5);
 
         stats->startDateBox()->setDate(QDate(2015, 4, 1));
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(app.messageBox.shown.size(), 2);
         QCOMPARE(app.messageBox.shown[1].text, QStringLiteral("对不起,查询到 0 个记录"));
         QCOMPARE(app.messageBox.shown[1].flags, 64);
-        QCOMPARE(reportedDays(), QStringList{QStringLiteral("2015/03/10")});
+        QCOMPARE(reportedDays(app), QStringList{QStringLiteral("2015/03/10")});
     }
 
     void allRecords()
@@ -301,9 +301,9 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         StatsWindow* stats = openStats(app);
-        const QByteArray monthPage = reportBytes();
+        const QByteArray monthPage = reportBytes(app);
         stats->periodButton(7)->click();
-        QCOMPARE(reportBytes(), monthPage);
+        QCOMPARE(reportBytes(app), monthPage);
         QCOMPARE(selectedButton(stats), 5);
         QVERIFY(app.messageBox.shown.isEmpty());
 
@@ -311,13 +311,13 @@ private slots:
         addRecord(app, QStringLiteral("2015/03/02"), QStringLiteral("1"));
         addRecord(app, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("小李"));
         stats->periodButton(7)->click();
-        QCOMPARE(reportedDays(), (QStringList{QStringLiteral("2014/02/03"), QStringLiteral("2015/03/02")}));
+        QCOMPARE(reportedDays(app), (QStringList{QStringLiteral("2014/02/03"), QStringLiteral("2015/03/02")}));
         QCOMPARE(selectedButton(stats), 7);
 
         // The next report is for the employee chosen now; the caption stays.
-        SelectedEmployee = QStringLiteral("小李");
+        app.window().calendar().setEmployee(QStringLiteral("小李"));
         stats->periodButton(7)->click();
-        QCOMPARE(reportedDays(), QStringList{QStringLiteral("2015/03/02")});
+        QCOMPARE(reportedDays(app), QStringList{QStringLiteral("2015/03/02")});
         QCOMPARE(stats->windowTitle(), QStringLiteral("小张 - 统计信息"));
     }
 
@@ -337,7 +337,7 @@ private slots:
                  day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
         }
         StatsWindow* stats = openStats(app);
-        const QByteArray monthPage = reportBytes();
+        const QByteArray monthPage = reportBytes(app);
         stats->periodButton(7)->click();
         const ReportSheet& sheet = stats->view()->sheet();
         QVERIFY(!sheet.isComplete());
@@ -345,21 +345,21 @@ private slots:
         QVERIFY(sheet.model().rows.size() < Days);
         const ReportModel whole = QueryReportAllRecords(app.window().records(), Employee).model;
         QCOMPARE(sheet.model().counts, whole.counts);
-        QFile page(reportFile());
+        QFile page(reportFile(app));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QCOMPARE(page.readAll(), monthPage);
 
         const QByteArray expected = ReportPageBytes(BuildReportPage(whole, Employee, sheet.captions()));
-        QCOMPARE(reportBytes(), expected);
+        QCOMPARE(reportBytes(app), expected);
         QVERIFY(stats->view()->sheet().isComplete());
         QCOMPARE(stats->view()->sheet().model().rows.size(), Days);
         QVERIFY(app.messageBox.shown.isEmpty());
 
         // A page that cannot be written is still reported, after the paint.
-        app.files.failingPrefixes.append(DataFolder);
+        app.files.failingPrefixes.append(app.dataFolder());
         stats->periodButton(1)->click();
         QVERIFY(app.messageBox.shown.isEmpty());
-        reportBytes();
+        reportBytes(app);
         QCOMPARE(app.messageBox.shown.size(), 1);
         QVERIFY(app.messageBox.shown.first().text.startsWith(QStringLiteral("报表文件无法写入:\n")));
 
@@ -367,7 +367,7 @@ private slots:
         app.files.failingPrefixes.clear();
         stats->periodButton(7)->click();
         stats->close();
-        QFile closed(reportFile());
+        QFile closed(reportFile(app));
         QVERIFY(closed.open(QIODevice::ReadOnly));
         QCOMPARE(closed.readAll(), expected);
     }

@@ -237,7 +237,7 @@ private slots:
         if (told)
             QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("合并")));
         // The copy made before the upgrade, beside the day's first backup.
-        const QDir backupFolder(DataFolder + QStringLiteral("备份"));
+        const QDir backupFolder(app.dataFolder() + QStringLiteral("备份"));
         QCOMPARE(backupFolder.entryList({QStringLiteral("*_v1.db")}, QDir::Files).size(), 1);
     }
 };

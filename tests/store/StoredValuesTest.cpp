@@ -2,6 +2,7 @@
 #include "app/GlobalState.h"
 #include "calendar/CalendarFixture.h"
 #include "legend/Legend.h"
+#include "model/AttendanceBook.h"
 #include "stats/ReportPage.h"
 #include "stats/ReportQuery.h"
 #include "support/TestApp.h"
@@ -65,8 +66,8 @@ private slots:
 
         TestApp app;
         QVERIFY(app.start());
-        const Colorref expected = category > 0 ? BackgroundColour(LegendLabels[category]) : White;
-        QCOMPARE(ColourOfStatus(text), expected);
+        const Colorref expected = category > 0 ? BackgroundColour(app.window().legendLabel(category)) : White;
+        QCOMPARE(ColourOfStatus(app.window().book()->legend(), text), expected);
 
         app.exec("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, '', ?)",
                  {Employee, "2015/03/02", text, "2015-03-02 00:00:00"});
@@ -143,7 +144,7 @@ private slots:
         app.exec("update namess set namelists=?", {name + QStringLiteral("\r\n")});
         QVERIFY(app.restart());
         test::chooseEmployee(app, name);
-        QCOMPARE(SelectedEmployee, name);
+        QCOMPARE(app.window().calendar().employee(), name);
         QVERIFY2(app.window().windowTitle().endsWith(QStringLiteral(" - 小\uFFFD张")),
                  qPrintable(app.window().windowTitle()));
     }

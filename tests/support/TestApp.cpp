@@ -75,7 +75,14 @@ bool TestApp::start(QString* error)
     m_window = std::make_unique<MainWindow>();
     QString reason;
     DataPlaces places;
-    if (!LocateData(m_paths, &places, &reason) || !m_window->startUp(places, &reason)) {
+    if (!LocateData(m_paths, &places, &reason)) {
+        if (error)
+            *error = reason;
+        m_window.reset();
+        return false;
+    }
+    m_places = places;
+    if (!m_window->startUp(places, &reason)) {
         if (error)
             *error = reason;
         m_window.reset();
@@ -101,11 +108,6 @@ void TestApp::stop()
     m_window->close();
     m_window.reset();
     tasks.runPending();
-}
-
-QString TestApp::databasePath() const
-{
-    return DatabasePath;
 }
 
 QStringList TestApp::query(const QString& sql, const QVariantList& values) const

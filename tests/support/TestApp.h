@@ -29,8 +29,9 @@ public:
     StartupPaths paths() const { return m_paths; }
     void setPaths(const StartupPaths& paths) { m_paths = paths; }
     QString root() const { return m_root.path(); }
-    // The database file the run uses.
-    QString databasePath() const;
+    // The database file the run uses, and the data folder (ending in "/"), kept after the run ends.
+    QString databasePath() const { return m_places.databasePath; }
+    QString dataFolder() const { return m_places.dataFolder; }
 
     // Finds a widget of the main window (or of any top-level window) by its design name.
     template <class T = QWidget> T* find(const QString& objectName) const
@@ -58,6 +59,7 @@ private:
     QTemporaryDir m_root;
     StartupPaths m_paths;
     std::unique_ptr<MainWindow> m_window;
+    DataPlaces m_places;
     std::vector<std::shared_ptr<void>> m_replacements;
 };
 
