@@ -171,6 +171,30 @@ void RecordDayStatusBench(benchmark::State& state)
 }
 BENCHMARK(RecordDayStatusBench)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Recording a day as the user sees it: through the book, until the cell is repainted on the shown
+// window.
+void RecordDayStatusShown(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.window) {
+        state.SkipWithError("the program did not start on the bench database");
+        return;
+    }
+    p.window->show();
+    p.window->calendar().setEmployee(Employees[0]);
+    DrawMonth(*p.window);
+    QApplication::processEvents();
+    p.window->calendar().setPressedCell(LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay));
+    int category = 0;
+    for (auto _ : state) {
+        RecordDayStatus(*p.window, category++ % LegendCount + 1);
+        QApplication::processEvents();
+    }
+    p.window->hide();
+    QApplication::processEvents();
+}
+BENCHMARK(RecordDayStatusShown)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The reference: one durable single-row update (WAL, synchronous=FULL), prepared once and
 // committed on its own each time.
 void BareDurableUpdate(benchmark::State& state)

@@ -141,6 +141,26 @@ void DrawMonth(MainWindow& window)
     }
 }
 
+void TakeStoredChanges(MainWindow& window, const QVector<DayChange>& changes)
+{
+    const MonthLayout layout = LayoutOfMonth(window.monthList()->currentText());
+    if (!layout.isValid())
+        return; // nothing is shown
+    const QString& employee = window.calendar().employee();
+    const LegendEntries& legend = window.book()->legend();
+    for (const DayChange& change : changes) {
+        if (change.employee != employee || change.day < layout.first || change.day > layout.dateOfDay(layout.days))
+            continue;
+        // Without a status the cell keeps its colour: the stored status stays, and a day
+        // without a record, white already, gets 0.
+        if (!change.status)
+            continue;
+        DayCell* cell = window.calendar().cell(layout.cellOfDay(change.day.day()));
+        if (cell)
+            SetBackgroundColour(cell, ColourOfStatus(legend, QString::number(*change.status)));
+    }
+}
+
 void RequestDrawing(MainWindow& window)
 {
     platform::runInBackground(&window, [&window] { DrawMonth(window); });
@@ -170,9 +190,18 @@ void AttachCalendar(MainWindow& window)
     }
     AttachRemarkEntry(window);
     if (AttendanceBook* book = window.book()) {
+        // A change stored through the book is taken into the cells it touches; only a change the
+        // calendar cannot take (told without its values, by another PC) reads the month again.
+        QObject::connect(book, &AttendanceBook::daysStored, &window,
+                         [&window](const QVector<DayChange>& changes) {
+                             TakeStoredChanges(window, changes);
+                             window.calendar().setChangeTaken(true);
+                         });
         QObject::connect(book, &AttendanceBook::daysChanged, &window,
                          [&window](const QStringList& employees, const QDate& first, const QDate& last) {
-                             if (ShowsDays(window, employees, first, last))
+                             const bool taken = window.calendar().changeTaken();
+                             window.calendar().setChangeTaken(false);
+                             if (!taken && ShowsDays(window, employees, first, last))
                                  DrawMonth(window);
                          });
         QObject::connect(book, &AttendanceBook::reloaded, &window, [&window] { DrawMonth(window); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DayStore.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ void AttachCalendar(MainWindow& window);
 // with its number and painted in its stored category's colour (white without one). A month that
 // cannot be read is not shown as empty: its days stay hidden and the user is told why.
 void DrawMonth(MainWindow& window);
+// Paints the cells of the chosen employee's shown days whose status `changes` (just stored) set,
+// without reading the month again.
+void TakeStoredChanges(MainWindow& window, const QVector<DayChange>& changes);
 // Queues a drawing behind any running one; the last to run shows the current month and employee.
 void RequestDrawing(MainWindow& window);
 

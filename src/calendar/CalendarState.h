@@ -31,8 +31,13 @@ public:
     const QString& remarkDateKey() const { return m_remarkDateKey; }
     void setRemarkDateKey(const QString& key) { m_remarkDateKey = key; }
 
+    // Whether the cells already show the change the book just stored (its daysChanged follows).
+    bool changeTaken() const { return m_changeTaken; }
+    void setChangeTaken(bool taken) { m_changeTaken = taken; }
+
 private:
     std::array<DayCell*, DayCellCount> m_cells{};
+    bool m_changeTaken = false;
     QString m_employee;
     int m_pressedCell = 0;
     QString m_remarkDateKey;
