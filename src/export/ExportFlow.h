@@ -6,6 +6,7 @@
 // told in Chinese. A failed or cancelled export leaves no file.
 
 #include "export/ExportFormat.h"
+#include "platform/SafeFiles.h"
 
 #include <QDate>
 #include <QString>
@@ -32,7 +33,10 @@ inline const QString EveryoneName = QStringLiteral("全员");
 // "全员_2015-03.xlsx" for a whole month, "甲_2015-03-02至2015-03-04.csv" for other periods.
 QString ExportFileName(const QString& who, const QDate& first, const QDate& last, const QString& extension);
 
-// Asks where to save, then runs the job.
+// The open database and the data folder, which no file the user saves may land on.
+platform::ProtectedPlaces OpenDataPlaces();
+
+// Asks where to save, then runs the job; a path on the program's own data is refused.
 void RunExport(QWidget* parent, const ExportJob& job);
 
 // A job that reads the period of the source's employees when it runs (cancellable), then writes it.

@@ -1,6 +1,7 @@
 #include "stats/ReportExport.h"
 
 #include "app/GlobalState.h"
+#include "export/ExportFlow.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -36,7 +37,8 @@ void SaveReportPicture(QWidget* parent, ReportView* view)
     if (!shown)
         return;
     QString error;
-    if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
+    if (!platform::CheckOutputPath(path, OpenDataPlaces(), &error) ||
+        !platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
         platform::showNotice(parent, QStringLiteral("图片保存失败:\n") + path + u'\n' + error);
 }
 
