@@ -104,9 +104,10 @@ int RemovePartialCopies(const QString& folder)
 {
     int removed = 0;
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({u'*' + PartialCopySuffix}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    // With the journal SQLite may have kept beside an unfinished copy.
+    const QStringList patterns{u'*' + PartialCopySuffix,
+                               u'*' + PartialCopySuffix + QStringLiteral("-journal")};
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
         if (QFile::remove(dir.filePath(name)))
             ++removed;
     }

@@ -164,7 +164,8 @@ void BackupPrivacyTest::killedBackupLeavesNoReadableCopy()
 
     QVERIFY(QFileInfo::exists(partial));
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(OpenToOthers({partial}), QStringList());
+    const QStringList left = EverythingBelow(folder); // the copy, and the journal SQLite may keep beside it
+    QCOMPARE(OpenToOthers(left), QStringList());
     if (m_account->isReady()) {
         const QString control = dir.filePath(QStringLiteral("公开.txt"));
         QFile open(control);
@@ -172,14 +173,15 @@ void BackupPrivacyTest::killedBackupLeavesNoReadableCopy()
         open.close();
         QVERIFY(QFile::setPermissions(control, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         QVERIFY(m_account->canRead(control)); // the probe works
-        QVERIFY(!m_account->canRead(partial));
+        QCOMPARE(m_account->readable(left), QStringList());
     }
 
     // The next start's backup removes what the killed one left.
     const BackupOutcome outcome =
         TakeDailyBackup(database, folder, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     QCOMPARE(outcome.kind, BackupOutcome::Done);
-    QCOMPARE(QDir(folder).entryList({u'*' + PartialCopySuffix}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder).entryList({u'*' + PartialCopySuffix + u'*'}, QDir::Files | QDir::Hidden),
+             QStringList());
     QCOMPARE(ListBackups(folder).size(), 1);
 }
 
