@@ -22,6 +22,8 @@ namespace
 {
 
 const QString QuickCheckPassed = QStringLiteral("ok");
+// The journal SQLite keeps beside a copy while writing it.
+const QString PartialJournalSuffix = QStringLiteral("-journal");
 
 // A connection of its own, opened on construction and removed on destruction, so that it can
 // live on any thread.
@@ -105,8 +107,7 @@ int RemovePartialCopies(const QString& folder)
     int removed = 0;
     const QDir dir(folder);
     // With the journal SQLite may have kept beside an unfinished copy.
-    const QStringList patterns{u'*' + PartialCopySuffix,
-                               u'*' + PartialCopySuffix + QStringLiteral("-journal")};
+    const QStringList patterns{u'*' + PartialCopySuffix, u'*' + PartialCopySuffix + PartialJournalSuffix};
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
         if (QFile::remove(dir.filePath(name)))
             ++removed;
@@ -120,6 +121,8 @@ bool MakeBackupCopy(const QString& source, const QString& target, QString* error
     const QFileInfo leftover(partial);
     if ((leftover.exists() || leftover.isSymLink()) && !QFile::remove(partial))
         return fail(error, QStringLiteral("无法删除上次未完成的副本：%1").arg(partial));
+    // A journal left beside it would be played back into the new copy.
+    QFile::remove(partial + PartialJournalSuffix);
     // VACUUM INTO fills an empty file it finds and keeps its rights: the copy is private before
     // its first byte.
     if (!platform::CreatePrivateFile(partial, error))
