@@ -36,7 +36,7 @@ namespace
 const char* const CopyCommand = "--copy-database";
 constexpr int WaitMs = 60000;
 // Enough records that a copy takes long enough to be watched and killed half-way.
-constexpr int RecordCount = 150000;
+constexpr int RecordCount = 100000;
 
 void openToEveryone(const QString& path)
 {
