@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "export/ExportFormat.h"
+#include "platform/SafeFiles.h"
 #include "store/RecordSet.h"
 
 #include <QCommandLineParser>
@@ -114,7 +115,12 @@ bool narrowToEmployee(const QString& employee, ExportSource* source, QString* er
 
 bool runExport(ExportRequest& request, QString* summary, QString* error)
 {
-    if (!findDatabase(&request, error))
+    if (!findDatabase(&request, error) ||
+        !platform::CheckOutputPath(
+            request.output,
+            platform::ProgramDataPlaces(request.database,
+                                        DataFolderCandidates(StartupPaths::forThisMachine())),
+            error))
         return false;
     DbConnection connection;
     if (!connection.connect(request.database, error))

@@ -41,7 +41,7 @@ bool InstanceLock::tryLock()
         return true;
 #ifndef Q_OS_WIN
     const QByteArray path = QFile::encodeName(m_path);
-    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (handle >= 0) {
         const QByteArray contents = Contents();
         // Held as QLockFile holds its file, so that no other program removes it as stale meanwhile.

@@ -27,6 +27,11 @@ QString usualBase(const StartupPaths& paths)
     return withSlash(paths.dataHome) + QStringLiteral("Quorvik/");
 }
 
+QString fallbackBase(const StartupPaths& paths)
+{
+    return withSlash(paths.tempFolder) + QStringLiteral("3d/");
+}
+
 bool folderIsWritable(const QString& folder)
 {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
@@ -52,6 +57,11 @@ StartupPaths StartupPaths::forThisMachine()
 #endif
     paths.configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return paths;
+}
+
+QStringList DataFolderCandidates(const StartupPaths& paths)
+{
+    return {usualBase(paths) + ProductName + u'/', fallbackBase(paths) + ProductName + u'/'};
 }
 
 QString NoticeText()
@@ -83,7 +93,7 @@ QString FindDataFolder(const StartupPaths& paths, QString* error)
     QString reason;
     if (files.holds(notice, noticeBytes) || files.writeWhole(notice, noticeBytes, &reason))
         return base;
-    const QString fallback = withSlash(paths.tempFolder) + QStringLiteral("3d/");
+    const QString fallback = fallbackBase(paths);
     if (paths.windowsPlaces) {
         files.makeFolder(fallback);
         return fallback;

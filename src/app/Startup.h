@@ -35,6 +35,10 @@ struct DataPlaces {
     std::optional<ServerAddress> server;
 };
 
+// The data folders a run may use (in the usual base and in the fallback base), whether or not
+// they exist yet.
+QStringList DataFolderCandidates(const StartupPaths& paths);
+
 // The text of the notice file 用户注意.txt, written into the base folder when missing or changed,
 // and the file's bytes (the text in GBK).
 QString NoticeText();

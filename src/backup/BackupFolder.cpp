@@ -1,6 +1,7 @@
 #include "backup/BackupFolder.h"
 
 #include "backup/BackupNames.h"
+#include "platform/Files.h"
 #include "store/BackupCopy.h"
 
 #include <QDir>
@@ -17,10 +18,11 @@ const QStringList JournalSuffixes = {QStringLiteral("-wal"), QStringLiteral("-sh
 
 bool makeFolder(const QString& folder, QString* error)
 {
-    if (QDir().mkpath(folder))
+    QString reason;
+    if (platform::MakeDataFolder(folder, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("无法创建备份文件夹 %1").arg(folder);
+        *error = QStringLiteral("无法创建备份文件夹 %1：%2").arg(folder, reason);
     return false;
 }
 
@@ -79,6 +81,7 @@ BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDa
 
 BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, const QDateTime& now)
 {
+    RemovePartialCopies(folder);
     const QVector<BackupEntry> backups = ListBackups(folder);
     const bool takenToday = std::any_of(backups.begin(), backups.end(), [&now](const BackupEntry& b) {
         return b.taken.date() == now.date();

@@ -34,6 +34,7 @@ BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDa
                          Pruning pruning = Pruning::LetOldBackupsGo);
 
 // The backup of the day: skipped when the folder already holds a backup taken on `now`'s date.
+// Taken once at each start, it first removes the unfinished copies an interrupted run left.
 BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, const QDateTime& now);
 
 // Removes the backups the keeping rule lets go; false, with the files left, when one cannot be.

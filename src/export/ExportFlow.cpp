@@ -1,5 +1,6 @@
 #include "export/ExportFlow.h"
 
+#include "app/GlobalState.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -47,11 +48,21 @@ QString ExportFileName(const QString& who, const QDate& first, const QDate& last
     return who + u'_' + period + u'.' + extension;
 }
 
-void RunExport(QWidget* parent, const ExportJob& job)
+platform::ProtectedPlaces OpenDataPlaces(const DataPlaces& places)
+{
+    return platform::ProgramDataPlaces(places.databasePath, {places.dataFolder});
+}
+
+void RunExport(QWidget* parent, const ExportJob& job, const DataPlaces& places)
 {
     const QString path = askPath(parent, job);
     if (path.isEmpty())
         return;
+    QString refusal;
+    if (!platform::CheckOutputPath(path, OpenDataPlaces(places), &refusal)) {
+        platform::showNotice(parent, QStringLiteral("导出失败，没有保存文件：\n%1").arg(refusal));
+        return;
+    }
     ExportFormat format = ExportFormat::Xlsx;
     ExportFormatOfText(QFileInfo(path).suffix(), &format);
 

@@ -20,16 +20,17 @@ QDate lastOfMonth(const QDate& first)
 
 } // namespace
 
-void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
+void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book, const DataPlaces& places,
                            const std::function<QDate()>& shownMonth)
 {
     auto* exportButton = new QPushButton(QStringLiteral("导出"), window);
     exportButton->setObjectName(QStringLiteral("buttonExport"));
     bar->addWidget(exportButton);
-    QObject::connect(exportButton, &QPushButton::clicked, window, [window, &book, shownMonth] {
+    QObject::connect(exportButton, &QPushButton::clicked, window, [window, &book, places, shownMonth] {
         const QDate first = shownMonth();
         if (first.isValid())
-            RunExport(window, PeriodExportJob(ExportSourceOf(book), EveryoneName, first, lastOfMonth(first)));
+            RunExport(window, PeriodExportJob(ExportSourceOf(book), EveryoneName, first, lastOfMonth(first)),
+                      places);
     });
     AddPrintButtons(bar, window, PeriodTables::Sheet, [window, &book, shownMonth](PeriodExport* period) {
         const QDate first = shownMonth();

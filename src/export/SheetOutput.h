@@ -3,6 +3,8 @@
 // The team sheet's way out: 导出 (everyone's month as XLSX, CSV or PDF), 打印… and 打印预览 of
 // the month's sheet, each read from the attendance book when clicked.
 
+#include "app/Startup.h"
+
 #include <QDate>
 #include <functional>
 
@@ -16,7 +18,7 @@ class AttendanceBook;
 
 // Adds the buttons buttonExport, buttonPrint and buttonPrintPreview to the bar of `window`;
 // `shownMonth` gives the first day of the month on show (invalid: nothing to do).
-void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
+void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book, const DataPlaces& places,
                            const std::function<QDate()>& shownMonth);
 
 } // namespace vantrel

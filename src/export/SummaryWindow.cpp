@@ -95,7 +95,8 @@ void OpenSummary(MainWindow& window, const QDate& anyDay)
     }
 }
 
-SummaryWindow::SummaryWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_book(*owner.book())
+SummaryWindow::SummaryWindow(MainWindow& owner)
+    : QWidget(&owner, Qt::Window), m_book(*owner.book()), m_places(owner.places())
 {
     setObjectName(QStringLiteral("SummaryWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -256,7 +257,8 @@ void SummaryWindow::exportPeriod()
               {who, m_period.first, m_period.last,
                [this](ExportFormat format, const QString& path, QString* error, const KeepGoing& keepGoing) {
                    return WriteExport(m_period, format, path, error, keepGoing);
-               }});
+               }},
+              m_places);
 }
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 // 全员汇总: every roster employee's counts for a period chosen like the statistics window's (a
 // month, the period buttons or a date range), sortable by any column, and the export of the period.
 
+#include "app/Startup.h"
 #include "export/PeriodExport.h"
 
 #include <QWidget>
@@ -46,6 +47,7 @@ private:
     void showRange();
 
     AttendanceBook& m_book;
+    DataPlaces m_places; // where no export may land
     PeriodExport m_period;
     QComboBox* m_monthList = nullptr;
     QDateEdit* m_from = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileDialog.h"
+#include "platform/SafeFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -243,12 +244,11 @@ void HolidaysWindow::importCalendar()
 
 bool HolidaysWindow::importFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("无法读取日历文件，未导入任何内容"), file.errorString());
-    if (file.size() > MaxIcsBytes)
-        return failed(QStringLiteral("未导入"), QStringLiteral("文件过大，不是节假日日历。"));
-    const IcsResult result = ReadIcsHolidays(file.readAll());
+    QByteArray bytes;
+    QString reason;
+    if (!platform::ReadRegularFile(path, MaxIcsBytes, &bytes, &reason))
+        return failed(QStringLiteral("无法读取日历文件，未导入任何内容"), reason);
+    const IcsResult result = ReadIcsHolidays(bytes);
     if (!result.ok) {
         platform::showNotice(this, result.error);
         return false;

@@ -2,11 +2,10 @@
 
 #include "platform/Service.h"
 
-#include "app/ErrorText.h"
+#include "platform/SafeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -34,7 +33,7 @@ public:
     }
     bool holds(const QString& path, const QByteArray& bytes) override { return FileHolds(path, bytes); }
     bool exists(const QString& path) override { return QFileInfo::exists(path); }
-    bool makeFolder(const QString& path) override { return QDir().mkpath(path); }
+    bool makeFolder(const QString& path) override { return MakeDataFolder(path, nullptr); }
     bool makePrivateFolder(const QString& path, QString* error) override
     {
         return MakePrivateFolder(path, error);
@@ -66,15 +65,7 @@ bool claimPrivateFolder(const QString& path, QString* error)
 
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error)
 {
-    QSaveFile file(path);
-    // QSaveFile keeps the rights of a file it replaces, so private rights are set on every write.
-    const bool opened = file.open(QIODevice::WriteOnly) && (!ownerOnly || file.setPermissions(OwnerOnlyFile));
-    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = FileErrorText(file.error(), file.errorString());
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, bytes, ownerOnly, error);
 }
 
 bool FileHolds(const QString& path, const QByteArray& bytes)
@@ -84,6 +75,18 @@ bool FileHolds(const QString& path, const QByteArray& bytes)
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+bool MakeDataFolder(const QString& folder, QString* error)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QString parent = QFileInfo(path).path();
+    if (!QDir().mkpath(parent)) {
+        if (error)
+            *error = QStringLiteral("无法创建文件夹 %1").arg(parent);
+        return false;
+    }
+    return MakePrivateFolder(path, error);
 }
 
 bool MakePrivateFolder(const QString& folder, QString* error)

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "export/ExportFlow.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -109,6 +110,12 @@ void ExportServerBookToFile(MainWindow& window)
     const QString path = platform::FileDialog::instance().saveFileName(&window, request);
     if (path.isEmpty())
         return;
+    QString refusal;
+    if (!platform::CheckOutputPath(path, OpenDataPlaces(window.places()), &refusal)) {
+        platform::showNotice(&window, QStringLiteral("导出失败，没有建立文件：\n%1").arg(refusal),
+                             ExportTitle);
+        return;
+    }
     ServerSession server(program);
     QSqlError sqlError;
     if (!server.open(&sqlError)) {

@@ -82,7 +82,7 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
-    AddSheetOutputButtons(bar, this, m_book,
+    AddSheetOutputButtons(bar, this, m_book, m_owner.places(),
                           [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);

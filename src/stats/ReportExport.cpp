@@ -1,5 +1,6 @@
 #include "stats/ReportExport.h"
 
+#include "export/ExportFlow.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -17,7 +18,7 @@
 namespace vantrel
 {
 
-void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employee)
+void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employee, const DataPlaces& places)
 {
     platform::SaveFileRequest request;
     request.folder = platform::PictureSaveFolder(platform::Shell::instance());
@@ -35,7 +36,8 @@ void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employe
     if (!shown)
         return;
     QString error;
-    if (!platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
+    if (!platform::CheckOutputPath(path, OpenDataPlaces(places), &error) ||
+        !platform::Files::instance().writeWhole(path, platform::captureBmp24(shown), &error))
         platform::showNotice(parent, QStringLiteral("图片保存失败:\n") + path + u'\n' + error);
 }
 

@@ -59,7 +59,7 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
 }
 
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
-                       const ShownPeriod& shown)
+                       const ShownPeriod& shown, const DataPlaces& places)
 {
     if (!book || !view || !view->hasReport())
         return;
@@ -76,7 +76,7 @@ void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* 
             return WriteReportPdf(sheet, title, path, error, keepGoing);
         return tables(format, path, error, keepGoing);
     };
-    RunExport(parent, job);
+    RunExport(parent, job, places);
 }
 
 void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const QString& employee,

@@ -4,6 +4,7 @@
 // export of one employee) or as a PDF of the report itself, laid out as it is printed; and the
 // print preview with the employee and the period at the head of each page.
 
+#include "app/Startup.h"
 #include "export/PdfExport.h"
 
 #include <QDate>
@@ -32,7 +33,7 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
 
 // Asks where to save and exports the report on show; nothing without a report or a book.
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
-                       const ShownPeriod& shown);
+                       const ShownPeriod& shown, const DataPlaces& places);
 
 // The print preview of the report on show.
 void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const QString& employee,

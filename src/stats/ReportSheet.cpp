@@ -1,6 +1,7 @@
 #include "stats/ReportSheet.h"
 
 #include "legend/Legend.h"
+#include "platform/SafeFiles.h"
 #include "store/DateText.h"
 
 #include <QApplication>
@@ -175,7 +176,11 @@ QPixmap ReportSheet::legendPicture(const QString& statusCode) const
     if (known != m_pictures.cend())
         return *known;
     QPixmap picture;
-    picture.load(m_pictureFolder + name + QStringLiteral(".bmp"), "BMP");
+    QByteArray bytes;
+    // Only a regular file of a legend picture's size is read; anything else draws no picture.
+    if (platform::ReadRegularFile(m_pictureFolder + name + QStringLiteral(".bmp"), MaxLegendPictureBytes,
+                                  &bytes, nullptr))
+        picture.loadFromData(bytes, "BMP");
     return *m_pictures.insert(name, picture);
 }
 

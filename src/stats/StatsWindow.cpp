@@ -221,9 +221,9 @@ void StatsWindow::connectEvents()
         PreviewShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
     });
     connect(m_exportButton, &FaceButton::clicked, this, [this] {
-        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
+        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast}, m_owner.places());
     });
-    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view, employee()); });
+    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view, employee(), m_owner.places()); });
 }
 
 void StatsWindow::startUp()

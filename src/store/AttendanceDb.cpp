@@ -1,5 +1,7 @@
 #include "store/AttendanceDb.h"
 
+#include "platform/SafeFiles.h"
+
 #include "store/Password.h"
 #include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
@@ -95,12 +97,9 @@ bool createDatabase(const QString& path, StoreFailure* failure)
     // Built under a temporary name and renamed when complete, so a failed creation leaves no file.
     const QString partial = path + QStringLiteral(".new");
     QFile::remove(partial);
-    {
-        QFile file(partial);
-        if (!file.open(QIODevice::WriteOnly) ||
-            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return Failed(failure, fileCreationFault(path), file.errorString());
-    }
+    QString reason;
+    if (!platform::CreatePrivateFile(partial, &reason))
+        return Failed(failure, fileCreationFault(path), reason);
     bool ok = fillNewDatabase(partial, failure);
     if (ok && !QFile::rename(partial, path))
         ok = Failed(failure, fileCreationFault(path), QStringLiteral("无法创建文件 %1").arg(path));

@@ -1,6 +1,9 @@
 #include "store/BackupCopy.h"
 
+#include "platform/SafeFiles.h"
+
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -19,6 +22,8 @@ namespace
 {
 
 const QString QuickCheckPassed = QStringLiteral("ok");
+// The journal SQLite keeps beside a copy while writing it.
+const QString PartialJournalSuffix = QStringLiteral("-journal");
 
 // A connection of its own, opened on construction and removed on destruction, so that it can
 // live on any thread.
@@ -65,12 +70,6 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-// The temporary name beside `target` the copy is written to before it takes its place.
-QString partialName(const QString& target)
-{
-    return target + QStringLiteral(".part");
-}
-
 // Flushes the finished copy to the disk before it takes the target's name, so that a crash
 // cannot leave a named backup whose pages never reached the disk.
 bool syncToDisk(const QString& path, QString* error)
@@ -78,7 +77,6 @@ bool syncToDisk(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return fail(error, file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
@@ -99,15 +97,42 @@ bool replaceWith(const QString& partial, const QString& target, QString* error)
 
 } // namespace
 
+QString PartialCopyName(const QString& target)
+{
+    return target + PartialCopySuffix;
+}
+
+int RemovePartialCopies(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    // With the journal SQLite may have kept beside an unfinished copy.
+    const QStringList patterns{u'*' + PartialCopySuffix, u'*' + PartialCopySuffix + PartialJournalSuffix};
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+
 bool MakeBackupCopy(const QString& source, const QString& target, QString* error)
 {
-    const QString partial = partialName(target);
-    if (QFileInfo::exists(partial) && !QFile::remove(partial))
+    const QString partial = PartialCopyName(target);
+    const QFileInfo leftover(partial);
+    if ((leftover.exists() || leftover.isSymLink()) && !QFile::remove(partial))
         return fail(error, QStringLiteral("无法删除上次未完成的副本：%1").arg(partial));
+    // A journal left beside it would be played back into the new copy.
+    QFile::remove(partial + PartialJournalSuffix);
+    // VACUUM INTO fills an empty file it finds and keeps its rights: the copy is private before
+    // its first byte.
+    if (!platform::CreatePrivateFile(partial, error))
+        return false;
     {
         OwnConnection connection(source, true);
-        if (!connection.isOpen())
+        if (!connection.isOpen()) {
+            QFile::remove(partial);
             return fail(error, connection.error());
+        }
         QSqlQuery vacuum(connection.database());
         vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
         vacuum.addBindValue(partial);

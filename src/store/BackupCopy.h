@@ -8,9 +8,18 @@ namespace vantrel
 // Copies of the attendance database and checks of a database file. Each function works on a
 // connection of its own, so it may run on any thread while the program's connection is in use.
 
+// What a copy is called while it is being written: "<target>.part".
+inline const QString PartialCopySuffix = QStringLiteral(".part");
+QString PartialCopyName(const QString& target);
+
+// Removes the copies an interrupted run left unfinished in `folder`; how many were removed.
+// Call it only while no copy is being written into the folder.
+int RemovePartialCopies(const QString& folder);
+
 // Writes a consistent copy of the database at `source` (one read snapshot, VACUUM INTO) to a
-// temporary name beside `target`, then renames it to `target`. A file already at `target` is
-// replaced only by a complete copy; on failure nothing is left behind and `error` says why.
+// temporary name beside `target` (private to this user from its first byte), then renames it to `target`. A
+// file already at `target` is replaced only by a complete copy; on failure nothing is left behind and `error`
+// says why.
 bool MakeBackupCopy(const QString& source, const QString& target, QString* error);
 
 // Runs PRAGMA quick_check on the file, opened read-only. False, with the first problems found

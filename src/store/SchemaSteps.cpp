@@ -1,5 +1,7 @@
 #include "store/SchemaSteps.h"
 
+#include "platform/Files.h"
+
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
 #include "store/SqlSupport.h"
@@ -135,8 +137,9 @@ bool makeBackup(const QString& path, const QString& folder, const QDateTime& now
 {
     const QString target = backupPathFor(path, folder, now, report->fromVersion);
     QString error;
-    if (!QDir().mkpath(folder))
-        return Failed(failure, StoreFault::Other, QStringLiteral("无法建立备份文件夹 %1").arg(folder));
+    if (!platform::MakeDataFolder(folder, &error))
+        return Failed(failure, StoreFault::Other,
+                      QStringLiteral("无法建立备份文件夹 %1：%2").arg(folder, error));
     if (!MakeBackupCopy(path, target, &error))
         return Failed(failure, StoreFault::Other, QStringLiteral("升级前无法备份数据库：%1").arg(error));
     report->backupPath = target;

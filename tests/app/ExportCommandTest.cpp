@@ -3,6 +3,8 @@
 
 #include "roster/EmployeeList.h"
 #include "support/ExportReader.h"
+#include "support/FileChecks.h"
+#include "support/OtherAccount.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -11,6 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -50,6 +56,10 @@ private slots:
     void oneEmployeeOverARange();
     void mistakesLeaveNoFile_data();
     void mistakesLeaveNoFile();
+    void refusesToDestroy_data();
+    void refusesToDestroy();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
 
 private:
     TestDatabase m_db;
@@ -140,6 +150,89 @@ void ExportCommandTest::mistakesLeaveNoFile()
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFile::exists(output));
     QVERIFY(!QFile::exists(QStringLiteral("/nowhere/x.xlsx")));
+}
+
+void ExportCommandTest::refusesToDestroy_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    const QString folder = m_dir.filePath(QStringLiteral("目标"));
+    QDir().mkpath(folder);
+    const QString symlink = folder + QStringLiteral("/链接.db");
+    const QString hardLink = folder + QStringLiteral("/硬链接.csv");
+    const QString fifo = folder + QStringLiteral("/管道.csv");
+    const QString device = folder + QStringLiteral("/full");
+    QFile::link(m_db.path(), symlink);
+    ::link(QFile::encodeName(m_db.path()).constData(), QFile::encodeName(hardLink).constData());
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    // A copy of /dev/full where nodes can be made (root): what happened to the real one.
+    const bool madeDevice =
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+
+    const QString isDatabase = QStringLiteral("正在使用的考勤数据库");
+    QTest::newRow("the database") << m_db.path() << isDatabase;
+    QTest::newRow("a symbolic link to it") << symlink << isDatabase;
+    QTest::newRow("a hard link to it") << hardLink << isDatabase;
+    QTest::newRow("a folder") << folder << "不是普通文件";
+    QTest::newRow("a FIFO") << fifo << "不是普通文件";
+    if (madeDevice)
+        QTest::newRow("a device like /dev/full") << device << "不是普通文件";
+}
+
+void ExportCommandTest::refusesToDestroy()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    const QByteArray databaseBefore = FileHash(m_db.path());
+    const QFileInfo before(output);
+    const QStringList namesBefore = QDir(m_dir.filePath(QStringLiteral("目标"))).entryList(QDir::AllEntries);
+    for (const char* format : {"csv", "xlsx", "pdf"}) {
+        const Run run = runExport(
+            {"--format", format, "--month", "2015-03", "--database", m_db.path(), "--output", output});
+        QVERIFY(run.exitCode != 0);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QStringLiteral("已导出")) && run.out.isEmpty());
+    }
+    QCOMPARE(FileHash(m_db.path()), databaseBefore);
+    const QFileInfo after(output);
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("目标"))).entryList(QDir::AllEntries), namesBefore);
+}
+
+void ExportCommandTest::fullDiskLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("replacing");
+    for (const char* format : {"csv", "xlsx", "pdf"}) {
+        QTest::addRow("%s, new file", format) << QString::fromLatin1(format) << false;
+        QTest::addRow("%s, replacing a file", format) << QString::fromLatin1(format) << true;
+    }
+}
+
+void ExportCommandTest::fullDiskLeavesNoFile()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, replacing);
+    QTemporaryDir root;
+    const SmallDisk disk(root.path(), 64 * 1024);
+    if (!disk.isReady())
+        QSKIP("a tmpfs cannot be mounted here (needs root); SafeFilesTest covers a write limit instead");
+    const QString output = QDir(disk.path()).filePath(QStringLiteral("导出.") + format);
+    if (replacing) {
+        QFile old(output);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    disk.fill();
+    const QStringList namesBefore = QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const Run run =
+        runExport({"--format", format, "--month", "2015-03", "--database", m_db.path(), "--output", output});
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.err.contains(QStringLiteral("磁盘已满")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden), namesBefore);
+    QCOMPARE(QFileInfo(output).size(), replacing ? 3 : 0);
 }
 
 QTEST_GUILESS_MAIN(ExportCommandTest)

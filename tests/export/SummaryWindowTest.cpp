@@ -7,6 +7,7 @@
 #include "roster/EmployeeList.h"
 #include "sheet/SheetWindow.h"
 #include "support/ExportReader.h"
+#include "support/FileChecks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -91,6 +94,8 @@ private slots:
     void periodsByButtonMonthAndRange();
     void exportsWhatItShows();
     void failedExportSaysSoAndLeavesNoFile();
+    void exportNeverLandsOnTheProgramsData_data();
+    void exportNeverLandsOnTheProgramsData();
     void teamSheetOpensItsMonth();
     void teamSheetExportsEveryoneOfItsMonth();
     void printsFromTheData_data();
@@ -169,6 +174,47 @@ void SummaryWindowTest::failedExportSaysSoAndLeavesNoFile()
     click(window, "buttonExport");
     QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("导出失败，没有保存文件")));
     QVERIFY(!QFile::exists(path));
+}
+
+void SummaryWindowTest::exportNeverLandsOnTheProgramsData_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the database") << "database"
+                                  << "正在使用的考勤数据库";
+    QTest::newRow("a link to the database") << "link"
+                                            << "正在使用的考勤数据库";
+    QTest::newRow("the data folder") << "data folder"
+                                     << "数据文件夹";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "不是普通文件";
+}
+
+void SummaryWindowTest::exportNeverLandsOnTheProgramsData()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    TestApp app;
+    SummaryWindow* window = openSummary(app);
+    QVERIFY(window);
+    QString path = app.databasePath();
+    if (target == QStringLiteral("link")) {
+        path = app.root() + QStringLiteral("/汇总.xlsx");
+        QVERIFY(QFile::link(app.databasePath(), path));
+    } else if (target == QStringLiteral("data folder")) {
+        path = app.dataFolder() + QStringLiteral("汇总.xlsx");
+    } else if (target == QStringLiteral("fifo")) {
+        path = app.root() + QStringLiteral("/管道.xlsx");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QByteArray databaseBefore = FileHash(app.databasePath());
+    app.fileDialog.nextPath = path;
+    click(window, "buttonExport");
+    const QString shown = app.messageBox.shown.last().text;
+    QVERIFY2(shown.startsWith(QStringLiteral("导出失败，没有保存文件")) && shown.contains(message),
+             qPrintable(shown));
+    QCOMPARE(FileHash(app.databasePath()), databaseBefore);
+    QVERIFY(target != QStringLiteral("data folder") || !QFile::exists(path));
 }
 
 void SummaryWindowTest::teamSheetOpensItsMonth()

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -54,6 +56,8 @@ private slots:
     void refusedFiles();
     void randomBytesNeverCrash();
     void editorImportsAllOrNothing();
+    void editorReadsOnlyRegularFilesOfACalendarsSize_data();
+    void editorReadsOnlyRegularFilesOfACalendarsSize();
 };
 
 void IcsImportTest::goodFiles_data()
@@ -191,6 +195,48 @@ void IcsImportTest::editorImportsAllOrNothing()
     QCOMPARE(editor->yearBox()->value(), 2025);
     QCOMPARE(editor->table()->rowCount(), 4);
     QVERIFY(app.window().book()->holidays().isWorkday(QDate(2025, 10, 11))); // a Saturday
+}
+
+void IcsImportTest::editorReadsOnlyRegularFilesOfACalendarsSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a FIFO without a writer") << "fifo"
+                                             << "不是普通文件";
+    QTest::newRow("an endless device") << "device"
+                                       << "不是普通文件";
+    QTest::newRow("a folder") << "folder"
+                              << "不是普通文件";
+    QTest::newRow("a file too large") << "large"
+                                      << "过大";
+}
+
+// Picking something that is no calendar file ends at once with a message, whatever it is.
+void IcsImportTest::editorReadsOnlyRegularFilesOfACalendarsSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TestApp app;
+    QVERIFY(app.start());
+    OpenHolidayEditor(app.window());
+    auto* editor = app.window().findChild<HolidaysWindow*>();
+    QVERIFY(editor);
+    QString path = app.root() + QStringLiteral("/日历.ics");
+    if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QStringLiteral("device"))
+        path = QStringLiteral("/dev/urandom");
+    else if (kind == QStringLiteral("folder"))
+        path = app.root();
+    else {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MaxIcsBytes + 1));
+    }
+    const int before = app.query(QStringLiteral("select count(*) from holidays")).first().toInt();
+    QVERIFY(!editor->importFile(path));
+    const QString shown = app.messageBox.shown.last().text;
+    QVERIFY2(shown.contains(QStringLiteral("未导入")) && shown.contains(message), qPrintable(shown));
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")).first().toInt(), before);
 }
 
 QTEST_MAIN(IcsImportTest)

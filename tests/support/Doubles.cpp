@@ -106,7 +106,7 @@ bool FakeFiles::exists(const QString& path)
 
 bool FakeFiles::makeFolder(const QString& path)
 {
-    return !fails(path, nullptr) && QDir().mkpath(path);
+    return !fails(path, nullptr) && platform::MakeDataFolder(path, nullptr);
 }
 
 bool FakeFiles::makePrivateFolder(const QString& path, QString* error)

@@ -1,0 +1,46 @@
+#pragma once
+
+// Creating, writing and reading files so that nothing is exposed, destroyed or read blindly:
+// new files are private (0600) from their first byte, a file is replaced only by a complete
+// copy written beside it, only regular files are written or read, and an output never lands on
+// the program's own data. Free of widgets: used by the store, the exports and the windows.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vantrel::platform
+{
+
+// Creates an empty file at `path` readable and writable by its owner only; refuses (false, with
+// `error`) when anything already has that name, a symbolic link included.
+bool CreatePrivateFile(const QString& path, QString* error);
+
+// Writes `bytes` to a private temporary file in the folder of `path` (links resolved), flushes it
+// to the disk and only then renames it over the target. The target must be a regular file or
+// missing; on any failure nothing is left behind and the old content stays. A new file is private
+// (0600); a replaced one keeps its rights unless `ownerOnly` asks for 0600.
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
+
+// The places an output file may never be written to: files (matched by their resolved path and
+// by their identity on the disk, so links count) and folders (with everything inside them).
+struct ProtectedPlaces {
+    QStringList files;
+    QStringList folders;
+};
+
+// The database file with the journal files SQLite keeps beside it.
+QStringList DatabaseFiles(const QString& databasePath);
+
+// The database's files and the data folders, as places no output may be written to.
+ProtectedPlaces ProgramDataPlaces(const QString& databasePath, const QStringList& dataFolders);
+
+// True when `path` may receive an output: not one of the protected files or inside a protected
+// folder, and a regular file or nothing yet. Otherwise false with a Chinese `error`.
+bool CheckOutputPath(const QString& path, const ProtectedPlaces& places, QString* error);
+
+// Reads the whole of a regular file of at most `maxBytes` bytes; a device, FIFO, folder or a
+// larger file is refused (false, with a Chinese `error`) without reading it.
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
+
+} // namespace vantrel::platform
