@@ -127,8 +127,9 @@ bool ConnectServerWindow::connectToServer()
                                        .arg(ServerAddressText(chosen), error));
         return false;
     }
+    const bool wasKept = LastServerAddress(m_window.places().configFolder).keepPassword;
     QString notice;
-    if (!StoreServerPasswordChoice(&chosen, &notice))
+    if (!StoreServerPasswordChoice(&chosen, wasKept, &notice))
         platform::showNotice(this, notice);
     const QString settings = ServerSettingsFile(m_window.places().configFolder);
     if (!SaveServerAddress(settings, chosen, &error))

@@ -33,11 +33,12 @@ void ForgetServerPassword(const ServerAddress& address)
     platform::SecretStore::instance().remove(ServerPasswordKey(address), &error);
 }
 
-bool StoreServerPasswordChoice(ServerAddress* address, QString* notice)
+bool StoreServerPasswordChoice(ServerAddress* address, bool wasKept, QString* notice)
 {
     if (!address->keepPassword || address->password.isEmpty()) {
         address->keepPassword = false;
-        ForgetServerPassword(*address);
+        if (wasKept)
+            ForgetServerPassword(*address);
         return true;
     }
     QString why;

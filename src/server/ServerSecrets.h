@@ -26,9 +26,11 @@ void FillKeptPassword(ServerAddress* address);
 // (a store that cannot be reached holds nothing to remove).
 void ForgetServerPassword(const ServerAddress& address);
 
-// Keeps or forgets the password of `address` as its keepPassword says, after a connection
-// succeeded with it. False, with `notice` saying so, when the password was to be kept and could
-// not be: `address` then says it is not kept (keepPassword false), and the connection is unaffected.
-bool StoreServerPasswordChoice(ServerAddress* address, QString* notice);
+// Keeps the password of `address` when its keepPassword says so, after a connection succeeded
+// with it; otherwise forgets one kept before (`wasKept`: the saved settings said one was kept, so
+// a run that never kept one never reaches the store). False, with `notice` saying so, when the
+// password was to be kept and could not be: `address` then says it is not kept (keepPassword
+// false), and the connection is unaffected.
+bool StoreServerPasswordChoice(ServerAddress* address, bool wasKept, QString* notice);
 
 } // namespace vantrel

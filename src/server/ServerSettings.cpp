@@ -129,12 +129,13 @@ bool ForgetServerAtStartUp(const QString& path, QString* error)
         return false;
     if (!saved)
         return true;
+    if (saved->keepPassword)
+        ForgetServerPassword(*saved);
     saved->keepPassword = false;
-    ForgetServerPassword(*saved);
     return writeSettings(path, *saved, false, error);
 }
 
-bool MovePasswordOutOfSettings(const QString& path, QString* notice)
+bool MovePasswordOutOfSettings(const QString& path, QString* notice, QString* password)
 {
     std::optional<ServerAddress> saved;
     std::optional<QString> oldPassword;
@@ -156,6 +157,8 @@ bool MovePasswordOutOfSettings(const QString& path, QString* notice)
         *notice = QStringLiteral("服务器设置文件中以明文保存的密码已删除，但没能转存到密码保管服务：%1\n"
                                  "下次连接服务器时需要再输入密码。")
                       .arg(why);
+    if (password)
+        *password = *oldPassword;
     return true;
 }
 

@@ -35,7 +35,8 @@ bool SaveServerAddress(const QString& path, const ServerAddress& address, QStrin
 // Older versions kept a password in the settings file itself: moves such a password into the
 // desktop's secret store and writes the file again without it. When the store cannot take it the
 // password is removed all the same and `notice` says so (the user types it at the next
-// connection). False, with `notice` saying why, when the file cannot be written again.
-bool MovePasswordOutOfSettings(const QString& path, QString* notice);
+// connection); `password` (when given) receives it for this run. False, with `notice` saying why,
+// when the file cannot be written again.
+bool MovePasswordOutOfSettings(const QString& path, QString* notice, QString* password = nullptr);
 
 } // namespace vantrel

@@ -26,15 +26,18 @@ namespace vantrel
 namespace
 {
 
-// A password an older version kept in the settings file is taken out of it, whichever book opens.
-void movePasswordOutOfSettings(MainWindow& window, const DataPlaces& places)
+// A password an older version kept in the settings file is taken out of it, whichever book opens;
+// it serves this run also when the secret store could not take it.
+QString movePasswordOutOfSettings(MainWindow& window, const DataPlaces& places)
 {
     if (places.configFolder.isEmpty())
-        return;
+        return {};
     QString notice;
-    MovePasswordOutOfSettings(ServerSettingsFile(places.configFolder), &notice);
+    QString password;
+    MovePasswordOutOfSettings(ServerSettingsFile(places.configFolder), &notice, &password);
     if (!notice.isEmpty())
         platform::showNotice(&window, notice);
+    return password;
 }
 
 // The command line's address; an unencrypted connection to another machine only when the user
@@ -47,8 +50,9 @@ ServerAddress commandLineAddress(MainWindow& window, ServerAddress address)
 }
 
 // The address a start-up uses: the command line's, else the saved one with its kept password (a
-// broken settings file is reported and the local file used).
-std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces& places)
+// broken settings file is reported and the local file used) or the one just moved out of the file.
+std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces& places,
+                                            const QString& movedPassword)
 {
     if (places.server)
         return commandLineAddress(window, *places.server);
@@ -58,8 +62,10 @@ std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces
     QString error;
     if (!LoadServerAddress(ServerSettingsFile(places.configFolder), &saved, &error))
         platform::showNotice(&window, error + QStringLiteral("\n这次打开本机的考勤数据库文件。"));
-    if (saved)
+    if (saved) {
+        saved->password = movedPassword;
         FillKeptPassword(&*saved);
+    }
     return saved;
 }
 
@@ -119,8 +125,8 @@ bool replaceBook(MainWindow& window, QWidget* keep, const std::function<bool()>&
 
 bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* error)
 {
-    movePasswordOutOfSettings(window, places);
-    if (std::optional<ServerAddress> address = startUpAddress(window, places)) {
+    const QString movedPassword = movePasswordOutOfSettings(window, places);
+    if (std::optional<ServerAddress> address = startUpAddress(window, places, movedPassword)) {
         StoreFailure failure;
         if (connectWithPassword(window, &*address, &failure)) {
             window.records().bind(window.connection());

@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -331,6 +334,53 @@ private slots:
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
         QCOMPARE(app.inputBox.requests.size(), kept ? 0 : 1);
         QVERIFY(!messages.mention(password));
+    }
+
+    // A settings file of an older version with the password in the clear: start-up moves it to
+    // the secret store (or drops it, telling the user) and still uses it for this run.
+    void anOldSettingsFilesPasswordLeavesItAtStartUp_data()
+    {
+        QTest::addColumn<bool>("storeRuns");
+        QTest::newRow("moved to the secret store") << true;
+        QTest::newRow("no secret store") << false;
+    }
+    void anOldSettingsFilesPasswordLeavesItAtStartUp()
+    {
+        QFETCH(bool, storeRuns);
+        const QString password = QStringLiteral("old-pw-%1").arg(databases);
+        const ServerAddress login = passwordLogin(password, true);
+        TestApp app;
+        app.secrets.available = storeRuns;
+        const QString settings = ServerSettingsFile(app.paths().configFolder);
+        QVERIFY(QDir().mkpath(app.paths().configFolder));
+        QFile old(settings);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QJsonDocument(QJsonObject{{"host", login.host},
+                                            {"port", login.port},
+                                            {"database", login.database},
+                                            {"user", login.user},
+                                            {"password", password},
+                                            {"keepPassword", true},
+                                            {"requireTls", true}})
+                      .toJson());
+        old.close();
+
+        QString error;
+        QVERIFY2(app.start(&error), qPrintable(error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QVERIFY(app.inputBox.requests.isEmpty());
+        QCOMPARE(app.messageBox.shown.size(), storeRuns ? 0 : 1);
+        if (!storeRuns)
+            QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("密码已删除")),
+                     qPrintable(app.messageBox.shown.first().text));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(old.readAll()).contains(password));
+        QCOMPARE(app.secrets.kept.value(ServerPasswordKey(login)), storeRuns ? password : QString());
+
+        app.inputBox.setNextAnswer(password); // asked for only when it could not be kept
+        QVERIFY(app.restart(&error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QCOMPARE(app.inputBox.requests.size(), storeRuns ? 0 : 1);
     }
 
     void aFailedConnectionKeepsTheOpenBook()

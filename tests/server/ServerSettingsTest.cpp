@@ -185,8 +185,10 @@ private slots:
         old.close();
 
         QString notice;
-        QVERIFY2(MovePasswordOutOfSettings(path, &notice), qPrintable(notice));
+        QString moved;
+        QVERIFY2(MovePasswordOutOfSettings(path, &notice, &moved), qPrintable(notice));
         QCOMPARE(notice.isEmpty(), storeRuns);
+        QCOMPARE(moved, QString("s3cret!密")); // for this run, either way
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(!old.readAll().contains("s3cret"));
         const ServerAddress saved = LastServerAddress(folder.path());
