@@ -334,6 +334,8 @@ private slots:
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
         QCOMPARE(app.inputBox.requests.size(), kept ? 0 : 1);
         QVERIFY(!messages.mention(password));
+        if (!keepPassword)
+            QCOMPARE(app.secrets.calls, 0);
     }
 
     // A settings file of an older version with the password in the clear: start-up moves it to

@@ -2,15 +2,21 @@
 // a certificate of a throwaway authority. The client library connects to 127.0.0.1 (PGHOSTADDR)
 // while it checks the certificate against the name the program was given.
 
+#include "server/ConnectServerWindow.h"
+#include "server/ServerSettings.h"
 #include "server/ServerUrl.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 #include "support/PgServer.h"
 #include "support/TestApp.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -236,6 +242,50 @@ private slots:
         }
         QCOMPARE(failure.fault, StoreFault::Untrusted);
         QVERIFY2(StoreFaultText(failure).contains(refusal), qPrintable(StoreFaultText(failure)));
+    }
+
+    // 连接服务器 with the file of authorities the server's administrator handed out: the book is
+    // opened over verified TLS, the file is remembered, and the next start verifies again; with
+    // another authority's file the open book stays and the user is told why.
+    void theConnectWindowTrustsTheChosenAuthorities_data()
+    {
+        QTest::addColumn<QString>("caFile");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the server's authority") << "trusted" << true;
+        QTest::newRow("another authority") << "unknown" << false;
+    }
+    void theConnectWindowTrustsTheChosenAuthorities()
+    {
+        QFETCH(QString, caFile);
+        QFETCH(bool, accepted);
+        TestApp app;
+        QVERIFY(app.start());
+        app.window().findChild<QAction*>(QStringLiteral("actionConnectServer"))->trigger();
+        auto* dialog = app.window().findChild<ConnectServerWindow*>();
+        QVERIFY(dialog);
+        dialog->hostEdit()->setText(ServerName);
+        dialog->portEdit()->setValue(port);
+        dialog->databaseEdit()->setText(Book);
+        dialog->userEdit()->setText(User);
+        dialog->passwordEdit()->setText(Password);
+        dialog->keepPasswordBox()->setChecked(true);
+        dialog->findChild<QLineEdit*>(QStringLiteral("caFileEdit"))->setText(authority(caFile));
+        QCOMPARE(dialog->connectToServer(), accepted);
+        if (!accepted) {
+            QCOMPARE(app.messageBox.shown.size(), 1);
+            QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("无法确认服务器的身份")),
+                     qPrintable(app.messageBox.shown.first().text));
+            QCOMPARE(app.window().connection().database().driverName(), QStringLiteral("QSQLITE"));
+            return;
+        }
+        QVERIFY2(app.messageBox.shown.isEmpty(), qPrintable(app.messageBox.shown.value(0).text));
+        QVERIFY(encrypted(app.window().connection().database()));
+        QCOMPARE(LastServerAddress(app.paths().configFolder).caFile, authority(caFile));
+        QString error;
+        QVERIFY2(app.restart(&error), qPrintable(error));
+        QCOMPARE(app.window().connection().database().driverName(), QStringLiteral("QPSQL"));
+        QVERIFY(encrypted(app.window().connection().database()));
+        QVERIFY(app.inputBox.requests.isEmpty());
     }
 
     // A file of authorities that is none is refused before anything is sent.

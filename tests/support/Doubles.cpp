@@ -138,6 +138,7 @@ int ManualTasks::runPending()
 
 bool FakeSecretStore::store(const QString& key, const QString& label, const QString& secret, QString* error)
 {
+    ++calls;
     if (!available) {
         *error = QStringLiteral("桌面的密码保管服务无法使用（测试）。");
         return false;
@@ -149,6 +150,7 @@ bool FakeSecretStore::store(const QString& key, const QString& label, const QStr
 
 std::optional<QString> FakeSecretStore::lookup(const QString& key, QString* error)
 {
+    ++calls;
     if (!available) {
         *error = QStringLiteral("桌面的密码保管服务无法使用（测试）。");
         return std::nullopt;
@@ -158,6 +160,7 @@ std::optional<QString> FakeSecretStore::lookup(const QString& key, QString* erro
 
 bool FakeSecretStore::remove(const QString& key, QString*)
 {
+    ++calls;
     kept.remove(key);
     labels.remove(key);
     return true;

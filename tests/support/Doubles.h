@@ -166,6 +166,7 @@ public:
     bool remove(const QString& key, QString* error) override;
 
     bool available = true;
+    int calls = 0;                  // of any kind: a run that keeps no secret makes none
     QHash<QString, QString> kept;   // secret by key
     QHash<QString, QString> labels; // label by key
 };
