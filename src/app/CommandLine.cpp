@@ -18,11 +18,12 @@ const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("ver
                                        QStringLiteral("显示版本并退出。"));
 const QCommandLineOption DatabaseOption(QStringLiteral("database"),
                                         QStringLiteral("打开指定的考勤数据库文件。"), QStringLiteral("文件"));
-const QCommandLineOption
-    ServerOption(QStringLiteral("server"),
-                 QStringLiteral("打开服务器上的考勤数据库："
-                                "postgresql://用户名[:密码]@主机[:端口]/数据库[?sslmode=disable]。"),
-                 QStringLiteral("地址"));
+const QCommandLineOption ServerOption(
+    QStringLiteral("server"),
+    QStringLiteral("打开服务器上的考勤数据库："
+                   "postgresql://用户名@主机[:端口]/数据库[?sslmode=disable][&sslrootcert=文件]。"
+                   "地址中不能写密码：密码由程序询问，或来自 PGPASSFILE/.pgpass 或 PGPASSWORD。"),
+    QStringLiteral("地址"));
 const QList<QCommandLineOption> Options = {HelpOption, VersionOption, DatabaseOption, ServerOption};
 
 constexpr int OptionColumnWidth = 22;

@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 #include "server/LiveLink.h"
 #include "server/LiveUpdates.h"
+#include "server/PlainConnection.h"
+#include "server/ServerSecrets.h"
 #include "server/ServerSettings.h"
 #include "server/ServerSwitch.h"
 #include "server/ServerUrl.h"
@@ -101,11 +103,7 @@ bool ConnectServerWindow::plainConnectionAllowed()
     const QString host = m_fields.host->text().trimmed();
     if (IsThisMachine(host) || host == m_plainConfirmedFor)
         return true;
-    const bool allowed = platform::askYesNo(
-        this,
-        QStringLiteral("不加密时，密码和考勤数据会以明文经过网络传到 %1，网络上的其他人可能看到或篡改。\n"
-                       "只有在这个网络可信时才应关闭加密。确定不加密吗？")
-            .arg(host));
+    const bool allowed = platform::askYesNo(this, PlainConnectionQuestion(host));
     if (allowed)
         m_plainConfirmedFor = host;
     return allowed;
@@ -113,7 +111,8 @@ bool ConnectServerWindow::plainConnectionAllowed()
 
 bool ConnectServerWindow::connectToServer()
 {
-    const ServerAddress chosen = address();
+    ServerAddress chosen = address();
+    FillKeptPassword(&chosen);
     if (chosen.host.isEmpty() || chosen.database.isEmpty() || chosen.user.isEmpty()) {
         platform::showNotice(this, QStringLiteral("请填写主机、数据库和用户名。"));
         return false;
@@ -128,6 +127,10 @@ bool ConnectServerWindow::connectToServer()
                                        .arg(ServerAddressText(chosen), error));
         return false;
     }
+    const bool wasKept = LastServerAddress(m_window.places().configFolder).keepPassword;
+    QString notice;
+    if (!StoreServerPasswordChoice(&chosen, wasKept, &notice))
+        platform::showNotice(this, notice);
     const QString settings = ServerSettingsFile(m_window.places().configFolder);
     if (!SaveServerAddress(settings, chosen, &error))
         platform::showNotice(

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "server/MigrationMenu.h"
+#include "server/PlainConnection.h"
 #include "server/ServerRefusal.h"
 #include "server/ServerSession.h"
 #include "server/ServerSettings.h"
@@ -74,6 +75,9 @@ bool MigrationWindow::migrate()
         platform::showNotice(this, QStringLiteral("请填写服务器、数据库和用户名。"), Title());
         return false;
     }
+    if (IsPlainToOtherMachine(target) &&
+        !platform::askYesNo(this, PlainConnectionQuestion(target.host), Title()))
+        return false;
     ServerSession server(target);
     QSqlError sqlError;
     if (!server.open(&sqlError)) {

@@ -25,8 +25,10 @@ ServerFields::ServerFields(QWidget* parent, const QString& tlsCaption)
     : host(makeEdit(QStringLiteral("hostEdit"), parent)), port(new QSpinBox(parent)),
       database(makeEdit(QStringLiteral("databaseEdit"), parent)),
       user(makeEdit(QStringLiteral("userEdit"), parent)),
-      password(makeEdit(QStringLiteral("passwordEdit"), parent)), tls(new QCheckBox(tlsCaption, parent))
+      password(makeEdit(QStringLiteral("passwordEdit"), parent)),
+      caFile(makeEdit(QStringLiteral("caFileEdit"), parent)), tls(new QCheckBox(tlsCaption, parent))
 {
+    caFile->setPlaceholderText(QStringLiteral("留空：使用系统信任的证书机构"));
     port->setObjectName(QStringLiteral("portEdit"));
     port->setRange(1, HighestPort);
     password->setEchoMode(QLineEdit::Password);
@@ -39,6 +41,7 @@ void ServerFields::addRows(QFormLayout* form, const QString& hostCaption) const
     form->addRow(QStringLiteral("数据库："), database);
     form->addRow(QStringLiteral("用户名："), user);
     form->addRow(QStringLiteral("密码："), password);
+    form->addRow(QStringLiteral("证书机构文件："), caFile);
 }
 
 void ServerFields::fill(const ServerAddress& address) const
@@ -47,6 +50,7 @@ void ServerFields::fill(const ServerAddress& address) const
     port->setValue(address.port);
     database->setText(address.database);
     user->setText(address.user);
+    caFile->setText(address.caFile);
     tls->setChecked(address.requireTls);
 }
 
@@ -59,6 +63,7 @@ ServerAddress ServerFields::address() const
     address.user = user->text().trimmed();
     address.password = password->text();
     address.requireTls = tls->isChecked();
+    address.caFile = caFile->text().trimmed();
     return address;
 }
 

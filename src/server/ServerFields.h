@@ -19,9 +19,10 @@ struct ServerFields {
     // The fields, owned by `parent`; the TLS box carries `tlsCaption`.
     ServerFields(QWidget* parent, const QString& tlsCaption);
 
-    // The rows host (captioned `hostCaption`), port, database, user and password.
+    // The rows host (captioned `hostCaption`), port, database, user, password and the file of
+    // trusted certificate authorities.
     void addRows(QFormLayout* form, const QString& hostCaption) const;
-    // Shows host, port, database, user and the TLS choice of `address` (never its password).
+    // Shows host, port, database, user and the TLS choices of `address` (never its password).
     void fill(const ServerAddress& address) const;
     // The address the fields describe (keepPassword is left unset).
     ServerAddress address() const;
@@ -31,6 +32,7 @@ struct ServerFields {
     QLineEdit* database;
     QLineEdit* user;
     QLineEdit* password;
+    QLineEdit* caFile;
     QCheckBox* tls;
 };
 

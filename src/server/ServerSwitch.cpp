@@ -10,7 +10,9 @@
 #include "platform/MessageBox.h"
 #include "server/LiveLink.h"
 #include "server/LiveUpdates.h"
+#include "server/PlainConnection.h"
 #include "server/ServerMenu.h"
+#include "server/ServerSecrets.h"
 #include "server/ServerSettings.h"
 #include "server/ServerUrl.h"
 #include "store/AttendanceDb.h"
@@ -23,16 +25,46 @@ namespace vantrel
 namespace
 {
 
-// The address a start-up uses: the command line's, else the saved one (a broken settings file is
-// reported and the local file used).
-std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces& places)
+// A password an older version kept in the settings file is taken out of it, whichever book opens;
+// it serves this run also when the secret store could not take it.
+QString movePasswordOutOfSettings(MainWindow& window, const DataPlaces& places)
 {
-    if (places.server || places.configFolder.isEmpty())
-        return places.server;
+    if (places.configFolder.isEmpty())
+        return {};
+    QString notice;
+    QString password;
+    MovePasswordOutOfSettings(ServerSettingsFile(places.configFolder), &notice, &password);
+    if (!notice.isEmpty())
+        platform::showNotice(&window, notice);
+    return password;
+}
+
+// The command line's address; an unencrypted connection to another machine only when the user
+// confirms it, as in 连接服务器, else the connection is encrypted.
+ServerAddress commandLineAddress(MainWindow& window, ServerAddress address)
+{
+    if (IsPlainToOtherMachine(address) && !platform::askYesNo(&window, PlainConnectionQuestion(address.host)))
+        address.requireTls = true;
+    return address;
+}
+
+// The address a start-up uses: the command line's, else the saved one with its kept password (a
+// broken settings file is reported and the local file used) or the one just moved out of the file.
+std::optional<ServerAddress> startUpAddress(MainWindow& window, const DataPlaces& places,
+                                            const QString& movedPassword)
+{
+    if (places.server)
+        return commandLineAddress(window, *places.server);
+    if (places.configFolder.isEmpty())
+        return std::nullopt;
     std::optional<ServerAddress> saved;
     QString error;
     if (!LoadServerAddress(ServerSettingsFile(places.configFolder), &saved, &error))
         platform::showNotice(&window, error + QStringLiteral("\n这次打开本机的考勤数据库文件。"));
+    if (saved) {
+        saved->password = movedPassword;
+        FillKeptPassword(&*saved);
+    }
     return saved;
 }
 
@@ -92,7 +124,8 @@ bool replaceBook(MainWindow& window, QWidget* keep, const std::function<bool()>&
 
 bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* error)
 {
-    if (std::optional<ServerAddress> address = startUpAddress(window, places)) {
+    const QString movedPassword = movePasswordOutOfSettings(window, places);
+    if (std::optional<ServerAddress> address = startUpAddress(window, places, movedPassword)) {
         StoreFailure failure;
         if (connectWithPassword(window, &*address, &failure)) {
             window.records().bind(window.connection());

@@ -12,6 +12,7 @@ namespace
 
 const QStringList Schemes = {QStringLiteral("postgresql://"), QStringLiteral("postgres://")};
 const QString SslModeKey = QStringLiteral("sslmode");
+const QString CaFileKey = QStringLiteral("sslrootcert");
 constexpr int HighestPort = 65535;
 
 QString decoded(const QString& part)
@@ -64,22 +65,37 @@ bool readPort(const QString& text, int* port, QString* error)
 bool readOptions(const QString& query, ServerAddress* address, QString* error)
 {
     for (const auto& [key, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded)) {
+        if (key == CaFileKey) {
+            address->caFile = value;
+            continue;
+        }
         if (key != SslModeKey)
-            return Fail(error,
-                        QStringLiteral("服务器地址中的参数“%1”不认识：只能写 sslmode=disable。").arg(key));
+            return Fail(
+                error,
+                QStringLiteral("服务器地址中的参数“%1”不认识：只能写 sslmode 和 sslrootcert。").arg(key));
         if (value == QStringLiteral("disable"))
             address->requireTls = false;
-        else if (value == QStringLiteral("require"))
+        else if (value == QStringLiteral("require") || value == QStringLiteral("verify-full"))
             address->requireTls = true;
         else
             return Fail(
                 error,
-                QStringLiteral("服务器地址中的 sslmode=%1 不认识：只能写 disable 或 require。").arg(value));
+                QStringLiteral("服务器地址中的 sslmode=%1 不认识：只能写 disable、require 或 verify-full。")
+                    .arg(value));
     }
     return true;
 }
 
 } // namespace
+
+QString PasswordInUrlText()
+{
+    return QStringLiteral("服务器地址中不能写密码：命令行上的内容本机的其他用户都能看到。"
+                          "请去掉地址中的“:密码”，改用以下任一种方式：\n"
+                          "· 不写密码，连接时程序会弹出密码框让您输入；\n"
+                          "· 把密码写进 .pgpass 文件（或用 PGPASSFILE 环境变量指定这个文件）；\n"
+                          "· 用 PGPASSWORD 环境变量提供密码。");
+}
 
 bool ParseServerUrl(const QString& url, ServerAddress* address, QString* error)
 {
@@ -98,9 +114,9 @@ bool ParseServerUrl(const QString& url, ServerAddress* address, QString* error)
     ServerAddress read;
     const QString userInfo = authority.left(at);
     const qsizetype colon = userInfo.indexOf(u':');
-    read.user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
     if (colon >= 0)
-        read.password = decoded(userInfo.mid(colon + 1));
+        return Fail(error, PasswordInUrlText());
+    read.user = decoded(userInfo);
     QString port;
     if (read.user.isEmpty())
         return Fail(error, QStringLiteral("服务器地址缺少用户名：应写成 postgresql://用户名@主机/数据库。"));

@@ -6,6 +6,8 @@
 #include "store/ServerSchema.h"
 #include "store/StoreEngine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace vantrel
@@ -23,6 +25,38 @@ constexpr int KeepaliveIntervalSeconds = 5;
 constexpr int KeepaliveCount = 3;
 // Milliseconds sent data may stay unacknowledged before the connection counts as dead.
 constexpr int TcpUserTimeoutMs = 15000;
+// The system's certificate authorities as one file (Debian's ca-certificates); the client library
+// of PostgreSQL 15 has no name for the system's store.
+const QString SystemCaFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+// A file of authorities' certificates is a few hundred kilobytes at most.
+constexpr qint64 LargestCaFile = 4 * 1024 * 1024;
+
+// A value of the connection text, quoted as the client library reads it. The driver turns every
+// ';' into a space, which only ever changes a quoted value (CheckCaFile refuses such paths).
+QString quoted(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+// The file the server's certificate is checked against: the user's choice, else the system's.
+QString trustedAuthorities(const ServerAddress& address)
+{
+    if (!address.caFile.isEmpty())
+        return QFileInfo(address.caFile).canonicalFilePath();
+    return QFileInfo(SystemCaFile).isFile() ? SystemCaFile : QString();
+}
+
+QString tlsOptions(const ServerAddress& address)
+{
+    if (!address.requireTls || IsThisMachine(address.host))
+        return QStringLiteral("sslmode=prefer");
+    QString options = QStringLiteral("sslmode=verify-full");
+    const QString authorities = trustedAuthorities(address);
+    if (!authorities.isEmpty())
+        options += QStringLiteral(";sslrootcert=") + quoted(authorities);
+    return options;
+}
 
 } // namespace
 
@@ -34,15 +68,34 @@ bool IsThisMachine(const QString& host)
 
 QString ServerConnectOptions(const ServerAddress& address)
 {
-    const bool requireTls = address.requireTls && !IsThisMachine(address.host);
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                          "keepalives_count=%4;tcp_user_timeout=%5;sslmode=%6")
+                          "keepalives_count=%4;tcp_user_timeout=%5;%6")
         .arg(ConnectTimeoutSeconds)
         .arg(KeepaliveIdleSeconds)
         .arg(KeepaliveIntervalSeconds)
         .arg(KeepaliveCount)
         .arg(TcpUserTimeoutMs)
-        .arg(requireTls ? QStringLiteral("require") : QStringLiteral("prefer"));
+        .arg(tlsOptions(address));
+}
+
+bool CheckCaFile(const QString& path, QString* error)
+{
+    if (path.isEmpty())
+        return true;
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!file.exists())
+        return Fail(error, QStringLiteral("找不到证书机构文件 %1。").arg(shown));
+    const QFileInfo target(file.canonicalFilePath());
+    if (!target.isFile())
+        return Fail(error, QStringLiteral("证书机构文件 %1 不是普通文件。").arg(shown));
+    if (target.size() > LargestCaFile)
+        return Fail(error, QStringLiteral("证书机构文件 %1 太大（超过 4 MB），不像证书文件。").arg(shown));
+    if (target.filePath().contains(u';'))
+        return Fail(
+            error,
+            QStringLiteral("证书机构文件的路径 %1 含有分号，无法使用，请把文件放到别的文件夹。").arg(shown));
+    return true;
 }
 
 void SetServerAddress(QSqlDatabase& db, const ServerAddress& address)
@@ -57,6 +110,9 @@ void SetServerAddress(QSqlDatabase& db, const ServerAddress& address)
 
 bool DbConnection::connectServer(const ServerAddress& address, StoreFailure* failure)
 {
+    QString caError;
+    if (address.requireTls && !CheckCaFile(address.caFile, &caError))
+        return Failed(failure, StoreFault::Untrusted, caError);
     QSqlDatabase db = connectionOn(PostgresDriver);
     db.close();
     SetServerAddress(db, address);

@@ -40,6 +40,11 @@ const QStringList LoginRefusedWords = {QStringLiteral("password authentication f
                                        QStringLiteral("认证失败"),
                                        QStringLiteral("口令"),
                                        QStringLiteral("密码")};
+// How a server whose identity cannot be verified reads in the client library's message: a
+// certificate of an unknown authority or for another name, a missing file of authorities, or a
+// server without TLS.
+const QStringList UntrustedWords = {QStringLiteral("certificate"), QStringLiteral("does not match host name"),
+                                    QStringLiteral("does not support SSL"), QStringLiteral("证书")};
 const QStringList MissingDatabaseWords = {QStringLiteral("database \""), QStringLiteral("数据库 \"")};
 
 bool isPostgresError(const QSqlError& error)
@@ -59,6 +64,8 @@ StoreFault classifyConnectionMessage(const QString& message)
 {
     if (mentionsAny(message, MissingDatabaseWords) && message.contains(QStringLiteral("does not exist")))
         return StoreFault::Other;
+    if (mentionsAny(message, UntrustedWords))
+        return StoreFault::Untrusted;
     if (mentionsAny(message, LoginRefusedWords))
         return StoreFault::LoginRefused;
     return StoreFault::Unreachable;
@@ -124,6 +131,11 @@ QString faultSentence(StoreFault fault)
     case StoreFault::LoginRefused:
         return QStringLiteral("数据库服务器拒绝登录：用户名或密码不正确，或这个用户不能使用该数据库。"
                               "请检查后重新输入。");
+    case StoreFault::Untrusted:
+        return QStringLiteral("无法确认服务器的身份：服务器的证书不是受信任的证书机构签发的，"
+                              "或证书上的名称与服务器地址不符，或服务器不提供加密连接。"
+                              "连接已中止，密码没有发出。请向服务器的管理员要证书机构（CA）文件，"
+                              "在“连接服务器”中选择它后再试。");
     case StoreFault::Other:
         break;
     }

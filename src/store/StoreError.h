@@ -23,6 +23,7 @@ enum class StoreFault {
     Missing,
     Unreachable,  // the server cannot be reached, or the connection to it was lost
     LoginRefused, // the server refused the user name or password
+    Untrusted,    // the server's identity could not be verified (certificate, name, no TLS offered)
     Other,
 };
 

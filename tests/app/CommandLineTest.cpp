@@ -46,6 +46,9 @@ private slots:
         QTest::newRow("bad server") << QStringList{"--server", "postgresql://db/kq"} << A::Fail
                                     << "缺少用户名"
                                     << "";
+        QTest::newRow("server with a password")
+            << QStringList{"--server", "postgresql://anna:s3cret@db/kq"} << A::Fail << "PGPASSWORD"
+            << "";
         QTest::newRow("server and database")
             << QStringList{"--server", "postgresql://anna@db/kq", "--database", "a.db"} << A::Fail
             << "只能用一个"

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -160,6 +161,7 @@ private slots:
     void cancelledExportLeavesNoFile();
     void migrationWindowCopiesTheOpenBook();
     void migrationWindowStartsFromTheSavedServer();
+    void migrationWindowAsksBeforeAnUnencryptedCopy();
     void exportMenuSavesTheServerBook();
 };
 
@@ -371,6 +373,26 @@ void ServerMigrationTest::migrationWindowStartsFromTheSavedServer()
     QCOMPARE(shown.user, saved.user);
     QCOMPARE(shown.requireTls, false);
     QVERIFY(shown.password.isEmpty());
+}
+
+// Copying to another machine without encryption asks first, as 连接服务器 does; a no copies nothing.
+void ServerMigrationTest::migrationWindowAsksBeforeAnUnencryptedCopy()
+{
+    test::TestApp app;
+    QVERIFY(app.start());
+    app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"))->trigger();
+    auto* window = app.window().findChild<MigrationWindow*>(QStringLiteral("MigrationWindow"));
+    QVERIFY(window);
+    window->findChild<QLineEdit*>(QStringLiteral("hostEdit"))->setText(QStringLiteral("db.office.lan"));
+    window->findChild<QLineEdit*>(QStringLiteral("databaseEdit"))->setText(QStringLiteral("kq"));
+    window->findChild<QLineEdit*>(QStringLiteral("userEdit"))->setText(QStringLiteral("clerk"));
+    window->findChild<QCheckBox*>(QStringLiteral("tlsCheck"))->setChecked(false);
+    app.messageBox.setNextAnswer(platform::Answer::No);
+    window->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("确定不加密吗")),
+             qPrintable(app.messageBox.shown.first().text));
+    QVERIFY(window->result() != QDialog::Accepted);
 }
 
 void ServerMigrationTest::exportMenuSavesTheServerBook()

@@ -6,13 +6,17 @@
 #include "server/ConnectServerWindow.h"
 #include "server/LiveLink.h"
 #include "server/LiveUpdates.h"
+#include "server/ServerSecrets.h"
 #include "server/ServerSettings.h"
 #include "store/StoreEngine.h"
 #include "support/PgServer.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -78,6 +82,30 @@ void fillIn(ConnectServerWindow& dialog, const ServerAddress& address)
     dialog.keepPasswordBox()->setChecked(address.keepPassword);
 }
 
+// Every message the program sends to Qt's log while it is in scope.
+class CapturedMessages
+{
+public:
+    CapturedMessages() { s_messages.clear(), m_previous = qInstallMessageHandler(&capture); }
+    ~CapturedMessages() { qInstallMessageHandler(m_previous); }
+    CapturedMessages(const CapturedMessages&) = delete;
+    CapturedMessages& operator=(const CapturedMessages&) = delete;
+
+    bool mention(const QString& text) const
+    {
+        return std::any_of(s_messages.cbegin(), s_messages.cend(),
+                           [&text](const QString& message) { return message.contains(text); });
+    }
+
+private:
+    static void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        s_messages.append(message);
+    }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 class ServerModeTest : public QObject
@@ -93,6 +121,21 @@ class ServerModeTest : public QObject
         ServerAddress away = address;
         away.port = 1;
         return away;
+    }
+
+    // A user of its own with `password`, owning a database of its own.
+    ServerAddress passwordLogin(const QString& password, bool keepPassword)
+    {
+        const QString user = QStringLiteral("keeper_%1").arg(databases);
+        const QString book = QStringLiteral("kept_%1").arg(databases);
+        QString error;
+        if (!server.createUser(user, password, &error) || !server.createDatabase(book, &error, user))
+            qFatal("%s", qPrintable(error));
+        ServerAddress login = server.address(book);
+        login.user = user;
+        login.password = password;
+        login.keepPassword = keepPassword;
+        return login;
     }
 
     // Starts the program on this case's server database, named on the command line.
@@ -233,41 +276,113 @@ private slots:
         QCOMPARE(dialog->address().requireTls, tls);
     }
 
+    // 连接 switches the book and saves the settings; a password to keep (保存密码) goes to the
+    // desktop's secret store and the next start uses it, never into the settings file nor the
+    // program's messages. Where no secret store runs the user is told, the connection stands and
+    // the next start asks.
     void connectingSwitchesTheBookAndSavesTheSettings_data()
     {
         QTest::addColumn<bool>("keepPassword");
-        QTest::newRow("password kept") << true;
-        QTest::newRow("password not kept") << false;
+        QTest::addColumn<bool>("storeRuns");
+        QTest::newRow("password kept") << true << true;
+        QTest::newRow("password to keep, no secret store") << true << false;
+        QTest::newRow("password not kept") << false << true;
     }
     void connectingSwitchesTheBookAndSavesTheSettings()
     {
         QFETCH(bool, keepPassword);
+        QFETCH(bool, storeRuns);
+        const QString password = QStringLiteral("pw-考勤-%1").arg(databases);
+        const ServerAddress chosen = passwordLogin(password, keepPassword);
+        const CapturedMessages messages;
         TestApp app;
+        app.secrets.available = storeRuns;
         QVERIFY(app.start());
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
         QCOMPARE(enabledBookItems(app), LocalFileItems);
         ConnectServerWindow* dialog = openConnectWindow(app);
         QVERIFY(dialog);
-        ServerAddress chosen = address;
-        chosen.password = QStringLiteral("pw-考勤");
-        chosen.keepPassword = keepPassword;
         fillIn(*dialog, chosen);
         QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
-        QVERIFY2(app.messageBox.shown.isEmpty(), qPrintable(app.messageBox.shown.value(0).text));
+        const bool told = keepPassword && !storeRuns;
+        QCOMPARE(app.messageBox.shown.size(), told ? 1 : 0);
+        if (told)
+            QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("密码无法保存")),
+                     qPrintable(app.messageBox.shown.first().text));
         QTRY_VERIFY(!app.window().findChild<ConnectServerWindow*>());
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
         QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QPSQL"));
-        QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
+        QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(chosen));
         QCOMPARE(enabledBookItems(app), ServerItems);
 
+        const bool kept = keepPassword && storeRuns;
+        QCOMPARE(app.secrets.kept.value(ServerPasswordKey(chosen)), kept ? password : QString());
+        const QString settings = ServerSettingsFile(app.paths().configFolder);
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(file.readAll()).contains(password));
         std::optional<ServerAddress> saved;
         QString error;
-        QVERIFY(LoadServerAddress(ServerSettingsFile(app.paths().configFolder), &saved, &error));
+        QVERIFY(LoadServerAddress(settings, &saved, &error));
         QVERIFY(saved.has_value());
-        QCOMPARE(saved->database, address.database);
-        QCOMPARE(saved->password, keepPassword ? chosen.password : QString());
+        QCOMPARE(saved->database, chosen.database);
+        QCOMPARE(saved->keepPassword, kept);
+
+        app.messageBox.shown.clear();
+        app.inputBox.setNextAnswer(password); // asked for only when not kept
         QVERIFY(app.restart(&error));
         QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QCOMPARE(app.inputBox.requests.size(), kept ? 0 : 1);
+        QVERIFY(!messages.mention(password));
+        if (!keepPassword)
+            QCOMPARE(app.secrets.calls, 0);
+    }
+
+    // A settings file of an older version with the password in the clear: start-up moves it to
+    // the secret store (or drops it, telling the user) and still uses it for this run.
+    void anOldSettingsFilesPasswordLeavesItAtStartUp_data()
+    {
+        QTest::addColumn<bool>("storeRuns");
+        QTest::newRow("moved to the secret store") << true;
+        QTest::newRow("no secret store") << false;
+    }
+    void anOldSettingsFilesPasswordLeavesItAtStartUp()
+    {
+        QFETCH(bool, storeRuns);
+        const QString password = QStringLiteral("old-pw-%1").arg(databases);
+        const ServerAddress login = passwordLogin(password, true);
+        TestApp app;
+        app.secrets.available = storeRuns;
+        const QString settings = ServerSettingsFile(app.paths().configFolder);
+        QVERIFY(QDir().mkpath(app.paths().configFolder));
+        QFile old(settings);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QJsonDocument(QJsonObject{{"host", login.host},
+                                            {"port", login.port},
+                                            {"database", login.database},
+                                            {"user", login.user},
+                                            {"password", password},
+                                            {"keepPassword", true},
+                                            {"requireTls", true}})
+                      .toJson());
+        old.close();
+
+        QString error;
+        QVERIFY2(app.start(&error), qPrintable(error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QVERIFY(app.inputBox.requests.isEmpty());
+        QCOMPARE(app.messageBox.shown.size(), storeRuns ? 0 : 1);
+        if (!storeRuns)
+            QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("密码已删除")),
+                     qPrintable(app.messageBox.shown.first().text));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(old.readAll()).contains(password));
+        QCOMPARE(app.secrets.kept.value(ServerPasswordKey(login)), storeRuns ? password : QString());
+
+        app.inputBox.setNextAnswer(password); // asked for only when it could not be kept
+        QVERIFY(app.restart(&error));
+        QCOMPARE(engineOf(app), StoreEngine::Postgres);
+        QCOMPARE(app.inputBox.requests.size(), storeRuns ? 0 : 1);
     }
 
     void aFailedConnectionKeepsTheOpenBook()
@@ -300,6 +415,7 @@ private slots:
         ServerAddress saved = address;
         saved.password = QStringLiteral("pw-本机");
         saved.keepPassword = true;
+        app.secrets.kept.insert(ServerPasswordKey(saved), saved.password);
         QString error;
         QVERIFY(SaveServerAddress(settings, saved, &error));
         QVERIFY2(app.start(&error), qPrintable(error));
@@ -328,6 +444,7 @@ private slots:
         QFile file(settings);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!QString::fromUtf8(file.readAll()).contains(saved.password));
+        QVERIFY(app.secrets.kept.isEmpty());
         ConnectServerWindow* form = openConnectWindow(app);
         QVERIFY(form);
         QCOMPARE(form->hostEdit()->text(), address.host);

@@ -13,6 +13,7 @@
 #include "support/PgServer.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlDriver>
@@ -394,30 +395,49 @@ private slots:
         QCOMPARE(values.value(0).statusText, QStringLiteral("3"));
     }
 
+    // Another machine is reached over TLS that verifies the server's certificate and name against
+    // the user's authorities, else the system's; this machine and a confirmed plain connection
+    // need no certificate.
     void connectOptions_data()
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("requireTls");
-        QTest::addColumn<QString>("sslmode");
-        QTest::newRow("other machine") << "db.example.org" << true << "require";
-        QTest::newRow("other machine, TLS turned off") << "192.168.1.20" << false << "prefer";
-        QTest::newRow("localhost") << "localhost" << true << "prefer";
-        QTest::newRow("loopback") << "127.0.0.1" << true << "prefer";
-        QTest::newRow("loopback v6") << "::1" << true << "prefer";
-        QTest::newRow("socket folder") << "/run/postgresql" << true << "prefer";
+        QTest::addColumn<QString>("caFile");
+        QTest::addColumn<QString>("tls");
+        const QString system = QFileInfo::exists("/etc/ssl/certs/ca-certificates.crt")
+                                   ? ";sslrootcert='/etc/ssl/certs/ca-certificates.crt'"
+                                   : "";
+        QTest::newRow("other machine") << "db.example.org" << true << ""
+                                       << "sslmode=verify-full" + system;
+        QTest::newRow("other machine, own authorities")
+            << "db.example.org" << true << QFINDTESTDATA("StoreEnginesTest.cpp")
+            << "sslmode=verify-full;sslrootcert='" +
+                   QFileInfo(QFINDTESTDATA("StoreEnginesTest.cpp")).canonicalFilePath() + "'";
+        QTest::newRow("other machine, TLS turned off") << "192.168.1.20" << false << ""
+                                                       << "sslmode=prefer";
+        QTest::newRow("localhost") << "localhost" << true << ""
+                                   << "sslmode=prefer";
+        QTest::newRow("loopback") << "127.0.0.1" << true << ""
+                                  << "sslmode=prefer";
+        QTest::newRow("loopback v6") << "::1" << true << ""
+                                     << "sslmode=prefer";
+        QTest::newRow("socket folder") << "/run/postgresql" << true << ""
+                                       << "sslmode=prefer";
     }
     void connectOptions()
     {
         QFETCH(QString, host);
         QFETCH(bool, requireTls);
-        QFETCH(QString, sslmode);
+        QFETCH(QString, caFile);
+        QFETCH(QString, tls);
         ServerAddress address;
         address.host = host;
         address.requireTls = requireTls;
+        address.caFile = caFile;
         QCOMPARE(ServerConnectOptions(address),
                  QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
-                                "keepalives_count=3;tcp_user_timeout=15000;sslmode=") +
-                     sslmode);
+                                "keepalives_count=3;tcp_user_timeout=15000;") +
+                     tls);
     }
 
     void changesAreAnnounced_data()

@@ -136,4 +136,34 @@ int ManualTasks::runPending()
     return ran;
 }
 
+bool FakeSecretStore::store(const QString& key, const QString& label, const QString& secret, QString* error)
+{
+    ++calls;
+    if (!available) {
+        *error = QStringLiteral("桌面的密码保管服务无法使用（测试）。");
+        return false;
+    }
+    kept.insert(key, secret);
+    labels.insert(key, label);
+    return true;
+}
+
+std::optional<QString> FakeSecretStore::lookup(const QString& key, QString* error)
+{
+    ++calls;
+    if (!available) {
+        *error = QStringLiteral("桌面的密码保管服务无法使用（测试）。");
+        return std::nullopt;
+    }
+    return kept.contains(key) ? std::optional<QString>(kept.value(key)) : std::nullopt;
+}
+
+bool FakeSecretStore::remove(const QString& key, QString*)
+{
+    ++calls;
+    kept.remove(key);
+    labels.remove(key);
+    return true;
+}
+
 } // namespace vantrel::test

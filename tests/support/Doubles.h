@@ -12,10 +12,12 @@
 #include "platform/PrintPreview.h"
 #include "platform/ProgressDialog.h"
 #include "platform/ScreenCapture.h"
+#include "platform/SecretStore.h"
 #include "platform/Shell.h"
 #include "platform/Tasks.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QQueue>
@@ -152,6 +154,21 @@ public:
 private:
     bool fails(const QString& path, QString* error) const;
     bool write(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
+};
+
+// Keeps secrets in memory, as a running secret service would; with `available` false it refuses
+// every store, as the real one does where no service runs.
+class FakeSecretStore : public platform::SecretStore
+{
+public:
+    bool store(const QString& key, const QString& label, const QString& secret, QString* error) override;
+    std::optional<QString> lookup(const QString& key, QString* error) override;
+    bool remove(const QString& key, QString* error) override;
+
+    bool available = true;
+    int calls = 0;                  // of any kind: a run that keeps no secret makes none
+    QHash<QString, QString> kept;   // secret by key
+    QHash<QString, QString> labels; // label by key
 };
 
 // Holds posted tasks until runPending() (or runs them at once when `immediate` is set).

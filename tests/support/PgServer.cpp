@@ -78,7 +78,8 @@ QString PostgresBinFolder()
 }
 
 PgServer::PgServer(Durability durability)
-    : m_durability(durability), m_dir(QDir::tempPath() + QStringLiteral("/vantrel-pg-XXXXXX"))
+    : m_durability(durability), m_dir(QDir::tempPath() + QStringLiteral("/vantrel-pg-XXXXXX")),
+      m_port(ServerPort)
 {
 }
 
@@ -148,12 +149,13 @@ bool PgServer::start(QString* error)
     QByteArray settings =
         QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n")
             .arg(m_dir.path())
-            .arg(ServerPort)
+            .arg(m_port)
             .toUtf8();
     if (m_durability == Durability::Fast)
         settings += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
+    settings += m_extraSettings;
     if (!writeToFile(dataFolder() + QStringLiteral("/postgresql.conf"), settings, QIODevice::Append) ||
-        !writeToFile(dataFolder() + QStringLiteral("/pg_hba.conf"), LoginRules,
+        !writeToFile(dataFolder() + QStringLiteral("/pg_hba.conf"), LoginRules + m_extraLoginRules,
                      QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = QStringLiteral("cannot write the server's settings");
         return false;
@@ -185,7 +187,7 @@ ServerAddress PgServer::address(const QString& database) const
 {
     ServerAddress address;
     address.host = m_dir.path();
-    address.port = ServerPort;
+    address.port = m_port;
     address.database = database;
     address.user = SuperUser;
     return address;
@@ -200,7 +202,7 @@ bool PgServer::runAsSuperuser(const QStringList& statements, const QList<QVarian
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(m_dir.path());
-        db.setPort(ServerPort);
+        db.setPort(m_port);
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setUserName(SuperUser);
         done = db.open();
@@ -252,6 +254,19 @@ bool PgServer::createUser(const QString& name, const QString& password, QString*
              "$$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', r, p); END $$"),
          QStringLiteral("SELECT pg_temp.set_password(?, ?)")},
         {{}, {}, {name, password}}, error);
+}
+
+bool PgServer::putServerFile(const QString& name, const QByteArray& bytes, QString* error)
+{
+    const QString path = serverFile(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    return !runningAsRoot() || giveToServerUser(path, error);
 }
 
 bool PgServer::restart(QString* error)

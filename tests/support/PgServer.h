@@ -26,6 +26,17 @@ public:
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
 
+    // Before start(): the port (default 5432; also names the socket), lines added to the server's
+    // settings (postgresql.conf, after the suite's own, so they win) and login rules (pg_hba.conf,
+    // after the suite's own), e.g. to listen on the loopback address with TLS.
+    void setPort(int port) { m_port = port; }
+    void addSettings(const QByteArray& lines) { m_extraSettings += lines; }
+    void addLoginRules(const QByteArray& lines) { m_extraLoginRules += lines; }
+    // Writes a file the server reads (a certificate or its key) into the server's folder, readable
+    // by the server's user alone; its path is serverFile(name).
+    bool putServerFile(const QString& name, const QByteArray& bytes, QString* error);
+    QString serverFile(const QString& name) const { return m_dir.filePath(name); }
+
     // Creates and starts the cluster; false, with the reason (and the server's log), when it cannot.
     bool start(QString* error);
     // Stops the server at once (also done by the destructor).
@@ -57,6 +68,9 @@ private:
     QTemporaryDir m_dir;
     QString m_binFolder;
     bool m_running = false;
+    int m_port;
+    QByteArray m_extraSettings;
+    QByteArray m_extraLoginRules;
 };
 
 // The newest PostgreSQL server programs' folder (/usr/lib/postgresql/<version>/bin); empty if none.

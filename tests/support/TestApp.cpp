@@ -57,6 +57,7 @@ TestApp::TestApp()
         replace<platform::Clock>(&clock),
         replace<platform::Files>(&files),
         replace<platform::Tasks>(&tasks),
+        replace<platform::SecretStore>(&secrets),
     };
     ResetGlobalState();
 }

@@ -54,6 +54,7 @@ public:
     FakeClock clock;
     FakeFiles files;
     ManualTasks tasks;
+    FakeSecretStore secrets;
 
 private:
     QTemporaryDir m_root;
