@@ -14,7 +14,6 @@ void ResetGlobalState()
     SettingsCarrier.clear();
     StatsMonthStart = QDateTime();
     RemarkDateKey.clear();
-    AdminPassword.clear();
 }
 
 } // namespace vantrel

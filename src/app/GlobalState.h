@@ -49,7 +49,6 @@ inline QString DataFolder;                       // written by the main window s
 inline QString DatabasePath;                     // written by the main window start-up
 inline QDateTime StatsMonthStart;                // written by the statistics window
 inline QString RemarkDateKey;                    // written by remark entry
-inline QString AdminPassword;                    // the stored credential, written by the login window
 
 // Puts every value back to its start value (a new run; tests use it between cases).
 void ResetGlobalState();

@@ -5,6 +5,7 @@
 #include "app/Colours.h"
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
+#include "app/MenuActions.h"
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
@@ -13,6 +14,7 @@
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
@@ -65,7 +67,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_session(new Session(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     SetProgramIdentity();
@@ -269,6 +271,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachSummary(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);
+    GateMenusUntilLogin(*this);
     FitFileMenuToBook(*this);
     return true;
 }

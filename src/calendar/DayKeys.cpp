@@ -74,6 +74,9 @@ protected:
 private:
     bool handleKey(int cell, int key)
     {
+        // A closed calendar's cells only let the focus pass on.
+        if (!CalendarIsOpen(m_window))
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
         if (const int step = stepOfKey(key)) {
             if (const int next = NeighbourCell(cell, step))
                 DayCells[next]->setFocus(Qt::TabFocusReason);
@@ -128,6 +131,24 @@ int NeighbourCell(int from, int step)
     return isShown(from) && isShown(next) ? next : 0;
 }
 
+bool CalendarIsOpen(MainWindow& window)
+{
+    return !SelectedEmployee.isEmpty() && window.welcomePanel()->isHidden();
+}
+
+void FitDayCellsToCalendar(MainWindow& window)
+{
+    const bool open = CalendarIsOpen(window);
+    for (int i = 1; i <= DayCellCount; ++i) {
+        DayCell* cell = DayCells[i];
+        if (!cell)
+            continue;
+        if (!open && cell->hasFocus())
+            cell->clearFocus();
+        cell->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
 void AttachDayKeys(MainWindow& window)
 {
     auto* keys = new DayCellKeys(window);
@@ -136,6 +157,8 @@ void AttachDayKeys(MainWindow& window)
             DayCells[i]->installEventFilter(keys);
     }
     setReadingTabOrder(window);
+    // (After the order is set: cells that take no focus would be left out of it.)
+    FitDayCellsToCalendar(window);
 }
 
 } // namespace vantrel

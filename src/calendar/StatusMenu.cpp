@@ -5,6 +5,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
+#include "calendar/DayKeys.h"
 #include "calendar/RemarkEntry.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
@@ -187,6 +188,8 @@ void StatusMenu::applyLegend(MainWindow& window)
 
 void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
 {
+    if (!CalendarIsOpen(window))
+        return;
     ClickedCellIndex = cell;
     if (cell < 1 || cell > DayCellCount)
         return;

@@ -1,4 +1,5 @@
 #include "server/ServerMigration.h"
+#include "admin/LoginWindow.h"
 #include "platform/Service.h"
 #include "server/MigrationWindow.h"
 #include "server/ServerSession.h"
@@ -320,6 +321,7 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     app.exec(QStringLiteral("UPDATE namess SET namelists=?"), {QStringLiteral("赵六\r\n")});
     const auto server = newDatabase(QStringLiteral("from_window"));
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"));
     QVERIFY(action);
     action->trigger();
@@ -361,6 +363,7 @@ void ServerMigrationTest::migrationWindowStartsFromTheSavedServer()
     QVERIFY(ForgetServerAtStartUp(settings, &error));
     QVERIFY(app.start());
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"))->trigger();
     auto* window = app.window().findChild<MigrationWindow*>(QStringLiteral("MigrationWindow"));
     QVERIFY(window);
@@ -386,6 +389,7 @@ void ServerMigrationTest::exportMenuSavesTheServerBook()
     const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
     app.fileDialog.nextPath = path;
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionExportToFile"));
     QVERIFY(action);
     action->trigger();
