@@ -218,7 +218,7 @@ void RecordDayStatus(MainWindow& window, int statusCode)
     const Colorref stored = BackgroundColour(cell);
     SetBackgroundColour(cell, statusCode == 0 ? White : ColourOfStatus(QString::number(statusCode)));
     QString error;
-    const bool saved = window.book()->setDays({{SelectedEmployee, day, statusCode, QString()}}, &error);
+    const bool saved = window.book()->setDays({{SelectedEmployee, day, statusCode, std::nullopt}}, &error);
     closeStatusMenus(window);
     if (!saved) {
         SetBackgroundColour(cell, stored);
