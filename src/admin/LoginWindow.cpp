@@ -1,8 +1,8 @@
 #include "admin/LoginWindow.h"
 
 #include "app/Controls.h"
-#include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "model/Session.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
@@ -38,6 +38,16 @@ QPushButton* makeButton(const QString& name, const QString& caption, const QRect
     Place(button, name, geometry);
     button->setAutoDefault(false);
     return button;
+}
+
+// The main window once the administrator has logged in: the login button goes, the roster button
+// and the employee list work.
+void showLoggedIn(MainWindow& window)
+{
+    window.loginButton()->hide();
+    window.rosterButton()->setEnabled(true);
+    window.rosterButton()->show();
+    window.employeeList()->setEnabled(true);
 }
 
 } // namespace
@@ -77,7 +87,7 @@ LoginWindow::LoginWindow(MainWindow& window) : QDialog(&window), m_window(window
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_credentialRead = loadCredential();
-    if (m_credentialRead && VerifyPassword(AdminPassword, InitialPassword))
+    if (m_credentialRead && VerifyPassword(m_credential, InitialPassword))
         m_passwordBox->setText(InitialPassword);
 }
 
@@ -116,7 +126,7 @@ void LoginWindow::buildControls()
 bool LoginWindow::loadCredential()
 {
     QString error;
-    if (ReadCredential(m_window.records(), &AdminPassword, &error))
+    if (ReadCredential(m_window.records(), &m_credential, &error))
         return true;
     platform::showNotice(this, QStringLiteral("无法读取管理员密码：\n%1").arg(error));
     return false;
@@ -127,12 +137,12 @@ void LoginWindow::LogIn()
     const QString entry = m_passwordBox->text();
     if (entry.isEmpty())
         return;
-    if (!VerifyPassword(AdminPassword, entry)) {
+    if (!VerifyPassword(m_credential, entry)) {
         platform::showNotice(this, QStringLiteral("对不起,登陆密码错误"));
         m_passwordBox->clear();
         return;
     }
-    if (!IsPasswordHash(AdminPassword))
+    if (!IsPasswordHash(m_credential))
         upgradeCredential(entry);
     MainWindow& window = m_window;
     platform::runInBackground(&window, [&window] { UnlockMainWindow(window); });
@@ -147,7 +157,7 @@ void LoginWindow::upgradeCredential(const QString& password)
     const QString hash = HashPassword(password);
     QString error = QStringLiteral("无法生成密码摘要");
     if (!hash.isEmpty() && StoreCredential(m_window.records(), hash, &error)) {
-        AdminPassword = hash;
+        m_credential = hash;
         return;
     }
     platform::showNotice(this, QStringLiteral("登陆成功，但密码未能改为加密保存：\n%1").arg(error));
@@ -159,11 +169,11 @@ void LoginWindow::ChangePassword()
         m_credentialRead = loadCredential();
     if (!m_credentialRead)
         return;
-    if (!AdminPassword.isEmpty()) {
+    if (!m_credential.isEmpty()) {
         const QString old = askSecret(this, QStringLiteral("请输入旧密码")).value_or(QString());
         if (old.isEmpty())
             return;
-        if (!VerifyPassword(AdminPassword, old)) {
+        if (!VerifyPassword(m_credential, old)) {
             platform::showNotice(this, QStringLiteral("旧密码输入错误,请重新输入"));
             return;
         }
@@ -177,26 +187,29 @@ void LoginWindow::ChangePassword()
     QString error = QStringLiteral("无法生成密码摘要");
     if (hash.isEmpty() || !StoreCredential(m_window.records(), hash, &error)) {
         // Without a stored password there is no old one that could still be valid.
-        const QString notice = AdminPassword.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
-                                                       : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");
+        const QString notice = m_credential.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
+                                                      : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");
         platform::showNotice(this, notice.arg(error));
         return;
     }
-    AdminPassword = hash;
+    m_credential = hash;
     platform::showNotice(this, QStringLiteral("新密码设置成功,请牢记"));
     m_passwordBox->clear();
 }
 
 void UnlockMainWindow(MainWindow& window)
 {
-    window.loginButton()->hide();
-    window.rosterButton()->setEnabled(true);
-    window.rosterButton()->show();
-    window.employeeList()->setEnabled(true);
+    window.session().logIn();
 }
 
 void AttachLogin(MainWindow& window)
 {
+    QObject::connect(&window.session(), &Session::loggedInChanged, &window, [&window](bool loggedIn) {
+        if (loggedIn)
+            showLoggedIn(window);
+    });
+    if (window.session().isLoggedIn())
+        showLoggedIn(window);
     QObject::connect(window.loginButton(), &QPushButton::clicked, &window, [&window] {
         auto* login = new LoginWindow(window);
         login->open();

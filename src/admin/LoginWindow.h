@@ -17,8 +17,7 @@ bool ReadCredential(RecordSet& records, QString* credential, QString* error);
 // Replaces the stored credential; a table left without a row gets its first row back.
 bool StoreCredential(RecordSet& records, const QString& credential, QString* error);
 
-// The modal window "管理员登陆": logs the administrator in (unlocking the main window) and
-// changes the password.
+// The modal window "管理员登陆": logs the main window's session in and changes the password.
 class LoginWindow : public QDialog
 {
     Q_OBJECT
@@ -29,6 +28,8 @@ public:
     QPushButton* loginButton() const { return m_loginButton; }
     QPushButton* changeButton() const { return m_changeButton; }
     QPushButton* exitButton() const { return m_exitButton; }
+    // The stored credential as last read or written; empty when none could be read.
+    const QString& credential() const { return m_credential; }
 
     void LogIn();
     void ChangePassword();
@@ -44,12 +45,14 @@ private:
     QPushButton* m_loginButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     bool m_credentialRead = false;
+    QString m_credential;
 };
 
-// After a successful login: the login button goes, the roster button and the employee list work.
+// Logs the window's session in, as a successful login does: the login button goes, the roster
+// button, the employee list and the gated menu items work.
 void UnlockMainWindow(MainWindow& window);
 
-// Wires the main window's login button "登陆(&L)".
+// Wires the main window's login button "登陆(&L)" and makes the gated controls follow the session.
 void AttachLogin(MainWindow& window);
 
 } // namespace vantrel

@@ -6,7 +6,6 @@ namespace vantrel
 void ResetGlobalState()
 {
     SettingsCarrier.clear();
-    AdminPassword.clear();
 }
 
 } // namespace vantrel

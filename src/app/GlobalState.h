@@ -17,8 +17,6 @@ inline const QString ProductName = QStringLiteral("Vantrel");
 inline const QString ProductVersion = QStringLiteral("9.8");
 inline const QString DaySuffix = QStringLiteral("日");
 
-inline QString AdminPassword; // the stored credential, written by the login window
-
 // Puts every value back to its start value (a new run; tests use it between cases).
 void ResetGlobalState();
 

@@ -5,6 +5,7 @@
 #include "app/Colours.h"
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
+#include "app/MenuActions.h"
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "calendar/Calendar.h"
@@ -14,6 +15,7 @@
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
@@ -59,7 +61,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_session(new Session(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     SetProgramIdentity();
@@ -252,6 +254,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachSummary(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);
+    GateMenusUntilLogin(*this);
     FitFileMenuToBook(*this);
     return true;
 }

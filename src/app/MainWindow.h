@@ -19,6 +19,7 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class Session;
 class WelcomePanel;
 
 // The program's main window: the menu bar above the content area, which holds the employee
@@ -77,6 +78,8 @@ public:
     RecordSet& records() { return m_records; }
     // The attendance data every window observes (null before start-up has connected the database).
     AttendanceBook* book() const { return m_book; }
+    // Whether the administrator has logged in; the gated controls and menu items follow it.
+    Session& session() const { return *m_session; }
 
 signals:
     // The database was replaced (a restore) and the window's own contents reloaded: anything
@@ -114,6 +117,7 @@ private:
     DbConnection m_connection;
     RecordSet m_records;
     AttendanceBook* m_book = nullptr;
+    Session* m_session = nullptr;
 };
 
 } // namespace vantrel

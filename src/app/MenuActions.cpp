@@ -1,39 +1,32 @@
 #include "app/MenuActions.h"
 
 #include "app/MainWindow.h"
+#include "model/Session.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace vantrel
 {
 namespace
 {
 
-// Follows the enabled state of a watched widget.
-class EnabledFollower : public QObject
+// The actions usable before the administrator has logged in.
+const QStringList OpenBeforeLogin = {QStringLiteral("actionQuit"), QStringLiteral("actionHelp"),
+                                     QStringLiteral("actionAbout")};
+
+// An action's two conditions, kept on the action itself.
+const char* const WaitsForLogin = "vantrelWaitsForLogin";
+const char* const SuitsBook = "vantrelSuitsBook";
+
+void applyConditions(MainWindow& window, QAction* action)
 {
-public:
-    EnabledFollower(QWidget* watched, QAction* action) : QObject(action), m_watched(watched), m_action(action)
-    {
-        watched->installEventFilter(this);
-        action->setEnabled(watched->isEnabled());
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (object == m_watched && event->type() == QEvent::EnabledChange)
-            m_action->setEnabled(m_watched->isEnabled());
-        return false;
-    }
-
-private:
-    QWidget* m_watched;
-    QAction* m_action;
-};
+    const QVariant suitsBook = action->property(SuitsBook);
+    const bool suits = !suitsBook.isValid() || suitsBook.toBool();
+    const bool waits = action->property(WaitsForLogin).toBool();
+    action->setEnabled(suits && (!waits || window.session().isLoggedIn()));
+}
 
 } // namespace
 
@@ -52,7 +45,30 @@ QAction* AddMenuAction(MainWindow& window, const QString& menuName, const QStrin
 
 void EnableAfterLogin(MainWindow& window, QAction* action)
 {
-    new EnabledFollower(window.employeeList(), action);
+    if (action->property(WaitsForLogin).toBool())
+        return;
+    action->setProperty(WaitsForLogin, true);
+    QObject::connect(&window.session(), &Session::loggedInChanged, action,
+                     [&window, action] { applyConditions(window, action); });
+    applyConditions(window, action);
+}
+
+void FitActionToBook(MainWindow& window, QAction* action, bool suits)
+{
+    action->setProperty(SuitsBook, suits);
+    applyConditions(window, action);
+}
+
+void GateMenusUntilLogin(MainWindow& window)
+{
+    QList<QAction*> actions = window.actions();
+    const auto menus = window.menuBar()->findChildren<QMenu*>();
+    for (QMenu* menu : menus)
+        actions += menu->actions();
+    for (QAction* action : std::as_const(actions)) {
+        if (!action->isSeparator() && !action->menu() && !OpenBeforeLogin.contains(action->objectName()))
+            EnableAfterLogin(window, action);
+    }
 }
 
 } // namespace vantrel

@@ -74,6 +74,9 @@ protected:
 private:
     bool handleKey(int cell, int key)
     {
+        // A closed calendar's cells only let the focus pass on.
+        if (!CalendarIsOpen(m_window))
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
         if (const int step = stepOfKey(key)) {
             if (const int next = NeighbourCell(m_window.calendar(), cell, step))
                 m_window.calendar().cell(next)->setFocus(Qt::TabFocusReason);
@@ -128,6 +131,24 @@ int NeighbourCell(const CalendarState& calendar, int from, int step)
     return isShown(calendar, from) && isShown(calendar, next) ? next : 0;
 }
 
+bool CalendarIsOpen(MainWindow& window)
+{
+    return !window.calendar().employee().isEmpty() && window.welcomePanel()->isHidden();
+}
+
+void FitDayCellsToCalendar(MainWindow& window)
+{
+    const bool open = CalendarIsOpen(window);
+    for (int i = 1; i <= DayCellCount; ++i) {
+        DayCell* cell = window.calendar().cell(i);
+        if (!cell)
+            continue;
+        if (!open && cell->hasFocus())
+            cell->clearFocus();
+        cell->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
 void AttachDayKeys(MainWindow& window)
 {
     auto* keys = new DayCellKeys(window);
@@ -136,6 +157,8 @@ void AttachDayKeys(MainWindow& window)
             cell->installEventFilter(keys);
     }
     setReadingTabOrder(window);
+    // (After the order is set: cells that take no focus would be left out of it.)
+    FitDayCellsToCalendar(window);
 }
 
 } // namespace vantrel

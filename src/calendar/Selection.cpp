@@ -3,6 +3,7 @@
 #include "admin/WelcomePanel.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
+#include "calendar/DayKeys.h"
 #include "store/StoredValues.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ void showCalendarControls(MainWindow& window, bool shown)
     window.monthList()->setVisible(shown);
     window.statsButton()->setVisible(shown);
     window.spinner()->setVisible(shown);
+    FitDayCellsToCalendar(window);
 }
 
 // Runs the selection on every left press in the list's viewport, on an item or on the empty

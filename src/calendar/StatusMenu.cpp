@@ -5,6 +5,7 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/Calendar.h"
+#include "calendar/DayKeys.h"
 #include "calendar/RemarkEntry.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
@@ -182,6 +183,8 @@ void StatusMenu::applyLegend(const LegendEntries& legend)
 
 void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
 {
+    if (!CalendarIsOpen(window))
+        return;
     window.calendar().setPressedCell(cell);
     if (cell < 1 || cell > DayCellCount)
         return;
@@ -210,7 +213,7 @@ void RecordDayStatus(MainWindow& window, int statusCode)
     const Colorref stored = BackgroundColour(cell);
     SetBackgroundColour(cell, ColourOfStatus(window.book()->legend(), QString::number(statusCode)));
     QString error;
-    const bool saved = window.book()->setDays({{window.calendar().employee(), day, statusCode, QString()}}, &error);
+    const bool saved = window.book()->setDays({{window.calendar().employee(), day, statusCode, std::nullopt}}, &error);
     closeStatusMenus(window);
     if (!saved) {
         SetBackgroundColour(cell, stored);

@@ -1,6 +1,7 @@
 #include "server/ServerMenu.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
 #include "backup/BackupMenu.h"
 #include "platform/MessageBox.h"
@@ -79,7 +80,7 @@ void FitFileMenuToBook(MainWindow& window)
     const auto enable = [&window](const QStringList& names, bool on) {
         for (const QString& name : names) {
             if (auto* action = window.findChild<QAction*>(name))
-                action->setEnabled(on);
+                FitActionToBook(window, action, on);
         }
     };
     enable(LocalFileActions, !onServer);

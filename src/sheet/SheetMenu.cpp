@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
+#include "model/Session.h"
 #include "sheet/SheetWindow.h"
 
 #include <QAction>
-#include <QListWidget>
 
 namespace vantrel
 {
@@ -19,7 +19,7 @@ void AttachTeamSheet(MainWindow& window)
 
 void OpenTeamSheet(MainWindow& window)
 {
-    if (!window.employeeList()->isEnabled() || !window.book())
+    if (!window.session().isLoggedIn() || !window.book())
         return;
     ShowSingleWindow<SheetWindow>(window);
 }

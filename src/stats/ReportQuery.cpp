@@ -56,10 +56,11 @@ bool openOrFail(RecordSet& records, const QString& sql, const QVariantList& valu
 }
 
 // The day count and the category counts of `employee`'s records, as the store keeps them
-// (StatusCounts.h): a few rows, however many records there are.
+// (StatusCounts.h): a few rows, however many records there are. An older file without the kept
+// counts has them grouped from its records.
 bool countCategories(RecordSet& records, const QString& employee, ReportModel* model, QString* error)
 {
-    if (!openOrFail(records, StatusCountsSql(EngineOf(records.database())), {employee}, error))
+    if (!openOrFail(records, StatusCountsSql(records.database()), {employee}, error))
         return false;
     model->counts = {};
     model->dayCount = 0;

@@ -56,6 +56,9 @@ QVariant remarkValue(const DayChange& change)
 
 bool checkChange(const DayChange& change, QString* error)
 {
+    // A day belongs to an employee: a record without a name would be nobody's, seen by no view.
+    if (change.employee.isEmpty())
+        return Fail(error, QStringLiteral("没有选定员工，考勤记录不能保存"));
     if (!change.day.isValid())
         return Fail(error, QStringLiteral("日期无效"));
     if (change.status && (*change.status < 0 || *change.status > HighestStatus))
@@ -81,15 +84,23 @@ const DayTexts& textsOf(const QDate& day, QHash<qint64, DayTexts>* made)
 // Each shape's statement, prepared once per batch where the connection keeps none (KeptStatements.h).
 using UpsertStatements = std::array<std::optional<QSqlQuery>, ShapeCount>;
 
+// Checks every change before anything is written.
+bool checkChanges(const QVector<DayChange>& changes, StoreFailure* failure)
+{
+    for (const DayChange& change : changes) {
+        QString invalid;
+        if (!checkChange(change, &invalid))
+            return Failed(failure, StoreFault::Other, invalid);
+    }
+    return true;
+}
+
 // Runs the upserts inside the caller's transaction.
 bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
                StoreFailure* failure)
 {
     QHash<qint64, DayTexts> dayTexts;
     for (const DayChange& change : changes) {
-        QString invalid;
-        if (!checkChange(change, &invalid))
-            return Failed(failure, StoreFault::Other, invalid);
         const int shape = shapeOf(change);
         QSqlError prepareError;
         QSqlQuery* statement =
@@ -178,6 +189,8 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
 {
     if (changes.isEmpty())
         return true;
+    if (!checkChanges(changes, failure))
+        return false;
     // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
     UpsertStatements statements;
     // On PostgreSQL one statement is a transaction of its own: a single change needs no more

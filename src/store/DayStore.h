@@ -25,7 +25,8 @@ struct DayChange {
 };
 
 // Writes all changes in ONE transaction with an upsert each; all or nothing. mytime = the day 00:00:00.
-// A day without a record gets one. False, with the reason (StoreError.h's wording), when any
+// A day without a record gets one. A change without an employee name (or with an invalid day or
+// status) is refused before anything is written. False, with the reason (StoreError.h's wording), when any
 // change could not be stored; then none is.
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error);
 // The same, telling the kind of fault (a damaged file, a full disk, ...) apart from its detail.

@@ -134,6 +134,9 @@ bool MoveEmployeeRecords(QSqlDatabase db, const QString& from, const QString& to
 {
     if (from == to)
         return true;
+    // Records without a name would be nobody's, seen by no view.
+    if (to.isEmpty())
+        return Fail(error, QStringLiteral("没有指定员工姓名，考勤记录不能移动"));
     if (!mergeSharedDays(db, from, to, error))
         return false;
     QSqlQuery query(db);

@@ -20,7 +20,8 @@ bool CountEmployeeRecords(QSqlDatabase db, const QString& employee, int* count, 
 // Gives every record of `from` the name `to`. On a day both have, one record is left (the
 // moved one): it keeps the moved record's status, or the record's of `to` when the moved one
 // names no category, and the remarks of both, `to`'s first. Meant to run inside a transaction
-// (RunInTransaction), as it takes several statements.
+// (RunInTransaction), as it takes several statements. An empty `to` is refused: records are
+// never left without a name.
 bool MoveEmployeeRecords(QSqlDatabase db, const QString& from, const QString& to, QString* error);
 
 // Runs `work` in one transaction on `db`: committed when it returns true, rolled back (and

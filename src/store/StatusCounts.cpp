@@ -2,6 +2,7 @@
 
 #include "store/SqlSupport.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace vantrel
@@ -48,6 +49,24 @@ QStringList sqliteStatements()
     };
 }
 
+QString groupedCountsSql()
+{
+    return QStringLiteral("SELECT myinfo, count(*) AS days FROM who WHERE myname = ? GROUP BY myinfo");
+}
+
+// Whether the SQLite file has the table of kept counts. Should the schema be unreadable, the kept
+// counts are assumed and their query reports the fault.
+bool keepsCounts(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QSqlError error;
+    return !RunSql(query,
+                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'who_counts'"),
+                   {}, &error) ||
+           query.next();
+}
+
 } // namespace
 
 bool CreateStatusCounts(QSqlDatabase db, QSqlError* error)
@@ -64,8 +83,14 @@ bool CreateStatusCounts(QSqlDatabase db, QSqlError* error)
 QString StatusCountsSql(StoreEngine engine)
 {
     return engine == StoreEngine::Postgres
-               ? QStringLiteral("SELECT myinfo, count(*) AS days FROM who WHERE myname = ? GROUP BY myinfo")
+               ? groupedCountsSql()
                : QStringLiteral("SELECT myinfo, days FROM who_counts WHERE myname = ? AND days <> 0");
+}
+
+QString StatusCountsSql(QSqlDatabase db)
+{
+    const StoreEngine engine = EngineOf(db);
+    return engine == StoreEngine::Sqlite && !keepsCounts(db) ? groupedCountsSql() : StatusCountsSql(engine);
 }
 
 } // namespace vantrel

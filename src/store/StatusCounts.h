@@ -29,5 +29,8 @@ bool CreateStatusCounts(QSqlDatabase db, QSqlError* error);
 // The statement that reads the counts of one employee (bound to the name): rows of `myinfo` and
 // `days`, one per status text, in no particular order.
 QString StatusCountsSql(StoreEngine engine);
+// The same for the database `db` holds: a SQLite file of a version before the kept counts (one
+// opened read-only is never upgraded) has them grouped from `who` as on PostgreSQL.
+QString StatusCountsSql(QSqlDatabase db);
 
 } // namespace vantrel

@@ -1,6 +1,6 @@
 #include "admin/LoginWindow.h"
 #include "app/Controls.h"
-#include "app/GlobalState.h"
+#include "model/Session.h"
 #include "store/Password.h"
 #include "support/TestApp.h"
 
@@ -34,8 +34,9 @@ void logIn(TestApp& app, LoginWindow* login, const QString& password)
 bool unlocked(TestApp& app)
 {
     MainWindow& window = app.window();
-    return !window.loginButton()->isVisible() && window.rosterButton()->isVisible() &&
-           window.rosterButton()->isEnabled() && window.employeeList()->isEnabled();
+    return window.session().isLoggedIn() && !window.loginButton()->isVisible() &&
+           window.rosterButton()->isVisible() && window.rosterButton()->isEnabled() &&
+           window.employeeList()->isEnabled();
 }
 
 } // namespace
@@ -71,7 +72,7 @@ void LoginWindowTest::newDatabasePrefillsAndUnlocks()
     QCOMPARE(login->passwordBox()->objectName(), QStringLiteral("编辑框2"));
     QCOMPARE(login->passwordBox()->text(), QStringLiteral("472603"));
     QCOMPARE(login->passwordBox()->echoMode(), QLineEdit::Password);
-    QCOMPARE(AdminPassword, app.query(StoredCredential).value(0));
+    QCOMPARE(login->credential(), app.query(StoredCredential).value(0));
 
     QPointer<LoginWindow> open = login;
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
@@ -122,7 +123,7 @@ void LoginWindowTest::changePassword()
     const QString stored = app.query(StoredCredential).value(0);
     QVERIFY(IsPasswordHash(stored));
     QVERIFY(!stored.contains(QStringLiteral("newpass9"), Qt::CaseInsensitive));
-    QCOMPARE(AdminPassword, stored);
+    QCOMPARE(login->credential(), stored);
 
     // The old password no longer logs in; the new one does, in any case, at once.
     logIn(app, login, QStringLiteral("472603"));
@@ -214,7 +215,7 @@ void LoginWindowTest::missingCredentialRow()
                                 "begin select raise(abort, 'refused'); end"));
     LoginWindow* login = openLogin(app);
     QVERIFY(login->passwordBox()->text().isEmpty());
-    QVERIFY(AdminPassword.isEmpty());
+    QVERIFY(login->credential().isEmpty());
 
     app.inputBox.setNextAnswer(QStringLiteral("Back2Work"));
     QTest::mouseClick(login->changeButton(), Qt::LeftButton);
@@ -227,7 +228,7 @@ void LoginWindowTest::missingCredentialRow()
         QVERIFY2(notice.startsWith(QStringLiteral("新密码未保存")), qPrintable(notice));
         QVERIFY2(!notice.contains(QStringLiteral("原密码")), qPrintable(notice));
         QVERIFY(stored.isEmpty());
-        QVERIFY(AdminPassword.isEmpty());
+        QVERIFY(login->credential().isEmpty());
         return;
     }
     QCOMPARE(notice, QStringLiteral("新密码设置成功,请牢记"));

@@ -1,3 +1,4 @@
+#include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
 #include "backup/BackupFolder.h"
 #include "backup/BackupMenu.h"
@@ -54,6 +55,7 @@ void addDay(TestApp& app, const QString& name, const QString& dateKey)
 
 void trigger(TestApp& app, const char* action)
 {
+    UnlockMainWindow(app.window()); // the menu items wait for the login
     QAction* found = app.window().menuBar()->findChild<QAction*>(QString::fromLatin1(action));
     QVERIFY(found);
     found->trigger();

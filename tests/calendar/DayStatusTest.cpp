@@ -104,14 +104,15 @@ void DayStatusTest::recordOverwriteAndClear()
     QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 2));
     QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("2||2015-03-11 00:00:00")});
 
+    // The day's remark stays: only the remark editor changes it.
     app.exec(QStringLiteral("update who set beizhu='note' where mydate='2015/03/11'"));
     chooseCategory(app, 11, 6);
     QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 6));
-    QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("6||2015-03-11 00:00:00")});
+    QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("6|note|2015-03-11 00:00:00")});
 
     chooseCategory(app, 11, 0);
     QCOMPARE(BackgroundColour(cellOfDay(app, 11)), White);
-    QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("0||2015-03-11 00:00:00")});
+    QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("0|note|2015-03-11 00:00:00")});
 
     // Clearing a day without a record adds one with status 0.
     chooseCategory(app, 12, 0);

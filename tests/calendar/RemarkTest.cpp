@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+Q_DECLARE_METATYPE(Qt::Key)
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -36,6 +38,8 @@ private slots:
     void remarkIsStoredAsTyped_data();
     void remarkIsStoredAsTyped();
     void failedRemarkIsReported();
+    void remarkKeptWhenDayIsRecorded_data();
+    void remarkKeptWhenDayIsRecorded();
 };
 
 void RemarkTest::remarkOnDayWithRecord()
@@ -112,6 +116,46 @@ void RemarkTest::failedRemarkIsReported()
     QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("备注未保存")));
     QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/11")}),
              QStringList{QStringLiteral("2|<NULL>")});
+}
+
+// A remark is the user's: recording a category or clearing the day in the main calendar, by the
+// status menu or by key, keeps it.
+void RemarkTest::remarkKeptWhenDayIsRecorded_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("category");     // chosen in the menu (0 clears)
+    QTest::addColumn<Qt::Key>("key");      // typed on the focused day
+    QTest::addColumn<QString>("expected"); // status|remark
+    QTest::newRow("category by menu") << false << 4 << Qt::Key_unknown << "4|出差";
+    QTest::newRow("cleared by menu") << false << 0 << Qt::Key_unknown << "0|出差";
+    QTest::newRow("category by key") << true << 0 << Qt::Key_5 << "5|出差";
+    QTest::newRow("cleared by 0") << true << 0 << Qt::Key_0 << "0|出差";
+    QTest::newRow("cleared by Delete") << true << 0 << Qt::Key_Delete << "0|出差";
+}
+
+void RemarkTest::remarkKeptWhenDayIsRecorded()
+{
+    QFETCH(bool, byKey);
+    QFETCH(int, category);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, expected);
+    TestApp app;
+    QVERIFY(app.start());
+    chooseEmployee(app, Employee);
+    const QVariantList day = {Employee, QStringLiteral("2015/03/11")};
+    chooseCategory(app, 11, 2);
+    enterRemark(app, 11, QStringLiteral("出差"));
+    QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("2|出差")});
+    if (byKey) {
+        DayCell* cell = cellOfDay(app, 11);
+        app.window().activateWindow();
+        cell->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cell, key);
+    } else {
+        chooseCategory(app, 11, category);
+    }
+    QCOMPARE(app.query(DayQuery, day), QStringList{expected});
+    QVERIFY(app.messageBox.shown.isEmpty());
 }
 
 QTEST_MAIN(RemarkTest)

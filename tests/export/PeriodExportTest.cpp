@@ -27,7 +27,8 @@ const QDate March1(2015, 3, 1); // a Sunday
 const QDate March31(2015, 3, 31);
 const QDateTime ExportTime(QDate(2015, 4, 1), QTime(8, 30));
 
-// 甲, 乙 and 丙 on the roster; records in and around March 2015, some naming no category.
+// 甲, 乙 and 丙 on the roster; records in and around March 2015, some naming no category, some
+// nobody on the roster, some no one at all (rows older programs stored without a name).
 bool fillDatabase(TestDatabase& db)
 {
     QString error;
@@ -38,7 +39,8 @@ bool fillDatabase(TestDatabase& db)
         {"甲", "2015/03/04", " 3 ", ""},     {"甲", "2015/03/05", "9", ""},
         {"甲", "2015/03/06", "0", "带病"},   {"甲", "2015/02/28", "1", ""},
         {"甲", "2015/04/01", "1", ""},       {"丙", "2015/03/31", "8", "最后一天"},
-        {"不在名单", "2015/03/10", "1", ""},
+        {"不在名单", "2015/03/10", "1", ""}, {QString(), "2015/03/11", "2", "无名"},
+        {"", "2015/03/12", "3", ""},
     };
     for (const QStringList& r : records)
         if (!db.addRecord(r[0], r[1], r[2], r[3]))

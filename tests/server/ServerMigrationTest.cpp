@@ -1,4 +1,5 @@
 #include "server/ServerMigration.h"
+#include "admin/LoginWindow.h"
 #include "platform/Service.h"
 #include "server/MigrationWindow.h"
 #include "server/ServerSession.h"
@@ -322,6 +323,7 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     app.exec(QStringLiteral("UPDATE namess SET namelists=?"), {QStringLiteral("赵六\r\n")});
     const auto server = newDatabase(QStringLiteral("from_window"));
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"));
     QVERIFY(action);
     action->trigger();
@@ -363,6 +365,7 @@ void ServerMigrationTest::migrationWindowStartsFromTheSavedServer()
     QVERIFY(ForgetServerAtStartUp(settings, &error));
     QVERIFY(app.start());
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"))->trigger();
     auto* window = app.window().findChild<MigrationWindow*>(QStringLiteral("MigrationWindow"));
     QVERIFY(window);
@@ -408,6 +411,7 @@ void ServerMigrationTest::exportMenuSavesTheServerBook()
     const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
     app.fileDialog.nextPath = path;
 
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionExportToFile"));
     QVERIFY(action);
     action->trigger();

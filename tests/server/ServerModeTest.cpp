@@ -44,6 +44,7 @@ StoreEngine engineOf(TestApp& app)
 
 ConnectServerWindow* openConnectWindow(TestApp& app)
 {
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     auto* action = app.window().menuBar()->findChild<QAction*>(QStringLiteral("actionConnectServer"));
     if (!action)
         return nullptr;
@@ -53,6 +54,7 @@ ConnectServerWindow* openConnectWindow(TestApp& app)
 
 QAction* fileAction(TestApp& app, const QString& name)
 {
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     return app.window().findChild<QAction*>(name);
 }
 

@@ -2,12 +2,46 @@
 #include "stats/ReportPeriods.h"
 #include "store/AttendanceDb.h"
 #include "store/RecordSet.h"
+#include "store/SchemaSteps.h"
+#include "store/SqlSupport.h"
+#include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace vantrel;
+
+namespace
+{
+
+// A file of the schema `version` (before the kept counts), made as older programs left it.
+bool makeOlderFile(const QString& path, int version)
+{
+    const QVariant null = QVariant(QMetaType(QMetaType::QString));
+    if (!test::MakeFirstSchemaDatabase(path, {{"小张", "2015/03/02", "1", "早退"},
+                                              {"小张", "2015/03/05", "3", null},
+                                              {"小李", "2015/03/03", "2", null},
+                                              {null, "2015/03/04", "3", null}}))
+        return false;
+    ScopedDatabase scoped(path);
+    QSqlDatabase db = scoped.db();
+    if (!db.open())
+        return false;
+    SchemaUpgradeReport report;
+    for (int step = 2; step <= version; ++step) {
+        StoreFailure failure;
+        if (!RunSchemaStep(db, step, &report, &failure))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 // The report operations' queries and tallies over a fresh attendance database.
 class ReportQueryTest : public QObject
@@ -192,6 +226,57 @@ private slots:
                 ++listed[std::size_t(row.statusCode.toInt() - 1)];
             QCOMPARE(all.model.counts, listed);
         }
+    }
+
+    // An older file that cannot be written is read as it is, without the kept counts: "所有记录"
+    // counts its records instead. Read-only by the file's permissions where the user is bound by
+    // them, and by the connection itself everywhere.
+    void allRecordsOfReadOnlyOlderFile_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("byPermissions");
+        for (int version : {1, AttendanceSchemaVersion - 1}) {
+            QTest::addRow("version %d, read-only connection", version) << version << false;
+            QTest::addRow("version %d, read-only folder", version) << version << true;
+        }
+    }
+
+    void allRecordsOfReadOnlyOlderFile()
+    {
+        QFETCH(int, version);
+        QFETCH(bool, byPermissions);
+        if (byPermissions && geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("只读"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("数据库_Vantrel.db"));
+        QVERIFY(makeOlderFile(path, version));
+        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        if (byPermissions)
+            QVERIFY(QFile::setPermissions(folder, readable));
+
+        ReportQueryResult start;
+        {
+            DbConnection connection;
+            QString error;
+            const bool connected = connection.connect(path, &error);
+            RecordSet records;
+            if (connected && !byPermissions)
+                QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA query_only = ON"));
+            if (connected && records.bind(connection))
+                start = QueryReportAllRecordsStart(records, QStringLiteral("小张"), 5);
+            QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+            QVERIFY2(connected, qPrintable(error));
+            QCOMPARE(connection.access(), byPermissions ? StoreAccess::ReadOnly : StoreAccess::ReadWrite);
+        }
+        QVERIFY2(start.ok, qPrintable(start.error));
+        QCOMPARE(start.recordCount, 2);
+        QCOMPARE(start.model.dayCount, 2);
+        QCOMPARE(start.model.counts, (CategoryCounts{1, 0, 1, 0, 0, 0, 0, 0}));
+        QCOMPARE(keysOf(start.model), (QStringList{"2015/03/02", "2015/03/05"}));
+        QCOMPARE(test::QueryOn(path, QStringLiteral("PRAGMA user_version")),
+                 QStringList{QString::number(version)});
     }
 
     void failedReadIsReported()

@@ -57,6 +57,26 @@ private slots:
         QCOMPARE(rows,
                  (QStringList{"other/2015/03/02/7:untouched", "to/2015/03/02/" + kept, "to/2015/03/03/8:"}));
     }
+
+    // Records are never moved onto no name: nothing changes and the caller is told why.
+    void noNameIsRefused()
+    {
+        test::TestDatabase db;
+        QVERIFY2(db.isReady(), qPrintable(db.error()));
+        QVERIFY(db.addRecord("from", "2015/03/02", "1"));
+        QSqlDatabase sql = db.connection().database();
+        for (const QString& to : {QString(), QStringLiteral("")}) {
+            QString error;
+            QVERIFY(!RunInTransaction(
+                sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", to, reason); }, &error));
+            QCOMPARE(error, QStringLiteral("没有指定员工姓名，考勤记录不能移动"));
+        }
+        QSqlQuery q(sql);
+        QVERIFY(q.exec("select myname from who"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("from"));
+        QVERIFY(!q.next());
+    }
 };
 
 QTEST_MAIN(EmployeeRecordsTest)

@@ -153,6 +153,42 @@ private slots:
         QCOMPARE(dayRows().size(), 1);
     }
 
+    // A day belongs to an employee: a change without a name (NULL or empty) is refused before
+    // anything of its batch is written. A nameless row stored earlier stays, and reads by name
+    // never show it.
+    void dayWithoutNameIsRefused_data() { engineRows(); }
+    void dayWithoutNameIsRefused()
+    {
+        QVERIFY(m_book->exec(QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) "
+                                            "VALUES (NULL, ?, '3', NULL, ?)"),
+                             {QStringLiteral("2015/03/04"), QStringLiteral("2015-03-04 00:00:00")}));
+        const QString nameless = QStringLiteral("<NULL>|2015/03/04|3");
+        const QString rowsSql =
+            QStringLiteral("SELECT coalesce(myname, '<NULL>') || '|' || mydate || '|' || myinfo FROM who "
+                           "ORDER BY coalesce(myname, ''), mydate");
+        const QVector<QVector<DayChange>> refused = {
+            {{QString(), Day, 3, std::nullopt}},
+            {{QStringLiteral(""), Day, std::nullopt, QStringLiteral("备注")}},
+            {{Employee, Day, 1, std::nullopt}, {QString(), Day, 3, std::nullopt}},
+        };
+        for (const QVector<DayChange>& changes : refused) {
+            QString error;
+            QVERIFY(!store(changes, &error));
+            QCOMPARE(error, QStringLiteral("没有选定员工，考勤记录不能保存"));
+            QCOMPARE(m_book->column(rowsSql), QStringList{nameless});
+        }
+        QVERIFY(store({{Employee, Day, 1, std::nullopt}}));
+        QCOMPARE(m_book->column(rowsSql), (QStringList{nameless, QStringLiteral("小张|2015/03/05|1")}));
+        QVector<DayValue> values;
+        QString error;
+        QVERIFY2(ReadDayValues(db(), {Employee, QString()}, Day.addDays(-1), Day, &values, &error),
+                 qPrintable(error));
+        int shown = 0;
+        for (const DayValue& value : std::as_const(values))
+            shown += value.stored ? 1 : 0;
+        QCOMPARE(shown, 1);
+    }
+
     void readDayValuesFillsTheRange_data() { engineRows(); }
     void readDayValuesFillsTheRange()
     {
