@@ -4,6 +4,7 @@
 // everything else reads it. Texts are held as QString; where a rule counts bytes, it counts
 // the text's GBK bytes (platform/Gbk.h).
 
+#include "app/ProductConstants.h"
 #include "store/Settings.h" // SettingsCarrier
 
 #include <QDateTime>
@@ -32,14 +33,6 @@ public:
 private:
     std::array<CellRef<Control>, N> m_refs{};
 };
-
-constexpr int DayCellCount = 38; // cells a month can use: 5 rows of 7, then 3 in the sixth
-constexpr int DayCellSlots = 50; // entries 39..50 stay empty
-constexpr int LegendCount = 8;
-
-inline const QString ProductName = QStringLiteral("Vantrel");
-inline const QString ProductVersion = QStringLiteral("9.8");
-inline const QString DaySuffix = QStringLiteral("日");
 
 inline CellRefs<DayCellSlots, DayCell> DayCells; // written by the main window start-up
 inline CellRefs<LegendCount> LegendLabels;       // written by the main window start-up

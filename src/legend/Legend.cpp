@@ -1,5 +1,6 @@
 #include "legend/Legend.h"
 
+#include "app/ControlColours.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "model/AttendanceBook.h"

@@ -3,8 +3,8 @@
 #include "legend/Legend.h"
 #include "store/DateText.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -77,7 +77,7 @@ QString oneLineRemark(const QString& remark, const QFontMetrics& metrics, int wi
 
 QFont fontOfSize(int points, bool bold = false)
 {
-    QFont font = QApplication::font();
+    QFont font = QGuiApplication::font();
     font.setPointSize(points);
     font.setBold(bold);
     return font;
