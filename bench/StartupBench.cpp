@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <algorithm>
@@ -85,6 +86,13 @@ struct ProgramFolder {
         const QString copy = QDir(run).filePath(QStringLiteral("vantrel"));
         if (!QFile::copy(QStringLiteral(VANTREL_PROGRAM), copy))
             return;
+#ifdef VANTREL_WINDOWS_MODULE
+        // The windows module, where the program looks for it beside its own folder.
+        const QString module = QDir(run).filePath(QStringLiteral(VANTREL_WINDOWS_MODULE));
+        QDir().mkpath(QFileInfo(module).path());
+        if (!QFile::copy(QStringLiteral(VANTREL_WINDOWS_MODULE_FILE), module))
+            return;
+#endif
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
         qputenv("VANTREL_EXIT_AFTER_SHOW", "1");
         program = copy;

@@ -1,11 +1,12 @@
 #include "app/CommandLine.h"
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 #include "server/ServerUrl.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 
 namespace vantrel
 {
@@ -113,6 +114,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         line.server = address;
     }
     return line;
+}
+
+int PrintCommandLineText(const CommandLine& line)
+{
+    const bool failed = line.action == CommandLine::Action::Fail;
+    std::fputs(qPrintable(line.text.endsWith(u'\n') ? line.text : line.text + u'\n'),
+               failed ? stderr : stdout);
+    return failed ? 1 : 0;
 }
 
 QStringList ArgumentsOf(int argc, char** argv)

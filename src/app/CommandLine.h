@@ -29,6 +29,10 @@ struct CommandLine {
 // refused. Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// Prints the text of a ShowText or Fail answer (on the standard output or error) and returns the
+// program's exit status for it.
+int PrintCommandLineText(const CommandLine& line);
+
 // The program's arguments as main() received them.
 QStringList ArgumentsOf(int argc, char** argv);
 

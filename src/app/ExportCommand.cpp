@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace vantrel
 {
@@ -140,6 +141,24 @@ bool runExport(ExportRequest& request, QString* summary, QString* error)
     return true;
 }
 
+// The PDF needs fonts, so a GUI application, but never a display; the other formats need neither.
+std::unique_ptr<QCoreApplication> applicationFor(ExportFormat format)
+{
+    static int argc = 1;
+    static char name[] = "vantrel";
+    static char* argv[] = {name, nullptr};
+    if (format != ExportFormat::Pdf)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int failWith(const QString& error)
+{
+    std::fputs(qPrintable(QStringLiteral("导出失败：") + error + u'\n'), stderr);
+    return 1;
+}
+
 } // namespace
 
 bool IsExportCommand(const QStringList& arguments)
@@ -149,19 +168,14 @@ bool IsExportCommand(const QStringList& arguments)
 
 int RunExportCommand(const QStringList& arguments)
 {
-    int argc = 1;
-    char name[] = "vantrel";
-    char* argv[] = {name, nullptr};
-    // The PDF needs fonts, so a GUI application, but never a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     ExportRequest request;
-    QString summary;
     QString error;
-    if (!readRequest(arguments, &request, &error) || !runExport(request, &summary, &error)) {
-        std::fputs(qPrintable(QStringLiteral("导出失败：") + error + u'\n'), stderr);
-        return 1;
-    }
+    if (!readRequest(arguments, &request, &error))
+        return failWith(error);
+    const std::unique_ptr<QCoreApplication> app = applicationFor(request.format);
+    QString summary;
+    if (!runExport(request, &summary, &error))
+        return failWith(error);
     std::fputs(qPrintable(summary + u'\n'), stdout);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "admin/LoginWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
+#include "app/ControlColours.h"
 #include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
 #include "app/MenuActions.h"

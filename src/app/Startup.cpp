@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"

@@ -1,95 +1,41 @@
 #include "app/CommandLine.h"
 #include "app/ExportCommand.h"
-#include "app/GlobalState.h"
-#include "app/MainWindow.h"
-#include "app/OwnedWindows.h"
-#include "app/SingleInstance.h"
-#include "app/Translations.h"
-#include "platform/MessageBox.h"
-#include "store/SqliteLibrary.h"
 
-#include <QApplication>
-#include <QTimer>
+#ifdef VANTREL_WINDOWS_MODULE
+#include "app/WindowsModule.h"
+
 #include <cstdio>
+#else
+#include "app/WindowsMain.h"
+#endif
 
 namespace
 {
 
-void setChineseFont()
+int runWindows(int argc, char** argv)
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    // Captions are Chinese: naming fonts that hold Chinese spares the search for a fallback font.
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"), font.family()});
-    QApplication::setFont(font);
-}
-
-int refuse(const QString& message)
-{
-    vantrel::platform::showNotice(nullptr, message);
-    return 1;
-}
-
-int printOut(const vantrel::CommandLine& line)
-{
-    const bool failed = line.action == vantrel::CommandLine::Action::Fail;
-    std::fputs(qPrintable(line.text.endsWith(u'\n') ? line.text : line.text + u'\n'),
-               failed ? stderr : stdout);
-    return failed ? 1 : 0;
+#ifdef VANTREL_WINDOWS_MODULE
+    int status = 1;
+    QString error;
+    if (!vantrel::RunWindowsModule(QStringLiteral(VANTREL_WINDOWS_MODULE), argc, argv, &status, &error))
+        std::fputs(qPrintable(error + u'\n'), stderr);
+    return status;
+#else
+    return vantrel::RunWindowsProgram(argc, argv);
+#endif
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // Help, version and the export command need no display. Anything else is read once Qt has
-    // taken its own options.
-    if (vantrel::IsExportCommand(vantrel::ArgumentsOf(argc, argv)))
-        return vantrel::RunExportCommand(vantrel::ArgumentsOf(argc, argv));
-    const vantrel::CommandLine early = vantrel::ParseCommandLine(vantrel::ArgumentsOf(argc, argv));
+    // Help, version and the export command need no display and no window library. Anything else is
+    // read again once Qt has taken its own options.
+    const QStringList arguments = vantrel::ArgumentsOf(argc, argv);
+    if (vantrel::IsExportCommand(arguments))
+        return vantrel::RunExportCommand(arguments);
+    const vantrel::CommandLine early = vantrel::ParseCommandLine(arguments);
     if (early.action == vantrel::CommandLine::Action::ShowText)
-        return printOut(early);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(vantrel::ProductName);
-    QApplication::setApplicationVersion(vantrel::ProductVersion);
-    // Start-up timing measures the program without Qt's translations as its reference.
-    if (qEnvironmentVariableIntValue("VANTREL_SKIP_QT_TRANSLATIONS") != 1)
-        vantrel::InstallQtTranslations(app);
-    const vantrel::CommandLine line = vantrel::ParseCommandLine(QApplication::arguments());
-    if (line.action != vantrel::CommandLine::Action::Run)
-        return printOut(line);
-    setChineseFont();
-
-    vantrel::StartupPaths paths = vantrel::StartupPaths::forThisMachine();
-    paths.databaseFile = line.databaseFile;
-    paths.server = line.server;
-    vantrel::DataPlaces places;
-    QString error;
-    if (!vantrel::LocateData(paths, &places, &error))
-        return refuse(vantrel::StartupFailureText(places.databasePath, error));
-
-    vantrel::SingleInstance instance(places.databasePath);
-    switch (instance.claim(&error)) {
-    case vantrel::SingleInstance::Claim::Claimed:
-        break;
-    case vantrel::SingleInstance::Claim::WokeOther:
-        return 0;
-    case vantrel::SingleInstance::Claim::OtherBusy:
-    case vantrel::SingleInstance::Claim::Failed:
-        return refuse(error);
-    }
-
-    vantrel::PreloadSqliteLibrary();
-    vantrel::MainWindow window;
-    if (!window.startUp(places, &error))
-        return refuse(vantrel::StartupFailureText(places.databasePath, error));
-    QObject::connect(&instance, &vantrel::SingleInstance::activationRequested, &window,
-                     [&window] { vantrel::BringToFront(window); });
-    window.show();
-    // Start-up timing: leave as soon as the window is shown and the queued start-up work is done.
-    if (qEnvironmentVariableIntValue("VANTREL_EXIT_AFTER_SHOW") == 1)
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+        return vantrel::PrintCommandLineText(early);
+    return runWindows(argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "calendar/Calendar.h"
 
-#include "app/Colours.h"
+#include "app/ControlColours.h"
 #include "app/MainWindow.h"
 #include "calendar/DayKeys.h"
 #include "calendar/DayRecords.h"

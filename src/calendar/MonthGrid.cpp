@@ -1,6 +1,6 @@
 #include "calendar/MonthGrid.h"
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 
 #include "store/DateText.h"
 

@@ -1,6 +1,6 @@
 #include "calendar/StatusMenu.h"
 
-#include "app/Colours.h"
+#include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"

@@ -1,6 +1,6 @@
 #include "legend/LegendWindow.h"
 
-#include "app/Colours.h"
+#include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 #include "legend/LegendStore.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 // One month of every roster employee, as the team sheet shows it, with its tallies (widget-free).
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 #include "store/DayStore.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // column, the header row and the per-day tallies at the bottom (the footer) are frozen: they keep
 // their place on screen while the rest scrolls.
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 
 #include <QPoint>
 #include <QRect>

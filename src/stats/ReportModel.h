@@ -3,7 +3,7 @@
 // What a statistics report shows: the day rows in display order, the records per legend
 // category and the day count. Built from the records fetched for a period.
 
-#include "app/GlobalState.h"
+#include "app/ProductConstants.h"
 #include "store/StoredValues.h"
 
 #include <QList>

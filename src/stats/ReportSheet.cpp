@@ -4,8 +4,8 @@
 #include "platform/SafeFiles.h"
 #include "store/DateText.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -78,7 +78,7 @@ QString oneLineRemark(const QString& remark, const QFontMetrics& metrics, int wi
 
 QFont fontOfSize(int points, bool bold = false)
 {
-    QFont font = QApplication::font();
+    QFont font = QGuiApplication::font();
     font.setPointSize(points);
     font.setBold(bold);
     return font;

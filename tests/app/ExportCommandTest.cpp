@@ -30,10 +30,12 @@ struct Run {
     QString err;
 };
 
-Run runExport(const QStringList& arguments)
+Run runExport(const QStringList& arguments, const QString& loaderDebug = QString())
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!loaderDebug.isEmpty())
+        environment.insert(QStringLiteral("LD_DEBUG"), loaderDebug);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -60,6 +62,8 @@ private slots:
     void refusesToDestroy();
     void fullDiskLeavesNoFile_data();
     void fullDiskLeavesNoFile();
+    void loadsOnlyWhatTheFormatNeeds_data();
+    void loadsOnlyWhatTheFormatNeeds();
 
 private:
     TestDatabase m_db;
@@ -233,6 +237,34 @@ void ExportCommandTest::fullDiskLeavesNoFile()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden), namesBefore);
     QCOMPARE(QFileInfo(output).size(), replacing ? 3 : 0);
+}
+
+void ExportCommandTest::loadsOnlyWhatTheFormatNeeds_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("platformPlugin"); // a GUI application, which only the PDF needs
+    QTest::newRow("csv") << "csv" << false;
+    QTest::newRow("xlsx") << "xlsx" << false;
+    QTest::newRow("pdf") << "pdf" << true;
+}
+
+// The loader's own account of the files it maps: never a window or printing library, and Qt's
+// platform plugin only where fonts are needed.
+void ExportCommandTest::loadsOnlyWhatTheFormatNeeds()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the GNU loader's report");
+#endif
+    QFETCH(QString, format);
+    QFETCH(bool, platformPlugin);
+    const QString output = m_dir.filePath(QStringLiteral("载入.") + format);
+    const Run run = runExport(
+        {"--format", format, "--month", "2015-03", "--database", m_db.path(), "--output", output}, "files");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains(QStringLiteral("file=libQt6Core.so")), "the loader reports its files");
+    for (const char* library : {"libQt6Widgets", "libQt6PrintSupport", "libvantrel_windows"})
+        QVERIFY2(!run.err.contains(QLatin1String(library)), library);
+    QCOMPARE(run.err.contains(QStringLiteral("/platforms/")), platformPlugin);
 }
 
 QTEST_GUILESS_MAIN(ExportCommandTest)

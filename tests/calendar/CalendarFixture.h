@@ -3,7 +3,7 @@
 // Steps shared by the calendar tests: unlock, choose an employee and a month, press a day.
 
 #include "admin/LoginWindow.h"
-#include "app/Colours.h"
+#include "app/ControlColours.h"
 #include "app/GlobalState.h"
 #include "calendar/StatusMenu.h"
 #include "support/TestApp.h"

@@ -48,6 +48,9 @@ QStringList desktopFiles()
                       QStringLiteral("share/doc/vantrel/help.html")};
     for (const int size : IconSizes)
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+#ifdef VANTREL_TEST_WINDOWS_MODULE
+    files << QStringLiteral(VANTREL_TEST_WINDOWS_MODULE);
+#endif
     return files;
 }
 
@@ -86,6 +89,16 @@ private slots:
             run(appstream, {"validate", "--no-net", "--pedantic",
                             prefix.filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId))});
         QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
+    }
+
+    // The installed program finds its windows module: an unknown option is refused by the window
+    // path, which reads the options again once Qt has taken its own.
+    void installedProgramLoadsItsWindows()
+    {
+        const Run refused = run(prefix.filePath(QStringLiteral("bin/vantrel")), {"--no-such-option"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.output.contains(QStringLiteral("no-such-option")), qPrintable(refused.output));
+        QVERIFY2(!refused.output.contains(QStringLiteral("窗口模块")), qPrintable(refused.output));
     }
 
     // Packages the install tree as scripts/package does (but without building the whole project

@@ -1,4 +1,5 @@
 #include "legend/Legend.h"
+#include "app/ControlColours.h"
 #include "model/AttendanceBook.h"
 #include "app/GlobalState.h"
 #include "platform/Bmp.h"

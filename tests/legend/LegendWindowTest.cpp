@@ -1,5 +1,6 @@
 #include "legend/LegendWindow.h"
 #include "admin/WelcomePanel.h"
+#include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "legend/ColourPicker.h"

@@ -383,6 +383,7 @@ void ServerMigrationTest::migrationWindowAsksBeforeAnUnencryptedCopy()
 {
     test::TestApp app;
     QVERIFY(app.start());
+    UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
     app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"))->trigger();
     auto* window = app.window().findChild<MigrationWindow*>(QStringLiteral("MigrationWindow"));
     QVERIFY(window);

@@ -8,6 +8,7 @@
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 #include "support/PgServer.h"
+#include "admin/LoginWindow.h"
 #include "support/TestApp.h"
 
 #include <QAction>
@@ -260,6 +261,7 @@ private slots:
         QFETCH(bool, accepted);
         TestApp app;
         QVERIFY(app.start());
+        UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
         app.window().findChild<QAction*>(QStringLiteral("actionConnectServer"))->trigger();
         auto* dialog = app.window().findChild<ConnectServerWindow*>();
         QVERIFY(dialog);

@@ -1,0 +1,20 @@
+#pragma once
+
+// The windows as a module the program loads for its window path, so that the command line's other
+// paths (the export, help, version) never map the window libraries.
+
+#include <QString>
+
+namespace vantrel
+{
+
+// The folder of the running program, its links resolved; found without an application object.
+// Empty when it cannot be told.
+QString RunningProgramFolder(const char* argv0);
+
+// Loads the module at `relativePath` from the program's folder and runs the program's windows in
+// it (app/WindowsMain.h); their exit code goes into `status`. False, with the reason in `error`,
+// when the module is missing or cannot be loaded.
+bool RunWindowsModule(const QString& relativePath, int argc, char** argv, int* status, QString* error);
+
+} // namespace vantrel

@@ -1,0 +1,53 @@
+// The core library stays free of windows: the libraries the build links it with, and the program,
+// which outside Windows is the core library alone and loads the windows as a module.
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace
+{
+
+const QRegularExpression WindowLibrary(QStringLiteral("Widgets|PrintSupport|vantrel_widgets|vantrel_windows"),
+                                       QRegularExpression::CaseInsensitiveOption);
+
+} // namespace
+
+class CoreLibraryTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The build's own list (tests/CMakeLists.txt writes it from the core target's properties).
+    void coreTargetLinksNoWindowLibrary()
+    {
+        QFile list(QStringLiteral(VANTREL_CORE_LINK_LIBRARIES));
+        QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
+        const QStringList libraries = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(libraries.contains(QStringLiteral("Qt6::Core")), qPrintable(libraries.join(u' ')));
+        for (const QString& library : libraries)
+            QVERIFY2(!library.contains(WindowLibrary), qPrintable(library));
+    }
+
+    void programNeedsNoWindowLibrary()
+    {
+#ifndef VANTREL_WINDOWS_MODULE
+        QSKIP("this build links the windows into the program");
+#else
+        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed");
+        QProcess process;
+        process.start(readelf, {QStringLiteral("--dynamic"), QStringLiteral(VANTREL_PROGRAM)});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString dynamic = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(dynamic.contains(QStringLiteral("libQt6Core.so")), qPrintable(dynamic));
+        QVERIFY2(!dynamic.contains(WindowLibrary), qPrintable(dynamic));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(CoreLibraryTest)
+#include "CoreLibraryTest.moc"
