@@ -80,11 +80,16 @@ int main(int argc, char* argv[])
     case vantrel::SingleInstance::Claim::Failed:
         return refuse(error);
     }
+    // The file is opened by its real path, so that its side files are the same however it was named.
+    places.databasePath = instance.databasePath();
 
     vantrel::PreloadSqliteLibrary();
     vantrel::MainWindow window;
     if (!window.startUp(places, &error))
         return refuse(vantrel::StartupFailureText(vantrel::DatabasePath, error));
+    // A database made by this start is locked as a file only now that it exists.
+    if (!instance.holdFile(&error))
+        return refuse(error);
     QObject::connect(&instance, &vantrel::SingleInstance::activationRequested, &window,
                      [&window] { vantrel::BringToFront(window); });
     window.show();

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
 #include "store/BackupCopy.h"
+#include "store/FileIdentity.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -25,13 +26,14 @@ namespace
 const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Copies `source` over the database file, with the program's connection closed; the old file
-// stays in place until the copy is complete.
+// stays in place until the copy is complete. The copy goes to the real file: a symbolic link
+// naming it stays a link.
 bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
 {
     window.closeDatabase();
     RemoveJournalFiles(DatabasePath);
     bool copied = false;
-    const QString target = DatabasePath;
+    const QString target = ResolvedPath(DatabasePath);
     BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在恢复，请稍候…"),
                                       [&] { copied = MakeBackupCopy(source, target, error); });
     return copied;
