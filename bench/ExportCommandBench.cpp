@@ -171,15 +171,7 @@ void ExportCommandBesideSqlite3(benchmark::State& state)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    const double programMedian = median(programMs);
-    const double referenceMedian = median(referenceMs);
-    state.counters["program_ms"] = programMedian;
-    state.counters["reference_ms"] = referenceMedian;
-    state.counters["ratio"] = programMedian / referenceMedian;
+    ReportMediansBeside(state, programMs, referenceMs);
 }
 BENCHMARK(ExportCommandBesideSqlite3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 

@@ -189,15 +189,7 @@ void ProgramBesideChineseTextWindow(benchmark::State& state)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    const double programMedian = median(programMs);
-    const double referenceMedian = median(referenceMs);
-    state.counters["program_ms"] = programMedian;
-    state.counters["reference_ms"] = referenceMedian;
-    state.counters["ratio"] = programMedian / referenceMedian;
+    ReportMediansBeside(state, programMs, referenceMs);
 }
 BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 

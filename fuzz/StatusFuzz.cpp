@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(text.trimmed().toInt() == category);
     // A status draws in its category's colour, and white when it names none.
     const LegendEntries legend = DesignLegend();
-    FUZZ_CHECK(ColourOfStatus(legend, text) == (category > 0 ? legend[std::size_t(category - 1)].colour : White));
+    FUZZ_CHECK(ColourOfStatus(legend, text) ==
+               (category > 0 ? legend[std::size_t(category - 1)].colour : White));
 
     const CategoryCounts counts = TallyRecords({{QStringLiteral("2015/03/02"), text, QString()}});
     int total = 0;

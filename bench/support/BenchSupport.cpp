@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <vector>
@@ -48,6 +49,20 @@ int ReadEveryRow(QSqlQuery& query, int columns)
         ++rows;
     }
     return rows;
+}
+
+void ReportMediansBeside(benchmark::State& state, std::vector<double>& programMs,
+                         std::vector<double>& referenceMs)
+{
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double programMedian = median(programMs);
+    const double referenceMedian = median(referenceMs);
+    state.counters["program_ms"] = programMedian;
+    state.counters["reference_ms"] = referenceMedian;
+    state.counters["ratio"] = programMedian / referenceMedian;
 }
 
 } // namespace vantrel::bench

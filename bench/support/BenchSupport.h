@@ -1,7 +1,11 @@
 #pragma once
+
 // Shared helpers of the benchmarks (database generators, running the benchmarks).
 
 #include "support/BenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
 
 class QSqlQuery;
 
@@ -21,5 +25,10 @@ double PeakMegabytes();
 // Reads every row of the executed query, each of its first `columns` values, as a program showing
 // them would; returns the number of rows.
 int ReadEveryRow(QSqlQuery& query, int columns);
+
+// Reports the medians of a program's times and of its reference's, in milliseconds, and their
+// ratio as the benchmark's counters program_ms, reference_ms and ratio.
+void ReportMediansBeside(benchmark::State& state, std::vector<double>& programMs,
+                         std::vector<double>& referenceMs);
 
 } // namespace vantrel::bench

@@ -174,13 +174,14 @@ void AttachWelcomePanel(MainWindow& window)
     QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
                      [&window] { openSettingsWindow(window); });
     for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
-        QObject::connect(panel->link(n), &ClickableLabel::pressed, panel, [&window, panel, n](Qt::MouseButton button) {
-            if (button != Qt::LeftButton)
-                return;
-            const QUrl address = linkAddress(n, window.places().dataFolder, panel->window());
-            if (address.isValid())
-                panel->openAddress(address);
-        });
+        QObject::connect(panel->link(n), &ClickableLabel::pressed, panel,
+                         [&window, panel, n](Qt::MouseButton button) {
+                             if (button != Qt::LeftButton)
+                                 return;
+                             const QUrl address = linkAddress(n, window.places().dataFolder, panel->window());
+                             if (address.isValid())
+                                 panel->openAddress(address);
+                         });
     }
 }
 

@@ -134,7 +134,8 @@ void HandleDamagedDatabase(MainWindow& window, const QString& finding)
     window.closeDatabase();
     const QString folder = BackupFolderOf(window.places().dataFolder);
     QString error;
-    const QString aside = SetDamagedFileAside(window.places().databasePath, platform::Clock::currentDateTime(), &error);
+    const QString aside =
+        SetDamagedFileAside(window.places().databasePath, platform::Clock::currentDateTime(), &error);
     if (aside.isEmpty()) {
         endProgram(window, QStringLiteral("数据库文件已损坏（%1），但无法把它移开：%2\n"
                                           "程序将关闭。请不要再用这个文件记录，备份在 %3")

@@ -102,7 +102,8 @@ void DrawMonth(MainWindow& window)
 
     QVector<StoredDay> stored;
     QString error;
-    if (!ReadMonthRecords(window.records(), window.calendar().employee(), layout.dateKeys(), &stored, &error)) {
+    if (!ReadMonthRecords(window.records(), window.calendar().employee(), layout.dateKeys(), &stored,
+                          &error)) {
         hideAllCells(window.calendar());
         platform::showNotice(&window, QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
         return;
@@ -118,7 +119,8 @@ void DrawMonth(MainWindow& window)
             continue;
         auto known = colourOfText.constFind(day.statusText);
         if (known == colourOfText.cend())
-            known = colourOfText.insert(day.statusText, ColourOfStatus(window.book()->legend(), day.statusText));
+            known =
+                colourOfText.insert(day.statusText, ColourOfStatus(window.book()->legend(), day.statusText));
         // Later rows of the same day win, as they come back.
         colours[std::size_t(cell)] = *known;
     }
@@ -149,7 +151,8 @@ void TakeStoredChanges(MainWindow& window, const QVector<DayChange>& changes)
     const QString& employee = window.calendar().employee();
     const LegendEntries& legend = window.book()->legend();
     for (const DayChange& change : changes) {
-        if (change.employee != employee || change.day < layout.first || change.day > layout.dateOfDay(layout.days))
+        if (change.employee != employee || change.day < layout.first ||
+            change.day > layout.dateOfDay(layout.days))
             continue;
         // Without a status the cell keeps its colour: the stored status stays, and a day
         // without a record, white already, gets 0.

@@ -32,14 +32,10 @@ struct MenuRow {
 // Category label n and the separator below it; the second separator belongs to the window itself.
 constexpr int LineOnWindow = 2;
 const MenuRow Rows[LegendCount] = {
-    {QRect(3, 2, 92, 20), QRect(2, 23, 95, 2)},
-    {QRect(3, 25, 91, 20), QRect(2, 46, 95, 2)},
-    {QRect(3, 48, 91, 20), QRect(2, 69, 95, 2)},
-    {QRect(3, 71, 91, 20), QRect(2, 92, 95, 2)},
-    {QRect(3, 94, 91, 20), QRect(2, 115, 95, 2)},
-    {QRect(3, 117, 91, 20), QRect(1, 138, 95, 2)},
-    {QRect(3, 140, 91, 20), QRect(1, 161, 95, 2)},
-    {QRect(3, 163, 91, 20), QRect(1, 184, 95, 2)},
+    {QRect(3, 2, 92, 20), QRect(2, 23, 95, 2)},    {QRect(3, 25, 91, 20), QRect(2, 46, 95, 2)},
+    {QRect(3, 48, 91, 20), QRect(2, 69, 95, 2)},   {QRect(3, 71, 91, 20), QRect(2, 92, 95, 2)},
+    {QRect(3, 94, 91, 20), QRect(2, 115, 95, 2)},  {QRect(3, 117, 91, 20), QRect(1, 138, 95, 2)},
+    {QRect(3, 140, 91, 20), QRect(1, 161, 95, 2)}, {QRect(3, 163, 91, 20), QRect(1, 184, 95, 2)},
 };
 
 ClickableLabel* makePicture(const QString& name, const QString& resource, const QRect& geometry,
@@ -213,7 +209,8 @@ void RecordDayStatus(MainWindow& window, int statusCode)
     const Colorref stored = BackgroundColour(cell);
     SetBackgroundColour(cell, ColourOfStatus(window.book()->legend(), QString::number(statusCode)));
     QString error;
-    const bool saved = window.book()->setDays({{window.calendar().employee(), day, statusCode, std::nullopt}}, &error);
+    const bool saved =
+        window.book()->setDays({{window.calendar().employee(), day, statusCode, std::nullopt}}, &error);
     closeStatusMenus(window);
     if (!saved) {
         SetBackgroundColour(cell, stored);

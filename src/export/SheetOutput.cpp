@@ -20,8 +20,8 @@ QDate lastOfMonth(const QDate& first)
 
 } // namespace
 
-void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book, const DataPlaces& places,
-                           const std::function<QDate()>& shownMonth)
+void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
+                           const DataPlaces& places, const std::function<QDate()>& shownMonth)
 {
     auto* exportButton = new QPushButton(QStringLiteral("导出"), window);
     exportButton->setObjectName(QStringLiteral("buttonExport"));

@@ -18,7 +18,7 @@ class AttendanceBook;
 
 // Adds the buttons buttonExport, buttonPrint and buttonPrintPreview to the bar of `window`;
 // `shownMonth` gives the first day of the month on show (invalid: nothing to do).
-void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book, const DataPlaces& places,
-                           const std::function<QDate()>& shownMonth);
+void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
+                           const DataPlaces& places, const std::function<QDate()>& shownMonth);
 
 } // namespace vantrel

@@ -47,8 +47,8 @@ void applyRows(const QVector<LegendRow>& rows, LegendEntries* legend)
         const LegendRow& row = rows[n - 1];
         if (platform::gbkLength(row.caption) < MinimumCaptionBytes)
             continue;
-        (*legend)[std::size_t(n - 1)] = {row.caption,
-                                         StoredColour(row.colour, DefaultCategoryColours[std::size_t(n - 1)])};
+        (*legend)[std::size_t(n - 1)] = {
+            row.caption, StoredColour(row.colour, DefaultCategoryColours[std::size_t(n - 1)])};
     }
 }
 

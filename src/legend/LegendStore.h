@@ -35,7 +35,8 @@ LegendEntries DesignLegend();
 bool ReadLegend(QSqlDatabase db, LegendEntries* legend, QString* error);
 
 // Stores the legend in one transaction, provided the rows still hold `expected` (what the editor
-// started from; rows read as ReadLegend reads them over `expected`). `conflict` (when given) is set when they no longer do: nothing is stored then.
+// started from; rows read as ReadLegend reads them over `expected`). `conflict` (when given) is set when they
+// no longer do: nothing is stored then.
 bool WriteLegend(QSqlDatabase db, const LegendEntries& expected, const LegendEntries& legend, bool* conflict,
                  QString* error);
 

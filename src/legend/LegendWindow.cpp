@@ -7,10 +7,10 @@
 #include "app/WindowKeys.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
+#include "model/AttendanceBook.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCapture.h"
-#include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 
 #include <QApplication>
@@ -146,8 +146,9 @@ bool LegendWindow::WriteLegendRows(QString* error)
         return true;
     if (!conflict)
         return false;
-    if (!platform::askYesNo(this, QStringLiteral("图例已在另一台电脑或另一个窗口中被修改，主窗口现在显示修改后的图例。\n"
-                                                 "是否仍用您的修改替换它？选“否”则放弃您的修改。"))) {
+    if (!platform::askYesNo(
+            this, QStringLiteral("图例已在另一台电脑或另一个窗口中被修改，主窗口现在显示修改后的图例。\n"
+                                 "是否仍用您的修改替换它？选“否”则放弃您的修改。"))) {
         fillFromBook();
         return Fail(error, QStringLiteral("已放弃您的修改"));
     }

@@ -27,9 +27,9 @@ bool readFirstRow(QSqlDatabase db, qint64* id, QString* text, QString* error)
 bool writeText(QSqlDatabase db, qint64 id, const QString& text, QString* error)
 {
     QSqlError failure;
-    const bool stored = id ? RunSql(db, QStringLiteral("UPDATE namess SET namelists = ? WHERE id = ?"), {text, id},
-                                    &failure)
-                           : RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {text}, &failure);
+    const bool stored =
+        id ? RunSql(db, QStringLiteral("UPDATE namess SET namelists = ? WHERE id = ?"), {text, id}, &failure)
+           : RunSql(db, QStringLiteral("INSERT INTO namess (namelists) VALUES (?)"), {text}, &failure);
     return stored ? true : Fail(error, StoreFaultText(ClassifySqlError(failure), failure.text()));
 }
 

@@ -21,8 +21,8 @@ QStringList RosterNames(const QString& rosterText);
 bool ReadRosterText(QSqlDatabase db, QString* text, QString* error);
 
 // Stores `text` in one transaction, provided the stored text is still `expected` (what the editor
-// started from); an empty `text` stores nothing. `conflict` (when given) is set, and nothing stored, when it is not. When `from`
-// is given, the records of `from` take the name `to` in the same transaction.
+// started from); an empty `text` stores nothing. `conflict` (when given) is set, and nothing stored, when it
+// is not. When `from` is given, the records of `from` take the name `to` in the same transaction.
 struct RosterChange {
     QString expected;
     QString text;

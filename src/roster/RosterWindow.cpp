@@ -2,10 +2,10 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
-#include "model/AttendanceBook.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
 #include "calendar/Selection.h"
+#include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
@@ -195,7 +195,8 @@ bool RosterWindow::storeRenamed(const QString& from, const QString& to)
         FillRosterEditorList(); // nothing was stored: the list shows the stored roster again
         return false;
     }
-    return storeChange({m_shownText, rosterTextOfList(), from, to}, QStringLiteral("名单没有保存，记录未改动："));
+    return storeChange({m_shownText, rosterTextOfList(), from, to},
+                       QStringLiteral("名单没有保存，记录未改动："));
 }
 
 void RosterWindow::AddName()
@@ -209,7 +210,8 @@ void RosterWindow::AddName()
     QString text = m_book.rosterText();
     if (!text.isEmpty() && !text.endsWith(RosterLineBreak))
         text += RosterLineBreak;
-    storeChange({m_book.rosterText(), text + *entry + RosterLineBreak, {}, {}}, QStringLiteral("名单没有保存："));
+    storeChange({m_book.rosterText(), text + *entry + RosterLineBreak, {}, {}},
+                QStringLiteral("名单没有保存："));
 }
 
 void RosterWindow::RenameName()

@@ -170,7 +170,8 @@ bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error)
     if (!UpgradeDatabaseAtStartUp(&window, window.places().databasePath, window.places().dataFolder, error))
         return false;
     const bool switched = replaceBook(window, keep, [&] {
-        return ConnectAttendanceDb(window.connection(), window.records(), window.places().databasePath, error);
+        return ConnectAttendanceDb(window.connection(), window.records(), window.places().databasePath,
+                                   error);
     });
     if (switched)
         StartDailyBackup(window);

@@ -14,7 +14,8 @@ namespace vantrel
 class ReportView;
 
 // Asks where to save (on the Desktop, proposing `employee` + "_", as a BMP picture) and writes
-// what the view shows as a 24-bit BMP; never onto the program's own `places`. A cancel writes nothing; a failed write is said.
+// what the view shows as a 24-bit BMP; never onto the program's own `places`. A cancel writes nothing; a
+// failed write is said.
 void SaveReportPicture(QWidget* parent, ReportView* view, const QString& employee, const DataPlaces& places);
 
 // The print preview of the whole report, drawn from its data, with `title` (or the employee's name)

@@ -221,9 +221,11 @@ void StatsWindow::connectEvents()
         PreviewShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
     });
     connect(m_exportButton, &FaceButton::clicked, this, [this] {
-        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast}, m_owner.places());
+        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast},
+                          m_owner.places());
     });
-    connect(m_pictureButton, &FaceButton::clicked, this, [this] { SaveReportPicture(this, m_view, employee(), m_owner.places()); });
+    connect(m_pictureButton, &FaceButton::clicked, this,
+            [this] { SaveReportPicture(this, m_view, employee(), m_owner.places()); });
 }
 
 void StatsWindow::startUp()
@@ -324,8 +326,8 @@ void StatsWindow::renderReport(const ReportModel& model, ReportCompletion comple
 {
     // The view draws from the data; the page file is written for browsers and the help page
     // once the first screen has been painted.
-    m_view->showReport(model, DisplayText(employee()), legendCaptions(m_owner.book()->legend()), m_owner.places().dataFolder,
-                       std::move(completion));
+    m_view->showReport(model, DisplayText(employee()), legendCaptions(m_owner.book()->legend()),
+                       m_owner.places().dataFolder, std::move(completion));
     m_pageWriter->schedule(m_view->sheet(), m_owner.places().dataFolder);
 }
 

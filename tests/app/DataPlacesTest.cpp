@@ -170,7 +170,8 @@ private slots:
         QVERIFY(app.start());
         QString error;
         QVERIFY2(WriteReportAssets(app.dataFolder(), &error), qPrintable(error));
-        QVERIFY2(WriteReportPage(app.dataFolder(), QStringLiteral("<html>张三</html>"), &error), qPrintable(error));
+        QVERIFY2(WriteReportPage(app.dataFolder(), QStringLiteral("<html>张三</html>"), &error),
+                 qPrintable(error));
 
         const QStringList files = QDir(app.dataFolder()).entryList({"*.bmp", "*.gif", "*.htm"}, QDir::Files);
         QCOMPARE(files.size(), 9 + ReportAssetNames().size() + 1);

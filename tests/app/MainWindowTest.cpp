@@ -168,7 +168,8 @@ private slots:
         QCOMPARE(label->parentWidget(), app.window().content());
         QVERIFY(!app.window().calendar().cell(DayCellCount + 1));
         for (int n = 1; n <= LegendCount; ++n)
-            QCOMPARE(static_cast<QLabel*>(app.window().legendLabel(n)), app.find<QLabel>(QStringLiteral("标签Q%1").arg(n)));
+            QCOMPARE(static_cast<QLabel*>(app.window().legendLabel(n)),
+                     app.find<QLabel>(QStringLiteral("标签Q%1").arg(n)));
     }
 
     void closingEndsTheRun()

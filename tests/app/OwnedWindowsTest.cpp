@@ -56,7 +56,8 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        const QList<QWidget*> windows{&app.window(), OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
+        const QList<QWidget*> windows{&app.window(),
+                                      OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
                                       OpenRosterEditor(*app.window().book(), &app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {

@@ -198,8 +198,8 @@ private slots:
         ReportDatabaseDamage(app.window());
         QVERIFY(waitForBackups(app));
         QCOMPARE(backupTimes(app).size(), 1);
-        QVERIFY(
-            QFileInfo::exists(QFileInfo(app.databasePath()).dir().filePath(DamagedFileName(app.clock.current))));
+        QVERIFY(QFileInfo::exists(
+            QFileInfo(app.databasePath()).dir().filePath(DamagedFileName(app.clock.current))));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"0"}); // the day's backup
         QVERIFY(app.window().connection().isConnected());
     }
@@ -262,7 +262,8 @@ private slots:
         addDay(app, "旧记录", "2015/02/09");
         QString error;
         for (QDate day = oldest; day < app.clock.current.date(); day = day.addDays(1)) {
-            const QString path = QDir(backupFolder(app)).filePath(BackupFileName(QDateTime(day, QTime(9, 0))));
+            const QString path =
+                QDir(backupFolder(app)).filePath(BackupFileName(QDateTime(day, QTime(9, 0))));
             QVERIFY2(MakeBackupCopy(app.databasePath(), path, &error), qPrintable(error));
             app.exec("delete from who");
         }

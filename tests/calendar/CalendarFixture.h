@@ -46,7 +46,8 @@ inline void showMonth(TestApp& app, const QString& monthText)
 inline DayCell* cellOfDay(TestApp& app, int day)
 {
     for (int i = 1; i <= DayCellCount; ++i) {
-        if (app.window().calendar().cell(i) && !app.window().calendar().cell(i)->isHidden() && app.window().calendar().cell(i)->text() == QString::number(day))
+        if (app.window().calendar().cell(i) && !app.window().calendar().cell(i)->isHidden() &&
+            app.window().calendar().cell(i)->text() == QString::number(day))
             return app.window().calendar().cell(i);
     }
     return nullptr;

@@ -127,7 +127,8 @@ void MonthGridTest::spinnerStopsAtTheEnds()
     showMonth(app, QStringLiteral("2015年01月"));
     QTest::mouseClick(spinner->upButton(), Qt::LeftButton);
     QCOMPARE(months->currentText(), QStringLiteral("2014年12月"));
-    QCOMPARE(app.window().calendar().cell(1)->text(), QStringLiteral("1")); // December 2014 starts on a Monday
+    QCOMPARE(app.window().calendar().cell(1)->text(),
+             QStringLiteral("1")); // December 2014 starts on a Monday
 
     showMonth(app, QStringLiteral("2009年01月"));
     QTest::mouseClick(spinner->upButton(), Qt::LeftButton);

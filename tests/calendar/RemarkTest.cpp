@@ -55,13 +55,15 @@ void RemarkTest::remarkOnDayWithRecord()
     QCOMPARE(request.cancelText, QStringLiteral("取消(&C)"));
     QVERIFY(request.initialText.isEmpty());
     QCOMPARE(app.window().calendar().remarkDateKey(), QStringLiteral("2015/03/11"));
-    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}), QStringList{QStringLiteral("7|出差")});
+    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}),
+             QStringList{QStringLiteral("7|出差")});
     QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 7));
 
     // The dialog starts with the stored remark; an empty entry keeps it.
     enterRemark(app, 11, QString());
     QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("出差"));
-    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}), QStringList{QStringLiteral("7|出差")});
+    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}),
+             QStringList{QStringLiteral("7|出差")});
 }
 
 void RemarkTest::remarkOnDayWithoutRecordAndCancel()

@@ -1,7 +1,7 @@
 #include "legend/Legend.h"
 #include "app/ControlColours.h"
-#include "model/AttendanceBook.h"
 #include "app/GlobalState.h"
+#include "model/AttendanceBook.h"
 #include "platform/Bmp.h"
 #include "support/BmpChecks.h"
 #include "support/TestApp.h"

@@ -112,7 +112,8 @@ private slots:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
         QCOMPARE(app.messageBox.shown.size(), 1);
-        QVERIFY(app.messageBox.shown.takeLast().text.contains(QStringLiteral("图例已在另一台电脑或另一个窗口中被修改")));
+        QVERIFY(app.messageBox.shown.takeLast().text.contains(
+            QStringLiteral("图例已在另一台电脑或另一个窗口中被修改")));
         QCOMPARE(storedRows(app), rows);
         QCOMPARE(readFile(LegendImagePath(app.dataFolder(), 0)), zero);
         for (int n = 1; n <= 8; ++n) {

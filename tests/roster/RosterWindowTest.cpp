@@ -148,7 +148,8 @@ private slots:
         app.messageBox.setNextAnswer(replace ? platform::Answer::Yes : platform::Answer::No);
         QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
         QCOMPARE(app.messageBox.shown.size(), 1);
-        QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("名单已在另一台电脑或另一个窗口中被修改")));
+        QVERIFY(app.messageBox.shown.last().text.contains(
+            QStringLiteral("名单已在另一台电脑或另一个窗口中被修改")));
         QCOMPARE(editor.stored(), roster_after);
         const QStringList names = RosterNames(roster_after.first());
         QCOMPARE(test::ItemTexts(editor.list()), names);

@@ -2,13 +2,13 @@
 // a certificate of a throwaway authority. The client library connects to 127.0.0.1 (PGHOSTADDR)
 // while it checks the certificate against the name the program was given.
 
+#include "admin/LoginWindow.h"
 #include "server/ConnectServerWindow.h"
 #include "server/ServerSettings.h"
 #include "server/ServerUrl.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 #include "support/PgServer.h"
-#include "admin/LoginWindow.h"
 #include "support/TestApp.h"
 
 #include <QAction>

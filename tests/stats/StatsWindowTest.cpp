@@ -311,7 +311,8 @@ private slots:
         addRecord(app, QStringLiteral("2015/03/02"), QStringLiteral("1"));
         addRecord(app, QStringLiteral("2015/03/02"), QStringLiteral("1"), QStringLiteral("小李"));
         stats->periodButton(7)->click();
-        QCOMPARE(reportedDays(app), (QStringList{QStringLiteral("2014/02/03"), QStringLiteral("2015/03/02")}));
+        QCOMPARE(reportedDays(app),
+                 (QStringList{QStringLiteral("2014/02/03"), QStringLiteral("2015/03/02")}));
         QCOMPARE(selectedButton(stats), 7);
 
         // The next report is for the employee chosen now; the caption stays.

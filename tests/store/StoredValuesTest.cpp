@@ -1,7 +1,7 @@
 #include "store/StoredValues.h"
+#include "app/ControlColours.h"
 #include "app/GlobalState.h"
 #include "calendar/CalendarFixture.h"
-#include "app/ControlColours.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
 #include "stats/ReportPage.h"
