@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <utility>
 
 namespace vantrel
 {
@@ -29,12 +30,18 @@ template <class Window> Window* BringShownWindowToFront(QWidget& owner)
     return nullptr;
 }
 
-// Brings the shown window of this kind to the front, or opens a new one owned by `owner`.
-template <class Window, class Owner> Window* ShowSingleWindow(Owner& owner)
+// Brings the shown window of this kind to the front, or opens a new one owned by `owner`, made
+// from `arguments` (by default from the owner alone).
+template <class Window, class Owner, class... Arguments>
+Window* ShowSingleWindow(Owner& owner, Arguments&&... arguments)
 {
     if (Window* shown = BringShownWindowToFront<Window>(owner))
         return shown;
-    auto* window = new Window(owner);
+    Window* window = nullptr;
+    if constexpr (sizeof...(Arguments) == 0)
+        window = new Window(owner);
+    else
+        window = new Window(std::forward<Arguments>(arguments)...);
     window->show();
     return window;
 }

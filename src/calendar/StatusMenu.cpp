@@ -205,17 +205,13 @@ void RecordDayStatus(MainWindow& window, int statusCode)
         closeStatusMenus(window);
         return;
     }
-    DayCell* cell = window.calendar().cell(i);
-    const Colorref stored = BackgroundColour(cell);
-    SetBackgroundColour(cell, ColourOfStatus(window.book()->legend(), QString::number(statusCode)));
+    // The calendar paints the cell when the book reports the change stored.
     QString error;
     const bool saved =
         window.book()->setDays({{window.calendar().employee(), day, statusCode, std::nullopt}}, &error);
     closeStatusMenus(window);
-    if (!saved) {
-        SetBackgroundColour(cell, stored);
+    if (!saved)
         platform::showNotice(&window, QStringLiteral("考勤状态未保存：\n%1").arg(error));
-    }
 }
 
 } // namespace vantrel

@@ -194,11 +194,7 @@ void LegendWindow::CancelLegend()
 
 LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent)
 {
-    if (auto* shown = BringShownWindowToFront<LegendWindow>(*parent))
-        return shown;
-    auto* editor = new LegendWindow(book, dataFolder, parent);
-    editor->show();
-    return editor;
+    return ShowSingleWindow<LegendWindow>(*parent, book, dataFolder, parent);
 }
 
 void AttachLegendEditor(MainWindow& window)

@@ -48,6 +48,8 @@ public:
     bool changeRoster(const RosterChange& change, bool* conflict, QString* error);
 
     const LegendEntries& legend() const { return m_legend; }
+    // Reads the stored legend anew; legendChanged when it differs from what the book held.
+    bool reloadLegend(QString* error) { return readLegend(error); }
     void setLegend(const LegendEntries& legend);
     // Stores the legend, provided the stored one is still what the book holds; otherwise as
     // changeRoster does.
@@ -92,10 +94,10 @@ private:
     // Returns false; a write refused because the connection is closed (a lost server) says so.
     bool failedWrite(QString* error) const;
 
-    QSqlDatabase m_db;
     bool readRoster(QString* error);
     bool readLegend(QString* error);
 
+    QSqlDatabase m_db;
     QStringList m_roster;
     QString m_rosterText;
     LegendEntries m_legend = DesignLegend();

@@ -265,11 +265,7 @@ void RosterWindow::MoveName(int step)
 
 RosterWindow* OpenRosterEditor(AttendanceBook& book, QWidget* parent)
 {
-    if (auto* shown = BringShownWindowToFront<RosterWindow>(*parent))
-        return shown;
-    auto* editor = new RosterWindow(book, parent);
-    editor->show();
-    return editor;
+    return ShowSingleWindow<RosterWindow>(*parent, book, parent);
 }
 
 void AttachRosterEditor(MainWindow& window)

@@ -29,7 +29,7 @@ void applyChange(MainWindow& window, const ChangeNotice& notice)
     if (!book || AnnounceChange(*book, notice))
         return;
     if (notice.kind == BookChange::Legend)
-        book->load(nullptr);
+        book->reloadLegend(nullptr);
     else
         ReloadWindows(window); // the roster or the welcome settings
 }
