@@ -65,4 +65,13 @@ bool HolidayCalendar::isDayOff(const QDate& day) const
     return isWeekend(day);
 }
 
+bool HolidayCalendar::operator==(const HolidayCalendar& other) const
+{
+    Weekend mine = m_weekend;
+    Weekend theirs = other.m_weekend;
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    return mine == theirs && m_days == other.m_days;
+}
+
 } // namespace vantrel

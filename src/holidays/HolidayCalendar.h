@@ -52,6 +52,9 @@ public:
     bool isDayOff(const QDate& day) const;
     bool isWorkday(const QDate& day) const { return !isDayOff(day); }
 
+    // The same rows and the same weekend days (in any order).
+    bool operator==(const HolidayCalendar& other) const;
+
 private:
     Weekend m_weekend;
     QHash<QDate, Holiday> m_days;

@@ -1,5 +1,6 @@
 #include "holidays/HolidayStore.h"
 
+#include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
 
 #include <QSqlError>
@@ -19,6 +20,24 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values)
     for (const QVariant& value : values)
         query.addBindValue(value);
     return query.exec();
+}
+
+// Stores the rows inside the caller's transaction.
+bool storeRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(
+            QStringLiteral("insert into holidays (myday, kind, title) values (?, ?, ?) "
+                           "on conflict(myday) do update set kind=excluded.kind, title=excluded.title")))
+        return Fail(error, query.lastError().text());
+    for (const Holiday& holiday : holidays) {
+        query.bindValue(0, holiday.day.toString(DayFormat));
+        query.bindValue(1, int(holiday.kind));
+        query.bindValue(2, holiday.title);
+        if (!query.exec())
+            return Fail(error, query.lastError().text());
+    }
+    return true;
 }
 
 } // namespace
@@ -46,25 +65,8 @@ bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* er
 
 bool StoreHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
 {
-    if (!db.transaction())
-        return Fail(error, db.lastError().text());
-    QSqlQuery query(db);
-    bool stored = query.prepare(
-        QStringLiteral("insert into holidays (myday, kind, title) values (?, ?, ?) "
-                       "on conflict(myday) do update set kind=excluded.kind, title=excluded.title"));
-    for (qsizetype i = 0; stored && i < holidays.size(); ++i) {
-        const Holiday& holiday = holidays[i];
-        query.bindValue(0, holiday.day.toString(DayFormat));
-        query.bindValue(1, int(holiday.kind));
-        query.bindValue(2, holiday.title);
-        stored = query.exec();
-    }
-    if (stored && db.commit())
-        return true;
-    const QString reason = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
-    query.finish();
-    db.rollback();
-    return Fail(error, reason);
+    return RunInTransaction(
+        db, [&](QString* reason) { return storeRows(db, holidays, reason); }, error);
 }
 
 bool RemoveHoliday(QSqlDatabase db, const QDate& day, QString* error)
@@ -72,6 +74,44 @@ bool RemoveHoliday(QSqlDatabase db, const QDate& day, QString* error)
     QSqlQuery query(db);
     return run(query, QStringLiteral("delete from holidays where myday=?"), {day.toString(DayFormat)}) ||
            Fail(error, query.lastError().text());
+}
+
+bool StoreHolidayChange(QSqlDatabase db, const HolidayCalendar& expected, const HolidayChange& change,
+                        bool* conflict, QString* error)
+{
+    if (conflict)
+        *conflict = false;
+    return RunInTransaction(
+        db,
+        [&](QString* reason) {
+            HolidayCalendar stored;
+            if (!LoadHolidayCalendar(db, &stored, reason))
+                return false;
+            if (!(stored == expected)) {
+                if (conflict)
+                    *conflict = true;
+                return Fail(reason, QStringLiteral("节假日已在别处被修改"));
+            }
+            for (const QDate& day : change.remove) {
+                if (!RemoveHoliday(db, day, reason))
+                    return false;
+            }
+            if (!storeRows(db, change.store, reason))
+                return false;
+            return !change.weekend || StoreOption(db, WeekendOption, WeekendText(*change.weekend), reason);
+        },
+        error);
+}
+
+HolidayCalendar ChangedCalendar(HolidayCalendar calendar, const HolidayChange& change)
+{
+    for (const QDate& day : change.remove)
+        calendar.remove(day);
+    for (const Holiday& holiday : change.store)
+        calendar.insert(holiday);
+    if (change.weekend)
+        calendar.setWeekend(*change.weekend);
+    return calendar;
 }
 
 bool ReadOption(QSqlDatabase db, const QString& name, QString* value, QString* error)

@@ -5,6 +5,7 @@
 #include "holidays/HolidayCalendar.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace vantrel
 {
@@ -16,6 +17,21 @@ bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* er
 // Stores the rows in one transaction, each replacing the row of its day.
 bool StoreHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QString* error);
 bool RemoveHoliday(QSqlDatabase db, const QDate& day, QString* error);
+
+// A change made in the holiday editor: rows stored (each replacing the row of its day), days
+// whose rows are removed, and the weekend when given.
+struct HolidayChange {
+    QList<Holiday> store;
+    QList<QDate> remove;
+    std::optional<Weekend> weekend;
+};
+// Applies `change` in one transaction, provided the stored holidays and weekend are still
+// `expected` (what the editor started from). When they are not, `conflict` (when given) is set
+// and nothing is stored.
+bool StoreHolidayChange(QSqlDatabase db, const HolidayCalendar& expected, const HolidayChange& change,
+                        bool* conflict, QString* error);
+// `calendar` with `change` applied, as StoreHolidayChange leaves the stored calendar.
+HolidayCalendar ChangedCalendar(HolidayCalendar calendar, const HolidayChange& change);
 
 // A row of `options`; `value` is empty when there is none.
 bool ReadOption(QSqlDatabase db, const QString& name, QString* value, QString* error);

@@ -5,16 +5,16 @@
 #include "app/OwnedWindows.h"
 #include "holidays/IcsReader.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/Clock.h"
+#include "platform/FileReading.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileDialog.h"
-#include "platform/SafeFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +33,10 @@ namespace
 
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 const char16_t* const WeekdayCaptions[] = {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"};
+const QString ImportTitle = QStringLiteral("导入节假日日历");
+const QString ChangedElsewhere =
+    QStringLiteral("节假日与周末已在另一台电脑或另一个窗口中被修改，列表现在显示修改后的设置。\n"
+                   "是否仍保存您的修改？选“否”则放弃您的修改。");
 
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
 {
@@ -47,16 +51,22 @@ void AttachHolidayEditor(MainWindow& window)
 {
     QAction* action = AddMenuAction(window, QStringLiteral("menuSettings"), QStringLiteral("actionHolidays"),
                                     QStringLiteral("节假日与周末…"));
-    QObject::connect(action, &QAction::triggered, &window, [&window] { OpenHolidayEditor(window); });
+    EnableAfterLogin(window, action);
+    QObject::connect(action, &QAction::triggered, &window, [&window] {
+        if (window.book())
+            OpenHolidayEditor(*window.book(), window.session(), &window);
+    });
 }
 
-void OpenHolidayEditor(MainWindow& window)
+HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, const Session& session, QWidget* parent)
 {
-    if (window.book())
-        ShowSingleWindow<HolidaysWindow>(window);
+    if (!session.isLoggedIn())
+        return nullptr;
+    return ShowSingleWindow<HolidaysWindow>(*parent, book, parent);
 }
 
-HolidaysWindow::HolidaysWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_book(*owner.book())
+HolidaysWindow::HolidaysWindow(AttendanceBook& book, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book)
 {
     setObjectName(QStringLiteral("HolidaysWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -164,11 +174,8 @@ void HolidaysWindow::storeWeekend()
         if (weekendBox(weekday)->isChecked())
             weekend.append(weekday);
     }
-    QString error;
-    if (!m_book.storeWeekend(weekend, &error)) {
+    if (!store({{}, {}, weekend}, QStringLiteral("周末设置未保存")))
         showWeekend();
-        failed(QStringLiteral("周末设置未保存"), error);
-    }
 }
 
 void HolidaysWindow::takeRow(int row)
@@ -200,11 +207,23 @@ bool HolidaysWindow::failed(const QString& what, const QString& error)
     return false;
 }
 
-void HolidaysWindow::addHoliday()
+bool HolidaysWindow::store(const HolidayChange& change, const QString& failureText)
 {
     QString error;
-    if (!m_book.storeHolidays({entered()}, &error))
-        failed(QStringLiteral("节假日未保存"), error);
+    bool conflict = false;
+    if (m_book.changeHolidays(change, &conflict, &error))
+        return true;
+    if (!conflict)
+        return failed(failureText, error);
+    // The book has read the stored holidays again: the table and the weekend show them now.
+    if (!platform::askYesNo(this, ChangedElsewhere))
+        return false;
+    return m_book.changeHolidays(change, nullptr, &error) || failed(failureText, error);
+}
+
+void HolidaysWindow::addHoliday()
+{
+    store({{entered()}, {}, {}}, QStringLiteral("节假日未保存"));
 }
 
 void HolidaysWindow::changeHoliday()
@@ -214,30 +233,22 @@ void HolidaysWindow::changeHoliday()
         platform::showNotice(this, QStringLiteral("请先在列表中选择要修改的日期。"));
         return;
     }
+    // The old day's row goes and the new one comes in one step.
     const Holiday now = entered();
-    QString error;
-    if (!m_book.storeHolidays({now}, &error)) {
-        failed(QStringLiteral("节假日未保存"), error);
-        return;
-    }
-    if (now.day != was && !m_book.removeHoliday(was, &error))
-        failed(QStringLiteral("原日期未能删除"), error);
+    store({{now}, now.day == was ? QList<QDate>() : QList<QDate>{was}, {}}, QStringLiteral("节假日未保存"));
 }
 
 void HolidaysWindow::removeHoliday()
 {
     const QDate day = selectedDay();
-    if (!day.isValid())
-        return;
-    QString error;
-    if (!m_book.removeHoliday(day, &error))
-        failed(QStringLiteral("节假日未删除"), error);
+    if (day.isValid())
+        store({{}, {day}, {}}, QStringLiteral("节假日未删除"));
 }
 
 void HolidaysWindow::importCalendar()
 {
     const QString path = platform::OpenFileDialog::instance().openFileName(
-        this, QStringLiteral("导入节假日日历"), QStringLiteral("iCalendar 日历(*.ics);;所有文件(*)"));
+        this, ImportTitle, QStringLiteral("iCalendar 日历(*.ics);;所有文件(*)"));
     if (!path.isEmpty())
         importFile(path);
 }
@@ -246,16 +257,22 @@ bool HolidaysWindow::importFile(const QString& path)
 {
     QByteArray bytes;
     QString reason;
-    if (!platform::ReadRegularFile(path, MaxIcsBytes, &bytes, &reason))
+    // A calendar file is read whole: at most MaxIcsBytes, off the window's thread.
+    switch (platform::FileReading::instance().read(this, {path, MaxIcsBytes, ImportTitle}, &bytes, &reason)) {
+    case platform::ReadOutcome::Cancelled:
+        return false;
+    case platform::ReadOutcome::Refused:
         return failed(QStringLiteral("无法读取日历文件，未导入任何内容"), reason);
+    case platform::ReadOutcome::Read:
+        break;
+    }
     const IcsResult result = ReadIcsHolidays(bytes);
     if (!result.ok) {
         platform::showNotice(this, result.error);
         return false;
     }
-    QString error;
-    if (!m_book.storeHolidays(result.days, &error))
-        return failed(QStringLiteral("导入失败，未更改任何内容"), error);
+    if (!store({result.days, {}, {}}, QStringLiteral("导入失败，未更改任何内容")))
+        return false;
     m_year->setValue(result.days.first().day.year());
     platform::showNotice(this, QStringLiteral("已导入 %1 天节假日安排。").arg(result.days.size()));
     return true;

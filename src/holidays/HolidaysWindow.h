@@ -3,7 +3,7 @@
 // The editor 节假日与周末: a year's holidays (add, change, remove), the weekend weekdays, and the
 // import of a published holiday calendar (.ics).
 
-#include "holidays/HolidayCalendar.h"
+#include "holidays/HolidayStore.h"
 
 #include <QWidget>
 
@@ -18,19 +18,23 @@ class QTableWidget;
 namespace vantrel
 {
 
+class HolidaysWindow;
+
 class AttendanceBook;
 class MainWindow;
+class Session;
 
-// Adds 设置 → 节假日与周末….
+// Adds 设置 → 节假日与周末…, usable once the administrator has logged in.
 void AttachHolidayEditor(MainWindow& window);
-// Opens the editor, or brings the open one to the front.
-void OpenHolidayEditor(MainWindow& window);
+// Opens the editor of the book's holidays over `parent` once the administrator has logged in, or
+// brings the open one to the front; null before the login.
+HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, const Session& session, QWidget* parent);
 
 class HolidaysWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HolidaysWindow(MainWindow& owner);
+    HolidaysWindow(AttendanceBook& book, QWidget* parent);
 
     QSpinBox* yearBox() const { return m_year; }
     QTableWidget* table() const { return m_table; }
@@ -47,7 +51,8 @@ public:
     void changeHoliday();
     void removeHoliday();
     void importCalendar();
-    // Imports a calendar file's days (all or nothing); false, with a message shown, when refused.
+    // Imports a calendar file's days (all or nothing); false, with a message shown, when refused,
+    // and false without one when the user cancelled the read.
     bool importFile(const QString& path);
 
 private:
@@ -59,6 +64,9 @@ private:
     Holiday entered() const;
     QDate selectedDay() const;
     bool failed(const QString& what, const QString& error);
+    // Stores a change made from the holidays the editor shows; a change made meanwhile elsewhere
+    // is shown, and the user chooses whether this one is stored over it.
+    bool store(const HolidayChange& change, const QString& failureText);
 
     AttendanceBook& m_book;
     QSpinBox* m_year = nullptr;

@@ -117,32 +117,36 @@ bool AttendanceBook::reloadHolidays(QString* error)
     return true;
 }
 
-bool AttendanceBook::storeHolidays(const QList<Holiday>& holidays, QString* error)
+bool AttendanceBook::changeHolidays(const HolidayChange& change, bool* conflict, QString* error)
 {
-    if (!StoreHolidays(m_db, holidays, error))
+    bool changedElsewhere = false;
+    if (!StoreHolidayChange(m_db, m_holidays, change, &changedElsewhere, error)) {
+        if (conflict)
+            *conflict = changedElsewhere;
+        if (changedElsewhere)
+            reloadHolidays(nullptr);
         return failedWrite(error);
-    for (const Holiday& holiday : holidays)
-        m_holidays.insert(holiday);
+    }
+    if (conflict)
+        *conflict = false;
+    m_holidays = ChangedCalendar(m_holidays, change);
     emit holidaysChanged();
     return true;
+}
+
+bool AttendanceBook::storeHolidays(const QList<Holiday>& holidays, QString* error)
+{
+    return changeHolidays({holidays, {}, {}}, nullptr, error);
 }
 
 bool AttendanceBook::removeHoliday(const QDate& day, QString* error)
 {
-    if (!RemoveHoliday(m_db, day, error))
-        return failedWrite(error);
-    m_holidays.remove(day);
-    emit holidaysChanged();
-    return true;
+    return changeHolidays({{}, {day}, {}}, nullptr, error);
 }
 
 bool AttendanceBook::storeWeekend(const Weekend& weekend, QString* error)
 {
-    if (!StoreOption(m_db, WeekendOption, WeekendText(weekend), error))
-        return failedWrite(error);
-    m_holidays.setWeekend(weekend);
-    emit holidaysChanged();
-    return true;
+    return changeHolidays({{}, {}, weekend}, nullptr, error);
 }
 
 bool AttendanceBook::readMonth(const QDate& anyDay, SheetMonth* month, QString* error) const

@@ -19,6 +19,7 @@ namespace vantrel
 {
 
 class SheetMonth;
+struct HolidayChange;
 
 class AttendanceBook : public QObject
 {
@@ -58,7 +59,11 @@ public:
     const HolidayCalendar& holidays() const { return m_holidays; }
     // Reads the holiday table and the weekend anew.
     bool reloadHolidays(QString* error);
-    // Stores the rows (replacing those of the same days) in one transaction.
+    // Stores a change of the holidays and the weekend (StoreHolidayChange), provided the stored
+    // ones are still what the book holds; otherwise as changeRoster does.
+    bool changeHolidays(const HolidayChange& change, bool* conflict, QString* error);
+    // Changes of one kind, checked as changeHolidays checks them. Stores the rows (replacing
+    // those of the same days) in one transaction.
     bool storeHolidays(const QList<Holiday>& holidays, QString* error);
     bool removeHoliday(const QDate& day, QString* error);
     bool storeWeekend(const Weekend& weekend, QString* error);

@@ -23,6 +23,8 @@ namespace
 const QStringList JournalSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"),
                                      QStringLiteral("-journal")};
 constexpr qint64 BytesPerKb = 1024;
+// A read asked to stop ends within one chunk.
+constexpr qint64 ReadChunkBytes = 256 * 1024;
 
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity PathCase = Qt::CaseInsensitive;
@@ -48,6 +50,11 @@ QString notRegularText(const QString& path)
 {
     return QStringLiteral("%1 不是普通文件（可能是文件夹、设备或管道），不能使用。请换一个文件。")
         .arg(shown(path));
+}
+
+QString stoppedText(const QString& path)
+{
+    return QStringLiteral("已取消读取文件 %1。").arg(shown(path));
 }
 
 QString sizeText(qint64 bytes)
@@ -266,7 +273,8 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnl
     return replaceWithTemporary(target, bytes, ownerOnly ? OwnerOnlyMode : existing, error);
 }
 
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                     const std::atomic_bool* stop)
 {
     // Not blocking: opening a FIFO must not wait for a writer before its type is known.
     const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -286,7 +294,12 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         read.resize(qsizetype(info.st_size) + 1);
         qint64 total = 0;
         for (ssize_t got = 1; got != 0 && total < read.size();) {
-            got = ::read(handle, read.data() + total, size_t(read.size() - total));
+            if (stop && stop->load()) {
+                reason = stoppedText(path);
+                break;
+            }
+            const qint64 chunk = qMin<qint64>(read.size() - total, ReadChunkBytes);
+            got = ::read(handle, read.data() + total, size_t(chunk));
             if (got < 0 && errno != EINTR && errno != EAGAIN) {
                 reason = QStringLiteral("无法读取文件 %1（%2）").arg(shown(path), systemText(errno));
                 break;
@@ -328,7 +341,8 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, bool, QString
     return true;
 }
 
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                     const std::atomic_bool* stop)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -339,6 +353,8 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("无法打开文件 %1（%2）").arg(shown(path), file.errorString()));
     const QByteArray read = file.read(maxBytes + 1);
+    if (stop && stop->load())
+        return fail(error, stoppedText(path));
     if (read.size() > maxBytes)
         return fail(error, tooLargeText(path, maxBytes));
     *bytes = read;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace vantrel::platform
 {
@@ -40,7 +41,9 @@ ProtectedPlaces ProgramDataPlaces(const QString& databasePath, const QStringList
 bool CheckOutputPath(const QString& path, const ProtectedPlaces& places, QString* error);
 
 // Reads the whole of a regular file of at most `maxBytes` bytes; a device, FIFO, folder or a
-// larger file is refused (false, with a Chinese `error`) without reading it.
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
+// larger file is refused (false, with a Chinese `error`) without reading it. The file is read in
+// chunks; once `stop` (when given) is set, reading ends before the next chunk (false).
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                     const std::atomic_bool* stop = nullptr);
 
 } // namespace vantrel::platform

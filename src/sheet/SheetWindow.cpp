@@ -1,12 +1,10 @@
 #include "sheet/SheetWindow.h"
 
 #include "app/Controls.h"
-#include "app/MainWindow.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
 #include "export/SheetOutput.h"
-#include "export/SummaryWindow.h"
 #include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -39,8 +37,8 @@ const QString Hint = QStringLiteral(
 
 } // namespace
 
-SheetWindow::SheetWindow(MainWindow& owner)
-    : QWidget(&owner, Qt::Window), m_owner(owner), m_book(*owner.book())
+SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month)
+    : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SheetWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,8 +48,8 @@ SheetWindow::SheetWindow(MainWindow& owner)
     connectBook();
 
     const QDate today = platform::Clock::currentDate();
-    const int shown = owner.monthList()->currentIndex();
-    FillMonthListBox(m_monthList, today, shown >= 0 ? shown : CurrentMonthIndex(today));
+    const QDate shown = month.isValid() ? month : today;
+    FillMonthListBox(m_monthList, today, MonthListIndex(shown.year(), shown.month()));
     m_view->setToday(today);
     m_view->setLegend(m_book.legend());
     m_view->setHolidays(&m_book.holidays());
@@ -81,8 +79,8 @@ void SheetWindow::buildControls()
     summary->setObjectName(QStringLiteral("buttonSummary"));
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
-            [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
-    AddSheetOutputButtons(bar, this, m_book, m_owner.places(),
+            [this] { emit summaryRequested(FirstDayOfMonthText(m_monthList->currentText())); });
+    AddSheetOutputButtons(bar, this, m_book, m_places,
                           [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -189,9 +187,11 @@ void SheetWindow::openMenu(const QPoint& globalPos)
 {
     if (m_view->selection().isEmpty())
         return;
-    for (StatusMenu* open : m_owner.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
+    // The menu belongs to the window the sheet opened over, as the calendar's menu does.
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    for (StatusMenu* open : owner->findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* menu = new StatusMenu(&m_owner, m_book.legend());
+    auto* menu = new StatusMenu(owner, m_book.legend());
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     menu->move(globalPos + QPoint(8, 8));
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu, workdays](int category) {

@@ -3,6 +3,7 @@
 // The team sheet 全员考勤表: every roster employee's month at a glance, many days marked at once,
 // with undo and redo of the session's sheet actions.
 
+#include "app/Startup.h"
 #include "model/SheetMonth.h"
 
 #include <QWidget>
@@ -16,19 +17,26 @@ namespace vantrel
 
 class AttendanceBook;
 class MainWindow;
+class Session;
 class SheetView;
+class SheetWindow;
 class UpDownSpinner;
 
-// Adds 查看 → 全员考勤表 (Ctrl+T), usable once the administrator has logged in.
+// Adds 查看 → 全员考勤表 (Ctrl+T), usable once the administrator has logged in; the sheet opens on
+// the month the main window shows, and its 全员汇总 opens the summary.
 void AttachTeamSheet(MainWindow& window);
-// Opens the sheet on the month the main window shows, or brings the open one to the front.
-void OpenTeamSheet(MainWindow& window);
+// Opens the sheet of the book over `parent` on the month of `month` (today's when invalid), or
+// brings the open one to the front; null before the administrator has logged in.
+SheetWindow* OpenTeamSheet(AttendanceBook& book, const Session& session, const DataPlaces& places,
+                           QWidget* parent, const QDate& month = {});
 
 class SheetWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SheetWindow(MainWindow& owner);
+    // The sheet of `book` on the month of `month` (today's when invalid); outputs may not land on
+    // the data `places`.
+    SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
     UpDownSpinner* spinner() const { return m_spinner; }
@@ -46,6 +54,10 @@ public:
     void undo();
     void redo();
 
+signals:
+    // 全员汇总 was pressed: the summary of the month starting on `monthStart` is wanted.
+    void summaryRequested(const QDate& monthStart);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -56,8 +68,8 @@ private:
     void reportUnsaved(const QString& error);
     void restoreSize();
 
-    MainWindow& m_owner;
     AttendanceBook& m_book;
+    DataPlaces m_places;
     SheetMonth m_month;
     QComboBox* m_monthList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

@@ -4,9 +4,12 @@
 #include "holidays/HolidaysWindow.h"
 #include "holidays/IcsReader.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
+#include "platform/Service.h"
 #include "support/TestApp.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -44,6 +47,21 @@ Days daysOf(const IcsResult& result)
     return days;
 }
 
+// The holiday editor of a started program, opened once the administrator has logged in.
+HolidaysWindow* openEditor(TestApp& app)
+{
+    MainWindow& window = app.window();
+    window.session().logIn();
+    return OpenHolidayEditor(*window.book(), window.session(), &window);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 } // namespace
 
 class IcsImportTest : public QObject
@@ -58,6 +76,7 @@ private slots:
     void editorImportsAllOrNothing();
     void editorReadsOnlyRegularFilesOfACalendarsSize_data();
     void editorReadsOnlyRegularFilesOfACalendarsSize();
+    void cancelledReadChangesNothing();
 };
 
 void IcsImportTest::goodFiles_data()
@@ -160,8 +179,9 @@ void IcsImportTest::editorImportsAllOrNothing()
     TestApp app;
     QVERIFY(app.start());
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
-    OpenHolidayEditor(app.window());
-    auto* editor = app.window().findChild<HolidaysWindow*>();
+    test::FakeFileReading reading;
+    platform::ScopedReplacement<platform::FileReading> readingDouble(&reading);
+    HolidaysWindow* editor = openEditor(app);
     QVERIFY(editor);
 
     const QString bad = app.root() + QStringLiteral("/bad.ics");
@@ -201,25 +221,29 @@ void IcsImportTest::editorReadsOnlyRegularFilesOfACalendarsSize_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("imported");
     QTest::newRow("a FIFO without a writer") << "fifo"
-                                             << "不是普通文件";
+                                             << "不是普通文件" << 0;
     QTest::newRow("an endless device") << "device"
-                                       << "不是普通文件";
+                                       << "不是普通文件" << 0;
     QTest::newRow("a folder") << "folder"
-                              << "不是普通文件";
+                              << "不是普通文件" << 0;
     QTest::newRow("a file too large") << "large"
-                                      << "过大";
+                                      << "过大" << 0;
+    QTest::newRow("a calendar file") << "good"
+                                     << "已导入 2 天" << 2;
 }
 
-// Picking something that is no calendar file ends at once with a message, whatever it is.
+// Picking something that is no calendar file ends at once with a message, whatever it is; the
+// read runs through the program's own reading service (off the window's thread).
 void IcsImportTest::editorReadsOnlyRegularFilesOfACalendarsSize()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(int, imported);
     TestApp app;
     QVERIFY(app.start());
-    OpenHolidayEditor(app.window());
-    auto* editor = app.window().findChild<HolidaysWindow*>();
+    HolidaysWindow* editor = openEditor(app);
     QVERIFY(editor);
     QString path = app.root() + QStringLiteral("/日历.ics");
     if (kind == QStringLiteral("fifo"))
@@ -228,15 +252,47 @@ void IcsImportTest::editorReadsOnlyRegularFilesOfACalendarsSize()
         path = QStringLiteral("/dev/urandom");
     else if (kind == QStringLiteral("folder"))
         path = app.root();
+    else if (kind == QStringLiteral("good"))
+        writeFile(path, calendar(vevent("20251001", "20251003", "国庆节")));
     else {
         QFile large(path);
         QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MaxIcsBytes + 1));
     }
     const int before = app.query(QStringLiteral("select count(*) from holidays")).first().toInt();
-    QVERIFY(!editor->importFile(path));
+    QCOMPARE(editor->importFile(path), imported > 0);
     const QString shown = app.messageBox.shown.last().text;
-    QVERIFY2(shown.contains(QStringLiteral("未导入")) && shown.contains(message), qPrintable(shown));
-    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")).first().toInt(), before);
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QCOMPARE(shown.contains(QStringLiteral("未导入")), imported == 0);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")).first().toInt(), before + imported);
+}
+
+// Cancelling the read of the picked file leaves everything as it was, without a message; the
+// next pick is read again.
+void IcsImportTest::cancelledReadChangesNothing()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    test::FakeFileReading reading;
+    platform::ScopedReplacement<platform::FileReading> readingDouble(&reading);
+    test::FakeOpenFileDialog picker;
+    platform::ScopedReplacement<platform::OpenFileDialog> pickerDouble(&picker);
+    HolidaysWindow* editor = openEditor(app);
+    QVERIFY(editor);
+    picker.nextPath = app.root() + QStringLiteral("/假期.ics");
+    writeFile(picker.nextPath, calendar(vevent("20251001", "20251003", "国庆节")));
+
+    reading.cancel = true;
+    QTest::mouseClick(editor->importButton(), Qt::LeftButton);
+    QCOMPARE(reading.requests.size(), 1);
+    QCOMPARE(reading.requests.first().path, picker.nextPath);
+    QCOMPARE(reading.requests.first().maxBytes, MaxIcsBytes);
+    QVERIFY(app.messageBox.shown.isEmpty());
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")), QStringList{"0"});
+    QVERIFY(!app.window().book()->holidays().holiday(QDate(2025, 10, 1)));
+
+    QTest::mouseClick(editor->importButton(), Qt::LeftButton);
+    QCOMPARE(reading.requests.size(), 2);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")), QStringList{"2"});
 }
 
 QTEST_MAIN(IcsImportTest)

@@ -1,7 +1,9 @@
 #include "platform/Bmp.h"
+#include "platform/FileReading.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFiles.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
 #include "platform/Shell.h"
@@ -14,7 +16,13 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 using namespace vantrel::platform;
@@ -262,6 +270,89 @@ private slots:
         QCOMPARE(box.shown[0].flags, 68);
         QCOMPARE(box.shown[1].title, QStringLiteral("提示"));
         QCOMPARE(box.shown[1].flags, 64);
+    }
+
+    // The real reading service: a picked file is read whole, or refused unread by its type or
+    // size, without a dialog when that takes no time.
+    void pickedFilesAreReadWholeOrRefused()
+    {
+        test::FakeProgressDialog progress;
+        ScopedReplacement<ProgressDialog> progressDouble(&progress);
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("日历.ics"));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("BEGIN:VCALENDAR") == 15);
+        file.close();
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        const struct {
+            QString path;
+            qint64 maxBytes;
+            ReadOutcome outcome;
+            QString found; // in the bytes read, or in the message
+        } cases[] = {
+            {good, 15, ReadOutcome::Read, QStringLiteral("BEGIN:VCALENDAR")},
+            {good, 14, ReadOutcome::Refused, QStringLiteral("过大")},
+            {fifo, 1024, ReadOutcome::Refused, QStringLiteral("不是普通文件")},
+            {QStringLiteral("/dev/urandom"), 1024, ReadOutcome::Refused, QStringLiteral("不是普通文件")},
+            {dir.path(), 1024, ReadOutcome::Refused, QStringLiteral("不是普通文件")},
+        };
+        for (const auto& c : cases) {
+            QByteArray bytes;
+            QString error;
+            QCOMPARE(FileReading::instance().read(nullptr, {c.path, c.maxBytes, QStringLiteral("读取")},
+                                                  &bytes, &error),
+                     c.outcome);
+            const QString found = c.outcome == ReadOutcome::Read ? QString::fromUtf8(bytes) : error;
+            QVERIFY2(found.contains(c.found), qPrintable(c.path + QStringLiteral(": ") + found));
+        }
+        QVERIFY(progress.labels.isEmpty());
+
+        // A read told to stop takes nothing.
+        const std::atomic_bool stop = true;
+        QByteArray bytes;
+        QString error;
+        QVERIFY(!ReadRegularFile(good, 15, &bytes, &error, &stop));
+        QVERIFY(bytes.isEmpty() && error.contains(QStringLiteral("已取消")));
+    }
+
+    // Work that takes long (a file on a slow share the system holds up) shows the progress dialog
+    // after the delay while the window's events go on; 取消 ends the wait at once and tells the
+    // work to stop, which it sees whenever it gets to look.
+    void slowWorkCanBeCancelled()
+    {
+        using namespace std::chrono_literals;
+        test::FakeProgressDialog progress;
+        ScopedReplacement<ProgressDialog> progressDouble(&progress);
+        progress.cancelAt = 0;
+        auto release = std::make_shared<std::atomic_bool>(false);
+        auto sawStop = std::make_shared<std::atomic_bool>(false);
+        auto finished = std::make_shared<std::atomic_bool>(false);
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        const bool done = RunCancellable(
+            nullptr, QStringLiteral("读取"), QStringLiteral("正在读取"),
+            [release, sawStop, finished](const std::atomic_bool& stop) {
+                while (!release->load())
+                    std::this_thread::sleep_for(2ms);
+                sawStop->store(stop.load());
+                finished->store(true);
+            },
+            50);
+        QVERIFY(!done);
+        QVERIFY(!finished->load());
+        QVERIFY(ticked);
+        QCOMPARE(progress.labels, QStringList{QStringLiteral("正在读取")});
+        QVERIFY(!progress.isOpen);
+        release->store(true);
+        QTRY_VERIFY(finished->load());
+        QVERIFY(sawStop->load());
+
+        // Work done within the delay shows no dialog.
+        QVERIFY(RunCancellable(
+            nullptr, {}, QStringLiteral("快"), [](const std::atomic_bool&) {}, 10000));
+        QCOMPARE(progress.labels.size(), 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "server/LiveLink.h"
+#include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
 #include "store/RecordSet.h"
 #include "support/PgServer.h"
@@ -131,6 +132,33 @@ private slots:
                  qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(!officeHolidays.isEmpty(), LiveMs);
         QVERIFY(office.book->holidays().isDayOff(Day));
+    }
+
+    // A holiday change made from a calendar another PC changed meanwhile stores nothing; the book
+    // reads the other PC's change, and the change made again from there is stored.
+    void holidaysChangedMeanwhileAreNotOverwritten()
+    {
+        Pc front, office;
+        QString error;
+        QVERIFY2(front.open(address, &error), qPrintable(error));
+        QVERIFY2(office.open(address, &error), qPrintable(error));
+        QVERIFY2(front.book->reloadHolidays(&error) && office.book->reloadHolidays(&error),
+                 qPrintable(error));
+        const Holiday theirs{Day.addDays(20), HolidayKind::DayOff, QStringLiteral("店庆")};
+        const Holiday mine{Day.addDays(21), HolidayKind::WorkingDay, QStringLiteral("补班")};
+        QVERIFY2(front.book->storeHolidays({theirs}, &error), qPrintable(error));
+        // No event has run: the office has not heard of the front's change yet.
+        bool conflict = false;
+        QVERIFY(!office.book->changeHolidays({{mine}, {}, {}}, &conflict, &error));
+        QVERIFY(conflict);
+        QVERIFY(office.book->holidays().isDayOff(theirs.day));
+        QVERIFY(!office.book->holidays().holiday(mine.day));
+        QVERIFY2(office.book->changeHolidays({{mine}, {}, {}}, &conflict, &error), qPrintable(error));
+        QVERIFY(!conflict);
+        HolidayCalendar stored;
+        QVERIFY2(LoadHolidayCalendar(front.connection.database(), &stored, &error), qPrintable(error));
+        QCOMPARE(*stored.holiday(theirs.day), theirs);
+        QCOMPARE(*stored.holiday(mine.day), mine);
     }
 
     // The server goes away and comes back: the link says so, a write meanwhile is refused in

@@ -111,7 +111,8 @@ void SheetWindowTest::opensAfterLoginOnTheShownMonth()
     QVERIFY(action);
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QVERIFY(!action->isEnabled());
-    OpenTeamSheet(app.window());
+    MainWindow& window = app.window();
+    QVERIFY(!OpenTeamSheet(*window.book(), window.session(), window.places(), &window));
     QVERIFY(!app.window().findChild<SheetWindow*>());
 
     showMonth(app, QStringLiteral("2016年02月"));

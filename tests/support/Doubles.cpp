@@ -1,6 +1,7 @@
 #include "support/Doubles.h"
 
 #include "app/ErrorText.h"
+#include "platform/SafeFiles.h"
 
 #include <QFile>
 #include <QPointer>
@@ -164,6 +165,19 @@ bool FakeSecretStore::remove(const QString& key, QString*)
     kept.remove(key);
     labels.remove(key);
     return true;
+}
+
+platform::ReadOutcome FakeFileReading::read(QWidget*, const platform::ReadRequest& request, QByteArray* bytes,
+                                            QString* error)
+{
+    requests.append(request);
+    if (cancel) {
+        cancel = false;
+        return platform::ReadOutcome::Cancelled;
+    }
+    return platform::ReadRegularFile(request.path, request.maxBytes, bytes, error)
+               ? platform::ReadOutcome::Read
+               : platform::ReadOutcome::Refused;
 }
 
 } // namespace vantrel::test

@@ -235,3 +235,22 @@ public:
 };
 
 } // namespace vantrel::test
+
+#include "platform/FileReading.h"
+
+namespace vantrel::test
+{
+
+// Reads at once on the caller's thread, with the real checks (ReadRegularFile); records each
+// request. With `cancel` set the user cancels the next read: nothing is read.
+class FakeFileReading : public platform::FileReading
+{
+public:
+    platform::ReadOutcome read(QWidget*, const platform::ReadRequest& request, QByteArray* bytes,
+                               QString* error) override;
+
+    bool cancel = false;
+    QList<platform::ReadRequest> requests;
+};
+
+} // namespace vantrel::test

@@ -1,0 +1,142 @@
+// The holiday editor stores a change only over the holidays it started from: a change made
+// meanwhile by another PC or window is shown, and the user keeps it or stores over it.
+
+#include "holidays/HolidaysWindow.h"
+#include "model/AttendanceBook.h"
+#include "model/Session.h"
+#include "support/TestApp.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace
+{
+
+const QString RowsQuery =
+    QStringLiteral("select myday || ' ' || kind || ' ' || title from holidays order by myday");
+const QString WeekendQuery = QStringLiteral("select value from options where name='weekend'");
+
+// The rows the editor's table shows, as RowsQuery gives them.
+QStringList shownRows(const HolidaysWindow& editor)
+{
+    QStringList rows;
+    const QTableWidget* table = editor.table();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int kind = table->item(row, 1)->text() == HolidayKindText(HolidayKind::WorkingDay) ? 2 : 1;
+        rows.append(QStringLiteral("%1 %2 %3")
+                        .arg(table->item(row, 0)->text())
+                        .arg(kind)
+                        .arg(table->item(row, 2)->text()));
+    }
+    return rows;
+}
+
+QString shownWeekend(const HolidaysWindow& editor)
+{
+    QStringList days;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (editor.weekendBox(weekday)->isChecked())
+            days.append(QString::number(weekday));
+    }
+    return days.join(u',');
+}
+
+} // namespace
+
+class HolidaysWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensOnlyAfterLogin();
+    void changeMadeElsewhereIsShown_data();
+    void changeMadeElsewhereIsShown();
+};
+
+void HolidaysWindowTest::opensOnlyAfterLogin()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    MainWindow& window = app.window();
+    QVERIFY(!OpenHolidayEditor(*window.book(), window.session(), &window));
+    QVERIFY(!window.findChild<HolidaysWindow*>());
+    window.session().logIn();
+    HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+    QVERIFY(editor && editor->isVisible() && editor->parentWidget() == &window);
+    QCOMPARE(OpenHolidayEditor(*window.book(), window.session(), &window), editor);
+}
+
+void HolidaysWindowTest::changeMadeElsewhereIsShown_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("rows_after");
+    QTest::addColumn<QString>("weekend_after");
+
+    const QString newYear = QStringLiteral("2025-01-01 1 元旦");
+    const QString theirs = QStringLiteral("2025-05-01 1 劳动节");
+    const QString mine = QStringLiteral("2025-10-01 1 国庆节");
+    QTest::newRow("add, keep theirs") << "add" << false << QStringList{newYear, theirs} << "6,7";
+    QTest::newRow("add, overwrite") << "add" << true << QStringList{newYear, theirs, mine} << "6,7";
+    QTest::newRow("change, keep theirs") << "change" << false << QStringList{newYear, theirs} << "6,7";
+    QTest::newRow("change, overwrite") << "change" << true << QStringList{theirs, mine} << "6,7";
+    QTest::newRow("remove, keep theirs") << "remove" << false << QStringList{newYear, theirs} << "6,7";
+    QTest::newRow("remove, overwrite") << "remove" << true << QStringList{theirs} << "6,7";
+    QTest::newRow("weekend, keep theirs") << "weekend" << false << QStringList{newYear, theirs} << "6,7";
+    QTest::newRow("weekend, overwrite") << "weekend" << true << QStringList{newYear, theirs} << "6";
+}
+
+void HolidaysWindowTest::changeMadeElsewhereIsShown()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, overwrite);
+    QFETCH(QStringList, rows_after);
+    QFETCH(QString, weekend_after);
+    TestApp app;
+    QVERIFY(app.start());
+    app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
+    MainWindow& window = app.window();
+    window.session().logIn();
+    HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+    QVERIFY(editor);
+    editor->yearBox()->setValue(2025);
+    QCOMPARE(editor->table()->rowCount(), 1);
+
+    // Another PC adds a day while the editor is open.
+    app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-05-01', 1, '劳动节')"));
+    app.messageBox.setNextAnswer(overwrite ? platform::Answer::Yes : platform::Answer::No);
+    editor->dayBox()->setDate(QDate(2025, 10, 1));
+    editor->titleEdit()->setText(QStringLiteral("国庆节"));
+    if (action == QStringLiteral("add")) {
+        editor->addButton()->click();
+    } else if (action == QStringLiteral("weekend")) {
+        editor->weekendBox(7)->click();
+    } else {
+        editor->table()->setCurrentCell(0, 0);
+        // Choosing the row shows its values: the new ones are entered after.
+        editor->dayBox()->setDate(QDate(2025, 10, 1));
+        editor->titleEdit()->setText(QStringLiteral("国庆节"));
+        (action == QStringLiteral("change") ? editor->changeButton() : editor->removeButton())->click();
+    }
+
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QVERIFY2(app.messageBox.shown.last().text.contains(QStringLiteral("已在另一台电脑或另一个窗口中被修改")),
+             qPrintable(app.messageBox.shown.last().text));
+    QCOMPARE(app.query(RowsQuery), rows_after);
+    QCOMPARE(app.query(WeekendQuery), QStringList{weekend_after});
+    // The editor, the book and so every other window show what is stored.
+    QCOMPARE(shownRows(*editor), rows_after);
+    QCOMPARE(shownWeekend(*editor), weekend_after);
+    QCOMPARE(window.book()->holidays().isDayOff(QDate(2025, 5, 1)), true);
+    QCOMPARE(window.book()->holidays().isWeekend(QDate(2025, 1, 5)), weekend_after.contains(u'7'));
+}
+
+QTEST_MAIN(HolidaysWindowTest)
+#include "HolidaysWindowTest.moc"
