@@ -2,6 +2,7 @@
 
 #include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
+#include "store/StoreEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,8 @@ namespace
 {
 
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+// The server lock changes of the holidays take turns on, held until the transaction ends.
+constexpr qint64 HolidayChangeLockKey = 0x76616e7472656c48; // "vantrelH"
 
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
@@ -84,6 +87,12 @@ bool StoreHolidayChange(QSqlDatabase db, const HolidayCalendar& expected, const 
     return RunInTransaction(
         db,
         [&](QString* reason) {
+            // On the server two PCs may check at the same moment: the lock makes their changes
+            // take turns, so the second one checks what the first one stored.
+            QSqlQuery lock(db);
+            if (EngineOf(db) == StoreEngine::Postgres &&
+                !run(lock, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {HolidayChangeLockKey}))
+                return Fail(reason, lock.lastError().text());
             HolidayCalendar stored;
             if (!LoadHolidayCalendar(db, &stored, reason))
                 return false;

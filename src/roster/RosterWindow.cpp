@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
-#include "calendar/Selection.h"
 #include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
