@@ -84,7 +84,7 @@ bool RunCancellable(QWidget* parent, const QString& title, const QString& label,
             loop.quit(); // waits again, now taking the dialog's clicks
             return;
         }
-        // The dialog shows no share done: how long a slow medium takes is unknown.
+        // A busy bar: how long a slow medium takes is unknown.
         if (shown && !progress.advance(0, 0)) {
             cancelled = true;
             job->stop.store(true);

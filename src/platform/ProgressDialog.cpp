@@ -33,7 +33,11 @@ public:
     {
         if (!m_dialog)
             return true;
-        total = qMax<qint64>(total, 1);
+        if (total <= 0) {
+            m_dialog->setRange(0, 0);
+            return !m_dialog->wasCanceled();
+        }
+        m_dialog->setRange(0, BarSteps);
         // A modal dialog handles the window's events (repaints, the cancel button) in setValue.
         m_dialog->setValue(int(qBound<qint64>(0, done, total) * BarSteps / total));
         return !m_dialog->wasCanceled();

@@ -11,9 +11,12 @@
 #include "support/BmpChecks.h"
 #include "support/Doubles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -353,6 +356,33 @@ private slots:
         QVERIFY(RunCancellable(
             nullptr, {}, QStringLiteral("快"), [](const std::atomic_bool&) {}, 10000));
         QCOMPARE(progress.labels.size(), 1);
+    }
+
+    // The same with the real dialog: its 取消 ends the wait.
+    void theRealDialogCancels()
+    {
+        using namespace std::chrono_literals;
+        QPointer<QProgressDialog> shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&shown] {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog;
+                dialog->cancel();
+            }
+        });
+        watch.start(10);
+        auto release = std::make_shared<std::atomic_bool>(false);
+        QVERIFY(!RunCancellable(
+            nullptr, QStringLiteral("读取"), QStringLiteral("正在读取"),
+            [release](const std::atomic_bool& stop) {
+                while (!release->load() && !stop.load())
+                    std::this_thread::sleep_for(2ms);
+            },
+            50));
+        QVERIFY(shown);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("读取"));
+        QCOMPARE(shown->labelText(), QStringLiteral("正在读取"));
+        release->store(true);
     }
 };
 
