@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordSet.h"
+
 #include <QString>
 
 class QWidget;
@@ -7,8 +9,7 @@ class QWidget;
 namespace vantrel
 {
 
-class DbConnection;
-class RecordSet;
+class AttendanceBook;
 
 // The folder of the copies made before a database is changed: <DataFolder>备份/.
 QString BackupFolder(const QString& dataFolder);
@@ -19,9 +20,13 @@ QString BackupFolder(const QString& dataFolder);
 // file opened read-only. False with the reason for the user.
 bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder,
                               QString* error);
-// The same on the program's own connection, which it opens on the file: the file is opened once,
-// checked and upgraded, then set up for the program and `records` bound to it.
-bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
-                              const QString& path, const QString& dataFolder, QString* error);
+// The check the program's book runs on the file at `path` whenever it opens it: its tables are
+// checked and it is brought to the current schema (a copy into BackupFolder first) on the book's
+// own connection, and the notice queued for `window` as above.
+DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, const QString& dataFolder);
+// Opens `book` on the database file at `path` (made when missing), checked and upgraded by
+// UpgradeWhenOpened. False with the reason for the user; the book then keeps what was open.
+bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
+                  QString* error);
 
 } // namespace vantrel

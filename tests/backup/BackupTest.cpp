@@ -5,6 +5,7 @@
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreWindow.h"
+#include "model/AttendanceBook.h"
 #include "store/BackupCopy.h"
 #include "support/DamagedFile.h"
 #include "support/TestApp.h"
@@ -44,7 +45,7 @@ QStringList backupTimes(const TestApp& app)
 
 bool waitForBackups(TestApp& app)
 {
-    return BackupWorkerOf(app.window()).waitUntilIdle(WaitMs);
+    return app.window().backupWorker().waitUntilIdle(WaitMs);
 }
 
 void addDay(TestApp& app, const QString& name, const QString& dateKey)
@@ -186,22 +187,22 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         QVERIFY(waitForBackups(app));
-        ReportDatabaseDamage(app.window());
+        ReportDatabaseDamage(app.window().bookTools());
         QVERIFY(waitForBackups(app));
         QVERIFY(app.messageBox.shown.isEmpty());
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
 
         addDay(app, "小张", "2015/03/02");
         QString error;
         QVERIFY2(test::DamageDatabaseFile(app.databasePath(), &error), qPrintable(error));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
-        ReportDatabaseDamage(app.window());
+        ReportDatabaseDamage(app.window().bookTools());
         QVERIFY(waitForBackups(app));
         QCOMPARE(backupTimes(app).size(), 1);
         QVERIFY(QFileInfo::exists(
             QFileInfo(app.databasePath()).dir().filePath(DamagedFileName(app.clock.current))));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"0"}); // the day's backup
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
     }
 
     // Restore lists the backups, backs up the current state, replaces the file and reloads.
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(backups.size(), 3);
         QString error;
         QCOMPARE(CountRecords(backups.first().path, &error), qint64(3)); // the state before the restore
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
         addDay(app, "小张", "2015/03/05"); // the program goes on writing to the restored file
         QCOMPARE(app.query("select count(*) from who"), QStringList{"2"});
     }

@@ -39,7 +39,7 @@ const QDate Day(2015, 3, 11); // in the month the test clock shows
 
 StoreEngine engineOf(TestApp& app)
 {
-    return EngineOf(app.window().connection().database());
+    return EngineOf(app.window().book()->database());
 }
 
 ConnectServerWindow* openConnectWindow(TestApp& app)
@@ -515,7 +515,7 @@ private slots:
                  qPrintable(told));
         QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), White);
         RecordSet roster; // the record-set path of the editors says why, too
-        roster.bind(app.window().connection());
+        roster.bind(app.window().book()->connection());
         QVERIFY(!roster.open(QStringLiteral("namess"), SourceKind::Table));
         QVERIFY2(roster.lastError().contains(QStringLiteral("连接")), qPrintable(roster.lastError()));
 
