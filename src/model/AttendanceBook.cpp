@@ -9,7 +9,7 @@
 namespace vantrel
 {
 
-AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true) {}
+AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true), m_closed(true) {}
 
 AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db) {}
 
@@ -225,7 +225,10 @@ bool AttendanceBook::openServer(const ServerAddress& address, StoreFailure* fail
 
 void AttendanceBook::close()
 {
-    emit closing();
+    if (!m_closed) {
+        m_closed = true;
+        emit closing();
+    }
     m_ownsConnection = true;
     // The connection may be removed and made anew on another driver: no handle may remain.
     m_db = QSqlDatabase();
@@ -243,6 +246,7 @@ bool AttendanceBook::reopen(StoreFailure* failure)
 
 void AttendanceBook::readOpenedBook()
 {
+    m_closed = false;
     m_db = m_store.connection().database();
     // What cannot be read keeps its default; the windows show what was read.
     load(nullptr);

@@ -139,6 +139,7 @@ private:
     // Before m_db, so that the handle is let go of before the connection is removed.
     BookConnection m_store;
     bool m_ownsConnection = false;
+    bool m_closed = false; // let go of by close(), not opened since
     QSqlDatabase m_db;
     QStringList m_roster;
     QString m_rosterText;

@@ -26,9 +26,6 @@ public:
     RecordSet& records() { return m_records; }
     bool isOpen() const { return m_connection.isConnected(); }
     StoreEngine engine() const { return m_connection.engine(); }
-    // The database file last opened (kept while a server book is open: it is where a switch back
-    // to the local file goes).
-    const QString& filePath() const { return m_filePath; }
     // The server the book was last opened on; none while the file is open (or nothing was opened).
     const std::optional<ServerAddress>& server() const { return m_server; }
 
