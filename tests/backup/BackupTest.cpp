@@ -7,6 +7,7 @@
 #include "backup/RestoreWindow.h"
 #include "model/AttendanceBook.h"
 #include "store/BackupCopy.h"
+#include "support/BookObserver.h"
 #include "support/DamagedFile.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
@@ -236,9 +237,14 @@ private slots:
         QVERIFY(!restore->restoreRow(0));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"3"});
 
+        // Something that knows the book only by its signals follows the restore, as every window does.
+        test::BookObserver observer(*app.window().book(), QDate(2015, 3, 2));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::mouseClick(restore->restoreButton(), Qt::LeftButton);
         QCOMPARE(app.query("select myname from who"), QStringList{"小张"});
+        QCOMPARE(observer.heard, (QStringList{"closing", "switched", "reloaded"}));
+        QCOMPARE(observer.roster, (QStringList{"小张", "小李"}));
+        QCOMPARE(observer.days, QStringList{"小张 2"});
         QCOMPARE(test::ItemTexts(app.window().employeeList()), (QStringList{"小张", "小李"}));
         QVERIFY(lastMessage(app).contains("恢复前的数据已备份为"));
         QTRY_VERIFY(!app.window().findChild<RestoreWindow*>());
