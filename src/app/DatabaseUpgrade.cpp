@@ -46,22 +46,6 @@ QString BackupFolder(const QString& dataFolder)
     return dataFolder + QStringLiteral("备份/");
 }
 
-bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder, QString* error)
-{
-    // An existing file is checked by the upgrade, on the connection it opens anyway.
-    if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
-        return false;
-    SchemaUpgradeReport report;
-    StoreFailure failure;
-    if (!UpgradeAttendanceDb(path, BackupFolder(dataFolder), platform::Clock::currentDateTime(), &report,
-                             &failure)) {
-        *error = StoreFaultText(failure);
-        return false;
-    }
-    queueNotice(window, report);
-    return true;
-}
-
 DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, const QString& dataFolder)
 {
     const QPointer<QWidget> shownOver(window);

@@ -229,7 +229,6 @@ void AttendanceBook::close()
         m_closed = true;
         emit closing();
     }
-    m_ownsConnection = true;
     // The connection may be removed and made anew on another driver: no handle may remain.
     m_db = QSqlDatabase();
     m_store.close();
@@ -247,6 +246,7 @@ bool AttendanceBook::reopen(StoreFailure* failure)
 void AttendanceBook::readOpenedBook()
 {
     m_closed = false;
+    m_ownsConnection = true;
     m_db = m_store.connection().database();
     // What cannot be read keeps its default; the windows show what was read.
     load(nullptr);
