@@ -43,7 +43,7 @@ public:
     DbConnection& connection() { return m_store.connection(); }
     RecordSet& records() { return m_store.records(); }
     bool isOpen() const { return m_db.isOpen(); }
-    StoreEngine engine() const { return m_store.engine(); }
+    StoreEngine engine() const { return m_ownsConnection ? m_store.engine() : EngineOf(m_db); }
     // The server the program's book is open on; none while it is the database file.
     const std::optional<ServerAddress>& server() const { return m_store.server(); }
 
