@@ -8,6 +8,7 @@
 #include "support/SizedDatabase.h"
 
 #include "app/GlobalState.h"
+#include "model/AttendanceBook.h"
 #include "platform/Gbk.h"
 #include "stats/FaceButton.h"
 #include "stats/ReportAssets.h"
@@ -191,7 +192,7 @@ struct StatsProgram : BenchProgram {
     // by the bench's 5,000 days each so every day is different.
     bool addEmployee(int days, int from)
     {
-        QSqlQuery q(window->connection().database());
+        QSqlQuery q(window->book()->database());
         int added = 0;
         for (int part = 0; added < days; ++part) {
             const int take = std::min(days - added, BenchDaysPerEmployee);
@@ -229,7 +230,7 @@ StatsProgram& statsProgram()
 void BareQueryOfDays(benchmark::State& state)
 {
     REQUIRE_STATS(state);
-    RunBareQuery(state, statsProgram().window->connection().database(),
+    RunBareQuery(state, statsProgram().window->book()->database(),
                  StatsProgram::employeeOf(int(state.range(0))));
 }
 BENCHMARK(BareQueryOfDays)->Arg(TenYearsOfDays)->Arg(7000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -126,7 +127,7 @@ void LoginWindow::buildControls()
 bool LoginWindow::loadCredential()
 {
     QString error;
-    if (ReadCredential(m_window.records(), &m_credential, &error))
+    if (ReadCredential(m_window.book()->records(), &m_credential, &error))
         return true;
     platform::showNotice(this, QStringLiteral("无法读取管理员密码：\n%1").arg(error));
     return false;
@@ -156,7 +157,7 @@ void LoginWindow::upgradeCredential(const QString& password)
 {
     const QString hash = HashPassword(password);
     QString error = QStringLiteral("无法生成密码摘要");
-    if (!hash.isEmpty() && StoreCredential(m_window.records(), hash, &error)) {
+    if (!hash.isEmpty() && StoreCredential(m_window.book()->records(), hash, &error)) {
         m_credential = hash;
         return;
     }
@@ -185,7 +186,7 @@ void LoginWindow::ChangePassword()
     }
     const QString hash = HashPassword(entry);
     QString error = QStringLiteral("无法生成密码摘要");
-    if (hash.isEmpty() || !StoreCredential(m_window.records(), hash, &error)) {
+    if (hash.isEmpty() || !StoreCredential(m_window.book()->records(), hash, &error)) {
         // Without a stored password there is no old one that could still be valid.
         const QString notice = m_credential.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
                                                       : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");

@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/PpmPicture.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "store/AttendanceDb.h"
@@ -153,7 +154,7 @@ void WelcomePanel::openAddress(const QUrl& address)
 
 void LoadWelcomePanel(MainWindow& window)
 {
-    const WelcomeSettings settings = ReadWelcomeSettings(window.records());
+    const WelcomeSettings settings = ReadWelcomeSettings(window.book()->records());
     WelcomePanel* panel = window.welcomePanel();
     if (!settings.text.isEmpty())
         panel->setWelcomeText(settings.text);

@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/WindowKeys.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ WelcomeWindow::WelcomeWindow(MainWindow& main) : QDialog(&main), m_main(main)
     buildHeading();
     buildLinkChecks();
     buildButtons();
-    showSettings(ReadWelcomeSettings(m_main.records()));
+    showSettings(ReadWelcomeSettings(m_main.book()->records()));
 }
 
 void WelcomeWindow::buildHeading()
@@ -125,7 +126,7 @@ void WelcomeWindow::save()
 {
     const WelcomeSettings settings = editedSettings();
     QString error;
-    if (!StoreWelcomeSettings(m_main.records(), settings, &error)) {
+    if (!StoreWelcomeSettings(m_main.book()->records(), settings, &error)) {
         platform::showNotice(this, QStringLiteral("欢迎界面设置未能保存,请重试。\n%1").arg(error));
         return;
     }

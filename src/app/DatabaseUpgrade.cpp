@@ -1,5 +1,6 @@
 #include "app/DatabaseUpgrade.h"
 
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/AttendanceDb.h"
@@ -45,42 +46,31 @@ QString BackupFolder(const QString& dataFolder)
     return dataFolder + QStringLiteral("备份/");
 }
 
-bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder, QString* error)
+DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, const QString& dataFolder)
 {
-    // An existing file is checked by the upgrade, on the connection it opens anyway.
-    if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
-        return false;
-    SchemaUpgradeReport report;
-    StoreFailure failure;
-    if (!UpgradeAttendanceDb(path, BackupFolder(dataFolder), platform::Clock::currentDateTime(), &report,
-                             &failure)) {
-        *error = StoreFaultText(failure);
-        return false;
-    }
-    queueNotice(window, report);
-    return true;
+    const QPointer<QWidget> shownOver(window);
+    const QString backupFolder = BackupFolder(dataFolder);
+    return [shownOver, path, backupFolder](QSqlDatabase db, StoreAccess access, int version,
+                                           StoreFailure* failed) {
+        SchemaUpgradeReport report;
+        if (!UpgradeOpenAttendanceDb(db, path, access, version, backupFolder,
+                                     platform::Clock::currentDateTime(), &report, failed))
+            return false;
+        if (shownOver)
+            queueNotice(shownOver, report);
+        return true;
+    };
 }
 
-bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
-                              const QString& path, const QString& dataFolder, QString* error)
+bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
+                  QString* error)
 {
-    // A connection left open is kept as it is.
-    if (connection.isConnected())
-        return UpgradeDatabaseAtStartUp(window, path, dataFolder, error) && records.bind(connection);
     if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
         return false;
-    SchemaUpgradeReport report;
     StoreFailure failure;
-    const auto upgrade = [&](QSqlDatabase db, StoreAccess access, int version, StoreFailure* failed) {
-        return UpgradeOpenAttendanceDb(db, path, access, version, BackupFolder(dataFolder),
-                                       platform::Clock::currentDateTime(), &report, failed);
-    };
-    if (!connection.connect(path, &failure, upgrade) || !records.bind(connection)) {
-        *error = StoreFaultText(failure);
-        return false;
-    }
-    queueNotice(window, report);
-    return true;
+    if (book.openFile(path, UpgradeWhenOpened(window, path, dataFolder), &failure))
+        return true;
+    return Fail(error, StoreFaultText(failure));
 }
 
 } // namespace vantrel

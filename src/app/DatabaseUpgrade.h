@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RecordSet.h"
+
 #include <QString>
 
 class QWidget;
@@ -7,21 +9,19 @@ class QWidget;
 namespace vantrel
 {
 
-class DbConnection;
-class RecordSet;
+class AttendanceBook;
 
 // The folder of the copies made before a database is changed: <DataFolder>备份/.
 QString BackupFolder(const QString& dataFolder);
 
-// Makes the database at `path` when it is missing, else checks its tables; then brings it to the
-// current schema before the program connects to it (a copy goes into BackupFolder first) and
-// queues, for `window` once it shows, a notice of what the user should know: records merged, or a
-// file opened read-only. False with the reason for the user.
-bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QString& dataFolder,
-                              QString* error);
-// The same on the program's own connection, which it opens on the file: the file is opened once,
-// checked and upgraded, then set up for the program and `records` bound to it.
-bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
-                              const QString& path, const QString& dataFolder, QString* error);
+// The check the program's book runs on the database file at `path` whenever it opens it: its
+// tables are checked and it is brought to the current schema (a copy into BackupFolder first) on
+// the book's own connection; then a notice of what the user should know (records merged, or a
+// file opened read-only) is queued for `window` once it shows.
+DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, const QString& dataFolder);
+// Opens `book` on the database file at `path` (made when missing), checked and upgraded by
+// UpgradeWhenOpened. False with the reason for the user; the book then keeps what was open.
+bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
+                  QString* error);
 
 } // namespace vantrel

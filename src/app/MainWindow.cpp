@@ -4,11 +4,11 @@
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
 #include "app/ControlColours.h"
-#include "app/DatabaseUpgrade.h"
 #include "app/GlobalState.h"
 #include "app/MenuActions.h"
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
+#include "backup/BackupWorker.h"
 #include "calendar/Calendar.h"
 #include "calendar/Selection.h"
 #include "export/SummaryWindow.h"
@@ -20,6 +20,7 @@
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
 #include "roster/RosterWindow.h"
+#include "server/LiveUpdates.h"
 #include "server/MigrationMenu.h"
 #include "server/ServerMenu.h"
 #include "server/ServerSwitch.h"
@@ -62,7 +63,9 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_session(new Session(this))
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent), m_book(new AttendanceBook(this)), m_session(new Session(this)),
+      m_backupWorker(new BackupWorker(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     SetProgramIdentity();
@@ -81,16 +84,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_session(new Session
 
 MainWindow::~MainWindow()
 {
-    // Owned windows (statistics, editors, menus) go first, while the record set they use still exists.
+    // Owned windows (statistics, editors, menus) go first, while the book they use is still open.
     const auto windows = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : windows) {
         if (child->isWindow())
             delete child;
     }
-    m_records.close();
-    // The book lets go of the connection before it is closed and removed with its owner.
-    if (m_book)
-        m_book->setDatabase(QSqlDatabase());
+    // Whatever listens on the book's connection (the live link) lets go of it before it is removed.
+    m_book->close();
 }
 
 void MainWindow::buildMenuBar()
@@ -228,11 +229,10 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     setWindowTitle(BaseCaption());
 
     m_places = places;
-    if (!OpenBookAtStartUp(*this, places, error))
+    FollowBookWithLiveLink(*m_book, m_statusLabel, *this);
+    // The book reads everything it holds as it opens; what cannot be read keeps its default.
+    if (!OpenBookAtStartUp(*m_book, places, this, error))
         return false;
-    m_book = new AttendanceBook(m_connection.database(), this);
-    // What cannot be read keeps its default; the windows show what was read.
-    m_book->load(nullptr);
     BuildDayCells();
     // A missing picture only leaves the report without it; the legend itself still shows.
     WriteMissingLegendImages(m_places.dataFolder);
@@ -262,14 +262,10 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
 
 void MainWindow::followBook()
 {
-    connect(this, &MainWindow::databaseReloaded, m_book, [this] {
-        m_book->setDatabase(m_connection.database());
-        m_book->load(nullptr);
-        m_book->reload();
-    });
+    connect(m_book, &AttendanceBook::reloaded, this, &MainWindow::bookReloaded);
     // Checked once the refused change has been reported, so its message comes first.
     connect(
-        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(*this); },
+        m_book, &AttendanceBook::damageReported, this, [this] { ReportDatabaseDamage(bookTools()); },
         Qt::QueuedConnection);
     connect(m_book, &AttendanceBook::rosterChanged, this, &MainWindow::showRoster);
     connect(m_book, &AttendanceBook::legendChanged, this, &MainWindow::showLegend);
@@ -297,19 +293,12 @@ void MainWindow::showRoster()
         m_employeeList->setCurrentItem(items.first());
 }
 
-bool MainWindow::openDatabase(QString* error)
+// The book was read anew (another file or server, a restore, another PC's change): the list keeps
+// the chosen employee while the new roster holds the name.
+void MainWindow::bookReloaded()
 {
-    // Callers that only need to know whether it worked pass no error; the steps below want one.
-    QString ignored;
-    QString* reason = error ? error : &ignored;
-    return ConnectDatabaseAtStartUp(this, m_connection, m_records, m_places.databasePath, m_places.dataFolder,
-                                    reason);
-}
-
-void MainWindow::closeDatabase()
-{
-    m_records.close();
-    m_connection.database().close();
+    SelectEmployee(*this);
+    LoadWelcomePanel(*this);
 }
 
 } // namespace vantrel

@@ -2,8 +2,8 @@
 
 #include "app/Controls.h"
 #include "app/Startup.h"
+#include "backup/BookTools.h"
 #include "calendar/CalendarState.h"
-#include "store/RecordSet.h"
 
 #include <QWidget>
 
@@ -19,6 +19,7 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class BackupWorker;
 class Session;
 class WelcomePanel;
 
@@ -33,7 +34,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs the start-up sequence in the places found by LocateData: caption, database, legend
+    // Runs the start-up sequence in the places found by LocateData: caption, book, legend
     // references, day cells, employee list, legend, month list (as a background task) and welcome
     // panel. False, with the reason, when the database cannot be used; the window must then not be shown.
     bool startUp(const DataPlaces& places, QString* error);
@@ -66,25 +67,17 @@ public:
     CalendarState& calendar() { return m_calendar; }
     const CalendarState& calendar() const { return m_calendar; }
 
-    // Opens the database at places().databasePath as start-up does (creating or checking it, then
-    // connecting the program's connection and record set).
-    bool openDatabase(QString* error);
-    // Closes the record set and the program's connection, so that the file can be replaced.
-    void closeDatabase();
-
     // The places start-up was given.
     const DataPlaces& places() const { return m_places; }
-    DbConnection& connection() { return m_connection; }
-    RecordSet& records() { return m_records; }
-    // The attendance data every window observes (null before start-up has connected the database).
+    // The attendance data every window observes; it owns the program's connection (nothing is
+    // open on it before start-up).
     AttendanceBook* book() const { return m_book; }
     // Whether the administrator has logged in; the gated controls and menu items follow it.
     Session& session() const { return *m_session; }
-
-signals:
-    // The database was replaced (a restore) and the window's own contents reloaded: anything
-    // holding data read from the old file reads it again.
-    void databaseReloaded();
+    // The thread backups, checks and restores run on.
+    BackupWorker& backupWorker() const { return *m_backupWorker; }
+    // What the file and server commands work with: the book, the places, the worker, this window.
+    BookTools bookTools() { return {*m_book, m_places, *m_backupWorker, *this}; }
 
 private:
     void buildMenuBar();
@@ -96,6 +89,7 @@ private:
     void showLegend();
     void showRoster();
     void followBook();
+    void bookReloaded();
 
     QMenuBar* m_menuBar = nullptr;
     QLabel* m_statusLabel = nullptr;
@@ -114,10 +108,9 @@ private:
 
     CalendarState m_calendar;
     DataPlaces m_places;
-    DbConnection m_connection;
-    RecordSet m_records;
     AttendanceBook* m_book = nullptr;
     Session* m_session = nullptr;
+    BackupWorker* m_backupWorker = nullptr;
 };
 
 } // namespace vantrel

@@ -5,8 +5,10 @@
 #include "backup/BackupFolder.h"
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
+#include "backup/BookTools.h"
 #include "backup/RestoreFlow.h"
 #include "backup/RestoreWindow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
@@ -22,20 +24,18 @@ namespace vantrel
 namespace
 {
 
-const QString WorkerName = QStringLiteral("backupWorker");
-
 // Backups, restores and file checks are made of the database file; a book on a server is backed
 // up on the server, by its administrator.
-bool isOnServer(MainWindow& window)
+bool isOnServer(const BookTools& tools)
 {
-    return window.connection().engine() == StoreEngine::Postgres;
+    return tools.book.engine() == StoreEngine::Postgres;
 }
 
-bool refusedOnServer(MainWindow& window)
+bool refusedOnServer(const BookTools& tools)
 {
-    if (!isOnServer(window))
+    if (!isOnServer(tools))
         return false;
-    platform::showNotice(&window,
+    platform::showNotice(&tools.window,
                          QStringLiteral("考勤记录保存在数据库服务器上，本程序不备份或恢复服务器上的数据库。"
                                         "请由服务器管理员备份；也可以用“文件 → 导出到本地文件…”另存一份。"));
     return true;
@@ -53,90 +53,85 @@ void connectAction(MainWindow& window, const QString& objectName, std::function<
 }
 
 // Tells the user about a daily backup that could not be made; a done or skipped one is silent.
-void reportDailyBackup(MainWindow& window, const BackupOutcome& outcome)
+void reportDailyBackup(const BookTools& tools, const BackupOutcome& outcome)
 {
     if (outcome.kind == BackupOutcome::Damaged)
-        HandleDamagedDatabase(window, outcome.error);
+        HandleDamagedDatabase(tools, outcome.error);
     else if (outcome.kind == BackupOutcome::Failed)
-        platform::showNotice(&window, QStringLiteral("今天的自动备份没有完成，当前数据未受影响：\n%1\n"
-                                                     "可以用“文件 → 立即备份…”再试。")
-                                          .arg(outcome.error));
-}
-
-void openRestoreWindow(MainWindow& window)
-{
-    if (refusedOnServer(window))
-        return;
-    auto* restore = new RestoreWindow(window, BackupWorkerOf(window));
-    restore->show();
+        platform::showNotice(&tools.window, QStringLiteral("今天的自动备份没有完成，当前数据未受影响：\n%1\n"
+                                                           "可以用“文件 → 立即备份…”再试。")
+                                                .arg(outcome.error));
 }
 
 } // namespace
 
-BackupWorker& BackupWorkerOf(MainWindow& window)
+void OpenRestoreWindow(const BookTools& tools)
 {
-    auto* worker = window.findChild<BackupWorker*>(WorkerName, Qt::FindDirectChildrenOnly);
-    return worker ? *worker : *new BackupWorker(&window);
+    if (refusedOnServer(tools))
+        return;
+    auto* restore = new RestoreWindow(tools);
+    restore->show();
 }
 
-void StartDailyBackup(MainWindow& window)
+void StartDailyBackup(const BookTools& tools)
 {
-    if (isOnServer(window))
+    if (isOnServer(tools))
         return;
     auto outcome = std::make_shared<BackupOutcome>();
-    const QString source = window.places().databasePath;
-    const QString folder = BackupFolderOf(window.places().dataFolder);
+    const QString source = tools.places.databasePath;
+    const QString folder = BackupFolderOf(tools.places.dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
-    BackupWorkerOf(window).run(
-        [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
-        [&window, outcome] { reportDailyBackup(window, *outcome); });
+    tools.worker.run([outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
+                     [tools, outcome] { reportDailyBackup(tools, *outcome); });
 }
 
-void BackupNow(MainWindow& window)
+void BackupNow(const BookTools& tools)
 {
-    if (refusedOnServer(window))
+    if (refusedOnServer(tools))
         return;
     BackupOutcome outcome;
-    const QString source = window.places().databasePath;
-    const QString folder = BackupFolderOf(window.places().dataFolder);
+    const QString source = tools.places.databasePath;
+    const QString folder = BackupFolderOf(tools.places.dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
-    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在备份，请稍候…"),
-                                      [&] { outcome = TakeBackup(source, folder, now); });
+    tools.worker.runAndWait(&tools.window, QStringLiteral("正在备份，请稍候…"),
+                            [&] { outcome = TakeBackup(source, folder, now); });
     if (outcome.kind == BackupOutcome::Damaged) {
-        HandleDamagedDatabase(window, outcome.error);
+        HandleDamagedDatabase(tools, outcome.error);
         return;
     }
     if (outcome.kind != BackupOutcome::Done) {
-        platform::showNotice(&window, QStringLiteral("备份失败，当前数据未受影响：\n%1").arg(outcome.error));
+        platform::showNotice(&tools.window,
+                             QStringLiteral("备份失败，当前数据未受影响：\n%1").arg(outcome.error));
         return;
     }
-    platform::showNotice(&window,
+    platform::showNotice(&tools.window,
                          QStringLiteral("备份完成：%1\n保存在 %2")
                              .arg(QFileInfo(outcome.path).fileName(), QFileInfo(outcome.path).path()));
 }
 
-void ReportDatabaseDamage(MainWindow& window)
+void ReportDatabaseDamage(const BookTools& tools)
 {
-    if (isOnServer(window))
+    if (isOnServer(tools))
         return;
     auto finding = std::make_shared<QString>();
     auto damaged = std::make_shared<bool>(false);
-    const QString path = window.places().databasePath;
-    BackupWorkerOf(window).run([path, finding, damaged] { *damaged = !QuickCheck(path, finding.get()); },
-                               [&window, finding, damaged] {
-                                   if (*damaged)
-                                       HandleDamagedDatabase(window, *finding);
-                               });
+    const QString path = tools.places.databasePath;
+    tools.worker.run([path, finding, damaged] { *damaged = !QuickCheck(path, finding.get()); },
+                     [tools, finding, damaged] {
+                         if (*damaged)
+                             HandleDamagedDatabase(tools, *finding);
+                     });
 }
 
 void AttachFileMenu(MainWindow& window)
 {
-    connectAction(window, QStringLiteral("actionBackupNow"), [&window] { BackupNow(window); });
-    connectAction(window, QStringLiteral("actionRestore"), [&window] { openRestoreWindow(window); });
+    const BookTools tools = window.bookTools();
+    connectAction(window, QStringLiteral("actionBackupNow"), [tools] { BackupNow(tools); });
+    connectAction(window, QStringLiteral("actionRestore"), [tools] { OpenRestoreWindow(tools); });
     connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
     // A book on a server is backed up by the server's keeper, not copied file by file.
-    if (window.connection().engine() == StoreEngine::Sqlite)
-        StartDailyBackup(window);
+    if (tools.book.engine() == StoreEngine::Sqlite)
+        StartDailyBackup(tools);
 }
 
 void AttachHelpMenu(MainWindow& window)

@@ -1,20 +1,17 @@
 #include "backup/RestoreFlow.h"
 
-#include "admin/WelcomePanel.h"
-#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "backup/BackupFolder.h"
-#include "backup/BackupMenu.h"
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
-#include "calendar/Selection.h"
-#include "legend/Legend.h"
+#include "backup/BookTools.h"
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "roster/EmployeeList.h"
 #include "store/BackupCopy.h"
 
 #include <QFileInfo>
-#include <QListWidget>
+#include <QWidget>
 
 namespace vantrel
 {
@@ -23,35 +20,45 @@ namespace
 
 const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// Copies `source` over the database file, with the program's connection closed; the old file
+// Copies `source` over the database file, with the book's connection closed; the old file
 // stays in place until the copy is complete.
-bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
+bool replaceDatabase(const BookTools& tools, const QString& source, QString* error)
 {
-    window.closeDatabase();
-    RemoveJournalFiles(window.places().databasePath);
+    tools.book.close();
+    const QString target = tools.places.databasePath;
+    RemoveJournalFiles(target);
     bool copied = false;
-    const QString target = window.places().databasePath;
-    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在恢复，请稍候…"),
-                                      [&] { copied = MakeBackupCopy(source, target, error); });
+    tools.worker.runAndWait(&tools.window, QStringLiteral("正在恢复，请稍候…"),
+                            [&] { copied = MakeBackupCopy(source, target, error); });
     return copied;
+}
+
+// Opens the book again on the database file; false, with the reason, when it cannot be used.
+bool reopenBook(const BookTools& tools, QString* error)
+{
+    StoreFailure failure;
+    if (tools.book.reopen(&failure))
+        return true;
+    return Fail(error, StoreFaultText(failure));
 }
 
 // Backs up the current state before a restore. Nothing is let go here: the chosen backup must
 // stay until it has been copied. A damaged current file is set aside instead (it must not go
 // into the backups); `note` then says where it went.
-bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* note)
+bool backUpCurrentState(const BookTools& tools, const BackupEntry& chosen, QString* note)
 {
-    const QString source = window.places().databasePath;
-    const QString folder = BackupFolderOf(window.places().dataFolder);
+    const QString source = tools.places.databasePath;
+    const QString folder = BackupFolderOf(tools.places.dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
     QString chosenFault;
     BackupOutcome current;
-    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在检查备份并备份当前数据，请稍候…"), [&] {
+    tools.worker.runAndWait(&tools.window, QStringLiteral("正在检查备份并备份当前数据，请稍候…"), [&] {
         if (QuickCheck(chosen.path, &chosenFault))
             current = TakeBackup(source, folder, now, Pruning::KeepAll);
     });
     if (!chosenFault.isEmpty()) {
-        platform::showNotice(&window, QStringLiteral("所选备份未通过检查，没有恢复：\n%1").arg(chosenFault));
+        platform::showNotice(&tools.window,
+                             QStringLiteral("所选备份未通过检查，没有恢复：\n%1").arg(chosenFault));
         return false;
     }
     if (current.kind == BackupOutcome::Done) {
@@ -59,92 +66,85 @@ bool backUpCurrentState(MainWindow& window, const BackupEntry& chosen, QString* 
         return true;
     }
     if (current.kind == BackupOutcome::Damaged) {
-        window.closeDatabase();
+        tools.book.close();
         QString error;
-        const QString aside = SetDamagedFileAside(window.places().databasePath, now, &error);
+        const QString aside = SetDamagedFileAside(source, now, &error);
         if (!aside.isEmpty()) {
             *note = QStringLiteral("原数据库文件已损坏，已另存为 %1").arg(aside);
             return true;
         }
-        window.openDatabase(nullptr);
+        reopenBook(tools, nullptr);
         current.error = error;
     }
-    platform::showNotice(&window, QStringLiteral("无法先备份当前数据，没有恢复：\n%1").arg(current.error));
+    platform::showNotice(&tools.window,
+                         QStringLiteral("无法先备份当前数据，没有恢复：\n%1").arg(current.error));
     return false;
 }
 
-void endProgram(MainWindow& window, const QString& text)
+void endProgram(const BookTools& tools, const QString& text)
 {
-    platform::showNotice(&window, text);
-    window.close();
+    platform::showNotice(&tools.window, text);
+    tools.window.close();
 }
 
 } // namespace
 
-void CloseOwnedWindows(MainWindow& window, QWidget* keep)
+void CloseOwnedWindows(QWidget& owner, QWidget* keep)
 {
-    const auto children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
         if (child->isWindow() && child != keep && child->isVisible())
             child->close();
     }
 }
 
-void ReloadWindows(MainWindow& window)
-{
-    // The book reads everything anew (databaseReloaded); the list keeps the chosen employee
-    // while the new roster holds the name.
-    emit window.databaseReloaded();
-    SelectEmployee(window);
-    LoadWelcomePanel(window);
-}
-
-bool RestoreBackup(MainWindow& window, const BackupEntry& backup, QWidget* keep)
+bool RestoreBackup(const BookTools& tools, const BackupEntry& backup, QWidget* keep)
 {
     QString note;
-    if (!backUpCurrentState(window, backup, &note))
+    if (!backUpCurrentState(tools, backup, &note))
         return false;
-    CloseOwnedWindows(window, keep);
+    CloseOwnedWindows(tools.window, keep);
     QString error;
-    const bool replaced = replaceDatabase(window, backup.path, &error);
-    if (!replaced && !QFileInfo::exists(window.places().databasePath)) {
-        endProgram(window, QStringLiteral("恢复失败：%1\n%2\n程序将关闭。").arg(error, note));
+    const bool replaced = replaceDatabase(tools, backup.path, &error);
+    if (!replaced && !QFileInfo::exists(tools.places.databasePath)) {
+        endProgram(tools, QStringLiteral("恢复失败：%1\n%2\n程序将关闭。").arg(error, note));
         return false;
     }
+    // Every window follows the book as it reads the file anew.
     QString openError;
-    if (!window.openDatabase(&openError)) {
-        endProgram(window, QStringLiteral("无法打开数据库：\n%1\n%2\n程序将关闭。").arg(openError, note));
+    if (!reopenBook(tools, &openError)) {
+        endProgram(tools, QStringLiteral("无法打开数据库：\n%1\n%2\n程序将关闭。").arg(openError, note));
         return false;
     }
-    ReloadWindows(window);
     if (!replaced) {
-        platform::showNotice(&window, QStringLiteral("恢复失败，当前数据未改变：\n%1").arg(error));
+        platform::showNotice(&tools.window, QStringLiteral("恢复失败，当前数据未改变：\n%1").arg(error));
         return false;
     }
     platform::showNotice(
-        &window, QStringLiteral("已从 %1 的备份恢复。\n%2").arg(backup.taken.toString(TimeShown), note));
+        &tools.window,
+        QStringLiteral("已从 %1 的备份恢复。\n%2").arg(backup.taken.toString(TimeShown), note));
     return true;
 }
 
-void HandleDamagedDatabase(MainWindow& window, const QString& finding)
+void HandleDamagedDatabase(const BookTools& tools, const QString& finding)
 {
-    if (!window.connection().isConnected())
+    if (!tools.book.isOpen())
         return; // already handled
-    CloseOwnedWindows(window, nullptr);
-    window.closeDatabase();
-    const QString folder = BackupFolderOf(window.places().dataFolder);
+    CloseOwnedWindows(tools.window, nullptr);
+    tools.book.close();
+    const QString folder = BackupFolderOf(tools.places.dataFolder);
     QString error;
     const QString aside =
-        SetDamagedFileAside(window.places().databasePath, platform::Clock::currentDateTime(), &error);
+        SetDamagedFileAside(tools.places.databasePath, platform::Clock::currentDateTime(), &error);
     if (aside.isEmpty()) {
-        endProgram(window, QStringLiteral("数据库文件已损坏（%1），但无法把它移开：%2\n"
-                                          "程序将关闭。请不要再用这个文件记录，备份在 %3")
-                               .arg(finding, error, folder));
+        endProgram(tools, QStringLiteral("数据库文件已损坏（%1），但无法把它移开：%2\n"
+                                         "程序将关闭。请不要再用这个文件记录，备份在 %3")
+                              .arg(finding, error, folder));
         return;
     }
     BackupEntry good;
     qint64 records = -1;
-    BackupWorkerOf(window).runAndWait(&window, QStringLiteral("数据库文件已损坏，正在查找完好的备份…"), [&] {
+    tools.worker.runAndWait(&tools.window, QStringLiteral("数据库文件已损坏，正在查找完好的备份…"), [&] {
         good = NewestGoodBackup(folder);
         if (!good.path.isEmpty())
             records = CountRecords(good.path, nullptr);
@@ -152,25 +152,25 @@ void HandleDamagedDatabase(MainWindow& window, const QString& finding)
     const QString told =
         QStringLiteral("数据库文件已损坏，已另存为：\n%1\n这个文件不会再被写入。").arg(aside);
     if (good.path.isEmpty()) {
-        endProgram(window, told + QStringLiteral("\n没有找到通过检查的备份。程序将关闭。"));
+        endProgram(tools, told + QStringLiteral("\n没有找到通过检查的备份。程序将关闭。"));
         return;
     }
     const QString offer = QStringLiteral("\n\n最新的完好备份是 %1 的（%2 条记录）。是否用它恢复？")
                               .arg(good.taken.toString(TimeShown))
                               .arg(records);
-    if (!platform::askYesNo(&window, told + offer)) {
-        endProgram(window, QStringLiteral("没有恢复。程序将关闭；损坏的文件和所有备份都保留着，"
-                                          "备份在 %1")
-                               .arg(folder));
+    if (!platform::askYesNo(&tools.window, told + offer)) {
+        endProgram(tools, QStringLiteral("没有恢复。程序将关闭；损坏的文件和所有备份都保留着，"
+                                         "备份在 %1")
+                              .arg(folder));
         return;
     }
     QString openError;
-    if (!replaceDatabase(window, good.path, &error) || !window.openDatabase(&openError)) {
-        endProgram(window, QStringLiteral("恢复失败：%1%2\n程序将关闭。").arg(error, openError));
+    if (!replaceDatabase(tools, good.path, &error) || !reopenBook(tools, &openError)) {
+        endProgram(tools, QStringLiteral("恢复失败：%1%2\n程序将关闭。").arg(error, openError));
         return;
     }
-    ReloadWindows(window);
-    platform::showNotice(&window, QStringLiteral("已从 %1 的备份恢复。").arg(good.taken.toString(TimeShown)));
+    platform::showNotice(&tools.window,
+                         QStringLiteral("已从 %1 的备份恢复。").arg(good.taken.toString(TimeShown)));
 }
 
 } // namespace vantrel

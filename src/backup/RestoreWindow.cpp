@@ -1,6 +1,6 @@
 #include "backup/RestoreWindow.h"
 
-#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreFlow.h"
@@ -42,8 +42,8 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 MB").arg(double(bytes) / double(MiB), 0, 'f', 1);
 }
 
-RestoreWindow::RestoreWindow(MainWindow& window, BackupWorker& worker)
-    : QDialog(&window), m_window(window), m_worker(worker), m_table(new QTableWidget(this)),
+RestoreWindow::RestoreWindow(const BookTools& tools)
+    : QDialog(&tools.window), m_tools(tools), m_table(new QTableWidget(this)),
       m_restoreButton(new QPushButton(QStringLiteral("恢复"), this))
 {
     setObjectName(QStringLiteral("RestoreWindow"));
@@ -54,7 +54,7 @@ RestoreWindow::RestoreWindow(MainWindow& window, BackupWorker& worker)
 
     auto* hint =
         new QLabel(QStringLiteral("选择一个备份来替换当前数据。恢复前会先备份当前数据。\n备份文件夹：%1")
-                       .arg(BackupFolderOf(m_window.places().dataFolder)),
+                       .arg(BackupFolderOf(m_tools.places.dataFolder)),
                    this);
     hint->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("backupList"));
@@ -87,7 +87,7 @@ RestoreWindow::RestoreWindow(MainWindow& window, BackupWorker& worker)
 
 void RestoreWindow::fillList()
 {
-    m_backups = ListBackups(BackupFolderOf(m_window.places().dataFolder));
+    m_backups = ListBackups(BackupFolderOf(m_tools.places.dataFolder));
     m_table->setRowCount(int(m_backups.size()));
     for (int row = 0; row < m_backups.size(); ++row) {
         const BackupEntry& backup = m_backups[row];
@@ -108,7 +108,7 @@ void RestoreWindow::countRecords()
     for (const BackupEntry& backup : std::as_const(m_backups))
         paths.append(backup.path);
     QPointer<RestoreWindow> self(this);
-    m_worker.run(
+    m_tools.worker.run(
         [paths, counts] {
             for (const QString& path : paths)
                 counts->append(CountRecords(path, nullptr));
@@ -135,7 +135,7 @@ bool RestoreWindow::restoreRow(int row)
                                  .arg(backup.taken.toString(TimeShown));
     if (!platform::askYesNo(this, question))
         return false;
-    if (!RestoreBackup(m_window, backup, this)) {
+    if (!RestoreBackup(m_tools, backup, this)) {
         fillList();
         return false;
     }

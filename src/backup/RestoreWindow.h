@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupFolder.h"
+#include "backup/BookTools.h"
 
 #include <QDialog>
 
@@ -10,9 +11,6 @@ class QTableWidget;
 namespace vantrel
 {
 
-class BackupWorker;
-class MainWindow;
-
 // 从备份恢复: the backups in the backup folder, newest first, with the time each was taken, its
 // size and its record count (counted on the backup thread after the list is shown). 恢复
 // restores the chosen one after the user confirms; the window then closes.
@@ -20,7 +18,8 @@ class RestoreWindow : public QDialog
 {
     Q_OBJECT
 public:
-    RestoreWindow(MainWindow& window, BackupWorker& worker);
+    // Owned by the program's window (tools.window); records are counted on tools.worker.
+    explicit RestoreWindow(const BookTools& tools);
 
     QTableWidget* table() const { return m_table; }
     QPushButton* restoreButton() const { return m_restoreButton; }
@@ -38,8 +37,7 @@ private:
     void fillList();
     void countRecords();
 
-    MainWindow& m_window;
-    BackupWorker& m_worker;
+    BookTools m_tools;
     QVector<BackupEntry> m_backups;
     QTableWidget* m_table;
     QPushButton* m_restoreButton;

@@ -102,7 +102,7 @@ void DrawMonth(MainWindow& window)
 
     QVector<StoredDay> stored;
     QString error;
-    if (!ReadMonthRecords(window.records(), window.calendar().employee(), layout.dateKeys(), &stored,
+    if (!ReadMonthRecords(window.book()->records(), window.calendar().employee(), layout.dateKeys(), &stored,
                           &error)) {
         hideAllCells(window.calendar());
         platform::showNotice(&window, QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));

@@ -9,6 +9,8 @@
 namespace vantrel
 {
 
+AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true), m_closed(true) {}
+
 AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db) {}
 
 bool AttendanceBook::failedWrite(QString* error) const
@@ -199,6 +201,60 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 
 void AttendanceBook::reload()
 {
+    if (m_ownsConnection) {
+        // Statements prepared before the connection was opened again are of no use any more.
+        m_store.records().bind(m_store.connection());
+        m_db = m_store.connection().database();
+    }
+    load(nullptr);
+    emit reloaded();
+}
+
+bool AttendanceBook::openFile(const QString& path, const DbConnection::FileCheck& check,
+                              StoreFailure* failure)
+{
+    close();
+    const bool opened = m_store.openFile(path, check, failure);
+    readOpenedBook();
+    return opened;
+}
+
+bool AttendanceBook::openServer(const ServerAddress& address, StoreFailure* failure)
+{
+    close();
+    const bool opened = m_store.openServer(address, failure);
+    readOpenedBook();
+    return opened;
+}
+
+void AttendanceBook::close()
+{
+    if (!m_closed) {
+        m_closed = true;
+        emit closing();
+    }
+    // The connection may be removed and made anew on another driver: no handle may remain.
+    m_db = QSqlDatabase();
+    m_store.close();
+}
+
+bool AttendanceBook::reopen(StoreFailure* failure)
+{
+    close();
+    if (!m_store.reopen(failure))
+        return false;
+    readOpenedBook();
+    return true;
+}
+
+void AttendanceBook::readOpenedBook()
+{
+    m_closed = false;
+    m_ownsConnection = true;
+    m_db = m_store.connection().database();
+    // What cannot be read keeps its default; the windows show what was read.
+    load(nullptr);
+    emit switched();
     emit reloaded();
 }
 

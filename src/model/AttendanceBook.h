@@ -2,11 +2,14 @@
 
 // The attendance data the windows show, over the store: the roster, the legend, the holidays and
 // the employees' days. Windows read it and send it commands; it says what changed, so a change
-// made in one window appears in every other. Widget-free: it returns success plus an error and
-// never talks to the user.
+// made in one window appears in every other. The program's book owns the program's connection:
+// switching to another file or server, or letting go of the file for a restore, is an operation of
+// the book, which every observer follows through its signals. Widget-free: it returns success plus
+// an error and never talks to the user.
 
 #include "holidays/HolidayCalendar.h"
 #include "legend/LegendStore.h"
+#include "model/BookConnection.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
 
@@ -25,11 +28,38 @@ class AttendanceBook : public QObject
 {
     Q_OBJECT
 public:
+    // The program's book: it owns its connection, on which nothing is open until openFile or
+    // openServer.
+    explicit AttendanceBook(QObject* parent = nullptr);
+    // A book over a connection of someone else's (tests, a second PC's book in a benchmark).
     explicit AttendanceBook(QSqlDatabase db, QObject* parent = nullptr);
 
     QSqlDatabase database() const { return m_db; }
-    // The connection after the database was opened anew (a restore); follow with reload().
+    // The other connection after it was opened anew; follow with reload(). Only for a book over a
+    // connection of someone else's.
     void setDatabase(QSqlDatabase db) { m_db = db; }
+
+    // The program's connection and the record set on it (for the store functions that still take
+    // a record set).
+    DbConnection& connection() { return m_store.connection(); }
+    RecordSet& records() { return m_store.records(); }
+    bool isOpen() const { return m_db.isOpen(); }
+    StoreEngine engine() const { return m_ownsConnection ? m_store.engine() : EngineOf(m_db); }
+    // The server the program's book is open on; none while it is the database file.
+    const std::optional<ServerAddress>& server() const { return m_store.server(); }
+
+    // Switches the program's book to the SQLite file at `path` (`check` runs on the file before
+    // it is used, whenever it is opened: DbConnection::connect) or to the book on the server at
+    // `address`. The open book is let go of first (closing); when the other cannot be opened, the
+    // one that was open is opened again and the result is false with the failure. Either way
+    // everything is read anew: switched, the change signals and reloaded follow.
+    bool openFile(const QString& path, const DbConnection::FileCheck& check, StoreFailure* failure);
+    bool openServer(const ServerAddress& address, StoreFailure* failure);
+    // Lets go of the open book, so that its file can be replaced or set aside (closing).
+    void close();
+    // Opens again what was open before close() and reads everything anew (switched, reloaded);
+    // false with the failure, and nothing emitted, when it cannot be opened.
+    bool reopen(StoreFailure* failure);
 
     // Reads the roster, the legend, the holidays and the weekend anew from the store and tells
     // every observer what changed. What cannot be read keeps its default (an empty roster, the
@@ -75,7 +105,9 @@ public:
     // Stores the changes in one transaction (all or nothing) and tells every observer.
     bool setDays(const QVector<DayChange>& changes, QString* error);
 
-    // Tells every observer to read everything again (after the database was replaced).
+    // Reads the roster, the legend and the holidays anew and tells every observer to read
+    // everything again (reloaded): after another PC changed the book, or the server connection
+    // was opened again.
     void reload();
     // Tells every observer that these employees' days between first and last were changed by
     // someone else (another PC on the same server); nothing is read or written here.
@@ -92,6 +124,11 @@ signals:
     void legendChanged();
     void holidaysChanged();
     void reloaded();
+    // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
+    // it from now on.
+    void closing();
+    // The book was opened (on another file or server, or again on the one before); reloaded follows.
+    void switched();
     // SQLite called the file damaged while a change was stored; the change was refused.
     void damageReported();
 
@@ -101,7 +138,13 @@ private:
 
     bool readRoster(QString* error);
     bool readLegend(QString* error);
+    // Takes the connection as the store left it after an open and reads everything anew.
+    void readOpenedBook();
 
+    // Before m_db, so that the handle is let go of before the connection is removed.
+    BookConnection m_store;
+    bool m_ownsConnection = false;
+    bool m_closed = false; // let go of by close(), not opened since
     QSqlDatabase m_db;
     QStringList m_roster;
     QString m_rosterText;

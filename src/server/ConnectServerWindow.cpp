@@ -1,9 +1,8 @@
 #include "server/ConnectServerWindow.h"
 
-#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
-#include "server/LiveLink.h"
-#include "server/LiveUpdates.h"
 #include "server/PlainConnection.h"
 #include "server/ServerSecrets.h"
 #include "server/ServerSettings.h"
@@ -25,17 +24,17 @@ namespace
 {
 
 // The address shown first: the open server's, else the saved one, else an empty form.
-ServerAddress startingAddress(MainWindow& window)
+ServerAddress startingAddress(const BookTools& tools)
 {
-    if (LiveLink* link = LiveLinkOf(window))
-        return link->address();
-    return LastServerAddress(window.places().configFolder);
+    if (tools.book.engine() == StoreEngine::Postgres && tools.book.server())
+        return *tools.book.server();
+    return LastServerAddress(tools.places.configFolder);
 }
 
 } // namespace
 
-ConnectServerWindow::ConnectServerWindow(MainWindow& window)
-    : QDialog(&window), m_window(window),
+ConnectServerWindow::ConnectServerWindow(const BookTools& tools)
+    : QDialog(&tools.window), m_tools(tools),
       m_fields(this, QStringLiteral("加密连接（TLS，连接其他电脑时使用）")),
       m_keepPassword(new QCheckBox(QStringLiteral("保存密码"), this)),
       m_connect(new QPushButton(QStringLiteral("连接"), this))
@@ -45,7 +44,7 @@ ConnectServerWindow::ConnectServerWindow(MainWindow& window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     buildFields();
-    fill(startingAddress(window));
+    fill(startingAddress(tools));
     connect(m_fields.tls, &QCheckBox::toggled, this, &ConnectServerWindow::tlsToggled);
     connect(m_connect, &QPushButton::clicked, this, [this] {
         if (connectToServer())
@@ -122,16 +121,16 @@ bool ConnectServerWindow::connectToServer()
         return false;
     }
     QString error;
-    if (!SwitchToServer(m_window, chosen, this, &error)) {
+    if (!SwitchToServer(m_tools, chosen, this, &error)) {
         platform::showNotice(this, QStringLiteral("无法连接服务器 %1：\n%2\n\n当前打开的考勤数据没有改变。")
                                        .arg(ServerAddressText(chosen), error));
         return false;
     }
-    const bool wasKept = LastServerAddress(m_window.places().configFolder).keepPassword;
+    const bool wasKept = LastServerAddress(m_tools.places.configFolder).keepPassword;
     QString notice;
     if (!StoreServerPasswordChoice(&chosen, wasKept, &notice))
         platform::showNotice(this, notice);
-    const QString settings = ServerSettingsFile(m_window.places().configFolder);
+    const QString settings = ServerSettingsFile(m_tools.places.configFolder);
     if (!SaveServerAddress(settings, chosen, &error))
         platform::showNotice(
             this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/BookTools.h"
 #include "server/ServerFields.h"
 #include "store/ServerAddress.h"
 
@@ -13,8 +14,6 @@ class QSpinBox;
 namespace vantrel
 {
 
-class MainWindow;
-
 // 连接服务器: where the shared attendance book is (host, port, database), who logs in (user,
 // password, 保存密码) and whether the connection is encrypted (on for every host but this
 // machine unless the user turns it off and confirms). 连接 switches the program to the server and
@@ -23,7 +22,8 @@ class ConnectServerWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ConnectServerWindow(MainWindow& window);
+    // Owned by the program's window (tools.window); 连接 switches tools.book to the server.
+    explicit ConnectServerWindow(const BookTools& tools);
 
     QLineEdit* hostEdit() const { return m_fields.host; }
     QSpinBox* portEdit() const { return m_fields.port; }
@@ -46,7 +46,7 @@ private:
     // Whether the connection may go unencrypted: asks the user, once per host, for another machine.
     bool plainConnectionAllowed();
 
-    MainWindow& m_window;
+    BookTools m_tools;
     ServerFields m_fields;
     QCheckBox* m_keepPassword;
     QPushButton* m_connect;

@@ -1,10 +1,7 @@
 #include "server/LiveUpdates.h"
 
-#include "app/MainWindow.h"
-#include "backup/RestoreFlow.h"
 #include "model/AttendanceBook.h"
 #include "server/LiveLink.h"
-#include "server/ServerMenu.h"
 #include "server/ServerUrl.h"
 
 #include <QLabel>
@@ -16,22 +13,50 @@ namespace
 
 const QString LinkName = QStringLiteral("liveLink");
 
-void showStatus(MainWindow& window, const QString& text, bool fault)
+void showStatus(QLabel* status, const QString& text, bool fault)
 {
-    QLabel* status = window.statusLabel();
     status->setText(text);
     status->setStyleSheet(fault ? QStringLiteral("color: #c00000;") : QString());
 }
 
-void applyChange(MainWindow& window, const ChangeNotice& notice)
+void applyChange(AttendanceBook& book, const ChangeNotice& notice)
 {
-    AttendanceBook* book = window.book();
-    if (!book || AnnounceChange(*book, notice))
+    if (AnnounceChange(book, notice))
         return;
     if (notice.kind == BookChange::Legend)
-        book->reloadLegend(nullptr);
+        book.reloadLegend(nullptr);
     else
-        ReloadWindows(window); // the roster or the welcome settings
+        book.reload(); // the roster or the welcome settings
+}
+
+void stopLink(QLabel* status, QObject& owner)
+{
+    delete LiveLinkOf(owner);
+    showStatus(status, QString(), false);
+}
+
+void startLink(AttendanceBook& book, QLabel* status, QObject& owner, const ServerAddress& address)
+{
+    delete LiveLinkOf(owner);
+    auto* link = new LiveLink(book.connection(), address, &owner);
+    link->setObjectName(LinkName);
+    QObject::connect(link, &LiveLink::changed, &book,
+                     [&book](const ChangeNotice& notice) { applyChange(book, notice); });
+    QObject::connect(link, &LiveLink::connectionLost, status,
+                     [status] { showStatus(status, LostStatusText(), true); });
+    QObject::connect(link, &LiveLink::reconnected, &book, [&book, status, address] {
+        // Changes made elsewhere meanwhile were not announced: everything is read anew.
+        book.reload();
+        showStatus(status, ConnectedStatusText(address), false);
+    });
+    QString error;
+    if (link->start(&error))
+        showStatus(status, ConnectedStatusText(address), false);
+    else
+        showStatus(status,
+                   QStringLiteral("服务器：%1（其他电脑的修改不会自动显示：%2）")
+                       .arg(ServerAddressText(address), error),
+                   true);
 }
 
 } // namespace
@@ -46,41 +71,19 @@ QString LostStatusText()
     return QStringLiteral("与服务器的连接已断开，正在重新连接…此时的修改不会保存。");
 }
 
-LiveLink* LiveLinkOf(MainWindow& window)
+LiveLink* LiveLinkOf(QObject& owner)
 {
-    return window.findChild<LiveLink*>(LinkName, Qt::FindDirectChildrenOnly);
+    return owner.findChild<LiveLink*>(LinkName, Qt::FindDirectChildrenOnly);
 }
 
-void StopLiveUpdates(MainWindow& window)
+void FollowBookWithLiveLink(AttendanceBook& book, QLabel* status, QObject& owner)
 {
-    delete LiveLinkOf(window);
-    showStatus(window, QString(), false);
-}
-
-void StartLiveUpdates(MainWindow& window, const ServerAddress& address)
-{
-    delete LiveLinkOf(window);
-    FitFileMenuToBook(window);
-    auto* link = new LiveLink(window.connection(), address, &window);
-    link->setObjectName(LinkName);
-    QObject::connect(link, &LiveLink::changed, &window,
-                     [&window](const ChangeNotice& notice) { applyChange(window, notice); });
-    QObject::connect(link, &LiveLink::connectionLost, &window,
-                     [&window] { showStatus(window, LostStatusText(), true); });
-    QObject::connect(link, &LiveLink::reconnected, &window, [&window, address] {
-        // Changes made elsewhere meanwhile were not announced: everything is read anew.
-        window.records().bind(window.connection());
-        ReloadWindows(window);
-        showStatus(window, ConnectedStatusText(address), false);
+    // The link listens on the book's connection: it goes before the connection is let go of.
+    QObject::connect(&book, &AttendanceBook::closing, &owner, [status, &owner] { stopLink(status, owner); });
+    QObject::connect(&book, &AttendanceBook::switched, &owner, [&book, status, &owner] {
+        if (book.isOpen() && book.engine() == StoreEngine::Postgres && book.server())
+            startLink(book, status, owner, *book.server());
     });
-    QString error;
-    if (link->start(&error))
-        showStatus(window, ConnectedStatusText(address), false);
-    else
-        showStatus(window,
-                   QStringLiteral("服务器：%1（其他电脑的修改不会自动显示：%2）")
-                       .arg(ServerAddressText(address), error),
-                   true);
 }
 
 } // namespace vantrel

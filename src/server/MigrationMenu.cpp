@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "export/ExportFlow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -49,14 +50,14 @@ QAction* newAction(MainWindow& window, const QString& text, const QString& objec
 
 void openMigrationWindow(MainWindow& window)
 {
-    if (window.connection().engine() == StoreEngine::Postgres) {
+    if (window.book()->engine() == StoreEngine::Postgres) {
         platform::showNotice(&window,
                              QStringLiteral("当前打开的已经是服务器上的考勤簿。迁移用于把本机的考勤数据库文件"
                                             "复制到服务器上。"),
                              MigrationWindow::Title());
         return;
     }
-    ShowSingleWindow<MigrationWindow>(window);
+    ShowSingleWindow<MigrationWindow>(window, window.places(), &window);
 }
 
 } // namespace
@@ -69,7 +70,8 @@ void AttachMigrationMenu(MainWindow& window)
         newAction(window, QStringLiteral("导出到本地文件…"), QStringLiteral("actionExportToFile"));
     insertAboveQuit(window, {migrate, exportBook});
     QObject::connect(migrate, &QAction::triggered, &window, [&window] { openMigrationWindow(window); });
-    QObject::connect(exportBook, &QAction::triggered, &window, [&window] { ExportServerBookToFile(window); });
+    QObject::connect(exportBook, &QAction::triggered, &window,
+                     [&window] { ExportServerBookToFile(*window.book(), window.places(), &window); });
 }
 
 bool RunBookCopy(QWidget* parent, const CopyTexts& texts, const BookCopy& copy)
@@ -90,11 +92,11 @@ bool RunBookCopy(QWidget* parent, const CopyTexts& texts, const BookCopy& copy)
     return done;
 }
 
-void ExportServerBookToFile(MainWindow& window)
+void ExportServerBookToFile(AttendanceBook& book, const DataPlaces& places, QWidget* parent)
 {
-    const QSqlDatabase program = window.connection().database();
-    if (window.connection().engine() != StoreEngine::Postgres) {
-        platform::showNotice(&window,
+    const QSqlDatabase program = book.database();
+    if (book.engine() != StoreEngine::Postgres) {
+        platform::showNotice(parent,
                              QStringLiteral("导出到本地文件用于把服务器上的考勤簿保存为本机文件；当前打开的"
                                             "已经是本机文件，可以用“文件 → 立即备份…”复制它。"),
                              ExportTitle);
@@ -107,19 +109,19 @@ void ExportServerBookToFile(MainWindow& window)
                                .arg(platform::Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd")));
     request.filter = QStringLiteral("考勤数据库(*.db)");
     request.defaultSuffix = QStringLiteral("db");
-    const QString path = platform::FileDialog::instance().saveFileName(&window, request);
+    const QString path = platform::FileDialog::instance().saveFileName(parent, request);
     if (path.isEmpty())
         return;
     QString refusal;
-    if (!platform::CheckOutputPath(path, OpenDataPlaces(window.places()), &refusal)) {
-        platform::showNotice(&window, QStringLiteral("导出失败，没有建立文件：\n%1").arg(refusal),
+    if (!platform::CheckOutputPath(path, OpenDataPlaces(places), &refusal)) {
+        platform::showNotice(parent, QStringLiteral("导出失败，没有建立文件：\n%1").arg(refusal),
                              ExportTitle);
         return;
     }
     ServerSession server(program);
     QSqlError sqlError;
     if (!server.open(&sqlError)) {
-        platform::showNotice(&window, QStringLiteral("无法连接服务器：%1").arg(DescribeRefusal(sqlError)),
+        platform::showNotice(parent, QStringLiteral("无法连接服务器：%1").arg(DescribeRefusal(sqlError)),
                              ExportTitle);
         return;
     }
@@ -127,7 +129,7 @@ void ExportServerBookToFile(MainWindow& window)
                           QStringLiteral("已导出到 %1。各数据表的行数：").arg(QDir::toNativeSeparators(path)),
                           QStringLiteral("已取消导出，没有建立文件。"),
                           QStringLiteral("导出没有完成，没有建立文件：")};
-    RunBookCopy(&window, texts, [&](const CopyProgress& progress, CopyReport* report, QString* error) {
+    RunBookCopy(parent, texts, [&](const CopyProgress& progress, CopyReport* report, QString* error) {
         return ExportServerBook(server.db(), path, progress, report, error);
     });
 }

@@ -9,7 +9,9 @@ class QWidget;
 namespace vantrel
 {
 
+class AttendanceBook;
 class MainWindow;
+struct DataPlaces;
 
 // Adds 文件 → 迁移到服务器… (MigrationWindow) and 导出到本地文件… (the server book saved as a
 // SQLite file) above 退出.
@@ -31,7 +33,7 @@ struct CopyTexts {
 // user the counts or why it did not complete. True when the copy completed.
 bool RunBookCopy(QWidget* parent, const CopyTexts& texts, const BookCopy& copy);
 
-// Saves the book the program has open on a server into a SQLite file the user chooses.
-void ExportServerBookToFile(MainWindow& window);
+// Saves `book`, open on a server, into a SQLite file the user chooses (never one of `places`).
+void ExportServerBookToFile(AttendanceBook& book, const DataPlaces& places, QWidget* parent);
 
 } // namespace vantrel

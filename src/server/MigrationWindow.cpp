@@ -1,6 +1,6 @@
 #include "server/MigrationWindow.h"
 
-#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "platform/MessageBox.h"
 #include "server/MigrationMenu.h"
 #include "server/PlainConnection.h"
@@ -33,8 +33,8 @@ QString MigrationWindow::Title()
     return QStringLiteral("迁移到服务器");
 }
 
-MigrationWindow::MigrationWindow(MainWindow& window)
-    : QDialog(&window), m_window(window), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
+MigrationWindow::MigrationWindow(const DataPlaces& places, QWidget* parent)
+    : QDialog(parent), m_places(places), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
 {
     setObjectName(QStringLiteral("MigrationWindow"));
     setWindowTitle(Title());
@@ -42,7 +42,7 @@ MigrationWindow::MigrationWindow(MainWindow& window)
     setWindowModality(Qt::WindowModal);
 
     m_fields.tls->setObjectName(QStringLiteral("tlsCheck"));
-    m_fields.fill(LastServerAddress(window.places().configFolder));
+    m_fields.fill(LastServerAddress(places.configFolder));
 
     auto* hint = new QLabel(QStringLiteral("把本机的考勤簿（全部数据表）复制到服务器上的一个空数据库。"
                                            "本机的文件不会改动。"),
@@ -85,7 +85,7 @@ bool MigrationWindow::migrate()
                              Title());
         return false;
     }
-    ScopedDatabase book(m_window.places().databasePath, ReadOnlyOption);
+    ScopedDatabase book(m_places.databasePath, ReadOnlyOption);
     if (!book.db().open()) {
         platform::showNotice(
             this, QStringLiteral("无法读取考勤数据库：%1").arg(DescribeRefusal(book.db().lastError())),

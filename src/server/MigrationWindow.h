@@ -7,7 +7,7 @@
 namespace vantrel
 {
 
-class MainWindow;
+struct DataPlaces;
 
 // 迁移到服务器: the server and the login of an empty database there; 开始迁移 copies the open
 // attendance book into it (RunBookCopy: progress, cancel, counts) and closes the window when done.
@@ -15,7 +15,8 @@ class MigrationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit MigrationWindow(MainWindow& window);
+    // The book is read from places.databasePath; `parent` owns the window.
+    MigrationWindow(const DataPlaces& places, QWidget* parent);
 
     static QString Title();
 
@@ -26,7 +27,7 @@ public:
     bool migrate();
 
 private:
-    MainWindow& m_window;
+    const DataPlaces& m_places;
     // Start from the saved server's address, never its password.
     ServerFields m_fields;
 };

@@ -3,7 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
-#include "backup/BackupMenu.h"
+#include "backup/BookTools.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 #include "server/ConnectServerWindow.h"
 #include "server/ServerSettings.h"
@@ -34,7 +35,7 @@ QAction* newAction(QMenu* menu, const QString& text, const QString& objectName)
 void useLocalFile(MainWindow& window)
 {
     QString error;
-    if (!SwitchToLocalFile(window, nullptr, &error)) {
+    if (!SwitchToLocalFile(window.bookTools(), nullptr, &error)) {
         platform::showNotice(&window, QStringLiteral("无法改用本机的考勤数据库文件：\n%1\n\n"
                                                      "服务器上的考勤簿仍然打开。")
                                           .arg(error));
@@ -69,14 +70,16 @@ void AttachServerMenu(MainWindow& window)
     }
     file->insertActions(before, {connectServer, localFile});
     QObject::connect(connectServer, &QAction::triggered, &window,
-                     [&window] { ShowSingleWindow<ConnectServerWindow>(window); });
+                     [&window] { ShowSingleWindow<ConnectServerWindow>(window, window.bookTools()); });
     QObject::connect(localFile, &QAction::triggered, &window, [&window] { useLocalFile(window); });
     QObject::connect(file, &QMenu::aboutToShow, &window, [&window] { FitFileMenuToBook(window); });
+    QObject::connect(window.book(), &AttendanceBook::switched, &window,
+                     [&window] { FitFileMenuToBook(window); });
 }
 
 void FitFileMenuToBook(MainWindow& window)
 {
-    const bool onServer = window.connection().engine() == StoreEngine::Postgres;
+    const bool onServer = window.book()->engine() == StoreEngine::Postgres;
     const auto enable = [&window](const QStringList& names, bool on) {
         for (const QString& name : names) {
             if (auto* action = window.findChild<QAction*>(name))

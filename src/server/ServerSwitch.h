@@ -1,8 +1,8 @@
 #pragma once
 
 // Opening the program's book on a server: at start-up (a saved address or --server) and from
-// 文件 → 连接服务器…, and back to the local file (文件 → 使用本地文件). The program keeps its one connection;
-// only its engine changes.
+// 文件 → 连接服务器…, and back to the local file (文件 → 使用本地文件). The book keeps its one
+// connection; switching is the book's own operation, which every window follows.
 
 #include "store/ServerAddress.h"
 
@@ -13,23 +13,25 @@ class QWidget;
 namespace vantrel
 {
 
-class MainWindow;
+class AttendanceBook;
+struct BookTools;
 struct DataPlaces;
 
-// Start-up: opens the server named on the command line or saved in the settings, else the local
-// database file (MainWindow::openDatabase). When the server cannot be reached the user is told
-// why and offered the local file instead; false, with the reason, when start-up must end.
-bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* error);
+// Start-up: opens `book` on the server named on the command line or saved in the settings, else on
+// the local database file (OpenBookFile). When the server cannot be reached the user is told why
+// (over `window`) and offered the local file instead; false, with the reason, when start-up must end.
+bool OpenBookAtStartUp(AttendanceBook& book, const DataPlaces& places, QWidget* window, QString* error);
 
-// Switches the program's connection to the server at `address`: the server is tried first on a
-// connection of its own (off the window's thread), so on failure the open book stays open as it
-// was and `error` says why in Chinese. On success the other windows but `keep` are closed,
-// everything is read anew from the server and the live link is started.
-bool SwitchToServer(MainWindow& window, const ServerAddress& address, QWidget* keep, QString* error);
+// Switches the book to the server at `address`: the server is tried first on a connection of its
+// own (on the worker's thread), so on failure the open book stays open as it was and `error` says
+// why in Chinese. On success the book reads everything anew from the server (the live link and
+// every window follow it) and the program window's other windows but `keep` are closed.
+bool SwitchToServer(const BookTools& tools, const ServerAddress& address, QWidget* keep, QString* error);
 
-// Switches the program's connection from the server back to the local database file, as
-// SwitchToServer does the other way: the file is checked first, and on failure the server book
-// stays open and `error` says why in Chinese. On success the daily backup of the file is taken.
-bool SwitchToLocalFile(MainWindow& window, QWidget* keep, QString* error);
+// Switches the book from the server back to the local database file (made when missing, checked and
+// upgraded as at start-up); when the file cannot be used the server book is opened again and `error`
+// says why in Chinese. On success the other windows but `keep` are closed and the daily backup of
+// the file is taken.
+bool SwitchToLocalFile(const BookTools& tools, QWidget* keep, QString* error);
 
 } // namespace vantrel

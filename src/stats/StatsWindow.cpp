@@ -273,7 +273,7 @@ bool StatsWindow::readFailed(const QString& error)
 void StatsWindow::reportForDates(const DateList& days)
 {
     m_lastReport = [this, days] { reportForDates(days); };
-    const ReportQueryResult result = QueryReportForDates(m_owner.records(), employee(), days);
+    const ReportQueryResult result = QueryReportForDates(m_owner.book()->records(), employee(), days);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -285,7 +285,7 @@ void StatsWindow::reportForDates(const DateList& days)
 
 void StatsWindow::reportForRange(const QDate& start, const QDate& end)
 {
-    const ReportQueryResult result = QueryReportForRange(m_owner.records(), employee(), start, end);
+    const ReportQueryResult result = QueryReportForRange(m_owner.book()->records(), employee(), start, end);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -304,7 +304,7 @@ bool StatsWindow::reportAllRecords()
 {
     // The counts and the first screen's rows are read at once, the other rows after the first
     // screen is painted, so the wait does not grow with the rows out of sight.
-    RecordSet& records = m_owner.records();
+    RecordSet& records = m_owner.book()->records();
     const ReportQueryResult result =
         QueryReportAllRecordsStart(records, employee(), m_view->firstScreenRows());
     if (!result.ok)

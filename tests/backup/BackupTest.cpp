@@ -5,7 +5,9 @@
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreWindow.h"
+#include "model/AttendanceBook.h"
 #include "store/BackupCopy.h"
+#include "support/BookObserver.h"
 #include "support/DamagedFile.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
@@ -44,7 +46,7 @@ QStringList backupTimes(const TestApp& app)
 
 bool waitForBackups(TestApp& app)
 {
-    return BackupWorkerOf(app.window()).waitUntilIdle(WaitMs);
+    return app.window().backupWorker().waitUntilIdle(WaitMs);
 }
 
 void addDay(TestApp& app, const QString& name, const QString& dateKey)
@@ -186,22 +188,22 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         QVERIFY(waitForBackups(app));
-        ReportDatabaseDamage(app.window());
+        ReportDatabaseDamage(app.window().bookTools());
         QVERIFY(waitForBackups(app));
         QVERIFY(app.messageBox.shown.isEmpty());
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
 
         addDay(app, "小张", "2015/03/02");
         QString error;
         QVERIFY2(test::DamageDatabaseFile(app.databasePath(), &error), qPrintable(error));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
-        ReportDatabaseDamage(app.window());
+        ReportDatabaseDamage(app.window().bookTools());
         QVERIFY(waitForBackups(app));
         QCOMPARE(backupTimes(app).size(), 1);
         QVERIFY(QFileInfo::exists(
             QFileInfo(app.databasePath()).dir().filePath(DamagedFileName(app.clock.current))));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"0"}); // the day's backup
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
     }
 
     // Restore lists the backups, backs up the current state, replaces the file and reloads.
@@ -235,9 +237,14 @@ private slots:
         QVERIFY(!restore->restoreRow(0));
         QCOMPARE(app.query("select count(*) from who"), QStringList{"3"});
 
+        // Something that knows the book only by its signals follows the restore, as every window does.
+        test::BookObserver observer(*app.window().book(), QDate(2015, 3, 2));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::mouseClick(restore->restoreButton(), Qt::LeftButton);
         QCOMPARE(app.query("select myname from who"), QStringList{"小张"});
+        QCOMPARE(observer.heard, (QStringList{"closing", "switched", "reloaded"}));
+        QCOMPARE(observer.roster, (QStringList{"小张", "小李"}));
+        QCOMPARE(observer.days, QStringList{"小张 2"});
         QCOMPARE(test::ItemTexts(app.window().employeeList()), (QStringList{"小张", "小李"}));
         QVERIFY(lastMessage(app).contains("恢复前的数据已备份为"));
         QTRY_VERIFY(!app.window().findChild<RestoreWindow*>());
@@ -246,7 +253,7 @@ private slots:
         QCOMPARE(backups.size(), 3);
         QString error;
         QCOMPARE(CountRecords(backups.first().path, &error), qint64(3)); // the state before the restore
-        QVERIFY(app.window().connection().isConnected());
+        QVERIFY(app.window().book()->isOpen());
         addDay(app, "小张", "2015/03/05"); // the program goes on writing to the restored file
         QCOMPARE(app.query("select count(*) from who"), QStringList{"2"});
     }

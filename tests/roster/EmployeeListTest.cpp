@@ -1,4 +1,5 @@
 #include "roster/EmployeeList.h"
+#include "model/AttendanceBook.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
 
@@ -59,7 +60,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        RecordSet& records = app.window().records();
+        RecordSet& records = app.window().book()->records();
         QString error;
         QVERIFY(StoreRoster(records, "", &error));
         QCOMPARE(app.query("select namelists from namess"), QStringList{"小张"});
@@ -76,10 +77,10 @@ private slots:
         QVERIFY(app.start());
         app.exec("create trigger refuse before update on namess begin select raise(abort, 'read only'); end");
         QString error;
-        QVERIFY(!StoreRoster(app.window().records(), "甲\r\n", &error));
+        QVERIFY(!StoreRoster(app.window().book()->records(), "甲\r\n", &error));
         QVERIFY(error.contains("read only"));
         QCOMPARE(app.query("select namelists from namess"), QStringList{"小张"});
-        QVERIFY(!app.window().records().isOpen());
+        QVERIFY(!app.window().book()->records().isOpen());
     }
 };
 

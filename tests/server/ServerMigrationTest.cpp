@@ -408,7 +408,7 @@ void ServerMigrationTest::exportMenuSavesTheServerBook()
     const auto server = newBookDatabase(QStringLiteral("export_menu"));
     QVERIFY(server);
     QString error;
-    QVERIFY2(SwitchToServer(app.window(), m_lastAddress, nullptr, &error), qPrintable(error));
+    QVERIFY2(SwitchToServer(app.window().bookTools(), m_lastAddress, nullptr, &error), qPrintable(error));
     const QString path = m_dir.filePath(QStringLiteral("from-menu.db"));
     app.fileDialog.nextPath = path;
 

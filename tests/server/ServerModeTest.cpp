@@ -8,8 +8,11 @@
 #include "server/LiveUpdates.h"
 #include "server/ServerSecrets.h"
 #include "server/ServerSettings.h"
+#include "server/ServerSwitch.h"
 #include "store/StoreEngine.h"
+#include "support/BookObserver.h"
 #include "support/PgServer.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace vantrel;
@@ -39,7 +43,7 @@ const QDate Day(2015, 3, 11); // in the month the test clock shows
 
 StoreEngine engineOf(TestApp& app)
 {
-    return EngineOf(app.window().connection().database());
+    return EngineOf(app.window().book()->database());
 }
 
 ConnectServerWindow* openConnectWindow(TestApp& app)
@@ -478,6 +482,49 @@ private slots:
         QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
     }
 
+    // To the server and back to the file: an observer of the book's signals alone reads each
+    // book as it opens, as does the main window; the live link runs only on the server.
+    void switchingToTheServerAndBackIsFollowedThroughTheBook()
+    {
+        const QString onServer = QStringLiteral("小王");
+        {
+            DbConnection otherPc; // the server's book as another PC left it
+            StoreFailure failure;
+            QVERIFY2(otherPc.connectServer(address, &failure), qPrintable(failure.detail));
+            QSqlQuery roster(otherPc.database());
+            QVERIFY(roster.prepare(QStringLiteral("update namess set namelists = ?")));
+            roster.addBindValue(onServer + QStringLiteral("\r\n"));
+            QVERIFY(roster.exec());
+            AttendanceBook otherBook(otherPc.database());
+            QString error;
+            QVERIFY2(otherBook.setDays({{onServer, Day, 3, {}}}, &error), qPrintable(error));
+        }
+        TestApp app;
+        QVERIFY(app.start());
+        app.exec("update namess set namelists = ?", {Employee + "\r\n"});
+        app.exec("insert into who (myname, mydate, myinfo, mytime) values (?, '2015/03/11', '2', ?)",
+                 {Employee, "2015-03-11 00:00:00"});
+        const QStringList everySignal = {"closing", "switched", "reloaded"};
+        test::BookObserver observer(*app.window().book(), Day);
+
+        QString error;
+        QVERIFY2(SwitchToServer(app.window().bookTools(), address, nullptr, &error), qPrintable(error));
+        QCOMPARE(observer.heard, everySignal);
+        QCOMPARE(observer.roster, QStringList{onServer});
+        QCOMPARE(observer.days, QStringList{onServer + " 3"});
+        QCOMPARE(test::ItemTexts(app.window().employeeList()), QStringList{onServer});
+        QVERIFY(LiveLinkOf(app.window()));
+
+        observer.heard.clear();
+        QVERIFY2(SwitchToLocalFile(app.window().bookTools(), nullptr, &error), qPrintable(error));
+        QCOMPARE(observer.heard, everySignal);
+        QCOMPARE(observer.roster, QStringList{Employee});
+        QCOMPARE(observer.days, QStringList{Employee + " 2"});
+        QCOMPARE(test::ItemTexts(app.window().employeeList()), QStringList{Employee});
+        QVERIFY(!LiveLinkOf(app.window()));
+        QCOMPARE(engineOf(app), StoreEngine::Sqlite);
+    }
+
     // Another PC records a day of the employee shown: the main calendar shows it within a second.
     void theCalendarShowsAnotherPcsDay()
     {
@@ -515,7 +562,7 @@ private slots:
                  qPrintable(told));
         QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), White);
         RecordSet roster; // the record-set path of the editors says why, too
-        roster.bind(app.window().connection());
+        roster.bind(app.window().book()->connection());
         QVERIFY(!roster.open(QStringLiteral("namess"), SourceKind::Table));
         QVERIFY2(roster.lastError().contains(QStringLiteral("连接")), qPrintable(roster.lastError()));
 

@@ -3,6 +3,7 @@
 // while it checks the certificate against the name the program was given.
 
 #include "admin/LoginWindow.h"
+#include "model/AttendanceBook.h"
 #include "server/ConnectServerWindow.h"
 #include "server/ServerSettings.h"
 #include "server/ServerUrl.h"
@@ -277,16 +278,16 @@ private slots:
             QCOMPARE(app.messageBox.shown.size(), 1);
             QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("无法确认服务器的身份")),
                      qPrintable(app.messageBox.shown.first().text));
-            QCOMPARE(app.window().connection().database().driverName(), QStringLiteral("QSQLITE"));
+            QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QSQLITE"));
             return;
         }
         QVERIFY2(app.messageBox.shown.isEmpty(), qPrintable(app.messageBox.shown.value(0).text));
-        QVERIFY(encrypted(app.window().connection().database()));
+        QVERIFY(encrypted(app.window().book()->database()));
         QCOMPARE(LastServerAddress(app.paths().configFolder).caFile, authority(caFile));
         QString error;
         QVERIFY2(app.restart(&error), qPrintable(error));
-        QCOMPARE(app.window().connection().database().driverName(), QStringLiteral("QPSQL"));
-        QVERIFY(encrypted(app.window().connection().database()));
+        QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QPSQL"));
+        QVERIFY(encrypted(app.window().book()->database()));
         QVERIFY(app.inputBox.requests.isEmpty());
     }
 
@@ -351,8 +352,8 @@ private slots:
         QVERIFY2(startFrom(app, url, &error), qPrintable(error));
         QCOMPARE(app.inputBox.requests.size(), source.isEmpty() ? 1 : 0);
         QVERIFY(app.messageBox.shown.isEmpty());
-        QCOMPARE(app.window().connection().database().driverName(), QStringLiteral("QPSQL"));
-        QVERIFY(encrypted(app.window().connection().database()));
+        QCOMPARE(app.window().book()->database().driverName(), QStringLiteral("QPSQL"));
+        QVERIFY(encrypted(app.window().book()->database()));
     }
 
     // ?sslmode=disable on the command line asks as 连接服务器 does; a no keeps the connection
@@ -379,7 +380,7 @@ private slots:
         QVERIFY(!app.messageBox.shown.isEmpty());
         QVERIFY2(app.messageBox.shown.first().text.contains(QStringLiteral("确定不加密吗")),
                  qPrintable(app.messageBox.shown.first().text));
-        QCOMPARE(app.window().connection().database().driverName(),
+        QCOMPARE(app.window().book()->database().driverName(),
                  yes ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
         QCOMPARE(app.messageBox.shown.size(), yes ? 1 : 2);
         if (!yes)
