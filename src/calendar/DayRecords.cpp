@@ -2,7 +2,12 @@
 
 #include "store/DateText.h"
 #include "store/DayStore.h"
+#include "store/KeptStatements.h"
 #include "store/RecordSet.h"
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
+#include <optional>
 
 namespace vantrel
 {
@@ -17,31 +22,42 @@ bool storeDay(RecordSet& records, const DayChange& change, QString* error)
 
 } // namespace
 
-bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
+bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
                       QVector<StoredDay>* days, QString* error)
 {
     days->clear();
     // Without a chosen employee (as at start) there is nothing of theirs to read.
     if (dateKeys.isEmpty() || employee.isEmpty())
         return true;
+    if (!db.isOpen())
+        return Fail(error, QStringLiteral("数据库未连接"));
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
                             .arg(marks.join(u','));
-    QVariantList values;
-    values.reserve(dateKeys.size() + 1);
+    std::optional<QSqlQuery> own;
+    QSqlError failure;
+    QSqlQuery* query = PreparedStatement(db, sql, own, &failure);
+    if (!query)
+        return Fail(error, DescribeSqlError(failure));
+    int at = 0;
     for (const QString& key : dateKeys)
-        values.append(key);
-    values.append(employee);
-    if (!records.open(sql, SourceKind::Sql, values))
-        return FailAndClose(records, error);
-    days->reserve(records.recordCount());
-    for (int row = 0; row < records.recordCount(); ++row) {
-        if (row > 0 && !records.moveNext())
-            return FailAndClose(records, error);
-        days->append(
-            {records.readText(QStringLiteral("mydate")), records.readText(QStringLiteral("myinfo"))});
+        query->bindValue(at++, key);
+    query->bindValue(at, employee);
+    if (!query->exec()) {
+        failure = query->lastError();
+        ForgetStatement(db, sql); // (frees `query` when it is a kept one)
+        return Fail(error, DescribeSqlError(failure));
     }
-    return records.close() || FailAndClose(records, error);
+    days->reserve(dateKeys.size());
+    while (query->next())
+        days->append({query->value(0).toString(), query->value(1).toString()});
+    failure = query->lastError();
+    query->finish(); // a kept statement lets go of its rows until its next run
+    if (failure.isValid()) {
+        days->clear();
+        return Fail(error, DescribeSqlError(failure));
+    }
+    return true;
 }
 
 bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,

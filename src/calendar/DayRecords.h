@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading and writing the attendance records of table `who` (widget-free). Every operation
-// opens the record set, works and closes it; on failure it returns false with the reason.
+// Reading and writing the attendance records of table `who` (widget-free). On failure every
+// operation returns false with the reason.
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,8 +20,8 @@ struct StoredDay {
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them
-// (one query, whatever the number of days); none without an employee.
-bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
+// (one query with bound values, whatever the number of days); none without an employee.
+bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
                       QVector<StoredDay>* days, QString* error);
 
 // Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark, in the

@@ -5,6 +5,7 @@
 // made in one window appears in every other. Widget-free: it returns success plus an error and
 // never talks to the user.
 
+#include "admin/WelcomeSettings.h"
 #include "holidays/HolidayCalendar.h"
 #include "legend/LegendStore.h"
 #include "roster/RosterStore.h"
@@ -14,11 +15,15 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace vantrel
 {
 
 class SheetMonth;
+struct PeriodExport;
+struct ReportQueryResult;
+struct StoredDay;
 
 class AttendanceBook : public QObject
 {
@@ -70,6 +75,39 @@ public:
     // Stores the changes in one transaction (all or nothing) and tells every observer.
     bool setDays(const QVector<DayChange>& changes, QString* error);
 
+    // What the views read (each one statement or a few, bound values, nothing held):
+    // One employee's stored days in the month of `anyDay`, in the order the database returns
+    // them; none without an employee.
+    bool readEmployeeMonth(const QString& employee, const QDate& anyDay, QVector<StoredDay>* days,
+                           QString* error) const;
+    // The statistics report of one employee: the listed days (DateKeys, newest first), the days
+    // from `start` to `end`, every record, or the counts and the oldest `firstRows` rows of every
+    // record (the first screen of "所有记录"). `ok` false, with the reason, when it cannot be read.
+    ReportQueryResult reportForDates(const QString& employee, const QStringList& days) const;
+    ReportQueryResult reportForRange(const QString& employee, const QDate& start, const QDate& end) const;
+    ReportQueryResult reportAllRecords(const QString& employee) const;
+    ReportQueryResult reportAllRecordsStart(const QString& employee, int firstRows) const;
+    // Every roster employee's period from `first` to `last` (the summary and the exports);
+    // `readAt` goes into exported files' titles, `keepGoing` is asked now and then and cancels.
+    bool readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt, PeriodExport* period,
+                    QString* error, const std::function<bool()>& keepGoing = {}) const;
+
+    // The welcome panel's settings as last read or stored.
+    const WelcomeSettings& welcome() const { return m_welcome; }
+    // Reads them anew; welcomeChanged when they differ from what the book held. A table that
+    // cannot be read leaves the defaults (no text, no link) and returns false.
+    bool reloadWelcome(QString* error);
+    // Stores `settings`, provided the stored ones are still `expected` (what the editor started
+    // from). When they were changed meanwhile elsewhere, nothing is stored, `conflict` is set and
+    // the book reads the stored ones, so that every window shows them. Without `conflict` the
+    // settings replace whatever is stored.
+    bool storeWelcome(const WelcomeSettings& expected, const WelcomeSettings& settings, bool* conflict,
+                      QString* error);
+
+    // The administrator credential (Credential.h); never held by the book.
+    bool readCredential(QString* credential, QString* error) const;
+    bool storeCredential(const QString& credential, QString* error);
+
     // Tells every observer to read everything again (after the database was replaced).
     void reload();
     // Tells every observer that these employees' days between first and last were changed by
@@ -86,6 +124,7 @@ signals:
     void employeeRenamed(const QString& from, const QString& to);
     void legendChanged();
     void holidaysChanged();
+    void welcomeChanged();
     void reloaded();
     // SQLite called the file damaged while a change was stored; the change was refused.
     void damageReported();
@@ -102,6 +141,7 @@ private:
     QString m_rosterText;
     LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
+    WelcomeSettings m_welcome;
 };
 
 } // namespace vantrel

@@ -80,8 +80,9 @@ void SheetWindow::buildControls()
     auto* summary = new QPushButton(QStringLiteral("全员汇总"), this);
     summary->setObjectName(QStringLiteral("buttonSummary"));
     bar->addWidget(summary);
-    connect(summary, &QPushButton::clicked, this,
-            [this] { OpenSummary(m_owner, FirstDayOfMonthText(m_monthList->currentText())); });
+    connect(summary, &QPushButton::clicked, this, [this] {
+        OpenSummary(m_book, m_owner.places(), FirstDayOfMonthText(m_monthList->currentText()), &m_owner);
+    });
     AddSheetOutputButtons(bar, this, m_book, m_owner.places(),
                           [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "stats/StatsWindow.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
+#include "model/AttendanceBook.h"
 #include "platform/Bmp.h"
 #include "platform/Gbk.h"
 #include "stats/AnchorControl.h"
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(!sheet.isComplete());
         QCOMPARE(sheet.dayRowCount(), Days);
         QVERIFY(sheet.model().rows.size() < Days);
-        const ReportModel whole = QueryReportAllRecords(app.window().records(), Employee).model;
+        const ReportModel whole = app.window().book()->reportAllRecords(Employee).model;
         QCOMPARE(sheet.model().counts, whole.counts);
         QFile page(reportFile(app));
         QVERIFY(page.open(QIODevice::ReadOnly));
