@@ -2,12 +2,11 @@
 
 #include "store/DateText.h"
 #include "store/DayStore.h"
-#include "store/KeptStatements.h"
+#include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
 #include <QSqlQuery>
-#include <optional>
 
 namespace vantrel
 {
@@ -23,7 +22,7 @@ bool storeDay(RecordSet& records, const DayChange& change, QString* error)
 } // namespace
 
 bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error)
+                      QVector<StoredDay>* days, QString* error, ReadStatements* statements)
 {
     days->clear();
     // Without a chosen employee (as at start) there is nothing of theirs to read.
@@ -34,30 +33,20 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
                             .arg(marks.join(u','));
-    std::optional<QSqlQuery> own;
-    QSqlError failure;
-    QSqlQuery* query = PreparedStatement(db, sql, own, &failure);
-    if (!query)
-        return Fail(error, DescribeSqlError(failure));
-    int at = 0;
+    QVariantList values;
+    values.reserve(dateKeys.size() + 1);
     for (const QString& key : dateKeys)
-        query->bindValue(at++, key);
-    query->bindValue(at, employee);
-    if (!query->exec()) {
-        failure = query->lastError();
-        ForgetStatement(db, sql); // (frees `query` when it is a kept one)
-        return Fail(error, DescribeSqlError(failure));
-    }
+        values.append(key);
+    values.append(employee);
     days->reserve(dateKeys.size());
-    while (query->next())
-        days->append({query->value(0).toString(), query->value(1).toString()});
-    failure = query->lastError();
-    query->finish(); // a kept statement lets go of its rows until its next run
-    if (failure.isValid()) {
-        days->clear();
-        return Fail(error, DescribeSqlError(failure));
-    }
-    return true;
+    QSqlError failure;
+    const auto take = [days](const QSqlQuery& row) {
+        days->append({row.value(0).toString(), row.value(1).toString()});
+    };
+    if (ReadRows(db, sql, values, take, &failure, statements))
+        return true;
+    days->clear();
+    return Fail(error, DescribeSqlError(failure));
 }
 
 bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,

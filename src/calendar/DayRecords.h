@@ -12,6 +12,7 @@
 namespace vantrel
 {
 
+class ReadStatements;
 class RecordSet;
 
 struct StoredDay {
@@ -20,9 +21,10 @@ struct StoredDay {
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them
-// (one query with bound values, whatever the number of days); none without an employee.
+// (one query with bound values, whatever the number of days, kept in `statements` when given);
+// none without an employee.
 bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error);
+                      QVector<StoredDay>* days, QString* error, ReadStatements* statements = nullptr);
 
 // Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark, in the
 // day's one record (added when there is none). One statement: DayStore.h.

@@ -10,6 +10,7 @@
 #include "legend/LegendStore.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
+#include "store/ReadStatements.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -33,7 +34,11 @@ public:
 
     QSqlDatabase database() const { return m_db; }
     // The connection after the database was opened anew (a restore); follow with reload().
-    void setDatabase(QSqlDatabase db) { m_db = db; }
+    void setDatabase(QSqlDatabase db)
+    {
+        m_reads.clear(); // prepared on the connection before
+        m_db = db;
+    }
 
     // Reads the roster, the legend, the holidays and the weekend anew from the store and tells
     // every observer what changed. What cannot be read keeps its default (an empty roster, the
@@ -142,6 +147,8 @@ private:
     LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
     WelcomeSettings m_welcome;
+    // The views' reads, prepared once (reading does not change the book).
+    mutable ReadStatements m_reads;
 };
 
 } // namespace vantrel

@@ -1,12 +1,11 @@
 #include "stats/ReportQuery.h"
 
-#include "store/KeptStatements.h"
+#include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StatusCounts.h"
 #include "store/StoreError.h"
 
 #include <QSqlQuery>
-#include <optional>
 
 namespace vantrel
 {
@@ -15,41 +14,26 @@ namespace
 
 const QString NotConnected = QStringLiteral("数据库未连接");
 
-// Runs `sql` with `values` bound and hands every row to `take`, in the order they come. The
-// connection's kept statement is used where it keeps them (a server), so a report asked for again
-// is not prepared again.
+// Runs `sql` with `values` bound and hands every row to `take`, in the order they come.
 template <class Take>
-bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& values, Take take, QString* error)
+bool readRows(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
+              Take take, QString* error)
 {
     if (!db.isOpen())
         return Fail(error, NotConnected);
-    std::optional<QSqlQuery> own;
     QSqlError failure;
-    QSqlQuery* query = PreparedStatement(db, sql, own, &failure);
-    if (!query)
-        return Fail(error, DescribeSqlError(failure));
-    for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values.at(i));
-    if (!query->exec()) {
-        failure = query->lastError();
-        ForgetStatement(db, sql); // (frees `query` when it is a kept one)
-        return Fail(error, DescribeSqlError(failure));
-    }
-    while (query->next())
-        take(*query);
-    failure = query->lastError();
-    // A kept statement lets go of its rows until its next run.
-    query->finish();
-    return failure.isValid() ? Fail(error, DescribeSqlError(failure)) : true;
+    if (ReadRows(db, sql, values, take, &failure, statements))
+        return true;
+    return Fail(error, DescribeSqlError(failure));
 }
 
 // Every (mydate, myinfo, beizhu) row of the statement, in fetch order.
-bool fetchAll(QSqlDatabase db, const QString& sql, const QVariantList& values, QList<FetchedRecord>* fetched,
-              QString* error)
+bool fetchAll(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
+              QList<FetchedRecord>* fetched, QString* error)
 {
     fetched->clear();
     return readRows(
-        db, sql, values,
+        db, statements, sql, values,
         [fetched](const QSqlQuery& row) {
             fetched->append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
         },
@@ -57,11 +41,12 @@ bool fetchAll(QSqlDatabase db, const QString& sql, const QVariantList& values, Q
 }
 
 template <class FormModel>
-ReportQueryResult runQuery(QSqlDatabase db, const QString& sql, const QVariantList& values, FormModel form)
+ReportQueryResult runQuery(QSqlDatabase db, ReadStatements* statements, const QString& sql,
+                           const QVariantList& values, FormModel form)
 {
     ReportQueryResult result;
     QList<FetchedRecord> fetched;
-    if (!fetchAll(db, sql, values, &fetched, &result.error))
+    if (!fetchAll(db, statements, sql, values, &fetched, &result.error))
         return result;
     result.ok = true;
     result.recordCount = int(fetched.size());
@@ -72,12 +57,13 @@ ReportQueryResult runQuery(QSqlDatabase db, const QString& sql, const QVariantLi
 // The day count and the category counts of `employee`'s records, as the store keeps them
 // (StatusCounts.h): a few rows, however many records there are. An older file without the kept
 // counts has them grouped from its records.
-bool countCategories(QSqlDatabase db, const QString& employee, ReportModel* model, QString* error)
+bool countCategories(QSqlDatabase db, ReadStatements* statements, const QString& employee, ReportModel* model,
+                     QString* error)
 {
     model->counts = {};
     model->dayCount = 0;
     return readRows(
-        db, StatusCountsSql(db), {employee},
+        db, statements, StatusCountsSql(db), {employee},
         [model](const QSqlQuery& row) {
             const int days = row.value(1).toInt();
             const int category = CategoryOfStatus(row.value(0).toString());
@@ -99,7 +85,8 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days)
+ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days,
+                                      ReadStatements* statements)
 {
     QVariantList values{employee};
     for (const QString& day : days)
@@ -108,36 +95,38 @@ ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, 
         QStringLiteral(
             "select mydate, myinfo, beizhu from who where myname=? and mydate in (%1) order by mydate asc")
             .arg(days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
-    return runQuery(db, sql, values,
+    return runQuery(db, statements, sql, values,
                     [&days](const QList<FetchedRecord>& fetched) { return ModelForDays(days, fetched); });
 }
 
 ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, const QDate& start,
-                                      const QDate& end)
+                                      const QDate& end, ReadStatements* statements)
 {
     // Stored date-times compare as text; the whole end day is included.
     const QString from = StoredDateTimeText(QDateTime(start, QTime(0, 0)));
     const QString to = StoredDateTimeText(QDateTime(end, QTime(23, 59, 59)));
-    return runQuery(db,
+    return runQuery(db, statements,
                     QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
                                    "between ? and ?) order by mydate desc"),
                     {employee, from, to}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee)
+ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee, ReadStatements* statements)
 {
     return runQuery(
-        db, QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
+        db, statements,
+        QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
         {employee}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows)
+ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows,
+                                             ReadStatements* statements)
 {
     ReportQueryResult result;
     ReportModel model;
-    if (!countCategories(db, employee, &model, &result.error))
+    if (!countCategories(db, statements, employee, &model, &result.error))
         return result;
-    result = runQuery(db,
+    result = runQuery(db, statements,
                       QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate "
                                      "asc limit ?"),
                       {employee, firstRows}, [&model](const QList<FetchedRecord>& oldestFirst) {

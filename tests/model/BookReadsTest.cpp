@@ -272,6 +272,35 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // The book keeps its reads prepared; after its file was closed and opened again (a restore),
+    // they read the file as it is now.
+    void readsAgainAfterTheFileWasOpenedAgain()
+    {
+        EngineBook store(StoreEngine::Sqlite, m_server);
+        QVERIFY2(store.isReady(), qPrintable(store.error()));
+        AttendanceBook book(store.db());
+        QString error;
+        QVERIFY2(book.setDays({{Zhang, march(2), 1, {}}}, &error), qPrintable(error));
+        const auto monthAndReport = [&book] {
+            QVector<StoredDay> days;
+            QString reason;
+            const bool read = book.readEmployeeMonth(Zhang, march(1), &days, &reason);
+            return QStringLiteral("%1 %2 %3")
+                .arg(read ? QString::number(days.size()) : reason)
+                .arg(reportText(book.reportAllRecords(Zhang)))
+                .arg(reportText(book.reportAllRecordsStart(Zhang, 1)));
+        };
+        QCOMPARE(monthAndReport(),
+                 QStringLiteral("1 2015/03/02=1/|1,0,0,0,0,0,0,0|1|1 2015/03/02=1/|1,0,0,0,0,0,0,0|1|1"));
+
+        QSqlDatabase db = store.db();
+        db.close();
+        QVERIFY(db.open());
+        QVERIFY(store.exec(QStringLiteral("UPDATE who SET myinfo = '3'")));
+        QCOMPARE(monthAndReport(),
+                 QStringLiteral("1 2015/03/02=3/|0,0,1,0,0,0,0,0|1|1 2015/03/02=3/|0,0,1,0,0,0,0,0|1|1"));
+    }
+
     // Another PC stores the welcome settings while this one's editor is open: this one's save
     // stores nothing and the book shows theirs; a save without the check then replaces them.
     void welcomeChangedElsewhereIsNotOverwritten_data() { engineRows(); }
