@@ -6,9 +6,8 @@
 #include "store/SqlSupport.h"
 #include "store/StoreError.h"
 
-#include <QSqlQuery>
-
 #include <QFile>
+#include <QSqlQuery>
 
 namespace vantrel
 {
