@@ -58,7 +58,7 @@ struct TenYearReport {
             std::fprintf(stderr, "bench fixture: %s\n", qPrintable(error));
             return;
         }
-        const ReportQueryResult all = QueryReportAllRecords(records, BenchEmployee(1));
+        const ReportQueryResult all = QueryReportAllRecords(records.database(), BenchEmployee(1));
         if (all.model.rows.size() < TenYearsOfDays)
             return;
         model.rows = all.model.rows.mid(all.model.rows.size() - TenYearsOfDays); // oldest first

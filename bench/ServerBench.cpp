@@ -173,7 +173,7 @@ void BarePreparedUpsert(benchmark::State& state)
 }
 BENCHMARK(BarePreparedUpsert)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The main calendar's month: its query through the record set, one employee's 31 days.
+// The main calendar's month: the query the book runs for it, one employee's 31 days.
 void OpenCalendarMonthOnServer(benchmark::State& state)
 {
     ServerBook& s = serverBook();
@@ -182,7 +182,7 @@ void OpenCalendarMonthOnServer(benchmark::State& state)
     QString error;
     int turn = 0;
     for (auto _ : state) {
-        if (!ReadMonthRecords(s.records, Employees[turn++ % 2], keys, &days, &error) ||
+        if (!ReadMonthRecords(s.records.database(), Employees[turn++ % 2], keys, &days, &error) ||
             days.size() != MonthDays) {
             state.SkipWithError("the month was not read");
             break;

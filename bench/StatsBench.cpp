@@ -87,7 +87,7 @@ private:
 
     bool writePage()
     {
-        const ReportQueryResult result = QueryReportAllRecords(m_records, employee());
+        const ReportQueryResult result = QueryReportAllRecords(database(), employee());
         QString error;
         return result.recordCount == TenYearsOfDays &&
                WriteReportPage(folder(), BuildReportPage(result.model, employee(), benchCaptions()), &error);
@@ -136,7 +136,7 @@ void AllRecordsReportText(benchmark::State& state)
     const LegendCaptions captions = benchCaptions();
     for (auto _ : state) {
         const ReportQueryResult result =
-            QueryReportAllRecords(TenYears::instance().records(), TenYears::employee());
+            QueryReportAllRecords(TenYears::instance().database(), TenYears::employee());
         const QByteArray bytes =
             ReportPageBytes(BuildReportPage(result.model, TenYears::employee(), captions));
         benchmark::DoNotOptimize(bytes.size());
@@ -149,7 +149,7 @@ void ReportPageText(benchmark::State& state)
 {
     REQUIRE_FIXTURE(state);
     const ReportQueryResult result =
-        QueryReportAllRecords(TenYears::instance().records(), TenYears::employee());
+        QueryReportAllRecords(TenYears::instance().database(), TenYears::employee());
     const LegendCaptions captions = benchCaptions();
     for (auto _ : state)
         benchmark::DoNotOptimize(BuildReportPage(result.model, TenYears::employee(), captions).size());
@@ -160,7 +160,7 @@ void ReportPageGbkBytes(benchmark::State& state)
 {
     REQUIRE_FIXTURE(state);
     const ReportQueryResult result =
-        QueryReportAllRecords(TenYears::instance().records(), TenYears::employee());
+        QueryReportAllRecords(TenYears::instance().database(), TenYears::employee());
     const QString page = BuildReportPage(result.model, TenYears::employee(), benchCaptions());
     for (auto _ : state)
         benchmark::DoNotOptimize(ReportPageBytes(page).size());
@@ -179,7 +179,7 @@ struct StatsProgram : BenchProgram {
         if (!window || !addEmployee(TenYearsOfDays, 1) || !addEmployee(7000, 2))
             return;
         window->calendar().setEmployee(employeeOf(TenYearsOfDays));
-        OpenStatistics(*window);
+        OpenStatistics(*window->book(), window->places(), window->calendar(), QDate(), window.get());
         stats = window->findChild<StatsWindow*>();
         if (!stats)
             return;
@@ -341,7 +341,8 @@ void AllRecordsQueryBySize(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const ReportQueryResult result = QueryReportAllRecords(database->records(), SizedEmployee());
+        const ReportQueryResult result =
+            QueryReportAllRecords(database->records().database(), SizedEmployee());
         if (result.recordCount != SizedEmployeeDays)
             state.SkipWithError("unexpected records");
         benchmark::DoNotOptimize(result.model.rows.size());

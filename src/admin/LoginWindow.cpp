@@ -8,7 +8,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
 #include "store/Password.h"
-#include "store/RecordSet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,8 +21,6 @@ namespace
 {
 
 const QSize WindowSize(346, 229);
-const QString CredentialTable = QStringLiteral("passset");
-const QString CredentialField = QStringLiteral("mypass");
 
 std::optional<QString> askSecret(QWidget* parent, const QString& title)
 {
@@ -53,34 +50,8 @@ void showLoggedIn(MainWindow& window)
 
 } // namespace
 
-bool ReadCredential(RecordSet& records, QString* credential, QString* error)
-{
-    credential->clear();
-    if (!records.open(CredentialTable, SourceKind::Table)) {
-        if (error)
-            *error = records.lastError();
-        return false;
-    }
-    *credential = records.readText(CredentialField);
-    records.close();
-    return true;
-}
-
-bool StoreCredential(RecordSet& records, const QString& credential, QString* error)
-{
-    // The credential lives in the first row; a table left without one gets it back.
-    const bool stored = records.open(CredentialTable, SourceKind::Table) &&
-                        (records.recordCount() > 0 || records.addNew()) &&
-                        records.writeText(CredentialField, credential) && records.update() && records.close();
-    if (!stored) {
-        if (error)
-            *error = records.lastError();
-        records.close();
-    }
-    return stored;
-}
-
-LoginWindow::LoginWindow(MainWindow& window) : QDialog(&window), m_window(window)
+LoginWindow::LoginWindow(AttendanceBook& book, Session& session, QWidget* parent)
+    : QDialog(parent), m_book(book), m_session(session)
 {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("管理员登陆"));
@@ -127,7 +98,7 @@ void LoginWindow::buildControls()
 bool LoginWindow::loadCredential()
 {
     QString error;
-    if (ReadCredential(m_window.book()->records(), &m_credential, &error))
+    if (m_book.readCredential(&m_credential, &error))
         return true;
     platform::showNotice(this, QStringLiteral("无法读取管理员密码：\n%1").arg(error));
     return false;
@@ -145,8 +116,8 @@ void LoginWindow::LogIn()
     }
     if (!IsPasswordHash(m_credential))
         upgradeCredential(entry);
-    MainWindow& window = m_window;
-    platform::runInBackground(&window, [&window] { UnlockMainWindow(window); });
+    Session& session = m_session;
+    platform::runInBackground(&session, [&session] { session.logIn(); });
     QApplication::processEvents();
     accept();
 }
@@ -157,7 +128,7 @@ void LoginWindow::upgradeCredential(const QString& password)
 {
     const QString hash = HashPassword(password);
     QString error = QStringLiteral("无法生成密码摘要");
-    if (!hash.isEmpty() && StoreCredential(m_window.book()->records(), hash, &error)) {
+    if (!hash.isEmpty() && m_book.storeCredential(hash, &error)) {
         m_credential = hash;
         return;
     }
@@ -186,7 +157,7 @@ void LoginWindow::ChangePassword()
     }
     const QString hash = HashPassword(entry);
     QString error = QStringLiteral("无法生成密码摘要");
-    if (hash.isEmpty() || !StoreCredential(m_window.book()->records(), hash, &error)) {
+    if (hash.isEmpty() || !m_book.storeCredential(hash, &error)) {
         // Without a stored password there is no old one that could still be valid.
         const QString notice = m_credential.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
                                                       : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");
@@ -212,7 +183,9 @@ void AttachLogin(MainWindow& window)
     if (window.session().isLoggedIn())
         showLoggedIn(window);
     QObject::connect(window.loginButton(), &QPushButton::clicked, &window, [&window] {
-        auto* login = new LoginWindow(window);
+        if (!window.book())
+            return; // no database to hold a password
+        auto* login = new LoginWindow(*window.book(), window.session(), &window);
         login->open();
     });
 }

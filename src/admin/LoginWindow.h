@@ -8,21 +8,17 @@ class QPushButton;
 namespace vantrel
 {
 
+class AttendanceBook;
 class MainWindow;
-class RecordSet;
+class Session;
 
-// The stored administrator credential (`passset`.`mypass` of the first row): a password hash, or
-// the plain text an older database still holds. Empty when the row holds nothing.
-bool ReadCredential(RecordSet& records, QString* credential, QString* error);
-// Replaces the stored credential; a table left without a row gets its first row back.
-bool StoreCredential(RecordSet& records, const QString& credential, QString* error);
-
-// The modal window "管理员登陆": logs the main window's session in and changes the password.
+// The modal window "管理员登陆": logs `session` in with the credential `book` holds and changes
+// the password.
 class LoginWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit LoginWindow(MainWindow& window);
+    LoginWindow(AttendanceBook& book, Session& session, QWidget* parent);
 
     QLineEdit* passwordBox() const { return m_passwordBox; }
     QPushButton* loginButton() const { return m_loginButton; }
@@ -39,7 +35,8 @@ private:
     bool loadCredential();
     void upgradeCredential(const QString& password);
 
-    MainWindow& m_window;
+    AttendanceBook& m_book;
+    Session& m_session;
     QLineEdit* m_passwordBox = nullptr;
     QPushButton* m_changeButton = nullptr;
     QPushButton* m_loginButton = nullptr;

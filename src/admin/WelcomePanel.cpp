@@ -70,9 +70,17 @@ void showAsLink(QLabel* link)
     link->setFont(font);
 }
 
+void showLinks(WelcomePanel* panel, const WelcomeSettings& settings)
+{
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        panel->setLinkShown(n, settings.linkShown[std::size_t(n - 1)]);
+}
+
 void openSettingsWindow(MainWindow& window)
 {
-    QPointer<WelcomeWindow> settings = new WelcomeWindow(window);
+    if (!window.book())
+        return; // no database to hold the settings
+    QPointer<WelcomeWindow> settings = new WelcomeWindow(*window.book(), &window);
     settings->exec();
     delete settings;
 }
@@ -154,12 +162,16 @@ void WelcomePanel::openAddress(const QUrl& address)
 
 void LoadWelcomePanel(MainWindow& window)
 {
-    const WelcomeSettings settings = ReadWelcomeSettings(window.book()->records());
+    AttendanceBook* book = window.book();
+    if (!book)
+        return;
+    // An empty stored text shows the built-in one; settings that cannot be read show as a missing
+    // record does: the built-in text, no link.
+    book->reloadWelcome(nullptr);
+    const WelcomeSettings& settings = book->welcome();
     WelcomePanel* panel = window.welcomePanel();
-    if (!settings.text.isEmpty())
-        panel->setWelcomeText(settings.text);
-    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
-        panel->setLinkShown(n, settings.linkShown[n - 1]);
+    panel->setWelcomeText(settings.text.isEmpty() ? ShownText(DefaultWelcomeText()) : settings.text);
+    showLinks(panel, settings);
 }
 
 void OpenHelpPage(MainWindow& window)
@@ -174,6 +186,14 @@ void AttachWelcomePanel(MainWindow& window)
     WelcomePanel* panel = window.welcomePanel();
     QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
                      [&window] { openSettingsWindow(window); });
+    if (AttendanceBook* book = window.book()) {
+        // Settings just stored, here or by another PC, show as stored: an empty text too, until
+        // the next start shows the built-in one.
+        QObject::connect(book, &AttendanceBook::welcomeChanged, panel, [book, panel] {
+            panel->setWelcomeText(book->welcome().text);
+            showLinks(panel, book->welcome());
+        });
+    }
     for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
         QObject::connect(panel->link(n), &ClickableLabel::pressed, panel,
                          [&window, panel, n](Qt::MouseButton button) {

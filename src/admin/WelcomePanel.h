@@ -45,12 +45,13 @@ private:
     QTimer* m_endTimer;
 };
 
-// Applies the stored welcome text and link switches to the panel; an empty stored text keeps
-// the built-in one.
+// Reads the stored welcome settings through the book and applies them to the panel; an empty
+// stored text shows the built-in one.
 void LoadWelcomePanel(MainWindow& window);
 // Writes the help page into the data folder and opens it, as the panel's help link does.
 void OpenHelpPage(MainWindow& window);
-// Wires the panel's settings button (opens the WelcomeWindow) and its three links.
+// Wires the panel's settings button (opens the WelcomeWindow) and its three links, and makes the
+// panel follow the settings the book stores.
 void AttachWelcomePanel(MainWindow& window);
 
 } // namespace vantrel

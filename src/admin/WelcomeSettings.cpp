@@ -1,21 +1,61 @@
 #include "admin/WelcomeSettings.h"
 
 #include "platform/Files.h"
+#include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
+#include "store/SqlSupport.h"
+#include "store/StoreError.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 namespace vantrel
 {
 namespace
 {
 
-const QString SettingsTable = QStringLiteral("otherss");
-const QString TextField = QStringLiteral("jieshao");
-
-QString linkField(int n)
+// The first record's id (0 when there is none) and settings.
+bool readFirstRow(QSqlDatabase db, qint64* id, WelcomeSettings* settings, QString* error)
 {
-    return QStringLiteral("set%1").arg(n);
+    *settings = {};
+    *id = 0;
+    if (!db.isOpen())
+        return Fail(error, QStringLiteral("数据库未连接"));
+    QSqlQuery query(db);
+    QSqlError failure;
+    if (!RunSql(query,
+                QStringLiteral("SELECT id, jieshao, set1, set2, set3 FROM otherss ORDER BY id LIMIT 1"), {},
+                &failure))
+        return Fail(error, DescribeSqlError(failure));
+    if (!query.next())
+        return true;
+    *id = query.value(0).toLongLong();
+    settings->text = ShownText(query.value(1).toString());
+    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
+        settings->linkShown[std::size_t(n - 1)] = query.value(1 + n).toInt() != 0;
+    return true;
+}
+
+bool writeRow(QSqlDatabase db, qint64 id, const WelcomeSettings& settings, QString* error)
+{
+    // An empty text is stored as NULL, as the panel's built-in text is asked for then.
+    const QString text = StoredText(settings.text);
+    QVariantList values{text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text)};
+    for (const bool shown : settings.linkShown)
+        values.append(shown ? 1 : 0);
+    QSqlError failure;
+    bool stored = false;
+    if (id) {
+        values.append(id);
+        stored = RunSql(
+            db, QStringLiteral("UPDATE otherss SET jieshao = ?, set1 = ?, set2 = ?, set3 = ? WHERE id = ?"),
+            values, &failure);
+    } else {
+        stored =
+            RunSql(db, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, ?, ?, ?)"),
+                   values, &failure);
+    }
+    return stored ? true : Fail(error, StoreFaultText(ClassifySqlError(failure), failure.text()));
 }
 
 } // namespace
@@ -35,33 +75,32 @@ QString ShownText(const QString& stored)
     return text.replace(u'\r', u'\n');
 }
 
-WelcomeSettings ReadWelcomeSettings(RecordSet& records)
+bool ReadWelcomeSettings(QSqlDatabase db, WelcomeSettings* settings, QString* error)
 {
-    WelcomeSettings settings;
-    if (records.open(SettingsTable, SourceKind::Table)) {
-        settings.text = ShownText(records.readText(TextField));
-        for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
-            settings.linkShown[n - 1] = records.readInteger(linkField(n)) != 0;
-    }
-    records.close();
-    return settings;
+    qint64 id = 0;
+    return readFirstRow(db, &id, settings, error);
 }
 
-bool StoreWelcomeSettings(RecordSet& records, const WelcomeSettings& settings, QString* error)
+bool StoreWelcomeSettings(QSqlDatabase db, const WelcomeSettings* expected, const WelcomeSettings& settings,
+                          bool* conflict, QString* error)
 {
-    if (!records.open(SettingsTable, SourceKind::Table))
-        return FailAndClose(records, error);
-    if (records.recordCount() == 0 && !records.addNew())
-        return FailAndClose(records, error);
-    if (!records.writeText(TextField, StoredText(settings.text)))
-        return FailAndClose(records, error);
-    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
-        if (!records.writeNumber(linkField(n), settings.linkShown[n - 1] ? 1 : 0))
-            return FailAndClose(records, error);
-    }
-    if (!records.update())
-        return FailAndClose(records, error);
-    return records.close() || FailAndClose(records, error);
+    if (conflict)
+        *conflict = false;
+    return RunInTransaction(
+        db,
+        [&](QString* reason) {
+            qint64 id = 0;
+            WelcomeSettings stored;
+            if (!readFirstRow(db, &id, &stored, reason))
+                return false;
+            if (expected && stored != *expected) {
+                if (conflict)
+                    *conflict = true;
+                return Fail(reason, QStringLiteral("欢迎界面设置已在别处被修改"));
+            }
+            return writeRow(db, id, settings, reason);
+        },
+        error);
 }
 
 QString WriteHelpPage(const QString& folder, QString* error)

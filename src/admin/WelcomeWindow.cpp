@@ -1,9 +1,7 @@
 #include "admin/WelcomeWindow.h"
 
-#include "admin/WelcomePanel.h"
 #include "admin/WelcomeSettings.h"
 #include "app/Controls.h"
-#include "app/MainWindow.h"
 #include "app/WindowKeys.h"
 #include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
@@ -20,6 +18,9 @@ namespace
 {
 
 const QSize WindowSize(520, 372);
+const QString ChangedElsewhereQuestion =
+    QStringLiteral("欢迎界面设置已在另一台电脑上被修改，欢迎界面现在显示修改后的设置。\n"
+                   "是否仍用您的修改替换它？选“否”则放弃您的修改。");
 const QString BadgePicture = QStringLiteral(":/admin/contact.png");
 
 struct CheckPlace {
@@ -44,7 +45,7 @@ QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* par
 
 } // namespace
 
-WelcomeWindow::WelcomeWindow(MainWindow& main) : QDialog(&main), m_main(main)
+WelcomeWindow::WelcomeWindow(AttendanceBook& book, QWidget* parent) : QDialog(parent), m_book(book)
 {
     setObjectName(QStringLiteral("WelcomeWindow"));
     setWindowTitle(QStringLiteral("欢迎界面设置"));
@@ -54,7 +55,10 @@ WelcomeWindow::WelcomeWindow(MainWindow& main) : QDialog(&main), m_main(main)
     buildHeading();
     buildLinkChecks();
     buildButtons();
-    showSettings(ReadWelcomeSettings(m_main.book()->records()));
+    // What cannot be read shows as no text and no link, as a missing record does.
+    m_book.reloadWelcome(nullptr);
+    m_startedFrom = m_book.welcome();
+    showSettings(m_startedFrom);
 }
 
 void WelcomeWindow::buildHeading()
@@ -125,16 +129,25 @@ WelcomeSettings WelcomeWindow::editedSettings() const
 void WelcomeWindow::save()
 {
     const WelcomeSettings settings = editedSettings();
+    bool conflict = false;
     QString error;
-    if (!StoreWelcomeSettings(m_main.book()->records(), settings, &error)) {
-        platform::showNotice(this, QStringLiteral("欢迎界面设置未能保存,请重试。\n%1").arg(error));
-        return;
+    if (!m_book.storeWelcome(m_startedFrom, settings, &conflict, &error)) {
+        if (!conflict) {
+            platform::showNotice(this, QStringLiteral("欢迎界面设置未能保存,请重试。\n%1").arg(error));
+            return;
+        }
+        if (!platform::askYesNo(this, ChangedElsewhereQuestion)) {
+            // The settings stored elsewhere stay; the panel already shows them.
+            reject();
+            return;
+        }
+        if (!m_book.storeWelcome(m_book.welcome(), settings, nullptr, &error)) {
+            m_startedFrom = m_book.welcome();
+            platform::showNotice(this, QStringLiteral("欢迎界面设置未能保存,请重试。\n%1").arg(error));
+            return;
+        }
     }
-    // The panel changes only once the settings are stored, so it always shows what is stored.
-    WelcomePanel* panel = m_main.welcomePanel();
-    for (int n = 1; n <= WelcomeSettings::LinkCount; ++n)
-        panel->setLinkShown(n, settings.linkShown[n - 1]);
-    panel->setWelcomeText(settings.text);
+    // The panel follows the book once the settings are stored, so it always shows what is stored.
     QApplication::processEvents();
     accept();
 }

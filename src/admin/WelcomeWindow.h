@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/WelcomeSettings.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -10,16 +12,16 @@ class QPushButton;
 namespace vantrel
 {
 
-class MainWindow;
-struct WelcomeSettings;
+class AttendanceBook;
 
-// "欢迎界面设置": edits the welcome panel's text and which of its links are shown.
-// Opened modally over the main window; each opening reads the stored settings again.
+// "欢迎界面设置": edits the welcome panel's text and which of its links are shown, stored through
+// the book (the panel follows it). Opened modally over `parent`; each opening reads the stored
+// settings again, and a save checks that nobody else changed them meanwhile.
 class WelcomeWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit WelcomeWindow(MainWindow& main);
+    WelcomeWindow(AttendanceBook& book, QWidget* parent);
 
     QPlainTextEdit* textEdit() const { return m_textEdit; }
     // Check box n (1..3) for link n of the panel.
@@ -33,12 +35,14 @@ private:
     void buildButtons();
     void showSettings(const WelcomeSettings& settings);
     WelcomeSettings editedSettings() const;
-    // Stores the edits and applies them to the panel; on failure says so and stays open.
+    // Stores the edits; on failure says so and stays open. When the stored settings were changed
+    // elsewhere since the window opened, the user chooses between theirs and the edits.
     void save();
     // Asks before closing without storing.
     void cancel();
 
-    MainWindow& m_main;
+    AttendanceBook& m_book;
+    WelcomeSettings m_startedFrom; // the stored settings the edits began from
     QPlainTextEdit* m_textEdit = nullptr;
     QList<QCheckBox*> m_linkChecks;
     QPushButton* m_saveButton = nullptr;

@@ -100,10 +100,14 @@ void DrawMonth(MainWindow& window)
         return;
     }
 
+    AttendanceBook* book = window.book();
+    if (!book) {
+        hideAllCells(window.calendar()); // no database yet
+        return;
+    }
     QVector<StoredDay> stored;
     QString error;
-    if (!ReadMonthRecords(window.book()->records(), window.calendar().employee(), layout.dateKeys(), &stored,
-                          &error)) {
+    if (!book->readEmployeeMonth(window.calendar().employee(), layout.first, &stored, &error)) {
         hideAllCells(window.calendar());
         platform::showNotice(&window, QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
         return;
@@ -119,12 +123,11 @@ void DrawMonth(MainWindow& window)
             continue;
         auto known = colourOfText.constFind(day.statusText);
         if (known == colourOfText.cend())
-            known =
-                colourOfText.insert(day.statusText, ColourOfStatus(window.book()->legend(), day.statusText));
+            known = colourOfText.insert(day.statusText, ColourOfStatus(book->legend(), day.statusText));
         // Later rows of the same day win, as they come back.
         colours[std::size_t(cell)] = *known;
     }
-    const HolidayCalendar* holidays = window.book() ? &window.book()->holidays() : nullptr;
+    const HolidayCalendar* holidays = &book->holidays();
     const QDate today = platform::Clock::currentDate();
     for (int i = 1; i <= DayCellCount; ++i) {
         DayCell* cell = window.calendar().cell(i);

@@ -2,7 +2,11 @@
 
 #include "store/DateText.h"
 #include "store/DayStore.h"
+#include "store/ReadStatements.h"
 #include "store/RecordSet.h"
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
 
 namespace vantrel
 {
@@ -17,13 +21,15 @@ bool storeDay(RecordSet& records, const DayChange& change, QString* error)
 
 } // namespace
 
-bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error)
+bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
+                      QVector<StoredDay>* days, QString* error, ReadStatements* statements)
 {
     days->clear();
     // Without a chosen employee (as at start) there is nothing of theirs to read.
     if (dateKeys.isEmpty() || employee.isEmpty())
         return true;
+    if (!db.isOpen())
+        return Fail(error, QStringLiteral("数据库未连接"));
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
                             .arg(marks.join(u','));
@@ -32,16 +38,15 @@ bool ReadMonthRecords(RecordSet& records, const QString& employee, const QString
     for (const QString& key : dateKeys)
         values.append(key);
     values.append(employee);
-    if (!records.open(sql, SourceKind::Sql, values))
-        return FailAndClose(records, error);
-    days->reserve(records.recordCount());
-    for (int row = 0; row < records.recordCount(); ++row) {
-        if (row > 0 && !records.moveNext())
-            return FailAndClose(records, error);
-        days->append(
-            {records.readText(QStringLiteral("mydate")), records.readText(QStringLiteral("myinfo"))});
-    }
-    return records.close() || FailAndClose(records, error);
+    days->reserve(dateKeys.size());
+    QSqlError failure;
+    const auto take = [days](const QSqlQuery& row) {
+        days->append({row.value(0).toString(), row.value(1).toString()});
+    };
+    if (ReadRows(db, sql, values, take, &failure, statements))
+        return true;
+    days->clear();
+    return Fail(error, DescribeSqlError(failure));
 }
 
 bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,

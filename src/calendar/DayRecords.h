@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading and writing the attendance records of table `who` (widget-free). Every operation
-// opens the record set, works and closes it; on failure it returns false with the reason.
+// Reading and writing the attendance records of table `who` (widget-free). On failure every
+// operation returns false with the reason.
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,6 +12,7 @@
 namespace vantrel
 {
 
+class ReadStatements;
 class RecordSet;
 
 struct StoredDay {
@@ -19,9 +21,10 @@ struct StoredDay {
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them
-// (one query, whatever the number of days); none without an employee.
-bool ReadMonthRecords(RecordSet& records, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error);
+// (one query with bound values, whatever the number of days, kept in `statements` when given);
+// none without an employee.
+bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
+                      QVector<StoredDay>* days, QString* error, ReadStatements* statements = nullptr);
 
 // Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark, in the
 // day's one record (added when there is none). One statement: DayStore.h.

@@ -65,6 +65,11 @@ void fillRow(QTableWidget* table, int row, const SummaryRow& summary)
     }
 }
 
+SummaryWindow* showSummary(MainWindow& window)
+{
+    return ShowSingleWindow<SummaryWindow>(window, *window.book(), window.places(), &window);
+}
+
 } // namespace
 
 void AttachSummary(MainWindow& window)
@@ -74,8 +79,7 @@ void AttachSummary(MainWindow& window)
     summary->setObjectName(QStringLiteral("actionSummary"));
     menu->addAction(summary);
     EnableAfterLogin(window, summary);
-    QObject::connect(summary, &QAction::triggered, &window,
-                     [&window] { ShowSingleWindow<SummaryWindow>(window); });
+    QObject::connect(summary, &QAction::triggered, &window, [&window] { showSummary(window); });
 
     QMenu* file = window.menu(QStringLiteral("menuFile"));
     auto* exportAction = new QAction(QStringLiteral("导出…"), file);
@@ -83,20 +87,20 @@ void AttachSummary(MainWindow& window)
     file->insertAction(file->actions().value(0), exportAction);
     EnableAfterLogin(window, exportAction);
     QObject::connect(exportAction, &QAction::triggered, &window,
-                     [&window] { ShowSingleWindow<SummaryWindow>(window)->exportPeriod(); });
+                     [&window] { showSummary(window)->exportPeriod(); });
 }
 
-void OpenSummary(MainWindow& window, const QDate& anyDay)
+void OpenSummary(AttendanceBook& book, const DataPlaces& places, const QDate& anyDay, QWidget* parent)
 {
-    SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(window);
+    SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(*parent, book, places, parent);
     if (anyDay.isValid()) {
         const QDate first(anyDay.year(), anyDay.month(), 1);
         summary->showPeriod(first, first.addMonths(1).addDays(-1));
     }
 }
 
-SummaryWindow::SummaryWindow(MainWindow& owner)
-    : QWidget(&owner, Qt::Window), m_book(*owner.book()), m_places(owner.places())
+SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -222,8 +226,7 @@ bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
 {
     PeriodExport period;
     QString error;
-    if (!ReadPeriodExport(ExportSourceOf(m_book), first, last, platform::Clock::currentDateTime(), &period,
-                          &error)) {
+    if (!m_book.readPeriod(first, last, platform::Clock::currentDateTime(), &period, &error)) {
         platform::showNotice(this, QStringLiteral("无法读取考勤记录，汇总未更新：\n%1").arg(error));
         return false;
     }

@@ -7,22 +7,28 @@
 // the book, which every observer follows through its signals. Widget-free: it returns success plus
 // an error and never talks to the user.
 
+#include "admin/WelcomeSettings.h"
 #include "holidays/HolidayCalendar.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
+#include "store/ReadStatements.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace vantrel
 {
 
 class SheetMonth;
 struct HolidayChange;
+struct PeriodExport;
+struct ReportQueryResult;
+struct StoredDay;
 
 class AttendanceBook : public QObject
 {
@@ -37,7 +43,11 @@ public:
     QSqlDatabase database() const { return m_db; }
     // The other connection after it was opened anew; follow with reload(). Only for a book over a
     // connection of someone else's.
-    void setDatabase(QSqlDatabase db) { m_db = db; }
+    void setDatabase(QSqlDatabase db)
+    {
+        m_reads.clear(); // prepared on the connection before
+        m_db = db;
+    }
 
     // The program's connection and the record set on it (for the store functions that still take
     // a record set).
@@ -105,6 +115,39 @@ public:
     // Stores the changes in one transaction (all or nothing) and tells every observer.
     bool setDays(const QVector<DayChange>& changes, QString* error);
 
+    // What the views read (each one statement or a few, bound values, nothing held):
+    // One employee's stored days in the month of `anyDay`, in the order the database returns
+    // them; none without an employee.
+    bool readEmployeeMonth(const QString& employee, const QDate& anyDay, QVector<StoredDay>* days,
+                           QString* error) const;
+    // The statistics report of one employee: the listed days (DateKeys, newest first), the days
+    // from `start` to `end`, every record, or the counts and the oldest `firstRows` rows of every
+    // record (the first screen of "所有记录"). `ok` false, with the reason, when it cannot be read.
+    ReportQueryResult reportForDates(const QString& employee, const QStringList& days) const;
+    ReportQueryResult reportForRange(const QString& employee, const QDate& start, const QDate& end) const;
+    ReportQueryResult reportAllRecords(const QString& employee) const;
+    ReportQueryResult reportAllRecordsStart(const QString& employee, int firstRows) const;
+    // Every roster employee's period from `first` to `last` (the summary and the exports);
+    // `readAt` goes into exported files' titles, `keepGoing` is asked now and then and cancels.
+    bool readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt, PeriodExport* period,
+                    QString* error, const std::function<bool()>& keepGoing = {}) const;
+
+    // The welcome panel's settings as last read or stored.
+    const WelcomeSettings& welcome() const { return m_welcome; }
+    // Reads them anew; welcomeChanged when they differ from what the book held. A table that
+    // cannot be read leaves the defaults (no text, no link) and returns false.
+    bool reloadWelcome(QString* error);
+    // Stores `settings`, provided the stored ones are still `expected` (what the editor started
+    // from). When they were changed meanwhile elsewhere, nothing is stored, `conflict` is set and
+    // the book reads the stored ones, so that every window shows them. Without `conflict` the
+    // settings replace whatever is stored.
+    bool storeWelcome(const WelcomeSettings& expected, const WelcomeSettings& settings, bool* conflict,
+                      QString* error);
+
+    // The administrator credential (Credential.h); never held by the book.
+    bool readCredential(QString* credential, QString* error) const;
+    bool storeCredential(const QString& credential, QString* error);
+
     // Reads the roster, the legend and the holidays anew and tells every observer to read
     // everything again (reloaded): after another PC changed the book, or the server connection
     // was opened again.
@@ -123,6 +166,7 @@ signals:
     void employeeRenamed(const QString& from, const QString& to);
     void legendChanged();
     void holidaysChanged();
+    void welcomeChanged();
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -150,6 +194,9 @@ private:
     QString m_rosterText;
     LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
+    WelcomeSettings m_welcome;
+    // The views' reads, prepared once (reading does not change the book).
+    mutable ReadStatements m_reads;
 };
 
 } // namespace vantrel

@@ -31,7 +31,9 @@ void openFromMainWindow(MainWindow& window)
     // Wired once, whether the sheet is new or was brought to the front.
     QObject::disconnect(sheet, &SheetWindow::summaryRequested, &window, nullptr);
     QObject::connect(sheet, &SheetWindow::summaryRequested, &window,
-                     [&window](const QDate& monthStart) { OpenSummary(window, monthStart); });
+                     [&window](const QDate& monthStart) {
+                         OpenSummary(*window.book(), window.places(), monthStart, &window);
+                     });
 }
 
 } // namespace

@@ -1,79 +1,77 @@
 #include "stats/ReportQuery.h"
 
+#include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StatusCounts.h"
+#include "store/StoreError.h"
 
-#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace vantrel
 {
 namespace
 {
 
-const QString DateField = QStringLiteral("mydate");
-const QString StatusField = QStringLiteral("myinfo");
-const QString RemarkField = QStringLiteral("beizhu");
-const QString CountField = QStringLiteral("days");
+const QString NotConnected = QStringLiteral("数据库未连接");
 
-// Reads every record of the open result in fetch order, then closes the record set.
-QList<FetchedRecord> fetchAll(RecordSet& records)
+// Runs `sql` with `values` bound and hands every row to `take`, in the order they come.
+template <class Take>
+bool readRows(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
+              Take take, QString* error)
 {
-    QList<FetchedRecord> fetched;
-    const int n = records.recordCount();
-    fetched.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        fetched.append(
-            {records.readText(DateField), records.readText(StatusField), records.readText(RemarkField)});
-        records.moveNext();
-    }
-    records.close();
-    return fetched;
+    if (!db.isOpen())
+        return Fail(error, NotConnected);
+    QSqlError failure;
+    if (ReadRows(db, sql, values, take, &failure, statements))
+        return true;
+    return Fail(error, DescribeSqlError(failure));
+}
+
+// Every (mydate, myinfo, beizhu) row of the statement, in fetch order.
+bool fetchAll(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
+              QList<FetchedRecord>* fetched, QString* error)
+{
+    fetched->clear();
+    return readRows(
+        db, statements, sql, values,
+        [fetched](const QSqlQuery& row) {
+            fetched->append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
+        },
+        error);
 }
 
 template <class FormModel>
-ReportQueryResult runQuery(RecordSet& records, const QString& sql, const QVariantList& values, FormModel form)
+ReportQueryResult runQuery(QSqlDatabase db, ReadStatements* statements, const QString& sql,
+                           const QVariantList& values, FormModel form)
 {
     ReportQueryResult result;
-    if (!records.open(sql, SourceKind::Sql, values)) {
-        result.error = records.lastError();
-        records.close();
+    QList<FetchedRecord> fetched;
+    if (!fetchAll(db, statements, sql, values, &fetched, &result.error))
         return result;
-    }
-    const QList<FetchedRecord> fetched = fetchAll(records);
     result.ok = true;
     result.recordCount = int(fetched.size());
     result.model = form(fetched);
     return result;
 }
 
-bool openOrFail(RecordSet& records, const QString& sql, const QVariantList& values, QString* error)
-{
-    if (records.open(sql, SourceKind::Sql, values))
-        return true;
-    *error = records.lastError();
-    records.close();
-    return false;
-}
-
 // The day count and the category counts of `employee`'s records, as the store keeps them
 // (StatusCounts.h): a few rows, however many records there are. An older file without the kept
 // counts has them grouped from its records.
-bool countCategories(RecordSet& records, const QString& employee, ReportModel* model, QString* error)
+bool countCategories(QSqlDatabase db, ReadStatements* statements, const QString& employee, ReportModel* model,
+                     QString* error)
 {
-    if (!openOrFail(records, StatusCountsSql(records.database()), {employee}, error))
-        return false;
     model->counts = {};
     model->dayCount = 0;
-    for (int i = 0; i < records.recordCount(); ++i) {
-        const int days = records.readInteger(CountField);
-        const int category = CategoryOfStatus(records.readText(StatusField));
-        if (category > 0)
-            model->counts[std::size_t(category - 1)] += days;
-        model->dayCount += days;
-        records.moveNext();
-    }
-    records.close();
-    return true;
+    return readRows(
+        db, statements, StatusCountsSql(db), {employee},
+        [model](const QSqlQuery& row) {
+            const int days = row.value(1).toInt();
+            const int category = CategoryOfStatus(row.value(0).toString());
+            if (category > 0)
+                model->counts[std::size_t(category - 1)] += days;
+            model->dayCount += days;
+        },
+        error);
 }
 
 QString placeholders(qsizetype count)
@@ -87,7 +85,8 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-ReportQueryResult QueryReportForDates(RecordSet& records, const QString& employee, const DateList& days)
+ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days,
+                                      ReadStatements* statements)
 {
     QVariantList values{employee};
     for (const QString& day : days)
@@ -96,43 +95,44 @@ ReportQueryResult QueryReportForDates(RecordSet& records, const QString& employe
         QStringLiteral(
             "select mydate, myinfo, beizhu from who where myname=? and mydate in (%1) order by mydate asc")
             .arg(days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
-    return runQuery(records, sql, values,
+    return runQuery(db, statements, sql, values,
                     [&days](const QList<FetchedRecord>& fetched) { return ModelForDays(days, fetched); });
 }
 
-ReportQueryResult QueryReportForRange(RecordSet& records, const QString& employee, const QDate& start,
-                                      const QDate& end)
+ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, const QDate& start,
+                                      const QDate& end, ReadStatements* statements)
 {
     // Stored date-times compare as text; the whole end day is included.
     const QString from = StoredDateTimeText(QDateTime(start, QTime(0, 0)));
     const QString to = StoredDateTimeText(QDateTime(end, QTime(23, 59, 59)));
-    return runQuery(records,
+    return runQuery(db, statements,
                     QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
                                    "between ? and ?) order by mydate desc"),
                     {employee, from, to}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecords(RecordSet& records, const QString& employee)
+ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee, ReadStatements* statements)
 {
     return runQuery(
-        records, QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
+        db, statements,
+        QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
         {employee}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecordsStart(RecordSet& records, const QString& employee, int firstRows)
+ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows,
+                                             ReadStatements* statements)
 {
     ReportQueryResult result;
     ReportModel model;
-    if (!countCategories(records, employee, &model, &result.error))
+    if (!countCategories(db, statements, employee, &model, &result.error))
         return result;
-    result =
-        runQuery(records,
-                 QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate asc "
-                                "limit ?"),
-                 {employee, firstRows}, [&model](const QList<FetchedRecord>& oldestFirst) {
-                     model.rows = oldestFirst;
-                     return model;
-                 });
+    result = runQuery(db, statements,
+                      QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate "
+                                     "asc limit ?"),
+                      {employee, firstRows}, [&model](const QList<FetchedRecord>& oldestFirst) {
+                          model.rows = oldestFirst;
+                          return model;
+                      });
     result.recordCount = model.dayCount;
     return result;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 // Fetching one employee's records of `who` for a report period and forming the ReportModel.
+// Each read is one statement with bound values on the given connection (the book's), kept in
+// `statements` when given (ReadStatements.h).
 
 #include "stats/ReportModel.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QStringList>
 
 namespace vantrel
 {
 
-class RecordSet;
+class ReadStatements;
 
 // The days of a report period as DateKeys, newest first ("2015/03/31", "2015/03/30", ...).
 using DateList = QStringList;
@@ -23,17 +26,20 @@ struct ReportQueryResult {
 };
 
 // The records of `employee` on the listed days, as a report of every listed day.
-ReportQueryResult QueryReportForDates(RecordSet& records, const QString& employee, const DateList& days);
+ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days,
+                                      ReadStatements* statements = nullptr);
 // The records of `employee` from `start` to `end`, both days included, one row per record.
-ReportQueryResult QueryReportForRange(RecordSet& records, const QString& employee, const QDate& start,
-                                      const QDate& end);
+ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, const QDate& start,
+                                      const QDate& end, ReadStatements* statements = nullptr);
 // Every record of `employee`, one row per record.
-ReportQueryResult QueryReportAllRecords(RecordSet& records, const QString& employee);
+ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee,
+                                        ReadStatements* statements = nullptr);
 
 // The beginning of the report of every record of `employee`, read without reading every record:
 // the day count and the count of each category as the database counts them, and the oldest
 // `firstRows` rows. The store holds one record a day per employee, so these are the first rows,
 // counts and day count of QueryReportAllRecords's model.
-ReportQueryResult QueryReportAllRecordsStart(RecordSet& records, const QString& employee, int firstRows);
+ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows,
+                                             ReadStatements* statements = nullptr);
 
 } // namespace vantrel

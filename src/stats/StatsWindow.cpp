@@ -17,9 +17,9 @@
 #include "stats/ReportExportFlow.h"
 #include "stats/ReportPage.h"
 #include "stats/ReportPageWriter.h"
+#include "stats/ReportQuery.h"
 #include "stats/ReportView.h"
 #include "store/DateText.h"
-#include "store/RecordSet.h"
 #include "store/StoredValues.h"
 
 #include <QComboBox>
@@ -96,8 +96,10 @@ QPixmap StatsWindow::SelectedFace()
     return facePicture(QStringLiteral("face_selected.gif"));
 }
 
-StatsWindow::StatsWindow(MainWindow& owner, const QDate& monthStart)
-    : QWidget(&owner, Qt::Window), m_owner(owner), m_monthStart(monthStart)
+StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+                         const QDate& monthStart, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_places(places), m_calendar(calendar),
+      m_monthStart(monthStart)
 {
     setObjectName(QStringLiteral("StatsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -110,15 +112,13 @@ StatsWindow::StatsWindow(MainWindow& owner, const QDate& monthStart)
         new ReportPageWriter([this](const QString& text) { platform::showNotice(this, text); }, this);
     connectEvents();
     startUp();
-    if (AttendanceBook* book = owner.book()) {
-        // A day changed elsewhere (the calendar, the team sheet) shows in the open report at once.
-        connect(book, &AttendanceBook::daysChanged, this, [this](const QStringList& employees) {
-            if (m_lastReport && employees.contains(employee())) {
-                const std::function<void()> rerun = m_lastReport; // the report replaces m_lastReport
-                rerun();
-            }
-        });
-    }
+    // A day changed elsewhere (the calendar, the team sheet) shows in the open report at once.
+    connect(&m_book, &AttendanceBook::daysChanged, this, [this](const QStringList& employees) {
+        if (m_lastReport && employees.contains(employee())) {
+            const std::function<void()> rerun = m_lastReport; // the report replaces m_lastReport
+            rerun();
+        }
+    });
 }
 
 FaceButton* StatsWindow::periodButton(int n) const
@@ -218,14 +218,13 @@ void StatsWindow::connectEvents()
     connect(m_spinner, &UpDownSpinner::stepped, this, &StatsWindow::stepMonth);
     connect(m_rangeButton, &QPushButton::clicked, this, &StatsWindow::reportChosenRange);
     connect(m_printButton, &FaceButton::clicked, this, [this] {
-        PreviewShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast});
+        PreviewShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast});
     });
     connect(m_exportButton, &FaceButton::clicked, this, [this] {
-        ExportShownReport(this, m_owner.book(), m_view, employee(), {m_shownFirst, m_shownLast},
-                          m_owner.places());
+        ExportShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast}, m_places);
     });
     connect(m_pictureButton, &FaceButton::clicked, this,
-            [this] { SaveReportPicture(this, m_view, employee(), m_owner.places()); });
+            [this] { SaveReportPicture(this, m_view, employee(), m_places); });
 }
 
 void StatsWindow::startUp()
@@ -239,7 +238,7 @@ void StatsWindow::startUp()
     m_endDate->setDate(today);
 
     QString error;
-    if (!WriteReportAssets(m_owner.places().dataFolder, &error))
+    if (!WriteReportAssets(m_places.dataFolder, &error))
         platform::showNotice(this, QStringLiteral("报表图片无法写入:\n") + error);
     monthReport();
     resetPeriodFaces();
@@ -249,7 +248,7 @@ void StatsWindow::startUp()
 
 QString StatsWindow::employee() const
 {
-    return m_owner.calendar().employee();
+    return m_calendar.employee();
 }
 
 void StatsWindow::fillMonthList()
@@ -273,7 +272,7 @@ bool StatsWindow::readFailed(const QString& error)
 void StatsWindow::reportForDates(const DateList& days)
 {
     m_lastReport = [this, days] { reportForDates(days); };
-    const ReportQueryResult result = QueryReportForDates(m_owner.book()->records(), employee(), days);
+    const ReportQueryResult result = m_book.reportForDates(employee(), days);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -285,7 +284,7 @@ void StatsWindow::reportForDates(const DateList& days)
 
 void StatsWindow::reportForRange(const QDate& start, const QDate& end)
 {
-    const ReportQueryResult result = QueryReportForRange(m_owner.book()->records(), employee(), start, end);
+    const ReportQueryResult result = m_book.reportForRange(employee(), start, end);
     if (!result.ok) {
         readFailed(result.error);
         return;
@@ -304,17 +303,15 @@ bool StatsWindow::reportAllRecords()
 {
     // The counts and the first screen's rows are read at once, the other rows after the first
     // screen is painted, so the wait does not grow with the rows out of sight.
-    RecordSet& records = m_owner.book()->records();
-    const ReportQueryResult result =
-        QueryReportAllRecordsStart(records, employee(), m_view->firstScreenRows());
+    const ReportQueryResult result = m_book.reportAllRecordsStart(employee(), m_view->firstScreenRows());
     if (!result.ok)
         return readFailed(result.error);
     if (result.recordCount <= 0)
         return false;
     m_lastReport = [this] { reportAllRecords(); };
     m_shownFirst = m_shownLast = QDate(); // from the first stored day to the last
-    renderReport(result.model, [&records, employee = employee()](ReportModel* model, QString* error) {
-        ReportQueryResult whole = QueryReportAllRecords(records, employee);
+    renderReport(result.model, [book = &m_book, employee = employee()](ReportModel* model, QString* error) {
+        ReportQueryResult whole = book->reportAllRecords(employee);
         *model = std::move(whole.model);
         *error = whole.error;
         return whole.ok;
@@ -326,9 +323,9 @@ void StatsWindow::renderReport(const ReportModel& model, ReportCompletion comple
 {
     // The view draws from the data; the page file is written for browsers and the help page
     // once the first screen has been painted.
-    m_view->showReport(model, DisplayText(employee()), legendCaptions(m_owner.book()->legend()),
-                       m_owner.places().dataFolder, std::move(completion));
-    m_pageWriter->schedule(m_view->sheet(), m_owner.places().dataFolder);
+    m_view->showReport(model, DisplayText(employee()), legendCaptions(m_book.legend()), m_places.dataFolder,
+                       std::move(completion));
+    m_pageWriter->schedule(m_view->sheet(), m_places.dataFolder);
 }
 
 void StatsWindow::closeEvent(QCloseEvent* event)
@@ -407,24 +404,26 @@ void StatsWindow::reportChosenRange()
     reportForRange(start, end);
 }
 
-void OpenStatistics(MainWindow& window)
+void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+                    const QDate& anyDay, QWidget* parent)
 {
-    const QString employee = window.calendar().employee();
-    if (employee.isEmpty())
+    if (calendar.employee().isEmpty())
         return;
-    if (BringShownWindowToFront<StatsWindow>(window))
+    if (parent && BringShownWindowToFront<StatsWindow>(*parent))
         return;
-    QDate first = FirstDayOfMonthText(window.monthList()->currentText());
-    if (!first.isValid())
-        first = firstOfMonth(platform::Clock::currentDate()); // the month list is still empty
-    auto* stats = new StatsWindow(window, first);
+    const QDate day = anyDay.isValid() ? anyDay : platform::Clock::currentDate();
+    auto* stats = new StatsWindow(book, places, calendar, firstOfMonth(day), parent);
     stats->show();
 }
 
 void AttachStatistics(MainWindow& window)
 {
-    QObject::connect(window.statsButton(), &QPushButton::clicked, &window,
-                     [&window] { OpenStatistics(window); });
+    QObject::connect(window.statsButton(), &QPushButton::clicked, &window, [&window] {
+        // The month list is empty while it is still being filled: today's month then.
+        if (AttendanceBook* book = window.book())
+            OpenStatistics(*book, window.places(), window.calendar(),
+                           FirstDayOfMonthText(window.monthList()->currentText()), &window);
+    });
 }
 
 } // namespace vantrel

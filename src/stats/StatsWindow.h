@@ -3,6 +3,7 @@
 // The statistics window: one employee's attendance for a chosen period as an HTML report,
 // with the period buttons across the top, the date-choice panel, and saving and printing.
 
+#include "app/Startup.h"
 #include "stats/ReportPeriods.h"
 #include "stats/ReportSheet.h"
 
@@ -20,6 +21,8 @@ class QPushButton;
 namespace vantrel
 {
 
+class AttendanceBook;
+class CalendarState;
 class FaceButton;
 class MainWindow;
 class ReportPageWriter;
@@ -30,17 +33,20 @@ struct ReportModel;
 // Wires the main window's "统计表" button.
 void AttachStatistics(MainWindow& window);
 
-// What "统计表" does: opens the statistics of the chosen employee for the month the main window
-// shows, or brings the open statistics window to the front. Nothing without a chosen employee.
-void OpenStatistics(MainWindow& window);
+// What "统计表" does: opens the statistics of the employee `calendar` has chosen for the month of
+// `anyDay` (today's month when invalid), owned by `parent`, or brings the open statistics window of
+// `parent` to the front. Nothing without a chosen employee.
+void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+                    const QDate& anyDay, QWidget* parent);
 
 class StatsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The statistics of the employee the main window's calendar has chosen (each report reads the
-    // one chosen then), starting with the month that begins on `monthStart`.
-    StatsWindow(MainWindow& owner, const QDate& monthStart);
+    // The statistics of the employee `calendar` has chosen (each report reads the one chosen
+    // then), read through `book`, starting with the month that begins on `monthStart`.
+    StatsWindow(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+                const QDate& monthStart, QWidget* parent);
 
     // The first day of the month the month report shows.
     const QDate& monthStart() const { return m_monthStart; }
@@ -90,8 +96,11 @@ private:
     void reportChosenRange();
     bool readFailed(const QString& error);
 
-    MainWindow& m_owner;
     QString employee() const;
+
+    AttendanceBook& m_book;
+    DataPlaces m_places;
+    const CalendarState& m_calendar;
 
     QDate m_monthStart;
     QList<FaceButton*> m_periodButtons; // 超级按钮1..8

@@ -108,6 +108,8 @@ private slots:
     void emptyTextEmptiesPanelUntilRestart();
     void cancelAsksBeforeDiscarding();
     void failedSaveKeepsWindowAndEdits();
+    void changeMadeElsewhereIsShownAndChosen_data();
+    void changeMadeElsewhereIsShownAndChosen();
     void missingRecordHidesLinksAndIsCreatedOnSave();
     void linksOpenTheirPages();
     void unwritableHelpPageIsReported();
@@ -275,6 +277,41 @@ void WelcomePanelTest::failedSaveKeepsWindowAndEdits()
     QVERIFY(storedSettings(app) != stored);
     QCOMPARE(storedSettings(app), QStringList{QStringLiteral("新的介绍|011")});
     QCOMPARE(panelText(app), QStringLiteral("新的介绍"));
+}
+
+void WelcomePanelTest::changeMadeElsewhereIsShownAndChosen_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("links");
+    QTest::newRow("keep theirs") << false << QStringLiteral("另一台电脑") << QStringLiteral("101");
+    QTest::newRow("overwrite") << true << QStringLiteral("这台电脑") << QStringLiteral("110");
+}
+
+// Another PC stores the settings while the window is open: saving says so, the panel shows theirs,
+// and the user keeps them or stores the edits over them.
+void WelcomePanelTest::changeMadeElsewhereIsShownAndChosen()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QString, stored);
+    QFETCH(QString, links);
+    TestApp app;
+    QVERIFY(app.start());
+    withSettingsWindow(app, [&](WelcomeWindow& window) {
+        typeText(window, {QStringLiteral("这台电脑")});
+        QTest::mouseClick(checkBox(window, 3), Qt::LeftButton);
+        app.exec(QStringLiteral("update otherss set jieshao = ?, set2 = 0"), {QStringLiteral("另一台电脑")});
+
+        app.messageBox.setNextAnswer(overwrite ? platform::Answer::Yes : platform::Answer::No);
+        QTest::mouseClick(button(window, 1), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY2(app.messageBox.shown.last().text.contains(QStringLiteral("另一台电脑上被修改")),
+                 qPrintable(app.messageBox.shown.last().text));
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(storedSettings(app), QStringList{stored + u'|' + links});
+    QCOMPARE(panelText(app), stored);
+    QCOMPARE(shownLinks(app), links);
 }
 
 void WelcomePanelTest::missingRecordHidesLinksAndIsCreatedOnSave()

@@ -86,7 +86,8 @@ private slots:
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
         app.window().calendar().setEmployee(QStringLiteral("小张"));
-        OpenStatistics(app.window());
+        OpenStatistics(*app.window().book(), app.window().places(), app.window().calendar(), QDate(),
+                       &app.window());
         auto* stats = app.window().findChild<StatsWindow*>();
         QVERIFY(stats && stats->isVisible());
         QTest::mouseClick(stats->periodButton(5), Qt::LeftButton);

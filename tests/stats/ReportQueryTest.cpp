@@ -82,8 +82,8 @@ private slots:
     void monthOfDaysListsEveryDayOldestFirst()
     {
         addMarchRecords();
-        const ReportQueryResult result =
-            QueryReportForDates(m_db->records(), QStringLiteral("小张"), MonthDateList(QDate(2015, 3, 17)));
+        const ReportQueryResult result = QueryReportForDates(
+            m_db->records().database(), QStringLiteral("小张"), MonthDateList(QDate(2015, 3, 17)));
         QVERIFY(result.ok);
         QCOMPARE(result.recordCount, 2);
         const ReportModel& model = result.model;
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QStringList, keys);
         addMarchRecords();
         const ReportQueryResult result =
-            QueryReportForRange(m_db->records(), QStringLiteral("小张"), start, end);
+            QueryReportForRange(m_db->records().database(), QStringLiteral("小张"), start, end);
         QVERIFY(result.ok);
         QCOMPARE(result.recordCount, keys.size());
         QCOMPARE(keysOf(result.model), keys);
@@ -136,7 +136,7 @@ private slots:
         addRecord(name, QStringLiteral("2015/03/04"), QStringLiteral("8.5"));
         addRecord(name, QStringLiteral("2015/03/05"), QString());
         addRecord(name, QStringLiteral("2015/03/06"), QStringLiteral("2abc"));
-        const ReportQueryResult result = QueryReportAllRecords(m_db->records(), name);
+        const ReportQueryResult result = QueryReportAllRecords(m_db->records().database(), name);
         QVERIFY(result.ok);
         QCOMPARE(result.model.rows.size(), 6);
         QCOMPARE(result.model.rows.first().statusCode, QStringLiteral("0"));
@@ -173,8 +173,9 @@ private slots:
         }
         addRecord(QStringLiteral("小李"), QStringLiteral("2015/03/01"), QStringLiteral("1"));
 
-        const ReportQueryResult whole = QueryReportAllRecords(m_db->records(), name);
-        const ReportQueryResult start = QueryReportAllRecordsStart(m_db->records(), name, firstRows);
+        const ReportQueryResult whole = QueryReportAllRecords(m_db->records().database(), name);
+        const ReportQueryResult start =
+            QueryReportAllRecordsStart(m_db->records().database(), name, firstRows);
         QVERIFY2(start.ok, qPrintable(start.error));
         QVERIFY(!m_db->records().isOpen());
         QCOMPARE(start.recordCount, whole.recordCount);
@@ -191,11 +192,12 @@ private slots:
     void noRecords()
     {
         addMarchRecords();
-        const ReportQueryResult all = QueryReportAllRecords(m_db->records(), QStringLiteral("小王"));
+        const ReportQueryResult all =
+            QueryReportAllRecords(m_db->records().database(), QStringLiteral("小王"));
         QVERIFY(all.ok);
         QCOMPARE(all.recordCount, 0);
-        const ReportQueryResult days =
-            QueryReportForDates(m_db->records(), QStringLiteral("小王"), MonthDateList(QDate(2015, 3, 1)));
+        const ReportQueryResult days = QueryReportForDates(m_db->records().database(), QStringLiteral("小王"),
+                                                           MonthDateList(QDate(2015, 3, 1)));
         QCOMPARE(days.model.rows.size(), 31);
         QCOMPARE(days.model.counts, CategoryCounts{});
         for (const ReportRow& row : days.model.rows)
@@ -212,12 +214,12 @@ private slots:
         addRecord(name, QStringLiteral("2015/03/02"), QStringLiteral("2"), QStringLiteral("second"));
         addRecord(name, QStringLiteral("2015/03/03"), QStringLiteral("4"));
         const ReportQueryResult days =
-            QueryReportForDates(m_db->records(), name, MonthDateList(QDate(2015, 3, 1)));
+            QueryReportForDates(m_db->records().database(), name, MonthDateList(QDate(2015, 3, 1)));
         QCOMPARE(days.model.rows[1].statusCode, QStringLiteral("1"));
         QCOMPARE(days.model.counts, (CategoryCounts{1, 0, 0, 1, 0, 0, 0, 0}));
         for (const ReportQueryResult& all :
-             {QueryReportAllRecords(m_db->records(), name),
-              QueryReportForRange(m_db->records(), name, QDate(2015, 3, 1), QDate(2015, 3, 31))}) {
+             {QueryReportAllRecords(m_db->records().database(), name),
+              QueryReportForRange(m_db->records().database(), name, QDate(2015, 3, 1), QDate(2015, 3, 31))}) {
             QCOMPARE(all.recordCount, 3);
             QCOMPARE(keysOf(all.model), (QStringList{"2015/03/02", "2015/03/03"}));
             QCOMPARE(all.model.dayCount, 2);
@@ -265,7 +267,7 @@ private slots:
             if (connected && !byPermissions)
                 QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA query_only = ON"));
             if (connected && records.bind(connection))
-                start = QueryReportAllRecordsStart(records, QStringLiteral("小张"), 5);
+                start = QueryReportAllRecordsStart(records.database(), QStringLiteral("小张"), 5);
             QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
             QVERIFY2(connected, qPrintable(error));
             QCOMPARE(connection.access(), byPermissions ? StoreAccess::ReadOnly : StoreAccess::ReadWrite);
@@ -284,8 +286,8 @@ private slots:
         QSqlQuery q(m_db->connection().database());
         QVERIFY(q.exec(QStringLiteral("drop table who")));
         for (const ReportQueryResult& result :
-             {QueryReportAllRecords(m_db->records(), QStringLiteral("小张")),
-              QueryReportAllRecordsStart(m_db->records(), QStringLiteral("小张"), 5)}) {
+             {QueryReportAllRecords(m_db->records().database(), QStringLiteral("小张")),
+              QueryReportAllRecordsStart(m_db->records().database(), QStringLiteral("小张"), 5)}) {
             QVERIFY(!result.ok);
             QVERIFY(!result.error.isEmpty());
         }

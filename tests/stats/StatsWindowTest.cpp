@@ -345,7 +345,7 @@ private slots:
         QVERIFY(!sheet.isComplete());
         QCOMPARE(sheet.dayRowCount(), Days);
         QVERIFY(sheet.model().rows.size() < Days);
-        const ReportModel whole = QueryReportAllRecords(app.window().book()->records(), Employee).model;
+        const ReportModel whole = app.window().book()->reportAllRecords(Employee).model;
         QCOMPARE(sheet.model().counts, whole.counts);
         QFile page(reportFile(app));
         QVERIFY(page.open(QIODevice::ReadOnly));

@@ -72,7 +72,7 @@ private slots:
 
         app.exec("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, '', ?)",
                  {Employee, "2015/03/02", text, "2015-03-02 00:00:00"});
-        const ReportQueryResult result = QueryReportAllRecords(app.window().book()->records(), Employee);
+        const ReportQueryResult result = app.window().book()->reportAllRecords(Employee);
         QVERIFY(result.ok);
         QCOMPARE(result.model.rows.size(), 1);
         QCOMPARE(result.model.rows.first().statusCode, text); // listed as stored

@@ -1,0 +1,88 @@
+// The attendance book's reads for the views and its welcome settings and credential.
+
+#include "admin/Credential.h"
+#include "calendar/DayRecords.h"
+#include "calendar/MonthGrid.h"
+#include "export/PeriodExport.h"
+#include "model/AttendanceBook.h"
+#include "stats/ReportQuery.h"
+#include "store/RecordSet.h"
+
+namespace vantrel
+{
+
+bool AttendanceBook::readEmployeeMonth(const QString& employee, const QDate& anyDay, QVector<StoredDay>* days,
+                                       QString* error) const
+{
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    const MonthLayout month{first, first.dayOfWeek(), first.daysInMonth()};
+    return ReadMonthRecords(m_db, employee, month.dateKeys(), days, error, &m_reads);
+}
+
+ReportQueryResult AttendanceBook::reportForDates(const QString& employee, const QStringList& days) const
+{
+    return QueryReportForDates(m_db, employee, days, &m_reads);
+}
+
+ReportQueryResult AttendanceBook::reportForRange(const QString& employee, const QDate& start,
+                                                 const QDate& end) const
+{
+    return QueryReportForRange(m_db, employee, start, end, &m_reads);
+}
+
+ReportQueryResult AttendanceBook::reportAllRecords(const QString& employee) const
+{
+    return QueryReportAllRecords(m_db, employee, &m_reads);
+}
+
+ReportQueryResult AttendanceBook::reportAllRecordsStart(const QString& employee, int firstRows) const
+{
+    return QueryReportAllRecordsStart(m_db, employee, firstRows, &m_reads);
+}
+
+bool AttendanceBook::readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt,
+                                PeriodExport* period, QString* error,
+                                const std::function<bool()>& keepGoing) const
+{
+    return ReadPeriodExport(ExportSourceOf(*this), first, last, readAt, period, error, keepGoing);
+}
+
+bool AttendanceBook::reloadWelcome(QString* error)
+{
+    WelcomeSettings settings;
+    const bool read = ReadWelcomeSettings(m_db, &settings, error);
+    if (settings != m_welcome) {
+        m_welcome = settings;
+        emit welcomeChanged();
+    }
+    return read;
+}
+
+bool AttendanceBook::storeWelcome(const WelcomeSettings& expected, const WelcomeSettings& settings,
+                                  bool* conflict, QString* error)
+{
+    bool changedElsewhere = false;
+    if (!StoreWelcomeSettings(m_db, conflict ? &expected : nullptr, settings, &changedElsewhere, error)) {
+        if (conflict)
+            *conflict = changedElsewhere;
+        if (changedElsewhere)
+            reloadWelcome(nullptr);
+        return failedWrite(error);
+    }
+    if (conflict)
+        *conflict = false;
+    reloadWelcome(nullptr);
+    return true;
+}
+
+bool AttendanceBook::readCredential(QString* credential, QString* error) const
+{
+    return ReadCredential(m_db, credential, error);
+}
+
+bool AttendanceBook::storeCredential(const QString& credential, QString* error)
+{
+    return StoreCredential(m_db, credential, error) || failedWrite(error);
+}
+
+} // namespace vantrel
