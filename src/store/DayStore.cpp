@@ -193,11 +193,11 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
         return false;
     // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
     UpsertStatements statements;
-    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
-    // round trips to the server. SQLite takes its write lock first in any case.
-    const bool stored = changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres
-                            ? upsertAll(db, changes, statements, failure)
-                            : upsertInTransaction(db, changes, statements, failure);
+    // One statement is a transaction of its own on both engines, committed (on SQLite: synced to
+    // disk) before it returns: a single change needs no BEGIN and COMMIT around it. Several take
+    // the write lock first and commit together.
+    const bool stored = changes.size() == 1 ? upsertAll(db, changes, statements, failure)
+                                            : upsertInTransaction(db, changes, statements, failure);
     // A kept statement may be what failed (the connection was opened again since): the next write
     // prepares them afresh.
     if (!stored) {
