@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
 #include "platform/Shell.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -262,6 +264,20 @@ private slots:
         QCOMPARE(box.shown[0].flags, 68);
         QCOMPARE(box.shown[1].title, QStringLiteral("提示"));
         QCOMPARE(box.shown[1].flags, 64);
+    }
+
+    // The real print preview is in the printing module, loaded at its first use: a printer handed
+    // to the pages gets the resolution asked for.
+    void printPreviewLoadsThePrintingModule()
+    {
+        test::FakeMessageBox box;
+        ScopedReplacement<MessageBox> installed(&box);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(printer.resolution() != 96);
+        PrintPreview::instance().setPrinterResolution(&printer, 96);
+        QCOMPARE(printer.resolution(), 96);
+        QVERIFY(box.shown.isEmpty());
     }
 };
 
