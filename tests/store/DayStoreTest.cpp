@@ -82,6 +82,27 @@ private slots:
                                          "小李|2015/03/05|1|别人|2015-03-05 00:00:00"}));
     }
 
+    // A record stored with another time (as older versions wrote it) takes its day's time with a
+    // new status; a remark alone leaves the time as it is.
+    void statusSetsTheRecordsTime()
+    {
+        QSqlQuery insert(db());
+        QVERIFY(insert.prepare(QStringLiteral(
+            "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, '3', '旧', ?)")));
+        insert.addBindValue(Employee);
+        insert.addBindValue(QStringLiteral("2015/03/05"));
+        insert.addBindValue(QStringLiteral("2015-03-05 14:30:00"));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QString error;
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, std::nullopt, QStringLiteral("新")}}, &error),
+                 qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|3|新|2015-03-05 14:30:00"});
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 5, std::nullopt}}, &error), qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|5|新|2015-03-05 00:00:00"});
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 6, std::nullopt}}, &error), qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|6|新|2015-03-05 00:00:00"});
+    }
+
     void batchIsAllOrNothing_data()
     {
         QTest::addColumn<QString>("refused"); // the employee whose record the database refuses
