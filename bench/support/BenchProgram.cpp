@@ -3,11 +3,21 @@
 #include "support/BenchDatabase.h"
 #include "support/BenchSupport.h"
 
+#include "backup/BackupMenu.h"
+#include "backup/BackupWorker.h"
+
 #include <QApplication>
 #include <QDir>
 
 namespace vantrel::bench
 {
+namespace
+{
+
+// The longest wait for the day's backup of the largest benchmark database.
+constexpr int BackupWaitMs = 10 * 60 * 1000;
+
+} // namespace
 
 BenchProgram::BenchProgram()
 {
@@ -26,6 +36,9 @@ BenchProgram::BenchProgram()
         return;
     }
     QApplication::processEvents(); // the queued month list and first drawing
+    // The day's backup of the file the program started on is made before anything is timed.
+    if (!BackupWorkerOf(*window).waitUntilIdle(BackupWaitMs))
+        window.reset();
 }
 
 BenchProgram::~BenchProgram() = default;

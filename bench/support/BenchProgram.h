@@ -10,7 +10,7 @@ namespace vantrel::bench
 {
 
 // The program's main window started on a copy of the benchmark database in a temporary folder,
-// its queued start-up work done; `window` is null when it could not start.
+// its queued start-up work and the day's backup done; `window` is null when it could not start.
 struct BenchProgram {
     BenchProgram();
     ~BenchProgram();

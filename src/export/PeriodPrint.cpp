@@ -4,7 +4,7 @@
 #include "platform/PrintPreview.h"
 
 #include <QBoxLayout>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 
 namespace vantrel
@@ -14,7 +14,7 @@ namespace
 
 platform::PrintPreview::PaintPages pagesOf(const PeriodExport& period, PeriodTables tables, QString* error)
 {
-    return [period, tables, error](QPrinter* printer) {
+    return [period, tables, error](QPagedPaintDevice* printer) {
         if (tables == PeriodTables::Sheet)
             printer->setPageOrientation(QPageLayout::Landscape);
         PaintPeriodPages(period, tables, printer, error);

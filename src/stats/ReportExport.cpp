@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QPrinter>
 
 namespace vantrel
 {
@@ -46,7 +45,7 @@ void PreviewReport(QWidget* parent, ReportView* view, const QString& title)
     if (!view || !view->hasReport())
         return;
     const QPointer<ReportView> shown = view;
-    platform::PrintPreview::instance().preview(parent, [shown, title](QPrinter* printer) {
+    platform::PrintPreview::instance().preview(parent, [shown, title](QPagedPaintDevice* printer) {
         if (shown)
             PrintReportSheet(shown->sheet(), printer, title);
     });

@@ -1,11 +1,11 @@
 #include "stats/ReportPrint.h"
 
+#include "platform/PrintPreview.h"
 #include "stats/ReportSheet.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QScreen>
 
 namespace vantrel
@@ -45,10 +45,10 @@ void useScreenResolution(QPagedPaintDevice* device)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : DefaultDpi;
-    if (auto* printer = dynamic_cast<QPrinter*>(device))
-        printer->setResolution(dpi);
-    else if (auto* writer = dynamic_cast<QPdfWriter*>(device))
+    if (auto* writer = dynamic_cast<QPdfWriter*>(device))
         writer->setResolution(dpi);
+    else // a printer, from the printing module
+        platform::PrintPreview::instance().setPrinterResolution(device, dpi);
 }
 
 // Sheet pixels to device pixels: the sheet's width fills the page's width.

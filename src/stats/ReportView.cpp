@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <utility>
@@ -176,7 +175,7 @@ void ReportView::copySelection() const
         QApplication::clipboard()->setText(text);
 }
 
-void ReportView::printReport(QPrinter* printer) const
+void ReportView::printReport(QPagedPaintDevice* printer) const
 {
     if (m_hasReport)
         PrintReportSheet(m_sheet, printer);

@@ -11,7 +11,7 @@
 
 #include <QAbstractScrollArea>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace vantrel
 {
@@ -48,7 +48,7 @@ public:
     void copySelection() const;
 
     // The whole report onto the printer, page by page (see ReportPrint).
-    void printReport(QPrinter* printer) const;
+    void printReport(QPagedPaintDevice* printer) const;
 
     // Characters of a remark a tool tip shows at most.
     static constexpr int ToolTipCharacters = 2000;

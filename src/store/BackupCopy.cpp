@@ -106,10 +106,14 @@ int RemovePartialCopies(const QString& folder)
 {
     int removed = 0;
     const QDir dir(folder);
-    // With the journal SQLite may have kept beside an unfinished copy.
-    const QStringList patterns{u'*' + PartialCopySuffix, u'*' + PartialCopySuffix + PartialJournalSuffix};
-    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (QFile::remove(dir.filePath(name)))
+    // With the journal SQLite may have kept beside an unfinished copy. The names are matched here,
+    // as name filters would (ignoring case), without compiling them into patterns: this runs at
+    // every start.
+    const QString journal = PartialCopySuffix + PartialJournalSuffix;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool partial = name.endsWith(PartialCopySuffix, Qt::CaseInsensitive) ||
+                             name.endsWith(journal, Qt::CaseInsensitive);
+        if (partial && QFile::remove(dir.filePath(name)))
             ++removed;
     }
     return removed;

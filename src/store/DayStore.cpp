@@ -119,6 +119,49 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStateme
     return true;
 }
 
+// The in-place update of a stored day for each shape that changes something; the status is only
+// taken where the record's time is already the day's (as every write through here leaves it).
+const QString& updateSql(int shape)
+{
+    static const std::array<QString, ShapeCount> statements = {
+        QString(),
+        QStringLiteral("UPDATE who SET myinfo=? WHERE myname=? AND mydate=? AND mytime=?"),
+        QStringLiteral("UPDATE who SET beizhu=? WHERE myname=? AND mydate=?"),
+        QStringLiteral("UPDATE who SET myinfo=?, beizhu=? WHERE myname=? AND mydate=? AND mytime=?"),
+    };
+    return statements.at(std::size_t(shape));
+}
+
+// Updates the stored record of a single change in place; `updated` tells whether there was one to
+// update. Unlike the upsert, this takes no id from the table's sequence and leaves the record's time
+// and its index alone, so the commit writes only the pages the change itself touches. On SQLite
+// only: on a server a day without a record would cost a round trip more.
+bool updateInPlace(QSqlDatabase db, const DayChange& change, bool* updated, StoreFailure* failure)
+{
+    *updated = false;
+    const int shape = shapeOf(change);
+    if (shape == KeepBoth || EngineOf(db) != StoreEngine::Sqlite)
+        return true;
+    std::optional<QSqlQuery> own;
+    QSqlError prepareError;
+    QSqlQuery* statement = PreparedStatement(db, updateSql(shape), own, &prepareError);
+    if (!statement)
+        return Failed(failure, prepareError);
+    int column = 0;
+    if (change.status)
+        statement->bindValue(column++, QString::number(*change.status));
+    if (change.remark)
+        statement->bindValue(column++, remarkValue(change));
+    statement->bindValue(column++, change.employee);
+    statement->bindValue(column++, DateKeyOf(change.day));
+    if (change.status)
+        statement->bindValue(column++, StoredDateTimeText(QDateTime(change.day, QTime(0, 0))));
+    if (!statement->exec())
+        return Failed(failure, statement->lastError());
+    *updated = statement->numRowsAffected() > 0;
+    return true;
+}
+
 // The day a stored date key names when it is written exactly as DateKeyOf writes it ("2015/03/05":
 // the year without leading zeros, month and day in two digits), read from its digits; an invalid
 // date for any other text.
@@ -193,16 +236,25 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
         return false;
     // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
     UpsertStatements statements;
-    // On PostgreSQL one statement is a transaction of its own: a single change needs no more
-    // round trips to the server. SQLite takes its write lock first in any case.
-    const bool stored = changes.size() == 1 && EngineOf(db) == StoreEngine::Postgres
-                            ? upsertAll(db, changes, statements, failure)
-                            : upsertInTransaction(db, changes, statements, failure);
+    // One statement is a transaction of its own on both engines, committed (on SQLite: synced to
+    // disk) before it returns: a single change needs no BEGIN and COMMIT around it. Several take
+    // the write lock first and commit together.
+    bool stored = false;
+    if (changes.size() == 1) {
+        bool updated = false;
+        stored = updateInPlace(db, changes.first(), &updated, failure) &&
+                 (updated || upsertAll(db, changes, statements, failure));
+    } else {
+        stored = upsertInTransaction(db, changes, statements, failure);
+    }
     // A kept statement may be what failed (the connection was opened again since): the next write
     // prepares them afresh.
     if (!stored) {
-        for (int shape = 0; shape < ShapeCount; ++shape)
+        for (int shape = 0; shape < ShapeCount; ++shape) {
             ForgetStatement(db, upsertSql(shape));
+            if (!updateSql(shape).isEmpty())
+                ForgetStatement(db, updateSql(shape));
+        }
     }
     return stored;
 }

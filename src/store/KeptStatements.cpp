@@ -4,6 +4,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSqlResult>
+#include <QVariant>
 
 namespace vantrel
 {
@@ -54,8 +56,11 @@ KeptStatements::~KeptStatements()
 QSqlQuery* KeptStatements::prepared(const QSqlDatabase& db, const QString& sql, QSqlError* error)
 {
     auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return &found.value();
+    if (found != m_statements.end()) {
+        if (StatementIsLive(db, found.value()))
+            return &found.value();
+        m_statements.erase(found);
+    }
     if (m_statements.size() >= MaxKeptStatements)
         m_statements.clear();
     bool ok = false;
@@ -79,8 +84,6 @@ void KeptStatements::clear()
 
 KeptStatements* KeptStatementsOf(const QSqlDatabase& db)
 {
-    if (EngineOf(db) != StoreEngine::Postgres)
-        return nullptr;
     Register& reg = theRegister();
     const QMutexLocker lock(&reg.mutex);
     return reg.byName.value(db.connectionName(), nullptr);
@@ -100,6 +103,19 @@ QSqlQuery* PreparedStatement(const QSqlDatabase& db, const QString& sql, std::op
     *error = own->lastError();
     own.reset();
     return nullptr;
+}
+
+bool StatementIsLive(const QSqlDatabase& db, const QSqlQuery& statement)
+{
+    if (!db.isOpen())
+        return false;
+    // A PostgreSQL statement has a name on the server; a SQLite one is the driver's handle, which
+    // closing the connection frees.
+    if (EngineOf(db) != StoreEngine::Sqlite)
+        return true;
+    const QVariant handle = statement.result()->handle();
+    return handle.isValid() && (handle.metaType().flags() & QMetaType::IsPointer) &&
+           *static_cast<void* const*>(handle.constData()) != nullptr;
 }
 
 void ForgetStatement(const QSqlDatabase& db, const QString& sql)

@@ -1,8 +1,10 @@
 #pragma once
 
-// Prepared statements kept for the life of a server connection. Preparing a statement on the
-// server and freeing it again costs two round trips; the busy paths (recording a day, reading a
-// month) keep theirs prepared on the program's connection instead.
+// Prepared statements kept for the life of the program's connection. Preparing a statement on a
+// server and freeing it again costs two round trips, and on a SQLite file compiling it again costs
+// as much as running it; the busy paths (recording a day, reading a month) keep theirs prepared on
+// the program's connection instead. A kept statement that reads is reset after each use, so that it
+// keeps no read transaction open on a SQLite file.
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -16,7 +18,8 @@ namespace vantrel
 
 // The statements kept on one named connection. The owner of the connection drops them (clear())
 // before the connection is closed for good, opened again or removed, so that no statement outlives
-// the connection it was prepared on.
+// the connection it was prepared on. A statement the driver let go of when the connection was
+// closed (SQLite finalizes them all then) is prepared afresh at its next use.
 class KeptStatements
 {
 public:
@@ -38,8 +41,8 @@ private:
     QHash<QString, QSqlQuery> m_statements;
 };
 
-// The kept statements of `db` when it is a server connection that keeps them; null for a SQLite
-// file and for connections of their own, which prepare their statements for each use.
+// The kept statements of `db` when it is a connection that keeps them (the program's, DbConnection);
+// null for connections of their own, which prepare their statements for each use.
 KeptStatements* KeptStatementsOf(const QSqlDatabase& db);
 
 // The statement for `sql` on `db`: the connection's kept one when it keeps them, else `own`,
@@ -49,5 +52,9 @@ QSqlQuery* PreparedStatement(const QSqlDatabase& db, const QString& sql, std::op
 // After a run of `sql` failed: the connection's kept statement for it, if any, is dropped. Call it
 // outside a transaction (freeing a statement in a failed PostgreSQL transaction does not work).
 void ForgetStatement(const QSqlDatabase& db, const QString& sql);
+
+// Whether a kept statement can still be run on `db`: false once the connection was closed since it
+// was prepared (the driver freed it then).
+bool StatementIsLive(const QSqlDatabase& db, const QSqlQuery& statement);
 
 } // namespace vantrel

@@ -300,8 +300,11 @@ bool RecordSet::moveTo(int n)
 QSqlQuery* RecordSet::prepared(const QString& sql)
 {
     auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return &found.value();
+    if (found != m_statements.end()) {
+        if (StatementIsLive(m_connection->database(), found.value()))
+            return &found.value();
+        m_statements.erase(found); // the connection was closed since (and maybe opened again)
+    }
     if (m_statements.size() >= MaxPreparedStatements)
         m_statements.clear();
     QSqlQuery query(m_connection->database());

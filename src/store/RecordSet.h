@@ -55,7 +55,7 @@ private:
 
     QString m_name;
     StoreAccess m_access = StoreAccess::ReadWrite;
-    // The busy paths' statements on a server connection; dropped whenever the connection is
+    // The busy paths' statements (both engines); dropped whenever the connection is
     // opened again, replaced or removed.
     KeptStatements m_kept;
 };

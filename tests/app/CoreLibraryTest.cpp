@@ -47,6 +47,26 @@ private slots:
         QVERIFY2(!dynamic.contains(WindowLibrary), qPrintable(dynamic));
 #endif
     }
+
+    // The windows module maps no printing library: printing is a module of its own, loaded when
+    // something is first printed or previewed.
+    void windowsNeedNoPrintingLibrary()
+    {
+#ifndef VANTREL_WINDOWS_MODULE
+        QSKIP("this build links the windows into the program");
+#else
+        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed");
+        QProcess process;
+        process.start(readelf, {QStringLiteral("--dynamic"), QStringLiteral(VANTREL_WINDOWS_MODULE_FILE)});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString dynamic = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(dynamic.contains(QStringLiteral("libQt6Widgets.so")), qPrintable(dynamic));
+        QVERIFY2(!dynamic.contains(QStringLiteral("PrintSupport")), qPrintable(dynamic));
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(CoreLibraryTest)

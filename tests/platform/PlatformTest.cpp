@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "platform/SafeFiles.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Service.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -383,6 +385,20 @@ private slots:
         QCOMPARE(shown->windowTitle(), QStringLiteral("读取"));
         QCOMPARE(shown->labelText(), QStringLiteral("正在读取"));
         release->store(true);
+    }
+
+    // The real print preview is in the printing module, loaded at its first use: a printer handed
+    // to the pages gets the resolution asked for.
+    void printPreviewLoadsThePrintingModule()
+    {
+        test::FakeMessageBox box;
+        ScopedReplacement<MessageBox> installed(&box);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(printer.resolution() != 96);
+        PrintPreview::instance().setPrinterResolution(&printer, 96);
+        QCOMPARE(printer.resolution(), 96);
+        QVERIFY(box.shown.isEmpty());
     }
 };
 

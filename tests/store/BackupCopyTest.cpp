@@ -96,6 +96,25 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(!MakeBackupCopy(db.path(), dir.filePath(QStringLiteral("copy.db")), &error));
     }
+
+    // Only what an interrupted copy leaves (the partial copy and its journal, whatever the case of
+    // their endings, hidden or not) is removed; backups and other files stay.
+    void removesOnlyPartialCopies()
+    {
+        QTemporaryDir dir;
+        const QStringList partial{"a.db.part", "b.db.PART", ".hidden.db.part", "c.db.part-journal"};
+        const QStringList kept{"a.db", "part", "a.db.part.old", "a.db.part-journal-x", "a.db-journal"};
+        for (const QString& name : partial + kept) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(RemovePartialCopies(dir.path()), int(partial.size()));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(BackupCopyTest)

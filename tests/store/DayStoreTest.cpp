@@ -2,6 +2,7 @@
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -79,6 +80,27 @@ private slots:
         QVERIFY2(StoreDayChanges(db(), {{Employee, Day, status, remark}}, &error), qPrintable(error));
         QCOMPARE(dayRows(), (QStringList{"小张|2015/03/05|" + expected + "|2015-03-05 00:00:00",
                                          "小李|2015/03/05|1|别人|2015-03-05 00:00:00"}));
+    }
+
+    // A record stored with another time (as older versions wrote it) takes its day's time with a
+    // new status; a remark alone leaves the time as it is.
+    void statusSetsTheRecordsTime()
+    {
+        QSqlQuery insert(db());
+        QVERIFY(insert.prepare(QStringLiteral(
+            "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, '3', '旧', ?)")));
+        insert.addBindValue(Employee);
+        insert.addBindValue(QStringLiteral("2015/03/05"));
+        insert.addBindValue(QStringLiteral("2015-03-05 14:30:00"));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        QString error;
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, std::nullopt, QStringLiteral("新")}}, &error),
+                 qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|3|新|2015-03-05 14:30:00"});
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 5, std::nullopt}}, &error), qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|5|新|2015-03-05 00:00:00"});
+        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 6, std::nullopt}}, &error), qPrintable(error));
+        QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|6|新|2015-03-05 00:00:00"});
     }
 
     void batchIsAllOrNothing_data()
@@ -176,6 +198,54 @@ private slots:
             ReadStoredDays(db(), {QStringLiteral("小李"), Employee}, QDate(2015, 2, 25), Day, take, &error),
             qPrintable(error));
         QCOMPARE(days, day < 0 ? QList<int>() : QList<int>{day});
+    }
+
+    // The program's connection keeps its statements between calls. A read lets go of the file
+    // (another connection can truncate the write-ahead log), and a file replaced while the
+    // connection was closed, as a restore does, is read anew once it is open again, whichever way
+    // it is opened.
+    void keptStatementsFollowTheFile_data()
+    {
+        QTest::addColumn<bool>("throughConnection");
+        QTest::newRow("connected again") << true;
+        QTest::newRow("opened again") << false;
+    }
+
+    void keptStatementsFollowTheFile()
+    {
+        QFETCH(bool, throughConnection);
+        QString error;
+        const auto writeAndRead = [&](int status) {
+            QVector<DayValue> values;
+            return StoreDayChanges(db(), {{Employee, Day, status, std::nullopt}}, &error) &&
+                   ReadDayValues(db(), {Employee}, Day, Day, &values, &error) &&
+                   values.value(0).statusText == QString::number(status);
+        };
+        const auto status = [&] {
+            QVector<DayValue> values;
+            return ReadDayValues(db(), {Employee}, Day, Day, &values, &error) ? values.value(0).statusText
+                                                                              : error;
+        };
+        const auto reopen = [&] {
+            return throughConnection ? m_db->connection().connect(m_db->path(), &error) : db().open();
+        };
+        QVERIFY2(writeAndRead(1), qPrintable(error));
+        QCOMPARE(rows(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), QStringList{"0"});
+
+        db().close();
+        const QString aside = m_db->path() + QStringLiteral(".aside");
+        QVERIFY(QFile::copy(m_db->path(), aside));
+        QVERIFY(reopen());
+        QVERIFY2(writeAndRead(2), qPrintable(error));
+        QVERIFY2(writeAndRead(3), qPrintable(error));
+
+        db().close();
+        QVERIFY(QFile::remove(m_db->path()));
+        QVERIFY(QFile::rename(aside, m_db->path()));
+        QVERIFY(reopen());
+        QCOMPARE(status(), QStringLiteral("1"));
+        QVERIFY2(writeAndRead(4), qPrintable(error));
+        QCOMPARE(rows(QStringLiteral("SELECT myinfo FROM who")), QStringList{"4"});
     }
 };
 

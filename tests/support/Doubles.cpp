@@ -46,6 +46,12 @@ bool FakePrintPreview::print(QWidget*, const PaintPages& paint)
     return printAnswer;
 }
 
+void FakePrintPreview::setPrinterResolution(QPagedPaintDevice* printer, int dotsPerInch)
+{
+    if (auto* pdf = dynamic_cast<QPrinter*>(printer))
+        pdf->setResolution(dotsPerInch);
+}
+
 void FakePrintPreview::paintOnPdf(const PaintPages& paint) const
 {
     if (!paintPages && pdfPath.isEmpty())

@@ -84,6 +84,7 @@ class FakePrintPreview : public platform::PrintPreview
 public:
     void preview(QWidget*, const PaintPages& paint) override;
     bool print(QWidget*, const PaintPages& paint) override;
+    void setPrinterResolution(QPagedPaintDevice* printer, int dotsPerInch) override;
 
     int previews = 0;
     int prints = 0;
