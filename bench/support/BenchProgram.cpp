@@ -37,7 +37,7 @@ BenchProgram::BenchProgram()
     }
     QApplication::processEvents(); // the queued month list and first drawing
     // The day's backup of the file the program started on is made before anything is timed.
-    if (!BackupWorkerOf(*window).waitUntilIdle(BackupWaitMs))
+    if (!window->backupWorker().waitUntilIdle(BackupWaitMs))
         window.reset();
 }
 
