@@ -1,6 +1,7 @@
-// Start-up on the shared benchmark database until the main window is shown, as a whole process,
-// with and without Qt's own Chinese translations, beside a minimal Qt program that shows one empty
-// window and one that shows a window with as much Chinese text, measured in the same run.
+// Start-up on the shared benchmark database until the main window is shown, as a whole process:
+// with and without Qt's own Chinese translations, with and without the check made before a run's
+// first write, beside a minimal Qt program that shows one empty window and one that shows a window
+// with as much Chinese text, measured in the same run.
 
 #include "support/BenchSupport.h"
 
@@ -192,6 +193,48 @@ void ProgramBesideChineseTextWindow(benchmark::State& state)
     ReportMediansBeside(state, programMs, referenceMs);
 }
 BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// The start with the check each run makes before its first write beside the same start without
+// it (VANTREL_SKIP_RUN_CHECK=1), alternately, start by start, on the 1,000,000-record database. The
+// check itself runs on the backup thread; what it may add to the start is what the window thread
+// pays for it. The time is per pair; counters: each one's median start and the difference of the
+// medians, the figure its limit (50 ms) applies to.
+void ProgramWithAndWithoutRunCheck(benchmark::State& state)
+{
+    const QString program = PreparedProgram();
+    if (program.isEmpty()) {
+        state.SkipWithError("cannot prepare the program's folder");
+        return;
+    }
+    std::vector<double> checkedMs;
+    std::vector<double> uncheckedMs;
+    for (auto _ : state) {
+        for (const bool checked : {true, false}) {
+            if (!checked)
+                qputenv("VANTREL_SKIP_RUN_CHECK", "1");
+            const auto start = std::chrono::steady_clock::now();
+            const bool ran = runToEnd(program);
+            qunsetenv("VANTREL_SKIP_RUN_CHECK");
+            if (!ran) {
+                state.SkipWithError("the program failed");
+                return;
+            }
+            (checked ? checkedMs : uncheckedMs)
+                .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                               .count());
+        }
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double checked = median(checkedMs);
+    const double unchecked = median(uncheckedMs);
+    state.counters["checked_ms"] = checked;
+    state.counters["unchecked_ms"] = unchecked;
+    state.counters["added_ms"] = checked - unchecked;
+}
+BENCHMARK(ProgramWithAndWithoutRunCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace
 

@@ -62,7 +62,8 @@ bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QStrin
 }
 
 bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
-                              const QString& path, const QString& dataFolder, QString* error)
+                              const QString& path, const QString& dataFolder, QString* error,
+                              StoreFault* fault)
 {
     // A connection left open is kept as it is.
     if (connection.isConnected())
@@ -77,6 +78,8 @@ bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordS
     };
     if (!connection.connect(path, &failure, upgrade) || !records.bind(connection)) {
         *error = StoreFaultText(failure);
+        if (fault)
+            *fault = failure.fault;
         return false;
     }
     queueNotice(window, report);

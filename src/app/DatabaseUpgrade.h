@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
 
 class QWidget;
@@ -21,7 +23,9 @@ bool UpgradeDatabaseAtStartUp(QWidget* window, const QString& path, const QStrin
                               QString* error);
 // The same on the program's own connection, which it opens on the file: the file is opened once,
 // checked and upgraded, then set up for the program and `records` bound to it.
+// `fault`, when given, receives the kind of failure.
 bool ConnectDatabaseAtStartUp(QWidget* window, DbConnection& connection, RecordSet& records,
-                              const QString& path, const QString& dataFolder, QString* error);
+                              const QString& path, const QString& dataFolder, QString* error,
+                              StoreFault* fault = nullptr);
 
 } // namespace vantrel

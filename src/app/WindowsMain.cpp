@@ -67,11 +67,16 @@ int RunWindowsProgram(int argc, char** argv)
     case SingleInstance::Claim::Failed:
         return refuse(error);
     }
+    // The file is opened by its real path, so that its side files are the same however it was named.
+    places.databasePath = instance.databasePath();
 
     PreloadSqliteLibrary();
     MainWindow window;
     if (!window.startUp(places, &error))
         return refuse(StartupFailureText(places.databasePath, error));
+    // A database made by this start is locked as a file only now that it exists.
+    if (!instance.holdFile(&error))
+        return refuse(error);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&window] { BringToFront(window); });
     window.show();

@@ -7,6 +7,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/RestoreFlow.h"
 #include "backup/RestoreWindow.h"
+#include "backup/StartupRecovery.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
@@ -136,7 +137,7 @@ void AttachFileMenu(MainWindow& window)
     connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
     // A book on a server is backed up by the server's keeper, not copied file by file.
     if (window.connection().engine() == StoreEngine::Sqlite)
-        StartDailyBackup(window);
+        StartRunCheck(window);
 }
 
 void AttachHelpMenu(MainWindow& window)

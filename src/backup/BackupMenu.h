@@ -6,8 +6,8 @@ namespace vantrel
 class BackupWorker;
 class MainWindow;
 
-// Wires 文件 → 立即备份…, 从备份恢复… and 退出, and starts the backup of the day (checked and
-// copied on the backup thread; the window does not wait for it).
+// Wires 文件 → 立即备份…, 从备份恢复… and 退出, and starts the run's check of the file with the
+// backup of the day after it (on the backup thread; the window does not wait for them).
 void AttachFileMenu(MainWindow& window);
 // Wires 帮助 → 使用帮助 (the help page the welcome panel opens) and 关于.
 void AttachHelpMenu(MainWindow& window);

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "roster/EmployeeList.h"
 #include "store/BackupCopy.h"
+#include "store/FileIdentity.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -24,13 +25,14 @@ namespace
 const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Copies `source` over the database file, with the program's connection closed; the old file
-// stays in place until the copy is complete.
+// stays in place until the copy is complete. The copy goes to the real file: a symbolic link
+// naming it stays a link.
 bool replaceDatabase(MainWindow& window, const QString& source, QString* error)
 {
     window.closeDatabase();
     RemoveJournalFiles(window.places().databasePath);
     bool copied = false;
-    const QString target = window.places().databasePath;
+    const QString target = ResolvedPath(window.places().databasePath);
     BackupWorkerOf(window).runAndWait(&window, QStringLiteral("正在恢复，请稍候…"),
                                       [&] { copied = MakeBackupCopy(source, target, error); });
     return copied;

@@ -5,6 +5,7 @@
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreFlow.h"
+#include "backup/StartupRecovery.h"
 #include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -140,7 +141,7 @@ bool OpenBookAtStartUp(MainWindow& window, const DataPlaces& places, QString* er
                                    .arg(ServerAddressText(*address)));
         window.connection().database().close();
     }
-    return window.openDatabase(error);
+    return OpenLocalBookAtStartUp(window, error);
 }
 
 bool SwitchToServer(MainWindow& window, const ServerAddress& address, QWidget* keep, QString* error)

@@ -1,0 +1,190 @@
+#include "store/FileCheck.h"
+
+#include "store/StoreEngine.h"
+#include "store/StoreError.h"
+#include "store/StoreOpen.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+namespace vantrel
+{
+namespace
+{
+
+constexpr qint64 HeaderSize = 100;
+const QByteArray Magic("SQLite format 3\0", 16);
+constexpr int PageSizeOffset = 16;
+constexpr int ChangeCounterOffset = 24;
+constexpr int PageCountOffset = 28;
+constexpr int ValidForOffset = 92;
+constexpr quint32 LargestPageSize = 65536;
+
+quint32 bigEndian32(const QByteArray& bytes, int offset)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+// The page size in the header (1 stands for 65536); 0 when it is no power of two in 512..65536.
+quint32 pageSizeOf(const QByteArray& header)
+{
+    const quint32 stored = qFromBigEndian<quint16>(header.constData() + PageSizeOffset);
+    const quint32 size = stored == 1 ? LargestPageSize : stored;
+    const bool powerOfTwo = size != 0 && (size & (size - 1)) == 0;
+    return powerOfTwo && size >= 512 && size <= LargestPageSize ? size : 0;
+}
+
+bool found(QString* finding, const QString& text)
+{
+    if (finding)
+        *finding = text;
+    return false;
+}
+
+// Runs the check on `db`, inside a write transaction taken first.
+bool checkInsideWriteLock(QSqlDatabase db, QString* finding)
+{
+    QSqlQuery query(db);
+    // A write of the program's that outlasted the wait is no damage: the file is checked anyway,
+    // without the lock.
+    if (!query.exec(BeginWriteSql(StoreEngine::Sqlite)) &&
+        ClassifySqlError(query.lastError()) != StoreFault::Locked)
+        return found(finding, query.lastError().text());
+    QStringList problems;
+    if (query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        while (query.next())
+            problems.append(query.value(0).toString());
+    } else {
+        problems.append(query.lastError().text());
+    }
+    query.finish();
+    query.exec(QStringLiteral("ROLLBACK"));
+    if (problems == QStringList{QStringLiteral("ok")})
+        return true;
+    return found(finding, problems.join(u'\n'));
+}
+
+} // namespace
+
+// Makes the checking connection's handle known to a CheckCancel while it is open.
+class CheckConnection
+{
+public:
+    CheckConnection(QSqlDatabase db, CheckCancel* cancel) : m_cancel(cancel)
+    {
+        if (!m_cancel)
+            return;
+        const QVariant handle = db.driver()->handle();
+        QMutexLocker lock(&m_cancel->m_mutex);
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_cancel->m_handle = *static_cast<void* const*>(handle.constData());
+        if (m_cancel->m_cancelled)
+            interrupt(m_cancel->m_handle);
+    }
+    ~CheckConnection()
+    {
+        if (!m_cancel)
+            return;
+        QMutexLocker lock(&m_cancel->m_mutex);
+        m_cancel->m_handle = nullptr;
+    }
+    CheckConnection(const CheckConnection&) = delete;
+    CheckConnection& operator=(const CheckConnection&) = delete;
+
+    // SQLite's own interruption of a connection's statement, from the loaded library.
+    static void interrupt(void* handle)
+    {
+#ifdef Q_OS_UNIX
+        using Interrupt = void (*)(void*);
+        static const Interrupt function = [] {
+            void* library = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+            void* symbol = ::dlsym(library ? library : RTLD_DEFAULT, "sqlite3_interrupt");
+            return reinterpret_cast<Interrupt>(symbol);
+        }();
+        if (handle && function)
+            function(handle);
+#else
+        Q_UNUSED(handle);
+#endif
+    }
+
+private:
+    CheckCancel* m_cancel;
+};
+
+void CheckCancel::cancel()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cancelled = true;
+    CheckConnection::interrupt(m_handle);
+}
+
+bool CheckCancel::isCancelled() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cancelled;
+}
+
+bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel)
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("vantrel-run-check-%1").arg(counter.fetchAndAddRelaxed(1));
+    bool whole = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(StoreBusyTimeoutMs));
+        if (!QFileInfo(path).isFile()) {
+            whole = found(finding, QStringLiteral("文件不存在：%1").arg(path));
+        } else if (!db.open()) {
+            whole = found(finding, db.lastError().text());
+        } else {
+            const CheckConnection watched(db, cancel);
+            whole = checkInsideWriteLock(db, finding);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return whole;
+}
+
+bool CheckDatabaseHeader(const QString& path, QString* finding)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile())
+        return found(finding, QStringLiteral("不是普通文件"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 size = file.size();
+    if (size == 0)
+        return true; // SQLite takes an empty file for an empty database
+    const QByteArray header = file.read(HeaderSize);
+    if (header.size() < HeaderSize || !header.startsWith(Magic))
+        return found(finding, QStringLiteral("文件不是 SQLite 数据库（文件头不对）"));
+    const quint32 pageSize = pageSizeOf(header);
+    if (pageSize == 0)
+        return found(finding, QStringLiteral("文件头中的页大小无效"));
+    // The page count is only kept by writers that also keep the two counters equal.
+    if (bigEndian32(header, ChangeCounterOffset) != bigEndian32(header, ValidForOffset))
+        return true;
+    const qint64 expected = qint64(bigEndian32(header, PageCountOffset)) * pageSize;
+    if (size < expected)
+        return found(finding,
+                     QStringLiteral("文件被截短了：应有 %1 字节，只有 %2 字节").arg(expected).arg(size));
+    return true;
+}
+
+} // namespace vantrel
