@@ -6,6 +6,8 @@
 #include "support/BenchSupport.h"
 
 #include "app/Translations.h"
+#include "store/FileCheck.h"
+#include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,6 +237,21 @@ void ProgramWithAndWithoutRunCheck(benchmark::State& state)
     state.counters["added_ms"] = checked - unchecked;
 }
 BENCHMARK(ProgramWithAndWithoutRunCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The part of the run's check on the window thread: the header and length of the database file,
+// read before it is opened. (The whole check runs on the backup thread.)
+void HeaderCheckOfBenchDatabase(benchmark::State& state)
+{
+    const QString path = vantrel::bench::BenchDatabasePath();
+    for (auto _ : state) {
+        QString finding;
+        if (!vantrel::CheckDatabaseHeader(path, &finding)) {
+            state.SkipWithError(qPrintable(finding));
+            return;
+        }
+    }
+}
+BENCHMARK(HeaderCheckOfBenchDatabase)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

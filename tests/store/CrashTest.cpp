@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -278,6 +279,7 @@ QByteArray runAndKill(const QString& path, quint32 seed, int microseconds)
 }
 
 constexpr int Refused = 7; // the exit code of a start that found the database claimed
+constexpr int RefusalWaitMs = 15000;
 const QByteArray ClaimedLine("C\n");
 
 // A start of the program on `path` (from `folder` when given): claims the database as the
@@ -484,8 +486,16 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
         int refusedFd = -1;
         const pid_t refused =
             startChild(&refusedFd, [&](int out) { runClaimingWriter(second, secondFolder, out, 0); });
+        // A second start that got the claim writes until it is killed.
         int status = 0;
-        QCOMPARE(::waitpid(refused, &status, 0), refused);
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(refused, &status, WNOHANG) == 0 && waited.elapsed() < RefusalWaitMs)
+            QThread::msleep(10);
+        if (waited.elapsed() >= RefusalWaitMs) {
+            ::kill(refused, SIGKILL);
+            ::waitpid(refused, &status, 0);
+        }
         ::close(refusedFd);
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == Refused,
                  qPrintable(QStringLiteral("trial %1: the second start was not refused").arg(trial)));
