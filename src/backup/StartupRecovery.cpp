@@ -66,16 +66,14 @@ bool offerBackup(MainWindow& window, const QString& finding, QString* error)
     qint64 records = -1;
     const BackupEntry good = findGoodBackup(window, &records);
     if (good.path.isEmpty())
-        return Fail(
-            error,
-            QStringLiteral("数据库文件已损坏：%1\n没有找到通过检查的备份，文件保持原样。").arg(finding));
-    const QString question = QStringLiteral("数据库文件 %1 已损坏，无法使用：\n%2\n\n"
+        return Fail(error, QStringLiteral("%1\n没有找到通过检查的备份，文件保持原样。").arg(finding));
+    const QString question = QStringLiteral("数据库文件 %1 无法使用：\n%2\n\n"
                                             "最新的完好备份是 %3 的（%4 条记录）。是否用它恢复？\n"
                                             "损坏的文件会改名另存，不会删除。")
                                  .arg(file, finding, good.taken.toString(TimeShown))
                                  .arg(records);
     if (!platform::askYesNo(&window, question))
-        return Fail(error, QStringLiteral("数据库文件已损坏：%1\n没有恢复，文件保持原样；备份在 %2")
+        return Fail(error, QStringLiteral("%1\n没有恢复，文件保持原样；备份在 %2")
                                .arg(finding, QDir::toNativeSeparators(BackupFolderOf(window.places().dataFolder))));
     QString aside;
     QString reason;

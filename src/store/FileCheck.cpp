@@ -173,7 +173,7 @@ bool CheckDatabaseHeader(const QString& path, QString* finding)
         return true; // SQLite takes an empty file for an empty database
     const QByteArray header = file.read(HeaderSize);
     if (header.size() < HeaderSize || !header.startsWith(Magic))
-        return found(finding, QStringLiteral("文件不是 SQLite 数据库（文件头不对）"));
+        return found(finding, QStringLiteral("文件不是本程序的数据库，也不是完好的数据库文件（文件头不对）"));
     const quint32 pageSize = pageSizeOf(header);
     if (pageSize == 0)
         return found(finding, QStringLiteral("文件头中的页大小无效"));
