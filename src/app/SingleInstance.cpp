@@ -76,6 +76,8 @@ SingleInstance::Claim SingleInstance::claim(QString* error)
     // it cannot be used.
     if (exists && m_fileLock.tryLock(m_databasePath, nullptr) == FileLock::Result::HeldElsewhere)
         return busy(error);
+    if (m_fileLock.isLocked())
+        m_heldKey = IdentityOf(m_databasePath).value_or(FileIdentity{}).key;
     QLockFile::LockError lockError = QLockFile::NoError;
     if (!takeLockFiles(&lockError)) {
         m_fileLock.release();
@@ -92,13 +94,20 @@ SingleInstance::Claim SingleInstance::claim(QString* error)
 
 bool SingleInstance::holdFile(QString* error)
 {
-    if (m_fileLock.isLocked() || !QFileInfo::exists(m_databasePath))
+    const std::optional<FileIdentity> identity = IdentityOf(m_databasePath);
+    if (!identity || identity->key == m_heldKey)
         return true;
-    if (m_fileLock.tryLock(m_databasePath, nullptr) == FileLock::Result::HeldElsewhere) {
-        busy(error);
+    // A file made by this start, or put in place by a restore: the lock on a file it replaced
+    // stays until the program ends.
+    auto lock = std::make_unique<FileLock>();
+    if (lock->tryLock(m_databasePath, nullptr) == FileLock::Result::HeldElsewhere) {
+        if (error)
+            busy(error);
         return false;
     }
-    // The socket's name now follows the file's identity; the one named after the path stays.
+    m_heldKey = identity->key;
+    m_laterLocks.push_back(std::move(lock));
+    // The socket's name follows the file's identity; the ones named before stay.
     listen(ServerName(m_databasePath));
     return true;
 }

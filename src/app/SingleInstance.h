@@ -35,8 +35,9 @@ public:
     // Claims the database. A lock left behind by a program that has ended is taken over.
     // On OtherBusy and Failed, `error` holds a message for the user.
     Claim claim(QString* error);
-    // Locks the database file once it exists, for a claim made before it was created; false, with
-    // a message for the user, when another program got hold of it meanwhile.
+    // Locks the database file once it exists, for a claim made before it was created or after a
+    // restore put another file in its place, and listens under its new name; false, with a
+    // message for the user, when another program got hold of it meanwhile.
     bool holdFile(QString* error);
 
     // The file the claim is for: the database's path with its links resolved. The program opens it
@@ -61,6 +62,8 @@ private:
     QString m_givenPath;
     QString m_databasePath;
     FileLock m_fileLock;
+    QString m_heldKey; // the identity of the file locked last
+    std::vector<std::unique_ptr<FileLock>> m_laterLocks;
     std::vector<std::unique_ptr<InstanceLock>> m_locks;
     std::vector<LocalMessageListener*> m_listeners;
 };

@@ -308,6 +308,31 @@ private slots:
         QVERIFY(!SendLocalMessage(name, QByteArrayLiteral("activate\n"), 500));
     }
 
+    // A restore puts another file (a new inode) in the database's place: it is claimed as well,
+    // and a start through a hard link to it wakes the first program.
+    void aFilePutInPlaceIsClaimedToo()
+    {
+        TestDatabase database;
+        QVERIFY2(database.isReady(), qPrintable(database.error()));
+        SingleInstance first(database.path());
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+        const QString copy = database.path() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(database.path(), copy));
+        QVERIFY(QFile::remove(database.path()));
+        QVERIFY(QFile::rename(copy, database.path()));
+        QVERIFY(first.holdFile(&error));
+
+        const QString hardLink = database.path() + QStringLiteral(".link");
+        QCOMPARE(
+            ::link(QFile::encodeName(database.path()).constData(), QFile::encodeName(hardLink).constData()),
+            0);
+        SingleInstance second(hardLink);
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QVERIFY(woken.wait(5000));
+    }
+
     void aLockThatCannotBeCreatedIsReported()
     {
         QTemporaryDir dir;
