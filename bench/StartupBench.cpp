@@ -1,11 +1,14 @@
 // Start-up on the shared benchmark database until the main window is shown, as a whole process:
 // with and without Qt's own Chinese translations, with and without the check made before a run's
-// first write, beside a minimal Qt program that shows one empty window and one that shows a window
-// with as much Chinese text, measured in the same run.
+// first write (on a file left checked and on one changed since), beside a minimal Qt program that shows one
+// empty window and one that shows a window with as much Chinese text, measured in the same run.
 
 #include "support/BenchSupport.h"
 
+#include "app/Startup.h"
 #include "app/Translations.h"
+#include "platform/SafeFiles.h"
+#include "store/CheckedStamp.h"
 #include "store/FileCheck.h"
 #include "support/BenchDatabase.h"
 
@@ -25,6 +28,7 @@
 
 extern char** environ;
 
+using namespace vantrel;
 using namespace vantrel::bench;
 
 namespace
@@ -196,47 +200,101 @@ void ProgramBesideChineseTextWindow(benchmark::State& state)
 }
 BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
-// The start with the check each run makes before its first write beside the same start without
-// it (VANTREL_SKIP_RUN_CHECK=1), alternately, start by start, on the 1,000,000-record database. The
-// check itself runs on the backup thread; what it may add to the start is what the window thread
-// pays for it. The time is per pair; counters: each one's median start and the difference of the
-// medians, the figure its limit (50 ms) applies to.
+// The program's database and data folder in its prepared folder, found as the program finds them.
+DataPlaces PreparedPlaces()
+{
+    const QString program = PreparedProgram();
+    StartupPaths paths = StartupPaths::forThisMachine();
+    paths.runDirectory = QFileInfo(program).absolutePath();
+    paths.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    DataPlaces places;
+    QString error;
+    if (program.isEmpty() || !LocateData(paths, &places, &error))
+        return {};
+    return places;
+}
+
+double medianOf(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The check each run makes before its first write, on the 1,000,000-record database, start by
+// start in turn: without it (VANTREL_SKIP_RUN_CHECK=1, the reference), on a file as the last
+// checked run left it (the usual start: only its stamp is compared), and on a file changed since
+// (its stamp taken away for that start and put back after): the whole file is then checked on the
+// backup thread, holding writes back, and cut short when the program quits at once. The time is
+// per three starts; counters: each one's median start and what each adds to the reference's, the
+// figures the limit (50 ms) applies to.
 void ProgramWithAndWithoutRunCheck(benchmark::State& state)
 {
     const QString program = PreparedProgram();
-    if (program.isEmpty()) {
-        state.SkipWithError("cannot prepare the program's folder");
+    const DataPlaces places = PreparedPlaces();
+    QString error;
+    // As a run leaves its file once its check passed and it closed the file.
+    if (places.databasePath.isEmpty() ||
+        !RecordCheckedStamp(places.dataFolder, places.databasePath, &error)) {
+        state.SkipWithError(qPrintable(QStringLiteral("cannot prepare the stamp: ") + error));
         return;
     }
-    std::vector<double> checkedMs;
-    std::vector<double> uncheckedMs;
+    const QString stampPath = CheckedStampPath(places.dataFolder);
+    QFile stampFile(stampPath);
+    const QByteArray stamp = stampFile.open(QIODevice::ReadOnly) ? stampFile.readAll() : QByteArray();
+    stampFile.close();
+    enum Start { Reference, Unchanged, Changed };
+    std::vector<double> times[3];
     for (auto _ : state) {
-        for (const bool checked : {true, false}) {
-            if (!checked)
+        for (const Start start : {Reference, Unchanged, Changed}) {
+            if (start == Reference)
                 qputenv("VANTREL_SKIP_RUN_CHECK", "1");
-            const auto start = std::chrono::steady_clock::now();
+            if (start == Changed)
+                QFile::remove(stampPath);
+            const auto began = std::chrono::steady_clock::now();
             const bool ran = runToEnd(program);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
             qunsetenv("VANTREL_SKIP_RUN_CHECK");
+            if (start == Changed)
+                platform::WriteFileSafely(stampPath, stamp, true, nullptr);
             if (!ran) {
                 state.SkipWithError("the program failed");
                 return;
             }
-            (checked ? checkedMs : uncheckedMs)
-                .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                               .count());
+            times[start].push_back(ms);
         }
     }
-    const auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    const double checked = median(checkedMs);
-    const double unchecked = median(uncheckedMs);
-    state.counters["checked_ms"] = checked;
-    state.counters["unchecked_ms"] = unchecked;
-    state.counters["added_ms"] = checked - unchecked;
+    const double reference = medianOf(times[Reference]);
+    const double unchanged = medianOf(times[Unchanged]);
+    const double changed = medianOf(times[Changed]);
+    state.counters["reference_ms"] = reference;
+    state.counters["unchanged_ms"] = unchanged;
+    state.counters["changed_ms"] = changed;
+    state.counters["unchanged_added_ms"] = unchanged - reference;
+    state.counters["changed_added_ms"] = changed - reference;
+    // Whether the usual starts left the stamp as it was (no start wrote to the file).
+    state.counters["stamp_kept"] = IsUnchangedSinceCheck(places.dataFolder, places.databasePath) ? 1 : 0;
 }
 BENCHMARK(ProgramWithAndWithoutRunCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The part of the run's check on the window thread for a file left checked: its stamp, read and
+// compared with the file's.
+void StampComparisonOfBenchDatabase(benchmark::State& state)
+{
+    const DataPlaces places = PreparedPlaces();
+    if (places.databasePath.isEmpty() ||
+        !RecordCheckedStamp(places.dataFolder, places.databasePath, nullptr)) {
+        state.SkipWithError("cannot prepare the stamp");
+        return;
+    }
+    for (auto _ : state) {
+        if (!IsUnchangedSinceCheck(places.dataFolder, places.databasePath)) {
+            state.SkipWithError("the stamp does not match");
+            return;
+        }
+    }
+}
+BENCHMARK(StampComparisonOfBenchDatabase)->Unit(benchmark::kMicrosecond);
 
 // The part of the run's check on the window thread: the header and length of the database file,
 // read before it is opened. (The whole check runs on the backup thread.)

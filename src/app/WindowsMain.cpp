@@ -80,7 +80,8 @@ int RunWindowsProgram(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&window] { BringToFront(window); });
     // A restore puts another file in the database's place: it is claimed as well.
-    QObject::connect(&window, &MainWindow::databaseReloaded, &instance, [&instance] { instance.holdFile(nullptr); });
+    QObject::connect(&window, &MainWindow::databaseReloaded, &instance,
+                     [&instance] { instance.holdFile(nullptr); });
     window.show();
     // Start-up timing: leave as soon as the window is shown and the queued start-up work is done.
     if (qEnvironmentVariableIntValue("VANTREL_EXIT_AFTER_SHOW") == 1)

@@ -7,7 +7,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/RestoreFlow.h"
 #include "backup/RestoreWindow.h"
-#include "backup/StartupRecovery.h"
+#include "backup/RunCheck.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
@@ -80,7 +80,7 @@ BackupWorker& BackupWorkerOf(MainWindow& window)
     return worker ? *worker : *new BackupWorker(&window);
 }
 
-void StartDailyBackup(MainWindow& window)
+void StartDailyBackup(MainWindow& window, bool fileChecked)
 {
     if (isOnServer(window))
         return;
@@ -89,7 +89,10 @@ void StartDailyBackup(MainWindow& window)
     const QString folder = BackupFolderOf(window.places().dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
     BackupWorkerOf(window).run(
-        [outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
+        [outcome, source, folder, now, fileChecked] {
+            *outcome =
+                TakeDailyBackup(source, folder, now, fileChecked ? SourceCheck::Checked : SourceCheck::Check);
+        },
         [&window, outcome] { reportDailyBackup(window, *outcome); });
 }
 

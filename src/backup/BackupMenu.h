@@ -16,7 +16,8 @@ void AttachHelpMenu(MainWindow& window);
 BackupWorker& BackupWorkerOf(MainWindow& window);
 
 // Starts the backup of the day of the local database file (none for a book on a server).
-void StartDailyBackup(MainWindow& window);
+// `fileChecked`: the file was checked whole just before, so the backup need not check it again.
+void StartDailyBackup(MainWindow& window, bool fileChecked = false);
 
 // Copies the database into the backup folder now, with a busy indicator, and tells the user the
 // new file's name or why there is none.

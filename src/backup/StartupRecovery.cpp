@@ -28,8 +28,8 @@ const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool connect(MainWindow& window, QString* error, StoreFault* fault)
 {
-    return ConnectDatabaseAtStartUp(&window, window.connection(), window.records(), window.places().databasePath, window.places().dataFolder,
-                                    error, fault);
+    return ConnectDatabaseAtStartUp(&window, window.connection(), window.records(),
+                                    window.places().databasePath, window.places().dataFolder, error, fault);
 }
 
 // The newest backup that passes the check, looked for on the backup thread.
@@ -73,8 +73,9 @@ bool offerBackup(MainWindow& window, const QString& finding, QString* error)
                                  .arg(file, finding, good.taken.toString(TimeShown))
                                  .arg(records);
     if (!platform::askYesNo(&window, question))
-        return Fail(error, QStringLiteral("%1\n没有恢复，文件保持原样；备份在 %2")
-                               .arg(finding, QDir::toNativeSeparators(BackupFolderOf(window.places().dataFolder))));
+        return Fail(error,
+                    QStringLiteral("%1\n没有恢复，文件保持原样；备份在 %2")
+                        .arg(finding, QDir::toNativeSeparators(BackupFolderOf(window.places().dataFolder))));
     QString aside;
     QString reason;
     if (!putBackupInPlace(window, good, &aside, &reason))
@@ -85,28 +86,6 @@ bool offerBackup(MainWindow& window, const QString& finding, QString* error)
                                .arg(good.taken.toString(TimeShown), QDir::toNativeSeparators(aside));
     QTimer::singleShot(0, &window, [&window, notice] { platform::showNotice(&window, notice); });
     return true;
-}
-
-// Tells the user about a daily backup that could not be made; a done or skipped one is silent.
-void reportDailyBackup(MainWindow& window, const BackupOutcome& outcome)
-{
-    if (outcome.kind == BackupOutcome::Failed)
-        platform::showNotice(&window, QStringLiteral("今天的自动备份没有完成，当前数据未受影响：\n%1\n"
-                                                     "可以用“文件 → 立即备份…”再试。")
-                                          .arg(outcome.error));
-}
-
-void startDailyBackupOfCheckedFile(MainWindow& window)
-{
-    auto outcome = std::make_shared<BackupOutcome>();
-    const QString source = window.places().databasePath;
-    const QString folder = BackupFolderOf(window.places().dataFolder);
-    const QDateTime now = platform::Clock::currentDateTime();
-    BackupWorkerOf(window).run(
-        [outcome, source, folder, now] {
-            *outcome = TakeDailyBackup(source, folder, now, SourceCheck::Checked);
-        },
-        [&window, outcome] { reportDailyBackup(window, *outcome); });
 }
 
 } // namespace
@@ -122,31 +101,6 @@ bool OpenLocalBookAtStartUp(MainWindow& window, QString* error)
     if (fault == StoreFault::Damaged)
         return offerBackup(window, *error, error);
     return false;
-}
-
-void StartRunCheck(MainWindow& window)
-{
-    if (window.connection().engine() != StoreEngine::Sqlite || !window.connection().isConnected())
-        return;
-    // Start-up timing measures the program without the check as its reference.
-    if (qEnvironmentVariableIntValue("VANTREL_SKIP_RUN_CHECK") == 1) {
-        StartDailyBackup(window);
-        return;
-    }
-    auto finding = std::make_shared<QString>();
-    auto whole = std::make_shared<bool>(false);
-    // A program closed before the check of a large file is done does not wait for it.
-    auto cancel = std::make_shared<CheckCancel>();
-    BackupWorkerOf(window).onStop([cancel] { cancel->cancel(); });
-    const QString path = window.places().databasePath;
-    BackupWorkerOf(window).run(
-        [path, finding, whole, cancel] { *whole = CheckHoldingWrites(path, finding.get(), cancel.get()); },
-        [&window, finding, whole] {
-            if (*whole)
-                startDailyBackupOfCheckedFile(window);
-            else
-                HandleDamagedDatabase(window, *finding);
-        });
 }
 
 } // namespace vantrel

@@ -15,10 +15,4 @@ class MainWindow;
 // user, when the run cannot go on.
 bool OpenLocalBookAtStartUp(MainWindow& window, QString* error);
 
-// The check of each run before anything is written: the whole file is checked on the backup
-// thread while the check holds the file's write lock (a write of the program waits for it); a
-// file that passes gets the backup of the day when it has none, one that fails is handled as a
-// damaged file (RestoreFlow.h). Nothing for a book on a server.
-void StartRunCheck(MainWindow& window);
-
 } // namespace vantrel

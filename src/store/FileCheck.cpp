@@ -51,17 +51,53 @@ bool found(QString* finding, const QString& text)
     return false;
 }
 
-// Runs the check on `db`, inside a write transaction taken first.
-bool checkInsideWriteLock(QSqlDatabase db, QString* finding)
+// SQLite's own calls on a connection's handle, from the library the driver loaded. Null where
+// they cannot be reached (Windows, where the driver carries SQLite within itself).
+struct SqliteCalls {
+    using Interrupt = void (*)(void*);
+    using ProgressHandler = void (*)(void*, int, int (*)(void*), void*);
+    Interrupt interrupt = nullptr;
+    ProgressHandler progressHandler = nullptr;
+
+    static const SqliteCalls& get()
+    {
+        static const SqliteCalls calls = [] {
+            SqliteCalls found;
+#ifdef Q_OS_UNIX
+            void* library = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+            void* scope = library ? library : RTLD_DEFAULT;
+            found.interrupt = reinterpret_cast<Interrupt>(::dlsym(scope, "sqlite3_interrupt"));
+            found.progressHandler =
+                reinterpret_cast<ProgressHandler>(::dlsym(scope, "sqlite3_progress_handler"));
+#endif
+            return found;
+        }();
+        return calls;
+    }
+};
+
+// How many of SQLite's steps pass between two looks at the cancel: the check of the whole file
+// is one step, the steps before it are few.
+constexpr int ProgressSteps = 1;
+
+// Runs the check on `db`, inside a write transaction taken first; `lockHeld` is told once the
+// transaction is taken (or could not be).
+bool checkInsideWriteLock(QSqlDatabase db, QString* finding, CheckCancel* cancel,
+                          const std::function<void()>& lockHeld)
 {
     QSqlQuery query(db);
     // A write of the program's that outlasted the wait is no damage: the file is checked anyway,
     // without the lock.
-    if (!query.exec(BeginWriteSql(StoreEngine::Sqlite)) &&
-        ClassifySqlError(query.lastError()) != StoreFault::Locked)
-        return found(finding, query.lastError().text());
+    const bool locked = query.exec(BeginWriteSql(StoreEngine::Sqlite));
+    const QSqlError lockError = query.lastError();
+    if (lockHeld)
+        lockHeld();
+    if (!locked && ClassifySqlError(lockError) != StoreFault::Locked)
+        return found(finding, lockError.text());
     QStringList problems;
-    if (query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+    if (cancel && cancel->isCancelled()) {
+        problems.append(QStringLiteral("检查已取消"));
+    } else if (query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
         while (query.next())
             problems.append(query.value(0).toString());
     } else {
@@ -76,7 +112,9 @@ bool checkInsideWriteLock(QSqlDatabase db, QString* finding)
 
 } // namespace
 
-// Makes the checking connection's handle known to a CheckCancel while it is open.
+// Makes the checking connection's handle known to a CheckCancel while it is open, and lets SQLite
+// look at the cancel between its steps: an interruption made before a statement starts is
+// forgotten by SQLite when the statement begins, a look at the cancel is not.
 class CheckConnection
 {
 public:
@@ -88,37 +126,37 @@ public:
         QMutexLocker lock(&m_cancel->m_mutex);
         if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_cancel->m_handle = *static_cast<void* const*>(handle.constData());
-        if (m_cancel->m_cancelled)
-            interrupt(m_cancel->m_handle);
+        const SqliteCalls& calls = SqliteCalls::get();
+        if (m_cancel->m_handle && calls.progressHandler)
+            calls.progressHandler(m_cancel->m_handle, ProgressSteps, &CheckConnection::stopWhenCancelled,
+                                  m_cancel);
     }
     ~CheckConnection()
     {
         if (!m_cancel)
             return;
         QMutexLocker lock(&m_cancel->m_mutex);
+        const SqliteCalls& calls = SqliteCalls::get();
+        if (m_cancel->m_handle && calls.progressHandler)
+            calls.progressHandler(m_cancel->m_handle, 0, nullptr, nullptr);
         m_cancel->m_handle = nullptr;
     }
     CheckConnection(const CheckConnection&) = delete;
     CheckConnection& operator=(const CheckConnection&) = delete;
 
-    // SQLite's own interruption of a connection's statement, from the loaded library.
     static void interrupt(void* handle)
     {
-#ifdef Q_OS_UNIX
-        using Interrupt = void (*)(void*);
-        static const Interrupt function = [] {
-            void* library = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-            void* symbol = ::dlsym(library ? library : RTLD_DEFAULT, "sqlite3_interrupt");
-            return reinterpret_cast<Interrupt>(symbol);
-        }();
-        if (handle && function)
-            function(handle);
-#else
-        Q_UNUSED(handle);
-#endif
+        const SqliteCalls& calls = SqliteCalls::get();
+        if (handle && calls.interrupt)
+            calls.interrupt(handle);
     }
 
 private:
+    static int stopWhenCancelled(void* cancel)
+    {
+        return static_cast<CheckCancel*>(cancel)->isCancelled() ? 1 : 0;
+    }
+
     CheckCancel* m_cancel;
 };
 
@@ -135,11 +173,13 @@ bool CheckCancel::isCancelled() const
     return m_cancelled;
 }
 
-bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel)
+bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel,
+                        const std::function<void()>& lockHeld)
 {
     static QAtomicInt counter;
     const QString name = QStringLiteral("vantrel-run-check-%1").arg(counter.fetchAndAddRelaxed(1));
     bool whole = false;
+    bool told = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -150,11 +190,14 @@ bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* canc
             whole = found(finding, db.lastError().text());
         } else {
             const CheckConnection watched(db, cancel);
-            whole = checkInsideWriteLock(db, finding);
+            whole = checkInsideWriteLock(db, finding, cancel, lockHeld);
+            told = true;
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (!told && lockHeld)
+        lockHeld();
     return whole;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <functional>
 
 namespace vantrel
 {
@@ -15,8 +16,9 @@ namespace vantrel
 // too, and its open then reports why.
 bool CheckDatabaseHeader(const QString& path, QString* finding);
 
-// Cuts a running check short from another thread, as when the program ends before the check of a
-// large file is done. Where SQLite's interruption cannot be reached (Windows), the check runs on.
+// Cuts a check short from another thread, as when the program ends before the check of a large
+// file is done: a check not yet begun does not begin, a running one stops within moments. Where
+// SQLite's own calls cannot be reached (Windows), a running check runs on.
 class CheckCancel
 {
 public:
@@ -33,8 +35,11 @@ private:
 // Runs PRAGMA quick_check on the file while holding its write lock, so that a write of another
 // connection (the program's own) waits until the check is done instead of going into a file not
 // yet checked. False, with the first problems found or why the file could not be read, when the
-// file is damaged (or the check was cancelled: `cancel` then says so). Opens a connection of its
-// own: runs on any thread.
-bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel = nullptr);
+// file is damaged (or the check was cancelled: `cancel` then says so). `lockHeld`, when given, is
+// called once, as soon as the write lock is held or known to be out of reach, so that a caller
+// can wait for writes to be held back before it goes on. Opens a connection of its own: runs on
+// any thread.
+bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel = nullptr,
+                        const std::function<void()>& lockHeld = {});
 
 } // namespace vantrel

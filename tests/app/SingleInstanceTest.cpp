@@ -1,8 +1,10 @@
 #include "app/SingleInstance.h"
+#include "app/InstanceLock.h"
 #include "app/LocalMessages.h"
 #include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +16,11 @@
 #include <QTest>
 
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +335,71 @@ private slots:
         SingleInstance second(hardLink);
         QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
         QVERIFY(woken.wait(5000));
+    }
+
+    // A lock file found in place is taken over only when its program has ended, and then it is
+    // replaced by a new file that is private from its first byte, whatever the umask.
+    void aStaleLockIsReplacedByAPrivateOne_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("its program ended") << "ended" << true;
+        QTest::newRow("written before the computer restarted") << "before restart" << true;
+        QTest::newRow("left empty long ago") << "empty, old" << true;
+        QTest::newRow("its program still holds it") << "held" << false;
+        QTest::newRow("being written just now") << "empty, new" << false;
+        QTest::newRow("another computer's program") << "other computer" << false;
+    }
+    void aStaleLockIsReplacedByAPrivateOne()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, takenOver);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("考勤.db.lock"));
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            _exit(0);
+        ::waitpid(ended, nullptr, 0);
+        QList<QByteArray> lines = InstanceLock::Contents().split('\n');
+        lines[0] = QByteArray::number(ended);
+        if (left == QLatin1String("before restart")) {
+            lines[0] = QByteArray::number(QCoreApplication::applicationPid()); // a number in use again
+            lines[4] = "an earlier start";
+        }
+        if (left == QLatin1String("other computer"))
+            lines[2] = "another-computer";
+        std::optional<InstanceLock> holder;
+        if (left == QLatin1String("held")) {
+            holder.emplace(path);
+            QVERIFY(holder->tryLock());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!left.startsWith(QLatin1String("empty")))
+                file.write(lines.join('\n'));
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::Permissions(0x6644)));
+            if (left == QLatin1String("empty, old"))
+                QVERIFY(file.open(QIODevice::ReadWrite) &&
+                        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+
+        const mode_t umask = ::umask(0);
+        InstanceLock lock(path);
+        const bool taken = lock.tryLock();
+        ::umask(umask);
+        QCOMPARE(taken, takenOver);
+        if (!taken) {
+            QCOMPARE(lock.error(), QLockFile::LockFailedError);
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), InstanceLock::Contents());
+        QCOMPARE(file.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
     }
 
     void aLockThatCannotBeCreatedIsReported()

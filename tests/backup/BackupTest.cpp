@@ -6,6 +6,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/RestoreWindow.h"
 #include "store/BackupCopy.h"
+#include "store/CheckedStamp.h"
 #include "support/DamagedFile.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
@@ -310,6 +311,24 @@ private slots:
         QCOMPARE(kept.size(), KeptRecentBackups + 1);
         QCOMPARE(QFileInfo(kept.last().path).fileName(),
                  QStringLiteral("数据库_Vantrel_20210105_093000_v3.db"));
+    }
+
+    // A run whose file passed its check leaves the closed file's stamp, so that the next start
+    // need not check the whole file again; a change made between runs (a day stored by another
+    // program) voids it, and that start checks the file again before it writes.
+    void aCheckedRunLeavesItsFileStamped()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        app.stop();
+        QVERIFY(IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
+        addDay(app, "小张", "2015/03/02");
+        QVERIFY(!IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        app.stop();
+        QVERIFY(IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
     }
 
     // Damage reported during use is confirmed by the check before anything is done.

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -500,6 +501,15 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == Refused,
                  qPrintable(QStringLiteral("trial %1: the second start was not refused").arg(trial)));
 
+        if (way == QLatin1String("hard link")) {
+            // Each name of a hard link has a journal of its own: only the running writer's is there.
+            readFor(writerFd, 20000000, &output, QByteArrayLiteral("\nK"));
+            QVERIFY2(QFileInfo::exists(first + QStringLiteral("-wal")),
+                     qPrintable(QStringLiteral("trial %1: the writer keeps no journal").arg(trial)));
+            QVERIFY2(
+                !QFileInfo::exists(second + QStringLiteral("-wal")),
+                qPrintable(QStringLiteral("trial %1: a second journal beside %2").arg(trial).arg(second)));
+        }
         readFor(writerFd, int(random->bounded(LongestRunMicroseconds)), &output);
         killWriter(writer, writerFd, &output);
         const Report report = readReport(output);
