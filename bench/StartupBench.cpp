@@ -224,7 +224,7 @@ double medianOf(std::vector<double>& values)
 // start in turn: without it (VANTREL_SKIP_RUN_CHECK=1, the reference), on a file as the last
 // checked run left it (the usual start: only its stamp is compared), and on a file changed since
 // (its stamp taken away for that start and put back after): the whole file is then checked on the
-// backup thread, holding writes back, and cut short when the program quits at once. The time is
+// backup thread and cut short when the program quits at once. The time is
 // per three starts; counters: each one's median start and what each adds to the reference's, the
 // figures the limit (50 ms) applies to.
 void ProgramWithAndWithoutRunCheck(benchmark::State& state)

@@ -9,16 +9,12 @@
 #include "store/StoreEngine.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <memory>
 
 namespace vantrel
 {
 namespace
 {
-
-// How long start-up waits for the check to hold writes back; only a busy disk takes longer.
-constexpr int LockWaitMs = 2000;
 
 // Whether this run's file passed its check. It is a child of the main window, made after the
 // window's backup worker: it goes after the window's connection has closed (members go before
@@ -58,23 +54,18 @@ void checkWholeFile(MainWindow& window, RunCheckRecord* record)
     worker.onStop([cancel] { cancel->cancel(); });
     auto finding = std::make_shared<QString>();
     auto whole = std::make_shared<bool>(false);
-    auto held = std::make_shared<QSemaphore>();
     const QString path = window.places().databasePath;
-    worker.run(
-        [path, finding, whole, cancel, held] {
-            *whole = CheckHoldingWrites(path, finding.get(), cancel.get(), [held] { held->release(); });
-        },
-        [&window, record, finding, whole, cancel] {
-            if (cancel->isCancelled())
-                return;
-            if (!*whole) {
-                HandleDamagedDatabase(window, *finding);
-                return;
-            }
-            record->setPassed(true);
-            StartDailyBackup(window, true);
-        });
-    held->tryAcquire(1, LockWaitMs);
+    worker.run([path, finding, whole, cancel] { *whole = CheckWholeFile(path, finding.get(), cancel.get()); },
+               [&window, record, finding, whole, cancel] {
+                   if (cancel->isCancelled())
+                       return;
+                   if (!*whole) {
+                       HandleDamagedDatabase(window, *finding);
+                       return;
+                   }
+                   record->setPassed(true);
+                   StartDailyBackup(window, true);
+               });
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "store/FileCheck.h"
 
-#include "store/StoreEngine.h"
-#include "store/StoreError.h"
 #include "store/StoreOpen.h"
 
 #include <QAtomicInt>
@@ -80,20 +78,10 @@ struct SqliteCalls {
 // is one step, the steps before it are few.
 constexpr int ProgressSteps = 1;
 
-// Runs the check on `db`, inside a write transaction taken first; `lockHeld` is told once the
-// transaction is taken (or could not be).
-bool checkInsideWriteLock(QSqlDatabase db, QString* finding, CheckCancel* cancel,
-                          const std::function<void()>& lockHeld)
+// Runs the check on `db` (a snapshot of the file: the program's writes meanwhile go on).
+bool checkSnapshot(QSqlDatabase db, QString* finding, CheckCancel* cancel)
 {
     QSqlQuery query(db);
-    // A write of the program's that outlasted the wait is no damage: the file is checked anyway,
-    // without the lock.
-    const bool locked = query.exec(BeginWriteSql(StoreEngine::Sqlite));
-    const QSqlError lockError = query.lastError();
-    if (lockHeld)
-        lockHeld();
-    if (!locked && ClassifySqlError(lockError) != StoreFault::Locked)
-        return found(finding, lockError.text());
     QStringList problems;
     if (cancel && cancel->isCancelled()) {
         problems.append(QStringLiteral("检查已取消"));
@@ -103,8 +91,6 @@ bool checkInsideWriteLock(QSqlDatabase db, QString* finding, CheckCancel* cancel
     } else {
         problems.append(query.lastError().text());
     }
-    query.finish();
-    query.exec(QStringLiteral("ROLLBACK"));
     if (problems == QStringList{QStringLiteral("ok")})
         return true;
     return found(finding, problems.join(u'\n'));
@@ -173,31 +159,30 @@ bool CheckCancel::isCancelled() const
     return m_cancelled;
 }
 
-bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel,
-                        const std::function<void()>& lockHeld)
+bool CheckWholeFile(const QString& path, QString* finding, CheckCancel* cancel,
+                    const std::function<void()>& begins)
 {
     static QAtomicInt counter;
     const QString name = QStringLiteral("vantrel-run-check-%1").arg(counter.fetchAndAddRelaxed(1));
     bool whole = false;
-    bool told = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(StoreBusyTimeoutMs));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(StoreBusyTimeoutMs));
         if (!QFileInfo(path).isFile()) {
             whole = found(finding, QStringLiteral("文件不存在：%1").arg(path));
         } else if (!db.open()) {
             whole = found(finding, db.lastError().text());
         } else {
             const CheckConnection watched(db, cancel);
-            whole = checkInsideWriteLock(db, finding, cancel, lockHeld);
-            told = true;
+            if (begins)
+                begins();
+            whole = checkSnapshot(db, finding, cancel);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!told && lockHeld)
-        lockHeld();
     return whole;
 }
 

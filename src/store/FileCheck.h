@@ -32,14 +32,13 @@ private:
     bool m_cancelled = false;
 };
 
-// Runs PRAGMA quick_check on the file while holding its write lock, so that a write of another
-// connection (the program's own) waits until the check is done instead of going into a file not
-// yet checked. False, with the first problems found or why the file could not be read, when the
-// file is damaged (or the check was cancelled: `cancel` then says so). `lockHeld`, when given, is
-// called once, as soon as the write lock is held or known to be out of reach, so that a caller
-// can wait for writes to be held back before it goes on. Opens a connection of its own: runs on
-// any thread.
-bool CheckHoldingWrites(const QString& path, QString* finding, CheckCancel* cancel = nullptr,
-                        const std::function<void()>& lockHeld = {});
+// Runs PRAGMA quick_check on the file, on a read-only connection of its own, so that it runs on
+// any thread. It holds no write lock: SQLite gives a transaction that read before it writes no
+// wait for a lock held elsewhere, so the program's own changes would be refused while it ran.
+// False, with the first problems found or why the file could not be read, when the file is
+// damaged (or the check was cancelled: `cancel` then says so). `begins`, when given, is called
+// just before the check of an opened file starts.
+bool CheckWholeFile(const QString& path, QString* finding, CheckCancel* cancel = nullptr,
+                    const std::function<void()>& begins = {});
 
 } // namespace vantrel

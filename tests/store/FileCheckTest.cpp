@@ -1,6 +1,6 @@
 // The checks a run makes of its database file before it writes: the stamp that tells a file left
-// checked by the last run from one changed since, and the check of the whole file, which holds
-// writes back while it runs and can be cut short.
+// checked by the last run from one changed since, and the check of the whole file, which lets the
+// program's changes through while it runs and can be cut short.
 
 #include "store/FileCheck.h"
 #include "store/AttendanceDb.h"
@@ -24,19 +24,22 @@ using namespace vantrel;
 namespace
 {
 
-// Runs `sql` on a connection of its own to `path` that waits for no lock; false when it failed.
-bool execAlone(const QString& path, const QString& sql, const QString& name = QStringLiteral("alone"))
+// Runs `read`, then `write` when given, in one transaction begun as the Qt driver begins one
+// (deferred), on a connection of its own to `path` that waits for no lock; false when it failed.
+bool execAlone(const QString& path, const QString& read, const QString& write = {})
 {
+    const QString name = QStringLiteral("alone");
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        QSqlQuery query(db);
-        ok = db.open() && query.exec(sql);
-        query.finish();
-        if (ok && sql.startsWith(QLatin1String("BEGIN")))
-            query.exec(QStringLiteral("ROLLBACK"));
+        ok = db.open() && db.transaction();
+        {
+            QSqlQuery query(db);
+            ok = ok && query.exec(read) && (write.isEmpty() || query.exec(write));
+        }
+        ok = ok ? db.commit() : (db.rollback(), false);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -145,46 +148,44 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // While the whole file is checked, another connection cannot write; once the check is done
-    // it can. A damaged file fails with what the check found.
-    void wholeCheckHoldsWritesBack()
+    // While the whole file is checked, the program's changes go on, also a transaction that reads
+    // before it writes (SQLite gives such a transaction no wait for a lock held elsewhere). A
+    // damaged file fails with what the check found.
+    void wholeCheckLetsChangesThrough()
     {
-        int told = 0;
-        bool writeWhileChecking = true;
+        int begun = 0;
+        bool changed = false;
         QString finding;
-        QVERIFY2(CheckHoldingWrites(m_database, &finding, nullptr,
-                                    [&] {
-                                        ++told;
-                                        writeWhileChecking =
-                                            execAlone(m_database, QStringLiteral("BEGIN IMMEDIATE"));
-                                    }),
+        QVERIFY2(CheckWholeFile(m_database, &finding, nullptr,
+                                [&] {
+                                    ++begun;
+                                    changed = execAlone(
+                                        m_database, QStringLiteral("SELECT count(*) FROM who"),
+                                        QStringLiteral("INSERT INTO namess (namelists) VALUES ('y')"));
+                                }),
                  qPrintable(finding));
-        QCOMPARE(told, 1);
-        QVERIFY(!writeWhileChecking);
-        QVERIFY(execAlone(m_database, QStringLiteral("BEGIN IMMEDIATE")));
+        QCOMPARE(begun, 1);
+        QVERIFY(changed);
 
         QString error;
         QVERIFY2(test::DamageDatabaseFile(m_database, &error), qPrintable(error));
-        QVERIFY(!CheckHoldingWrites(m_database, &finding));
+        QVERIFY(!CheckWholeFile(m_database, &finding));
         QVERIFY(!finding.isEmpty());
     }
 
-    // A check cancelled before it began (the program quit first) never checks, and says so;
-    // whoever waits for the write lock is told in every case, also for a missing file.
+    // A check cancelled before it began (the program quit first) never checks, and says so; a
+    // missing file fails with its name.
     void cancelledCheckNeverRuns()
     {
         CheckCancel cancel;
         cancel.cancel();
-        int told = 0;
         QString finding;
-        QVERIFY(!CheckHoldingWrites(m_database, &finding, &cancel, [&] { ++told; }));
+        QVERIFY(!CheckWholeFile(m_database, &finding, &cancel));
         QVERIFY(cancel.isCancelled());
-        QCOMPARE(told, 1);
         QVERIFY(!finding.isEmpty());
 
-        QVERIFY(!CheckHoldingWrites(m_dir.filePath(QStringLiteral("没有.db")), &finding, nullptr,
-                                    [&] { ++told; }));
-        QCOMPARE(told, 2);
+        QVERIFY(!CheckWholeFile(m_dir.filePath(QStringLiteral("没有.db")), &finding));
+        QVERIFY(finding.contains(QStringLiteral("没有.db")));
     }
 };
 
