@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -106,12 +107,41 @@ struct ProgramFolder {
     }
 };
 
-// The program in its folder, run once so that the legend pictures exist; empty when not prepared.
+// The database and the data folder of the program at `program`, found as the program finds them.
+DataPlaces PlacesOf(const QString& program)
+{
+    StartupPaths paths = StartupPaths::forThisMachine();
+    paths.runDirectory = QFileInfo(program).absolutePath();
+    paths.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    DataPlaces places;
+    QString error;
+    if (program.isEmpty() || !LocateData(paths, &places, &error))
+        return {};
+    return places;
+}
+
+// Leaves the program's database as a run that lasted until its check was done leaves it: closed,
+// with its stamp kept, so that the next start is the usual one (compared by its stamp only).
+bool LeaveChecked(const QString& program)
+{
+    const DataPlaces places = PlacesOf(program);
+    return !places.databasePath.isEmpty() &&
+           RecordCheckedStamp(places.dataFolder, places.databasePath, nullptr);
+}
+
+// The program in its folder, run once so that the legend pictures exist and left checked; empty
+// when not prepared.
 QString PreparedProgram()
 {
     static ProgramFolder folder;
-    static const bool warm = !folder.program.isEmpty() && runToEnd(folder.program);
+    static const bool warm =
+        !folder.program.isEmpty() && runToEnd(folder.program) && LeaveChecked(folder.program);
     return warm ? folder.program : QString();
+}
+
+DataPlaces PreparedPlaces()
+{
+    return PlacesOf(PreparedProgram());
 }
 
 void MeasureProgram(benchmark::State& state, bool qtTranslations)
@@ -200,20 +230,6 @@ void ProgramBesideChineseTextWindow(benchmark::State& state)
 }
 BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
-// The program's database and data folder in its prepared folder, found as the program finds them.
-DataPlaces PreparedPlaces()
-{
-    const QString program = PreparedProgram();
-    StartupPaths paths = StartupPaths::forThisMachine();
-    paths.runDirectory = QFileInfo(program).absolutePath();
-    paths.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    DataPlaces places;
-    QString error;
-    if (program.isEmpty() || !LocateData(paths, &places, &error))
-        return {};
-    return places;
-}
-
 double medianOf(std::vector<double>& values)
 {
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
@@ -276,6 +292,50 @@ void ProgramWithAndWithoutRunCheck(benchmark::State& state)
     state.counters["stamp_kept"] = IsUnchangedSinceCheck(places.dataFolder, places.databasePath) ? 1 : 0;
 }
 BENCHMARK(ProgramWithAndWithoutRunCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The whole check of the 1,000,000-record database, as a start runs it on the backup thread on a
+// file changed since the last checked run; the reference for the cut below.
+void WholeCheckOfBenchDatabase(benchmark::State& state)
+{
+    const QString path = PreparedPlaces().databasePath;
+    for (auto _ : state) {
+        QString finding;
+        if (!CheckWholeFile(path, &finding)) {
+            state.SkipWithError(qPrintable(finding));
+            return;
+        }
+    }
+}
+BENCHMARK(WholeCheckOfBenchDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What a running whole check can hold up the end of the program: the check is cancelled 50 ms
+// after it began, as when the program quits, and the time from the cancel until it has returned
+// is measured (the time per iteration includes the 50 ms).
+void CancelledWholeCheckOfBenchDatabase(benchmark::State& state)
+{
+    constexpr auto RunningFor = std::chrono::milliseconds(50);
+    const QString path = PreparedPlaces().databasePath;
+    std::vector<double> untilReturnedMs;
+    for (auto _ : state) {
+        CheckCancel cancel;
+        bool whole = true;
+        std::thread check([&] { whole = CheckWholeFile(path, nullptr, &cancel); });
+        std::this_thread::sleep_for(RunningFor);
+        const auto cancelled = std::chrono::steady_clock::now();
+        cancel.cancel();
+        check.join();
+        untilReturnedMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count());
+        if (whole) {
+            state.SkipWithError("the check ended before it was cancelled");
+            return;
+        }
+    }
+    state.counters["returned_after_cancel_median_ms"] = medianOf(untilReturnedMs);
+    state.counters["returned_after_cancel_max_ms"] =
+        *std::max_element(untilReturnedMs.begin(), untilReturnedMs.end());
+}
+BENCHMARK(CancelledWholeCheckOfBenchDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // The part of the run's check on the window thread for a file left checked: its stamp, read and
 // compared with the file's.
