@@ -24,8 +24,9 @@ QString lockPathBeside(const QString& path)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& databasePath, QObject* parent)
-    : QObject(parent), m_givenPath(databasePath), m_databasePath(ResolvedPath(databasePath))
+SingleInstance::SingleInstance(const QString& databasePath, const QString& dataFolder, QObject* parent)
+    : QObject(parent), m_givenPath(databasePath),
+      m_databasePath(dataFolder.isEmpty() ? ResolvedPath(databasePath) : PathToOpen(databasePath, dataFolder))
 {
 }
 

@@ -29,7 +29,9 @@ public:
         Failed,    // the lock file cannot be created
     };
 
-    explicit SingleInstance(const QString& databasePath, QObject* parent = nullptr);
+    // `dataFolder`, when given, keeps the name a file with several names is opened by (PathToOpen).
+    explicit SingleInstance(const QString& databasePath, const QString& dataFolder = {},
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Claims the database. A lock left behind by a program that has ended is taken over.

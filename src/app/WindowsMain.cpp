@@ -57,7 +57,7 @@ int RunWindowsProgram(int argc, char** argv)
     if (!LocateData(paths, &places, &error))
         return refuse(StartupFailureText(places.databasePath, error));
 
-    SingleInstance instance(places.databasePath);
+    SingleInstance instance(places.databasePath, places.dataFolder);
     switch (instance.claim(&error)) {
     case SingleInstance::Claim::Claimed:
         break;

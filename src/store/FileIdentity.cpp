@@ -1,5 +1,7 @@
 #include "store/FileIdentity.h"
 
+#include "platform/SafeFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,58 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return FileIdentity{QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino))};
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace
+{
+
+const QString OpeningNoteName = QStringLiteral("数据库打开路径.txt");
+constexpr qint64 LargestNote = 8192;
+
+// The name noted for the file `identity`; empty when none is.
+QString notedName(const QString& notePath, const QString& identity)
+{
+    const QFileInfo info(notePath);
+    if (!info.isFile() || info.isSymLink() || info.size() > LargestNote)
+        return {};
+    QFile note(notePath);
+    if (!note.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(note.read(LargestNote)).split(u'\n');
+    return lines.size() >= 2 && lines[0] == identity ? lines[1] : QString();
+}
+
+} // namespace
+#endif
+
+QString PathToOpen(const QString& path, const QString& dataFolder)
+{
+    const QString resolved = ResolvedPath(path);
+#ifdef Q_OS_WIN
+    Q_UNUSED(dataFolder);
+    return resolved;
+#else
+    struct stat info = {};
+    if (::stat(QFile::encodeName(resolved).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_nlink < 2)
+        return resolved;
+    const std::optional<FileIdentity> identity = IdentityOf(resolved);
+    if (!identity)
+        return resolved;
+    const QString notePath = QDir(dataFolder).filePath(OpeningNoteName);
+    const QString noted = notedName(notePath, identity->key);
+    if (!noted.isEmpty() && noted != resolved) {
+        const std::optional<FileIdentity> notedIdentity = IdentityOf(noted);
+        if (notedIdentity && notedIdentity->key == identity->key && ResolvedPath(noted) == noted)
+            return noted;
+    }
+    if (noted == resolved)
+        return resolved;
+    // A note that cannot be written only leaves the next run to its own name.
+    platform::WriteFileSafely(notePath, (identity->key + u'\n' + resolved + u'\n').toUtf8(), true, nullptr);
+    return resolved;
 #endif
 }
 

@@ -22,6 +22,13 @@ struct FileIdentity {
 // The identity of the file at `path` (links followed); nothing when it does not exist.
 std::optional<FileIdentity> IdentityOf(const QString& path);
 
+// The path to open the database at `path` by (links resolved). SQLite keeps a file's journal
+// beside the name it was opened by, so a file with several names (hard links) is always opened by
+// the same one: the name noted in `dataFolder` for this file, while it still names the file, else
+// `path`, which is then noted. A run through another name thus finds what a run that ended
+// without closing the file left in its journal. A file with one name is opened by it.
+QString PathToOpen(const QString& path, const QString& dataFolder);
+
 // An exclusive lock of the operating system on the file itself (not on the path that named it),
 // held until the object goes. Every path naming the file, hard links included, meets the same
 // lock. It is a lock of its own kind (flock), apart from the range locks SQLite takes.

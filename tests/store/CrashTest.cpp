@@ -283,13 +283,15 @@ constexpr int Refused = 7; // the exit code of a start that found the database c
 constexpr int RefusalWaitMs = 15000;
 const QByteArray ClaimedLine("C\n");
 
-// A start of the program on `path` (from `folder` when given): claims the database as the
-// program does, says so, then writes through the path the program opens until it is killed.
-[[noreturn]] void runClaimingWriter(const QString& path, const QString& folder, int fd, quint32 seed)
+// A start of the program on `path` (from `folder` when given) with the data folder `dataFolder`:
+// claims the database as the program does, says so, then writes through the path the program
+// opens until it is killed.
+[[noreturn]] void runClaimingWriter(const QString& path, const QString& folder, const QString& dataFolder,
+                                    int fd, quint32 seed)
 {
     if (!folder.isEmpty() && ::chdir(QFile::encodeName(folder).constData()) != 0)
         _exit(5);
-    SingleInstance instance(path);
+    SingleInstance instance(path, dataFolder);
     QString error;
     if (instance.claim(&error) != SingleInstance::Claim::Claimed)
         _exit(Refused);
@@ -429,8 +431,8 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters_data()
 }
 
 // Two starts through the two paths, one after the other: the second is refused while the first
-// writes; the first is killed at a random moment, and the file then holds all it reported stored.
-// The next trial starts through the other path first.
+// writes; the first is killed at a random moment, and a start through the other path then finds
+// all it reported stored. The next trial starts through the other path first.
 void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
 {
     QFETCH(QString, way);
@@ -467,6 +469,8 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
         QCOMPARE(other, secondHome + QStringLiteral("/Quorvik/") + AttendanceDbFileName());
     }
 
+    const QString dataFolder = root.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(dataFolder));
     Days expected;
     int stored = 0;
     QRandomGenerator* random = QRandomGenerator::global();
@@ -478,15 +482,16 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
         const QString secondFolder = swapped ? QString() : otherFolder;
 
         int writerFd = -1;
-        const pid_t writer = startChild(
-            &writerFd, [&](int out) { runClaimingWriter(first, firstFolder, out, quint32(1000 + trial)); });
+        const pid_t writer = startChild(&writerFd, [&](int out) {
+            runClaimingWriter(first, firstFolder, dataFolder, out, quint32(1000 + trial));
+        });
         QByteArray output;
         readFor(writerFd, 20000000, &output, ClaimedLine);
         QVERIFY2(output.startsWith(ClaimedLine), qPrintable(QStringLiteral("trial %1: no claim").arg(trial)));
 
         int refusedFd = -1;
-        const pid_t refused =
-            startChild(&refusedFd, [&](int out) { runClaimingWriter(second, secondFolder, out, 0); });
+        const pid_t refused = startChild(
+            &refusedFd, [&](int out) { runClaimingWriter(second, secondFolder, dataFolder, out, 0); });
         // A second start that got the claim writes until it is killed.
         int status = 0;
         QElapsedTimer waited;
@@ -502,13 +507,11 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
                  qPrintable(QStringLiteral("trial %1: the second start was not refused").arg(trial)));
 
         if (way == QLatin1String("hard link")) {
-            // Each name of a hard link has a journal of its own: only the running writer's is there.
+            // Each name of a hard link would have a journal of its own: only one is ever there.
             readFor(writerFd, 20000000, &output, QByteArrayLiteral("\nK"));
-            QVERIFY2(QFileInfo::exists(first + QStringLiteral("-wal")),
-                     qPrintable(QStringLiteral("trial %1: the writer keeps no journal").arg(trial)));
-            QVERIFY2(
-                !QFileInfo::exists(second + QStringLiteral("-wal")),
-                qPrintable(QStringLiteral("trial %1: a second journal beside %2").arg(trial).arg(second)));
+            QVERIFY2(QFileInfo::exists(path + QStringLiteral("-wal")) !=
+                         QFileInfo::exists(other + QStringLiteral("-wal")),
+                     qPrintable(QStringLiteral("trial %1: not one journal").arg(trial)));
         }
         readFor(writerFd, int(random->bounded(LongestRunMicroseconds)), &output);
         killWriter(writer, writerFd, &output);
@@ -517,12 +520,14 @@ void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
             expected = applied(expected, batch);
         stored += int(report.stored.size());
 
-        // The next start through the same path finds every stored change.
+        // The next start, through the other path, finds every stored change: also one left in the
+        // journal of a writer that was killed.
         const QString opened =
-            QDir(firstFolder.isEmpty() ? QDir::currentPath() : firstFolder).absoluteFilePath(first);
+            QDir(secondFolder.isEmpty() ? QDir::currentPath() : secondFolder).absoluteFilePath(second);
         DbConnection connection;
         RecordSet records;
-        QVERIFY2(ConnectAttendanceDb(connection, records, ResolvedPath(opened), &error), qPrintable(error));
+        QVERIFY2(ConnectAttendanceDb(connection, records, PathToOpen(opened, dataFolder), &error),
+                 qPrintable(error));
         QSqlDatabase db = connection.database();
         QCOMPARE(firstValue(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         Days found;
