@@ -1,10 +1,16 @@
-// Start-up on the shared benchmark database until the main window is shown, as a whole process,
-// with and without Qt's own Chinese translations, beside a minimal Qt program that shows one empty
-// window and one that shows a window with as much Chinese text, measured in the same run.
+// Start-up on the shared benchmark database until the main window is shown, as a whole process:
+// with and without Qt's own Chinese translations, with and without the check made before a run's
+// first write (on a file left checked and on one changed since), beside a minimal Qt program that shows one
+// empty window and one that shows a window with as much Chinese text, measured in the same run.
 
 #include "support/BenchSupport.h"
 
+#include "app/Startup.h"
 #include "app/Translations.h"
+#include "platform/SafeFiles.h"
+#include "store/CheckedStamp.h"
+#include "store/FileCheck.h"
+#include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +24,12 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
+using namespace vantrel;
 using namespace vantrel::bench;
 
 namespace
@@ -99,12 +107,41 @@ struct ProgramFolder {
     }
 };
 
-// The program in its folder, run once so that the legend pictures exist; empty when not prepared.
+// The database and the data folder of the program at `program`, found as the program finds them.
+DataPlaces PlacesOf(const QString& program)
+{
+    StartupPaths paths = StartupPaths::forThisMachine();
+    paths.runDirectory = QFileInfo(program).absolutePath();
+    paths.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    DataPlaces places;
+    QString error;
+    if (program.isEmpty() || !LocateData(paths, &places, &error))
+        return {};
+    return places;
+}
+
+// Leaves the program's database as a run that lasted until its check was done leaves it: closed,
+// with its stamp kept, so that the next start is the usual one (compared by its stamp only).
+bool LeaveChecked(const QString& program)
+{
+    const DataPlaces places = PlacesOf(program);
+    return !places.databasePath.isEmpty() &&
+           RecordCheckedStamp(places.dataFolder, places.databasePath, nullptr);
+}
+
+// The program in its folder, run once so that the legend pictures exist and left checked; empty
+// when not prepared.
 QString PreparedProgram()
 {
     static ProgramFolder folder;
-    static const bool warm = !folder.program.isEmpty() && runToEnd(folder.program);
+    static const bool warm =
+        !folder.program.isEmpty() && runToEnd(folder.program) && LeaveChecked(folder.program);
     return warm ? folder.program : QString();
+}
+
+DataPlaces PreparedPlaces()
+{
+    return PlacesOf(PreparedProgram());
 }
 
 void MeasureProgram(benchmark::State& state, bool qtTranslations)
@@ -192,6 +229,147 @@ void ProgramBesideChineseTextWindow(benchmark::State& state)
     ReportMediansBeside(state, programMs, referenceMs);
 }
 BENCHMARK(ProgramBesideChineseTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+double medianOf(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The check each run makes before its first write, on the 1,000,000-record database, start by
+// start in turn: without it (VANTREL_SKIP_RUN_CHECK=1, the reference), on a file as the last
+// checked run left it (the usual start: only its stamp is compared), and on a file changed since
+// (its stamp taken away for that start and put back after): the whole file is then checked on the
+// backup thread and cut short when the program quits at once. The time is
+// per three starts; counters: each one's median start and what each adds to the reference's, the
+// figures the limit (50 ms) applies to.
+void ProgramWithAndWithoutRunCheck(benchmark::State& state)
+{
+    const QString program = PreparedProgram();
+    const DataPlaces places = PreparedPlaces();
+    QString error;
+    // As a run leaves its file once its check passed and it closed the file.
+    if (places.databasePath.isEmpty() ||
+        !RecordCheckedStamp(places.dataFolder, places.databasePath, &error)) {
+        state.SkipWithError(qPrintable(QStringLiteral("cannot prepare the stamp: ") + error));
+        return;
+    }
+    const QString stampPath = CheckedStampPath(places.dataFolder);
+    QFile stampFile(stampPath);
+    const QByteArray stamp = stampFile.open(QIODevice::ReadOnly) ? stampFile.readAll() : QByteArray();
+    stampFile.close();
+    enum Start { Reference, Unchanged, Changed };
+    std::vector<double> times[3];
+    for (auto _ : state) {
+        for (const Start start : {Reference, Unchanged, Changed}) {
+            if (start == Reference)
+                qputenv("VANTREL_SKIP_RUN_CHECK", "1");
+            if (start == Changed)
+                QFile::remove(stampPath);
+            const auto began = std::chrono::steady_clock::now();
+            const bool ran = runToEnd(program);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+            qunsetenv("VANTREL_SKIP_RUN_CHECK");
+            if (start == Changed)
+                platform::WriteFileSafely(stampPath, stamp, true, nullptr);
+            if (!ran) {
+                state.SkipWithError("the program failed");
+                return;
+            }
+            times[start].push_back(ms);
+        }
+    }
+    const double reference = medianOf(times[Reference]);
+    const double unchanged = medianOf(times[Unchanged]);
+    const double changed = medianOf(times[Changed]);
+    state.counters["reference_ms"] = reference;
+    state.counters["unchanged_ms"] = unchanged;
+    state.counters["changed_ms"] = changed;
+    state.counters["unchanged_added_ms"] = unchanged - reference;
+    state.counters["changed_added_ms"] = changed - reference;
+    // Whether the usual starts left the stamp as it was (no start wrote to the file).
+    state.counters["stamp_kept"] = IsUnchangedSinceCheck(places.dataFolder, places.databasePath) ? 1 : 0;
+}
+BENCHMARK(ProgramWithAndWithoutRunCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The whole check of the 1,000,000-record database, as a start runs it on the backup thread on a
+// file changed since the last checked run; the reference for the cut below.
+void WholeCheckOfBenchDatabase(benchmark::State& state)
+{
+    const QString path = PreparedPlaces().databasePath;
+    for (auto _ : state) {
+        QString finding;
+        if (!CheckWholeFile(path, &finding)) {
+            state.SkipWithError(qPrintable(finding));
+            return;
+        }
+    }
+}
+BENCHMARK(WholeCheckOfBenchDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What a running whole check can hold up the end of the program: the check is cancelled 50 ms
+// after it began, as when the program quits, and the time from the cancel until it has returned
+// is measured (the time per iteration includes the 50 ms).
+void CancelledWholeCheckOfBenchDatabase(benchmark::State& state)
+{
+    constexpr auto RunningFor = std::chrono::milliseconds(50);
+    const QString path = PreparedPlaces().databasePath;
+    std::vector<double> untilReturnedMs;
+    for (auto _ : state) {
+        CheckCancel cancel;
+        bool whole = true;
+        std::thread check([&] { whole = CheckWholeFile(path, nullptr, &cancel); });
+        std::this_thread::sleep_for(RunningFor);
+        const auto cancelled = std::chrono::steady_clock::now();
+        cancel.cancel();
+        check.join();
+        untilReturnedMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count());
+        if (whole) {
+            state.SkipWithError("the check ended before it was cancelled");
+            return;
+        }
+    }
+    state.counters["returned_after_cancel_median_ms"] = medianOf(untilReturnedMs);
+    state.counters["returned_after_cancel_max_ms"] =
+        *std::max_element(untilReturnedMs.begin(), untilReturnedMs.end());
+}
+BENCHMARK(CancelledWholeCheckOfBenchDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The part of the run's check on the window thread for a file left checked: its stamp, read and
+// compared with the file's.
+void StampComparisonOfBenchDatabase(benchmark::State& state)
+{
+    const DataPlaces places = PreparedPlaces();
+    if (places.databasePath.isEmpty() ||
+        !RecordCheckedStamp(places.dataFolder, places.databasePath, nullptr)) {
+        state.SkipWithError("cannot prepare the stamp");
+        return;
+    }
+    for (auto _ : state) {
+        if (!IsUnchangedSinceCheck(places.dataFolder, places.databasePath)) {
+            state.SkipWithError("the stamp does not match");
+            return;
+        }
+    }
+}
+BENCHMARK(StampComparisonOfBenchDatabase)->Unit(benchmark::kMicrosecond);
+
+// The part of the run's check on the window thread: the header and length of the database file,
+// read before it is opened. (The whole check runs on the backup thread.)
+void HeaderCheckOfBenchDatabase(benchmark::State& state)
+{
+    const QString path = vantrel::bench::BenchDatabasePath();
+    for (auto _ : state) {
+        QString finding;
+        if (!vantrel::CheckDatabaseHeader(path, &finding)) {
+            state.SkipWithError(qPrintable(finding));
+            return;
+        }
+    }
+}
+BENCHMARK(HeaderCheckOfBenchDatabase)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -63,13 +63,15 @@ DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, 
 }
 
 bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
-                  QString* error)
+                  QString* error, StoreFault* fault)
 {
     if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
         return false;
     StoreFailure failure;
     if (book.openFile(path, UpgradeWhenOpened(window, path, dataFolder), &failure))
         return true;
+    if (fault)
+        *fault = failure.fault;
     return Fail(error, StoreFaultText(failure));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/RecordSet.h"
+#include "store/StoreError.h"
 
 #include <QString>
 
@@ -20,8 +21,9 @@ QString BackupFolder(const QString& dataFolder);
 // file opened read-only) is queued for `window` once it shows.
 DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, const QString& dataFolder);
 // Opens `book` on the database file at `path` (made when missing), checked and upgraded by
-// UpgradeWhenOpened. False with the reason for the user; the book then keeps what was open.
+// UpgradeWhenOpened. False with the reason for the user, and the kind of failure in `fault` when
+// given; the book then keeps what was open.
 bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
-                  QString* error);
+                  QString* error, StoreFault* fault = nullptr);
 
 } // namespace vantrel

@@ -9,8 +9,9 @@ namespace vantrel
 
 // A lock file in the format of QLockFile (so either can tell whether the other's lock is stale),
 // taken without forcing it to disk: the lock only needs to be seen by programs running now, and a
-// lock left behind by a crash is recognised as stale from its content. A lock file found in place
-// is judged, and taken over when stale, by QLockFile itself.
+// lock left behind by a crash is recognised as stale from its content. A lock file is private to
+// its user (0600) from its first byte: a stale one is replaced by a new file written beside it
+// before it takes the name. (On Windows, QLockFile judges and takes over a lock found in place.)
 class InstanceLock
 {
 public:
@@ -28,6 +29,10 @@ public:
     static QByteArray Contents();
 
 private:
+#ifndef Q_OS_WIN
+    bool takeOverStale();
+#endif
+
     QString m_path;
     int m_handle = -1;                     // the lock file this object created
     std::unique_ptr<QLockFile> m_takeover; // or the lock taken over from an ended program

@@ -2,6 +2,7 @@
 
 #ifndef Q_OS_WIN
 
+#include "platform/Files.h"
 #include "store/RecordSet.h"
 
 #include <QDir>
@@ -45,9 +46,50 @@ bool addressOf(const QByteArray& path, sockaddr_un* address)
     return true;
 }
 
-QByteArray socketPath(const QString& name)
+// Whether `folder` is a real folder (no link) of this user that nobody else may enter.
+bool isPrivateFolder(const QString& folder)
 {
-    return QFile::encodeName(QDir(QDir::tempPath()).filePath(name));
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The folder the sockets live in: the user's runtime folder when it is private, else a folder of
+// the user's own in the temporary folder, made private (0700) and refused when someone else owns
+// it. Empty, with the reason, when neither can be used.
+QString socketFolder(QString* error)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    const QString fallback = QDir(QDir::tempPath()).filePath(QStringLiteral("vantrel-%1").arg(::geteuid()));
+    QString reason;
+    if (platform::MakePrivateFolder(fallback, &reason) && isPrivateFolder(fallback))
+        return fallback;
+    if (error)
+        *error = reason.isEmpty() ? QStringLiteral("%1 不是仅本人可用的文件夹").arg(fallback) : reason;
+    return {};
+}
+
+// The socket's path under `name` in the private socket folder; empty when there is none.
+QByteArray socketPath(const QString& name, QString* error = nullptr)
+{
+    const QString folder = socketFolder(error);
+    return folder.isEmpty() ? QByteArray() : QFile::encodeName(QDir(folder).filePath(name));
+}
+
+// Whether the program at the other end of `socket` runs as this user.
+bool peerIsThisUser(int socket)
+{
+#if defined(SO_PEERCRED) && defined(Q_OS_LINUX)
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+#else
+    uid_t user = 0;
+    gid_t group = 0;
+    return ::getpeereid(socket, &user, &group) == 0 && user == ::geteuid();
+#endif
 }
 
 // A stream socket that is not handed down to programs this one starts.
@@ -89,7 +131,10 @@ LocalMessageListener::~LocalMessageListener()
 
 bool LocalMessageListener::listen(const QString& name, QString* error)
 {
-    const QByteArray path = socketPath(name);
+    QString folderError;
+    const QByteArray path = socketPath(name, &folderError);
+    if (path.isEmpty())
+        return Fail(error, folderError);
     sockaddr_un address;
     if (!addressOf(path, &address))
         return Fail(error, QStringLiteral("路径过长：%1").arg(QFile::decodeName(path)));
@@ -143,8 +188,9 @@ void LocalMessageListener::readFrom(int socket, QSocketNotifier* notifier, QByte
 
 bool SendLocalMessage(const QString& name, const QByteArray& message, int timeoutMs)
 {
+    const QByteArray path = socketPath(name);
     sockaddr_un address;
-    if (!addressOf(socketPath(name), &address))
+    if (path.isEmpty() || !addressOf(path, &address))
         return false;
     const int socket = newSocket();
     if (socket < 0)
@@ -154,7 +200,9 @@ bool SendLocalMessage(const QString& name, const QByteArray& message, int timeou
     limit.tv_sec = timeoutMs / 1000;
     limit.tv_usec = (timeoutMs % 1000) * 1000;
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    bool sent = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // A listener of another user is not the program this message is for.
+    bool sent = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                peerIsThisUser(socket);
     for (qsizetype done = 0; sent && done < message.size();) {
         const ssize_t count =
             ::send(socket, message.constData() + done, std::size_t(message.size() - done), SendFlags);

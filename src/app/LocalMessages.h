@@ -1,7 +1,9 @@
 #pragma once
 
 // One-line messages between programs of the same user on this computer, by name: a Unix socket
-// in the temporary folder that only its user may use, or a local pipe on Windows. A message is
+// in the user's private runtime folder (XDG_RUNTIME_DIR when it is the user's alone, else a 0700
+// folder of the user's own in the temporary folder), sent only to a listener of the same user; or
+// a local pipe on Windows. A message is
 // one line of at most LongestLocalMessage bytes, ending in '\n', one per connection.
 
 #include <QByteArray>

@@ -231,7 +231,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     m_places = places;
     FollowBookWithLiveLink(*m_book, m_statusLabel, *this);
     // The book reads everything it holds as it opens; what cannot be read keeps its default.
-    if (!OpenBookAtStartUp(*m_book, places, this, error))
+    if (!OpenBookAtStartUp(bookTools(), error))
         return false;
     BuildDayCells();
     // A missing picture only leaves the report without it; the legend itself still shows.

@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/Translations.h"
+#include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 #include "store/SqliteLibrary.h"
 
@@ -57,7 +58,7 @@ int RunWindowsProgram(int argc, char** argv)
     if (!LocateData(paths, &places, &error))
         return refuse(StartupFailureText(places.databasePath, error));
 
-    SingleInstance instance(places.databasePath);
+    SingleInstance instance(places.databasePath, places.dataFolder);
     switch (instance.claim(&error)) {
     case SingleInstance::Claim::Claimed:
         break;
@@ -67,13 +68,21 @@ int RunWindowsProgram(int argc, char** argv)
     case SingleInstance::Claim::Failed:
         return refuse(error);
     }
+    // The file is opened by its real path, so that its side files are the same however it was named.
+    places.databasePath = instance.databasePath();
 
     PreloadSqliteLibrary();
     MainWindow window;
     if (!window.startUp(places, &error))
         return refuse(StartupFailureText(places.databasePath, error));
+    // A database made by this start is locked as a file only now that it exists.
+    if (!instance.holdFile(&error))
+        return refuse(error);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&window] { BringToFront(window); });
+    // A restore puts another file in the database's place: it is claimed as well.
+    QObject::connect(window.book(), &AttendanceBook::switched, &instance,
+                     [&instance] { instance.holdFile(nullptr); });
     window.show();
     // Start-up timing: leave as soon as the window is shown and the queued start-up work is done.
     if (qEnvironmentVariableIntValue("VANTREL_EXIT_AFTER_SHOW") == 1)

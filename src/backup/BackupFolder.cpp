@@ -3,6 +3,7 @@
 #include "backup/BackupNames.h"
 #include "platform/Files.h"
 #include "store/BackupCopy.h"
+#include "store/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ QVector<BackupEntry> ListBackups(const QString& folder)
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     for (const QFileInfo& file : files) {
         if (const auto taken = BackupTimeOfName(file.fileName()))
-            backups.append({file.absoluteFilePath(), *taken, file.size()});
+            backups.append({file.absoluteFilePath(), *taken, file.size(), IsPreUpgradeName(file.fileName())});
     }
     std::sort(backups.begin(), backups.end(), [](const BackupEntry& a, const BackupEntry& b) {
         return a.taken != b.taken ? a.taken > b.taken : a.path > b.path;
@@ -61,10 +62,11 @@ QVector<BackupEntry> ListBackups(const QString& folder)
     return backups;
 }
 
-BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now, Pruning pruning)
+BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDateTime& now, Pruning pruning,
+                         SourceCheck check)
 {
     QString error;
-    if (!QuickCheck(source, &error))
+    if (check == SourceCheck::Check && !QuickCheck(source, &error))
         return failed(BackupOutcome::Damaged, error);
     if (!makeFolder(folder, &error))
         return failed(BackupOutcome::Failed, error);
@@ -79,7 +81,8 @@ BackupOutcome TakeBackup(const QString& source, const QString& folder, const QDa
     return outcome;
 }
 
-BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, const QDateTime& now)
+BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, const QDateTime& now,
+                              SourceCheck check)
 {
     RemovePartialCopies(folder);
     const QVector<BackupEntry> backups = ListBackups(folder);
@@ -91,7 +94,7 @@ BackupOutcome TakeDailyBackup(const QString& source, const QString& folder, cons
         skipped.kind = BackupOutcome::Skipped;
         return skipped;
     }
-    return TakeBackup(source, folder, now);
+    return TakeBackup(source, folder, now, Pruning::LetOldBackupsGo, check);
 }
 
 bool PruneBackups(const QString& folder, const QDate& today, QString* error)
@@ -100,8 +103,12 @@ bool PruneBackups(const QString& folder, const QDate& today, QString* error)
     QVector<QDateTime> taken;
     for (const BackupEntry& backup : backups)
         taken.append(backup.taken);
+    const auto newestPreUpgrade = std::find_if(backups.begin(), backups.end(),
+                                               [](const BackupEntry& backup) { return backup.preUpgrade; });
     QStringList kept;
     for (int index : BackupsToRemove(taken, today)) {
+        if (backups.begin() + index == newestPreUpgrade)
+            continue;
         if (!QFile::remove(backups[index].path))
             kept.append(backups[index].path);
     }
@@ -121,8 +128,10 @@ BackupEntry NewestGoodBackup(const QString& folder)
     return {};
 }
 
-QString SetDamagedFileAside(const QString& databasePath, const QDateTime& now, QString* error)
+QString SetDamagedFileAside(const QString& path, const QDateTime& now, QString* error)
 {
+    // The file itself goes aside, not a link that names it.
+    const QString databasePath = ResolvedPath(path);
     const QString aside = QFileInfo(databasePath).dir().filePath(DamagedFileName(now));
     if (QFileInfo::exists(aside) || !QFile::rename(databasePath, aside)) {
         if (error)
@@ -136,8 +145,9 @@ QString SetDamagedFileAside(const QString& databasePath, const QDateTime& now, Q
 
 void RemoveJournalFiles(const QString& databasePath)
 {
+    const QString real = ResolvedPath(databasePath);
     for (const QString& suffix : JournalSuffixes)
-        QFile::remove(databasePath + suffix);
+        QFile::remove(real + suffix);
 }
 
 } // namespace vantrel

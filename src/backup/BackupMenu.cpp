@@ -8,6 +8,7 @@
 #include "backup/BookTools.h"
 #include "backup/RestoreFlow.h"
 #include "backup/RestoreWindow.h"
+#include "backup/RunCheck.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -73,7 +74,7 @@ void OpenRestoreWindow(const BookTools& tools)
     restore->show();
 }
 
-void StartDailyBackup(const BookTools& tools)
+void StartDailyBackup(const BookTools& tools, bool fileChecked)
 {
     if (isOnServer(tools))
         return;
@@ -81,8 +82,12 @@ void StartDailyBackup(const BookTools& tools)
     const QString source = tools.places.databasePath;
     const QString folder = BackupFolderOf(tools.places.dataFolder);
     const QDateTime now = platform::Clock::currentDateTime();
-    tools.worker.run([outcome, source, folder, now] { *outcome = TakeDailyBackup(source, folder, now); },
-                     [tools, outcome] { reportDailyBackup(tools, *outcome); });
+    tools.worker.run(
+        [outcome, source, folder, now, fileChecked] {
+            *outcome =
+                TakeDailyBackup(source, folder, now, fileChecked ? SourceCheck::Checked : SourceCheck::Check);
+        },
+        [tools, outcome] { reportDailyBackup(tools, *outcome); });
 }
 
 void BackupNow(const BookTools& tools)
@@ -131,7 +136,7 @@ void AttachFileMenu(MainWindow& window)
     connectAction(window, QStringLiteral("actionQuit"), [&window] { window.close(); });
     // A book on a server is backed up by the server's keeper, not copied file by file.
     if (tools.book.engine() == StoreEngine::Sqlite)
-        StartDailyBackup(tools);
+        StartRunCheck(tools);
 }
 
 void AttachHelpMenu(MainWindow& window)

@@ -23,6 +23,27 @@ QString databaseBaseName()
     return QFileInfo(AttendanceDbFileName()).completeBaseName();
 }
 
+// "<database>_yyyyMMdd_HHmmss_v<version>.db", with "_<sequence>" before ".db" after the first of a second.
+std::optional<QDateTime> preUpgradeTimeOfName(const QString& fileName)
+{
+    TextScan scan(fileName);
+    if (!scan.take(QString(databaseBaseName() + u'_')))
+        return std::nullopt;
+    const qsizetype timeStart = scan.position();
+    int number = 0;
+    bool named = scan.takeDigits(8, 8, &number) && scan.take(u"_") && scan.takeDigits(6, 6, &number);
+    const QString timeText = fileName.mid(timeStart, scan.position() - timeStart);
+    named = named && scan.take(u"_v") && scan.takeDigits(1, -1, &number);
+    if (named && scan.take(u"_"))
+        named = scan.takeDigits(1, -1, &number);
+    if (!named || !scan.take(BackupSuffix) || !scan.atEnd())
+        return std::nullopt;
+    const QDateTime taken = QDateTime::fromString(timeText, QStringLiteral("yyyyMMdd_HHmmss"));
+    if (!taken.isValid())
+        return std::nullopt;
+    return taken;
+}
+
 } // namespace
 
 QString BackupFolderOf(const QString& dataFolder)
@@ -53,11 +74,16 @@ std::optional<QDateTime> BackupTimeOfName(const QString& fileName)
     if (named && scan.take(u"_"))
         named = scan.takeDigits(1, -1, &number);
     if (!named || !scan.take(BackupSuffix) || !scan.atEnd())
-        return std::nullopt;
+        return preUpgradeTimeOfName(fileName);
     const QDateTime taken = QDateTime::fromString(timeText, TimeFormat);
     if (!taken.isValid())
         return std::nullopt;
     return taken;
+}
+
+bool IsPreUpgradeName(const QString& fileName)
+{
+    return preUpgradeTimeOfName(fileName).has_value();
 }
 
 QString DamagedFileName(const QDateTime& found)

@@ -15,8 +15,12 @@ QString BackupFolderOf(const QString& dataFolder);
 // "数据库_Vantrel_2026-12-13_09-30-00.db"; `sequence` > 1 tells apart backups of the same second
 // ("…_09-30-00_2.db").
 QString BackupFileName(const QDateTime& taken, int sequence = 1);
-// The time in a backup's file name; nothing for a file that is not a backup.
+// The time in a backup's file name; nothing for a file that is not a backup. The copies the
+// schema upgrade keeps of the version before ("数据库_Vantrel_20261213_093000_v1.db", also with
+// "_2" before ".db") are backups too.
 std::optional<QDateTime> BackupTimeOfName(const QString& fileName);
+// Whether the name is one of a copy kept before an upgrade.
+bool IsPreUpgradeName(const QString& fileName);
 
 // The name a damaged database is kept aside under, in its own folder:
 // "数据库_Vantrel_损坏_2026-12-13_09-30-00.db".

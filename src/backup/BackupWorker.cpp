@@ -17,6 +17,8 @@ BackupWorker::BackupWorker(QObject* parent) : QObject(parent)
 BackupWorker::~BackupWorker()
 {
     m_queue.clear();
+    for (const Stop& stop : m_stops)
+        stop();
     if (m_running) {
         m_running->disconnect(this);
         m_running->wait();

@@ -30,6 +30,11 @@ public:
     // `parent`, and returns when it is done.
     void runAndWait(QWidget* parent, const QString& label, Work work);
 
+    // Called when the worker goes, before it waits for running work: cuts short work that need
+    // not finish (a check whose result nobody will read).
+    using Stop = std::function<void()>;
+    void onStop(Stop stop) { m_stops.append(std::move(stop)); }
+
     bool isBusy() const { return m_running != nullptr || !m_queue.isEmpty(); }
     // Handles events until no work is left; false when `timeoutMs` passed first.
     bool waitUntilIdle(int timeoutMs);
@@ -45,6 +50,7 @@ private:
         FollowUp followUp;
     };
     QQueue<Piece> m_queue;
+    QList<Stop> m_stops;
     QThread* m_running = nullptr;
 };
 

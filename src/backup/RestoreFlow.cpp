@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
+#include "store/FileIdentity.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -21,15 +22,17 @@ namespace
 const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Copies `source` over the database file, with the book's connection closed; the old file
-// stays in place until the copy is complete.
+// stays in place until the copy is complete. The copy goes to the real file: a symbolic link
+// naming it stays a link.
 bool replaceDatabase(const BookTools& tools, const QString& source, QString* error)
 {
     tools.book.close();
     const QString target = tools.places.databasePath;
     RemoveJournalFiles(target);
     bool copied = false;
+    const QString resolved = ResolvedPath(target);
     tools.worker.runAndWait(&tools.window, QStringLiteral("正在恢复，请稍候…"),
-                            [&] { copied = MakeBackupCopy(source, target, error); });
+                            [&] { copied = MakeBackupCopy(source, resolved, error); });
     return copied;
 }
 

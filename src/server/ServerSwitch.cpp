@@ -6,6 +6,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/BookTools.h"
 #include "backup/RestoreFlow.h"
+#include "backup/StartupRecovery.h"
 #include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -85,8 +86,11 @@ bool openWithPassword(AttendanceBook& book, QWidget* window, ServerAddress* addr
 
 } // namespace
 
-bool OpenBookAtStartUp(AttendanceBook& book, const DataPlaces& places, QWidget* window, QString* error)
+bool OpenBookAtStartUp(const BookTools& tools, QString* error)
 {
+    AttendanceBook& book = tools.book;
+    const DataPlaces& places = tools.places;
+    QWidget* window = &tools.window;
     const QString movedPassword = movePasswordOutOfSettings(window, places);
     if (std::optional<ServerAddress> address = startUpAddress(window, places, movedPassword)) {
         StoreFailure failure;
@@ -99,7 +103,7 @@ bool OpenBookAtStartUp(AttendanceBook& book, const DataPlaces& places, QWidget* 
             return Fail(error, QStringLiteral("没有连接服务器 %1，也没有打开本机的数据库文件。")
                                    .arg(ServerAddressText(*address)));
     }
-    return OpenBookFile(book, window, places.databasePath, places.dataFolder, error);
+    return OpenLocalBookAtStartUp(tools, error);
 }
 
 bool SwitchToServer(const BookTools& tools, const ServerAddress& address, QWidget* keep, QString* error)

@@ -20,7 +20,7 @@ struct DataPlaces;
 // Start-up: opens `book` on the server named on the command line or saved in the settings, else on
 // the local database file (OpenBookFile). When the server cannot be reached the user is told why
 // (over `window`) and offered the local file instead; false, with the reason, when start-up must end.
-bool OpenBookAtStartUp(AttendanceBook& book, const DataPlaces& places, QWidget* window, QString* error);
+bool OpenBookAtStartUp(const BookTools& tools, QString* error);
 
 // Switches the book to the server at `address`: the server is tried first on a connection of its
 // own (on the worker's thread), so on failure the open book stays open as it was and `error` says

@@ -146,6 +146,19 @@ bool makeBackup(const QString& path, const QString& folder, const QDateTime& now
     return true;
 }
 
+bool passesQuickCheck(QSqlDatabase db, StoreFailure* failure)
+{
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check(5)")))
+        return Failed(failure, check.lastError());
+    QStringList problems;
+    while (check.next())
+        problems.append(check.value(0).toString());
+    if (problems == QStringList{QStringLiteral("ok")})
+        return true;
+    return Failed(failure, StoreFault::Damaged, problems.join(u'\n'));
+}
+
 } // namespace
 
 bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, StoreFailure* failure)
@@ -206,6 +219,9 @@ bool UpgradeOpenAttendanceDb(QSqlDatabase db, const QString& path, StoreAccess a
             FolderOfFileIsWritable(path) ? StoreFault::ReadOnlyFile : StoreFault::ReadOnlyFolder;
     if (report->fromVersion == AttendanceSchemaVersion || access == StoreAccess::ReadOnly)
         return true;
+    // A damaged file is neither copied as the version before the upgrade nor changed.
+    if (!passesQuickCheck(db, failure))
+        return false;
     if (!makeBackup(path, backupFolder, now, report, failure))
         return false;
     for (int step = report->fromVersion + 1; step <= AttendanceSchemaVersion; ++step) {

@@ -1,16 +1,29 @@
 #include "app/SingleInstance.h"
+#include "app/InstanceLock.h"
 #include "app/LocalMessages.h"
 #include "support/FileChecks.h"
 #include "support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -45,6 +58,73 @@ public:
 private:
     QProcess m_process;
 };
+
+// A program listening under a socket path, as another program (or another user, for `uid`)
+// squatting the name would; counts the connections it took.
+class Squatter
+{
+public:
+    explicit Squatter(const QString& path, uid_t uid = ::geteuid())
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_counts) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            listenAs(path, uid, ready[1]);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_counts[1]);
+        char answer = 0;
+        m_listening = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~Squatter()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        ::close(m_counts[0]);
+    }
+    bool isListening() const { return m_listening; }
+    int accepted()
+    {
+        pollfd p{m_counts[0], POLLIN, 0};
+        int count = 0;
+        char byte = 0;
+        while (::poll(&p, 1, 100) > 0 && ::read(m_counts[0], &byte, 1) == 1)
+            ++count;
+        return count;
+    }
+
+private:
+    void listenAs(const QString& path, uid_t uid, int ready)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(path);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool ok = (uid == ::geteuid() || ::setuid(uid) == 0) &&
+                        ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                        ::listen(socket, 4) == 0;
+        const char answer = ok ? 'y' : 'n';
+        if (::write(ready, &answer, 1) != 1 || !ok)
+            return;
+        for (;;) {
+            if (::accept(socket, nullptr, nullptr) >= 0 && ::write(m_counts[1], "a", 1) != 1)
+                return;
+        }
+    }
+
+    pid_t m_child = -1;
+    int m_counts[2] = {-1, -1};
+    bool m_listening = false;
+};
+
+constexpr uid_t NobodyUid = 65534;
 
 // True once a program answers on the database's socket (it claimed the database first); the
 // message itself is not a request the program acts on.
@@ -182,6 +262,144 @@ private slots:
             QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         }
         QVERIFY(!QFile::exists(SingleInstance::LockPath(database)));
+    }
+
+    // Another user's program cannot take the wake-up: the socket lives in the user's private
+    // runtime folder (or, when that is shared, in a private folder of the user's own), and a
+    // listener of another user is not sent to. The second start then reports the database busy
+    // instead of leaving quietly.
+    void aSquattedNameDoesNotSwallowTheWakeUp()
+    {
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        QTemporaryDir temp;
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tempBefore = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+            qputenv("TMPDIR", tempBefore);
+        });
+
+        TestDatabase database;
+        QVERIFY2(database.isReady(), qPrintable(database.error()));
+        const QString name = SingleInstance::ServerName(database.path());
+        // A squatter in the shared folder (anyone may write there) and in the old shared place.
+        Squatter inShared(QDir(shared.path()).filePath(name));
+        Squatter inTemp(QDir(temp.path()).filePath(name));
+        QVERIFY(inShared.isListening() && inTemp.isListening());
+
+        SingleInstance first(database.path());
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+        const QString folder = QDir(temp.path()).filePath(QStringLiteral("vantrel-%1").arg(::geteuid()));
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+        SingleInstance second(database.path());
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QVERIFY(woken.wait(5000));
+        QCOMPARE(inShared.accepted() + inTemp.accepted(), 0);
+
+        if (::geteuid() != 0)
+            QSKIP("another user's listener needs root to be made");
+        // A listener of another user put under the name in the private folder is not sent to.
+        const QString socket = QDir(folder).filePath(name);
+        Squatter otherUser(QDir(shared.path()).filePath(QStringLiteral("other")), NobodyUid);
+        QVERIFY(otherUser.isListening());
+        QVERIFY(QFile::remove(socket));
+        QVERIFY(QFile::rename(QDir(shared.path()).filePath(QStringLiteral("other")), socket));
+        QVERIFY(!SendLocalMessage(name, QByteArrayLiteral("activate\n"), 500));
+    }
+
+    // A restore puts another file (a new inode) in the database's place: it is claimed as well,
+    // and a start through a hard link to it wakes the first program.
+    void aFilePutInPlaceIsClaimedToo()
+    {
+        TestDatabase database;
+        QVERIFY2(database.isReady(), qPrintable(database.error()));
+        SingleInstance first(database.path());
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        QString error;
+        QCOMPARE(first.claim(&error), SingleInstance::Claim::Claimed);
+        const QString copy = database.path() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(database.path(), copy));
+        QVERIFY(QFile::remove(database.path()));
+        QVERIFY(QFile::rename(copy, database.path()));
+        QVERIFY(first.holdFile(&error));
+
+        const QString hardLink = database.path() + QStringLiteral(".link");
+        QCOMPARE(
+            ::link(QFile::encodeName(database.path()).constData(), QFile::encodeName(hardLink).constData()),
+            0);
+        SingleInstance second(hardLink);
+        QCOMPARE(second.claim(&error), SingleInstance::Claim::WokeOther);
+        QVERIFY(woken.wait(5000));
+    }
+
+    // A lock file found in place is taken over only when its program has ended, and then it is
+    // replaced by a new file that is private from its first byte, whatever the umask.
+    void aStaleLockIsReplacedByAPrivateOne_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("its program ended") << "ended" << true;
+        QTest::newRow("written before the computer restarted") << "before restart" << true;
+        QTest::newRow("left empty long ago") << "empty, old" << true;
+        QTest::newRow("its program still holds it") << "held" << false;
+        QTest::newRow("being written just now") << "empty, new" << false;
+        QTest::newRow("another computer's program") << "other computer" << false;
+    }
+    void aStaleLockIsReplacedByAPrivateOne()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, takenOver);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("考勤.db.lock"));
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            _exit(0);
+        ::waitpid(ended, nullptr, 0);
+        QList<QByteArray> lines = InstanceLock::Contents().split('\n');
+        lines[0] = QByteArray::number(ended);
+        if (left == QLatin1String("before restart")) {
+            lines[0] = QByteArray::number(QCoreApplication::applicationPid()); // a number in use again
+            lines[4] = "an earlier start";
+        }
+        if (left == QLatin1String("other computer"))
+            lines[2] = "another-computer";
+        std::optional<InstanceLock> holder;
+        if (left == QLatin1String("held")) {
+            holder.emplace(path);
+            QVERIFY(holder->tryLock());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!left.startsWith(QLatin1String("empty")))
+                file.write(lines.join('\n'));
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::Permissions(0x6644)));
+            if (left == QLatin1String("empty, old"))
+                QVERIFY(file.open(QIODevice::ReadWrite) &&
+                        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+
+        const mode_t umask = ::umask(0);
+        InstanceLock lock(path);
+        const bool taken = lock.tryLock();
+        ::umask(umask);
+        QCOMPARE(taken, takenOver);
+        if (!taken) {
+            QCOMPARE(lock.error(), QLockFile::LockFailedError);
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), InstanceLock::Contents());
+        QCOMPARE(file.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
     }
 
     void aLockThatCannotBeCreatedIsReported()

@@ -45,12 +45,23 @@ private slots:
         QTest::newRow("short year") << QStringLiteral("数据库_Vantrel_226-12-13_09-05-07.db") << QDateTime();
         QTest::newRow("no such month")
             << QStringLiteral("数据库_Vantrel_2026-13-01_00-00-00.db") << QDateTime();
+        // The copies the schema upgrade keeps of the version before.
+        QTest::newRow("before upgrade") << QStringLiteral("数据库_Vantrel_20261213_090507_v1.db") << time;
+        QTest::newRow("before upgrade, same second")
+            << QStringLiteral("数据库_Vantrel_20261213_090507_v4_2.db") << time;
+        QTest::newRow("before upgrade, no version")
+            << QStringLiteral("数据库_Vantrel_20261213_090507_v.db") << QDateTime();
+        QTest::newRow("before upgrade, no such day")
+            << QStringLiteral("数据库_Vantrel_20261332_090507_v1.db") << QDateTime();
+        QTest::newRow("before upgrade of another file")
+            << QStringLiteral("考勤_20261213_090507_v1.db") << QDateTime();
     }
     void namesCarryTheTime()
     {
         QFETCH(QString, name);
         QFETCH(QDateTime, taken);
         QCOMPARE(BackupTimeOfName(name).value_or(QDateTime()), taken);
+        QCOMPARE(IsPreUpgradeName(name), taken.isValid() && name.contains(QStringLiteral("_v")));
     }
 
     void keepingRule_data()

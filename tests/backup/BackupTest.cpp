@@ -7,6 +7,7 @@
 #include "backup/RestoreWindow.h"
 #include "model/AttendanceBook.h"
 #include "store/BackupCopy.h"
+#include "store/CheckedStamp.h"
 #include "support/BookObserver.h"
 #include "support/DamagedFile.h"
 #include "support/TestApp.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel;
@@ -137,12 +139,16 @@ private slots:
     void damagedFileIsSetAsideAndAGoodBackupOffered_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("restore") << true;
-        QTest::newRow("decline") << false;
+        QTest::addColumn<bool>("nextDay");
+        QTest::newRow("restore") << true << true;
+        QTest::newRow("decline") << false << true;
+        // Every run checks the file before writing, not only the day's first.
+        QTest::newRow("restore, a later start the same day") << true << false;
     }
     void damagedFileIsSetAsideAndAGoodBackupOffered()
     {
         QFETCH(bool, accept);
+        QFETCH(bool, nextDay);
         TestApp app;
         QVERIFY(app.start());
         for (int day = 1; day <= 300; ++day)
@@ -158,7 +164,10 @@ private slots:
             QFile file(database);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        app.clock.setDate(QDate(2015, 3, 12));
+        if (nextDay)
+            app.clock.setDate(QDate(2015, 3, 12));
+        else
+            app.clock.current = app.clock.current.addSecs(600);
         app.messageBox.shown.clear();
         app.messageBox.setNextAnswer(accept ? platform::Answer::Yes : platform::Answer::No);
         QVERIFY(app.start());
@@ -180,6 +189,148 @@ private slots:
             QVERIFY(!app.window().isVisible());
             QVERIFY(!QFileInfo::exists(database));
         }
+    }
+
+    // A file that cannot even be opened (cut short, or no database at all) is not simply refused
+    // when a good backup exists: the backup is offered; on yes the file is set aside and the run
+    // goes on with the backup, on no (or with no backup) start-up stops and the file stays as it is.
+    void unusableFileAtStartOffersTheBackup_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("withBackup");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cut short, restore") << "cut short" << true << true;
+        QTest::newRow("not a database, restore") << "not a database" << true << true;
+        QTest::newRow("cut short, decline") << "cut short" << true << false;
+        QTest::newRow("cut short, no backup") << "cut short" << false << true;
+    }
+    void unusableFileAtStartOffersTheBackup()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, withBackup);
+        QFETCH(bool, accept);
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        for (int day = 1; day <= 300; ++day)
+            addDay(app, "小张", QDate(2014, 1, 1).addDays(day).toString("yyyy/MM/dd"));
+        trigger(app, "actionBackupNow");
+        app.stop();
+        if (!withBackup)
+            QVERIFY(QDir(backupFolder(app)).removeRecursively());
+
+        const QString database = app.databasePath();
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (damage == "cut short")
+            QVERIFY(file.resize(file.size() / 2));
+        else
+            QVERIFY(file.write(QByteArray(4096, 'x')) == 4096);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray unusable = file.readAll();
+        file.close();
+
+        app.clock.current = app.clock.current.addSecs(600);
+        app.messageBox.shown.clear();
+        app.messageBox.setNextAnswer(accept ? platform::Answer::Yes : platform::Answer::No);
+        QString error;
+        const bool started = app.start(&error);
+        const QString aside = QFileInfo(database).dir().filePath(DamagedFileName(app.clock.current));
+        if (withBackup && accept) {
+            QVERIFY2(started, qPrintable(error));
+            QVERIFY(waitForBackups(app));
+            QVERIFY(app.messageBox.shown.first().text.contains("300 条记录"));
+            QCOMPARE(app.query("select count(*) from who"), QStringList{"300"});
+            QFile kept(aside);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), unusable);
+            return;
+        }
+        QVERIFY(!started);
+        QCOMPARE(app.messageBox.shown.size(), withBackup ? 1 : 0);
+        QVERIFY2(error.contains("文件保持原样"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(aside));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), unusable);
+    }
+
+    // A database named through a symbolic link is restored into the file the link names: the link
+    // stays a link.
+    void restoreThroughALinkKeepsTheLink()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        const QString real = app.databasePath();
+        const QString link = QDir(app.root()).filePath(QStringLiteral("link.db"));
+        app.stop();
+        QVERIFY(QFile::link(real, link));
+        StartupPaths paths = app.paths();
+        paths.databaseFile = link;
+        app.setPaths(paths);
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        QCOMPARE(app.databasePath(), link);
+        addDay(app, "小张", "2015/03/02");
+        trigger(app, "actionBackupNow");
+        addDay(app, "小张", "2015/03/03");
+
+        trigger(app, "actionRestore");
+        auto* restore = app.window().findChild<RestoreWindow*>();
+        QVERIFY(restore);
+        app.messageBox.setNextAnswer(platform::Answer::Yes);
+        QVERIFY2(restore->restoreRow(0), qPrintable(lastMessage(app)));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+        app.stop();
+        QString error;
+        QCOMPARE(CountRecords(real, &error), qint64(1));
+    }
+
+    // The copies the schema upgrade keeps are listed with the backups and let go by the same
+    // rule, but the newest of them always stays.
+    void copiesBeforeAnUpgradeAreListedAndPruned()
+    {
+        QTemporaryDir folder;
+        const QDate today(2026, 12, 13);
+        const auto make = [&](const QString& name) {
+            QFile file(QDir(folder.path()).filePath(name));
+            return file.open(QIODevice::WriteOnly);
+        };
+        for (int day = 0; day < KeptRecentBackups; ++day)
+            QVERIFY(make(BackupFileName(QDateTime(today.addDays(-day), QTime(9, 0)))));
+        QVERIFY(make(QStringLiteral("数据库_Vantrel_20200105_093000_v1.db")));
+        QVERIFY(make(QStringLiteral("数据库_Vantrel_20210105_093000_v3.db")));
+        QVERIFY(make(QStringLiteral("数据库_Vantrel_20210105_093000_v3.db.part")));
+        const QVector<BackupEntry> listed = ListBackups(folder.path());
+        QCOMPARE(listed.size(), KeptRecentBackups + 2);
+        QVERIFY(listed.last().preUpgrade && !listed.first().preUpgrade);
+
+        QString error;
+        QVERIFY2(PruneBackups(folder.path(), today, &error), qPrintable(error));
+        const QVector<BackupEntry> kept = ListBackups(folder.path());
+        QCOMPARE(kept.size(), KeptRecentBackups + 1);
+        QCOMPARE(QFileInfo(kept.last().path).fileName(),
+                 QStringLiteral("数据库_Vantrel_20210105_093000_v3.db"));
+    }
+
+    // A run whose file passed its check leaves the closed file's stamp, so that the next start
+    // need not check the whole file again; a change made between runs (a day stored by another
+    // program) voids it, and that start checks the file again before it writes.
+    void aCheckedRunLeavesItsFileStamped()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        app.stop();
+        QVERIFY(IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
+        addDay(app, "小张", "2015/03/02");
+        QVERIFY(!IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
+        QVERIFY(app.start());
+        QVERIFY(waitForBackups(app));
+        app.stop();
+        QVERIFY(IsUnchangedSinceCheck(app.dataFolder(), app.databasePath()));
     }
 
     // Damage reported during use is confirmed by the check before anything is done.

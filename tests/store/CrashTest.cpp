@@ -4,20 +4,27 @@
 // pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
 // delay, then opens the database as the program does and checks it.
 
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
 #include "calendar/DayRecords.h"
 #include "store/AttendanceDb.h"
 #include "store/DateText.h"
 #include "store/DayStore.h"
+#include "store/FileIdentity.h"
 #include "store/RecordSet.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -207,8 +214,8 @@ Report readReport(const QByteArray& output)
     return report;
 }
 
-// Runs a child for `microseconds`, kills it and returns everything it wrote to the pipe.
-QByteArray runAndKill(const QString& path, quint32 seed, int microseconds)
+// A child process running `body` with the writing end of a pipe; `readEnd` gets the other end.
+pid_t startChild(int* readEnd, const std::function<void(int)>& body)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -218,33 +225,78 @@ QByteArray runAndKill(const QString& path, quint32 seed, int microseconds)
         qFatal("fork failed");
     if (child == 0) {
         ::close(fds[0]);
-        runWriter(path, fds[1], seed);
+        body(fds[1]);
+        _exit(6);
     }
     ::close(fds[1]);
-    QByteArray output;
+    *readEnd = fds[0];
+    return child;
+}
+
+// Reads what the child writes for `microseconds` (less once `enough` is in the output), so a
+// full pipe never holds it up.
+void readFor(int fd, qint64 microseconds, QByteArray* output, const QByteArray& enough = {})
+{
     char buffer[4096];
     QElapsedTimer clock;
     clock.start();
-    // Reads while waiting, so a full pipe never holds the child up.
     for (qint64 left; (left = microseconds * 1000LL - clock.nsecsElapsed()) > 0;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const timespec wait{0, long(left)};
+        if (!enough.isEmpty() && output->contains(enough))
+            return;
+        pollfd p{fd, POLLIN, 0};
+        const timespec wait{long(left / 1000000000LL), long(left % 1000000000LL)};
         if (::ppoll(&p, 1, &wait, nullptr) > 0) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0)
-                break; // the child stopped on its own
-            output.append(buffer, n);
+                return; // the child stopped on its own
+            output->append(buffer, n);
         }
     }
+}
+
+// Kills the writer and adds what is left in its pipe to `output`.
+void killWriter(pid_t child, int fd, QByteArray* output)
+{
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, n);
-    ::close(fds[0]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        output->append(buffer, n);
+    ::close(fd);
     if (!WIFSIGNALED(status))
         qFatal("the writer stopped by itself with status %d", WEXITSTATUS(status));
+}
+
+// Runs a child for `microseconds`, kills it and returns everything it wrote to the pipe.
+QByteArray runAndKill(const QString& path, quint32 seed, int microseconds)
+{
+    int fd = -1;
+    const pid_t child = startChild(&fd, [&](int out) { runWriter(path, out, seed); });
+    QByteArray output;
+    readFor(fd, microseconds, &output);
+    killWriter(child, fd, &output);
     return output;
+}
+
+constexpr int Refused = 7; // the exit code of a start that found the database claimed
+constexpr int RefusalWaitMs = 15000;
+const QByteArray ClaimedLine("C\n");
+
+// A start of the program on `path` (from `folder` when given) with the data folder `dataFolder`:
+// claims the database as the program does, says so, then writes through the path the program
+// opens until it is killed.
+[[noreturn]] void runClaimingWriter(const QString& path, const QString& folder, const QString& dataFolder,
+                                    int fd, quint32 seed)
+{
+    if (!folder.isEmpty() && ::chdir(QFile::encodeName(folder).constData()) != 0)
+        _exit(5);
+    SingleInstance instance(path, dataFolder);
+    QString error;
+    if (instance.claim(&error) != SingleInstance::Claim::Claimed)
+        _exit(Refused);
+    writeAll(fd, ClaimedLine);
+    runWriter(instance.databasePath(), fd, seed);
 }
 
 QString firstValue(QSqlDatabase db, const QString& sql)
@@ -261,6 +313,8 @@ class CrashTest : public QObject
 private slots:
     void killedWriterLosesNothingItStored();
     void changeCutShortIsRolledBackOnOpen();
+    void twoPathsToOneFileNeverRunTwoWriters_data();
+    void twoPathsToOneFileNeverRunTwoWriters();
 };
 
 void CrashTest::killedWriterLosesNothingItStored()
@@ -365,6 +419,129 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
              QStringLiteral("ok"));
     QCOMPARE(firstValue(connection.database(), QStringLiteral("select count(*) from who")),
              QStringLiteral("0"));
+}
+
+// The ways two starts can name one file: a symbolic link, a hard link, a relative path and another
+// home folder whose data folder is a link to the first one's.
+void CrashTest::twoPathsToOneFileNeverRunTwoWriters_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"symbolic link", "hard link", "relative path", "another home"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// Two starts through the two paths, one after the other: the second is refused while the first
+// writes; the first is killed at a random moment, and a start through the other path then finds
+// all it reported stored. The next trial starts through the other path first.
+void CrashTest::twoPathsToOneFileNeverRunTwoWriters()
+{
+    QFETCH(QString, way);
+    constexpr int PathTrials = 12;
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString base = home + QStringLiteral("/Quorvik/");
+    QVERIFY(QDir().mkpath(base));
+    const QString path = base + AttendanceDbFileName();
+    QString error;
+    QVERIFY2(CreateDatabaseIfMissing(path, &error), qPrintable(error));
+
+    QString other;
+    QString otherFolder; // the folder the second start runs in, for a relative path
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (way == QLatin1String("symbolic link")) {
+        other = elsewhere + QStringLiteral("/link.db");
+        QVERIFY(QFile::link(path, other));
+    } else if (way == QLatin1String("hard link")) {
+        other = elsewhere + QStringLiteral("/hard.db");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    } else if (way == QLatin1String("relative path")) {
+        otherFolder = elsewhere;
+        other = QStringLiteral("../home/./Quorvik/../Quorvik/") + AttendanceDbFileName();
+    } else {
+        const QString secondHome = root.filePath(QStringLiteral("home2"));
+        QVERIFY(QDir().mkpath(secondHome));
+        QVERIFY(QFile::link(home + QStringLiteral("/Quorvik"), secondHome + QStringLiteral("/Quorvik")));
+        StartupPaths paths;
+        paths.dataHome = secondHome;
+        paths.runDirectory = elsewhere;
+        other = ChooseDatabasePath(paths, secondHome + QStringLiteral("/Quorvik/"), &error);
+        QCOMPARE(other, secondHome + QStringLiteral("/Quorvik/") + AttendanceDbFileName());
+    }
+
+    const QString dataFolder = root.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    Days expected;
+    int stored = 0;
+    QRandomGenerator* random = QRandomGenerator::global();
+    for (int trial = 0; trial < PathTrials; ++trial) {
+        const bool swapped = trial % 2 == 1;
+        const QString first = swapped ? other : path;
+        const QString firstFolder = swapped ? otherFolder : QString();
+        const QString second = swapped ? path : other;
+        const QString secondFolder = swapped ? QString() : otherFolder;
+
+        int writerFd = -1;
+        const pid_t writer = startChild(&writerFd, [&](int out) {
+            runClaimingWriter(first, firstFolder, dataFolder, out, quint32(1000 + trial));
+        });
+        QByteArray output;
+        readFor(writerFd, 20000000, &output, ClaimedLine);
+        QVERIFY2(output.startsWith(ClaimedLine), qPrintable(QStringLiteral("trial %1: no claim").arg(trial)));
+
+        int refusedFd = -1;
+        const pid_t refused = startChild(
+            &refusedFd, [&](int out) { runClaimingWriter(second, secondFolder, dataFolder, out, 0); });
+        // A second start that got the claim writes until it is killed.
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(refused, &status, WNOHANG) == 0 && waited.elapsed() < RefusalWaitMs)
+            QThread::msleep(10);
+        if (waited.elapsed() >= RefusalWaitMs) {
+            ::kill(refused, SIGKILL);
+            ::waitpid(refused, &status, 0);
+        }
+        ::close(refusedFd);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == Refused,
+                 qPrintable(QStringLiteral("trial %1: the second start was not refused").arg(trial)));
+
+        if (way == QLatin1String("hard link")) {
+            // Each name of a hard link would have a journal of its own: only one is ever there.
+            readFor(writerFd, 20000000, &output, QByteArrayLiteral("\nK"));
+            QVERIFY2(QFileInfo::exists(path + QStringLiteral("-wal")) !=
+                         QFileInfo::exists(other + QStringLiteral("-wal")),
+                     qPrintable(QStringLiteral("trial %1: not one journal").arg(trial)));
+        }
+        readFor(writerFd, int(random->bounded(LongestRunMicroseconds)), &output);
+        killWriter(writer, writerFd, &output);
+        const Report report = readReport(output);
+        for (const Batch& batch : report.stored)
+            expected = applied(expected, batch);
+        stored += int(report.stored.size());
+
+        // The next start, through the other path, finds every stored change: also one left in the
+        // journal of a writer that was killed.
+        const QString opened =
+            QDir(secondFolder.isEmpty() ? QDir::currentPath() : secondFolder).absoluteFilePath(second);
+        DbConnection connection;
+        RecordSet records;
+        QVERIFY2(ConnectAttendanceDb(connection, records, PathToOpen(opened, dataFolder), &error),
+                 qPrintable(error));
+        QSqlDatabase db = connection.database();
+        QCOMPARE(firstValue(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        Days found;
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("select myname, mydate, myinfo, beizhu from who")));
+        while (q.next())
+            found.insert({q.value(0).toString(), q.value(1).toString()},
+                         {q.value(2).toString(), q.value(3).toString()});
+        if (report.pending && found != expected)
+            expected = applied(expected, *report.pending);
+        QVERIFY2(found == expected,
+                 qPrintable(QStringLiteral("trial %1: the file differs from what was stored").arg(trial)));
+    }
+    QVERIFY(stored > 0);
 }
 
 QTEST_GUILESS_MAIN(CrashTest)
