@@ -169,7 +169,21 @@ bool PgServer::start(QString* error)
         return false;
     }
     m_running = true;
+    if (!waitUntilAccepting(error)) {
+        *error += QStringLiteral("\n") + logText();
+        return false;
+    }
     return true;
+}
+
+// pg_ctl may return while a busy machine's server still answers "the database system is starting
+// up"; the tests connect only once it takes connections.
+bool PgServer::waitUntilAccepting(QString* error) const
+{
+    return run(QStringLiteral("pg_isready"),
+               {QStringLiteral("-q"), QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"),
+                QString::number(m_port), QStringLiteral("-t"), QString::number(StartTimeoutSeconds)},
+               error);
 }
 
 void PgServer::stop()
@@ -277,7 +291,7 @@ bool PgServer::restart(QString* error)
                             QStringLiteral("-D"),    dataFolder(),
                             QStringLiteral("-l"),    m_dir.filePath(QStringLiteral("server.log"))};
     m_running = run(QStringLiteral("pg_ctl"), pgCtl, error);
-    return m_running;
+    return m_running && waitUntilAccepting(error);
 }
 
 } // namespace vantrel::test

@@ -58,6 +58,7 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& arguments, QString* error) const;
+    bool waitUntilAccepting(QString* error) const;
     QString dataFolder() const;
     QString logText() const;
     // Runs `statements` in turn on the superuser's connection to the `postgres` database; each
