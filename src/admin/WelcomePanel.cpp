@@ -165,9 +165,8 @@ void LoadWelcomePanel(MainWindow& window)
     AttendanceBook* book = window.book();
     if (!book)
         return;
-    // An empty stored text shows the built-in one; settings that cannot be read show as a missing
-    // record does: the built-in text, no link.
-    book->reloadWelcome(nullptr);
+    // The book read the settings with everything else. An empty stored text shows the built-in
+    // one; settings that could not be read show as a missing record does: the built-in text, no link.
     const WelcomeSettings& settings = book->welcome();
     WelcomePanel* panel = window.welcomePanel();
     panel->setWelcomeText(settings.text.isEmpty() ? ShownText(DefaultWelcomeText()) : settings.text);

@@ -36,6 +36,8 @@ bool AttendanceBook::load(QString* error)
     // A database without the holiday table still works: every day keeps the default weekend.
     if (!reloadHolidays(&reason))
         note(reason);
+    if (!reloadWelcome(&reason))
+        note(reason);
     return first.isEmpty() ? true : Fail(error, first);
 }
 

@@ -71,9 +71,9 @@ public:
     // false with the failure, and nothing emitted, when it cannot be opened.
     bool reopen(StoreFailure* failure);
 
-    // Reads the roster, the legend, the holidays and the weekend anew from the store and tells
-    // every observer what changed. What cannot be read keeps its default (an empty roster, the
-    // design legend, the default weekend); false, with the first reason, when anything failed.
+    // Reads the roster, the legend, the holidays, the weekend and the welcome settings anew from
+    // the store and tells every observer what changed. What cannot be read keeps its default (an
+    // empty roster, the design legend, the default weekend, no welcome text or link); false, with the first reason, when anything failed.
     bool load(QString* error);
 
     const QStringList& roster() const { return m_roster; }

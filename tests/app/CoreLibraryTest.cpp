@@ -6,12 +6,28 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 namespace
 {
 
 const QRegularExpression WindowLibrary(QStringLiteral("Widgets|PrintSupport|vantrel_widgets|vantrel_windows"),
                                        QRegularExpression::CaseInsensitiveOption);
+
+// The dynamic section of `file` as readelf prints it, or why it could not be read (which then holds
+// none of the libraries looked for); nothing when readelf is not installed.
+[[maybe_unused]] std::optional<QString> dynamicSectionOf(const QString& file)
+{
+    const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+    if (readelf.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(readelf, {QStringLiteral("--dynamic"), file});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("readelf failed on %1: %2")
+            .arg(file, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -35,14 +51,10 @@ private slots:
 #ifndef VANTREL_WINDOWS_MODULE
         QSKIP("this build links the windows into the program");
 #else
-        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
-        if (readelf.isEmpty())
+        const std::optional<QString> read = dynamicSectionOf(QStringLiteral(VANTREL_PROGRAM));
+        if (!read)
             QSKIP("readelf is not installed");
-        QProcess process;
-        process.start(readelf, {QStringLiteral("--dynamic"), QStringLiteral(VANTREL_PROGRAM)});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString dynamic = QString::fromUtf8(process.readAllStandardOutput());
+        const QString& dynamic = *read;
         QVERIFY2(dynamic.contains(QStringLiteral("libQt6Core.so")), qPrintable(dynamic));
         QVERIFY2(!dynamic.contains(WindowLibrary), qPrintable(dynamic));
 #endif
@@ -55,14 +67,10 @@ private slots:
 #ifndef VANTREL_WINDOWS_MODULE
         QSKIP("this build links the windows into the program");
 #else
-        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
-        if (readelf.isEmpty())
+        const std::optional<QString> read = dynamicSectionOf(QStringLiteral(VANTREL_WINDOWS_MODULE_FILE));
+        if (!read)
             QSKIP("readelf is not installed");
-        QProcess process;
-        process.start(readelf, {QStringLiteral("--dynamic"), QStringLiteral(VANTREL_WINDOWS_MODULE_FILE)});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString dynamic = QString::fromUtf8(process.readAllStandardOutput());
+        const QString& dynamic = *read;
         QVERIFY2(dynamic.contains(QStringLiteral("libQt6Widgets.so")), qPrintable(dynamic));
         QVERIFY2(!dynamic.contains(QStringLiteral("PrintSupport")), qPrintable(dynamic));
 #endif
