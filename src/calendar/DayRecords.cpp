@@ -22,7 +22,7 @@ bool storeDay(RecordSet& records, const DayChange& change, QString* error)
 } // namespace
 
 bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error, ReadStatements* statements)
+                      QVector<StoredDay>* days, QString* error)
 {
     days->clear();
     // Without a chosen employee (as at start) there is nothing of theirs to read.
@@ -43,7 +43,7 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
     const auto take = [days](const QSqlQuery& row) {
         days->append({row.value(0).toString(), row.value(1).toString()});
     };
-    if (ReadRows(db, sql, values, take, &failure, statements))
+    if (ReadRows(db, sql, values, take, &failure))
         return true;
     days->clear();
     return Fail(error, DescribeSqlError(failure));

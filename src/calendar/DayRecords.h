@@ -12,7 +12,6 @@
 namespace vantrel
 {
 
-class ReadStatements;
 class RecordSet;
 
 struct StoredDay {
@@ -21,10 +20,10 @@ struct StoredDay {
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them
-// (one query with bound values, whatever the number of days, kept in `statements` when given);
+// (one query with bound values, whatever the number of days);
 // none without an employee.
 bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
-                      QVector<StoredDay>* days, QString* error, ReadStatements* statements = nullptr);
+                      QVector<StoredDay>* days, QString* error);
 
 // Stores `statusCode` (0..8) as the employee's status of `day` and empties its remark, in the
 // day's one record (added when there is none). One statement: DayStore.h.

@@ -206,7 +206,6 @@ void AttendanceBook::reload()
     if (m_ownsConnection) {
         // Statements prepared before the connection was opened again are of no use any more.
         m_store.records().bind(m_store.connection());
-        m_reads.clear();
         m_db = m_store.connection().database();
     }
     load(nullptr);
@@ -236,9 +235,7 @@ void AttendanceBook::close()
         m_closed = true;
         emit closing();
     }
-    // The connection may be removed and made anew on another driver: no handle or statement
-    // prepared on it may remain.
-    m_reads.clear();
+    // The connection may be removed and made anew on another driver: no handle may remain.
     m_db = QSqlDatabase();
     m_store.close();
 }

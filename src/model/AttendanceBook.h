@@ -13,7 +13,6 @@
 #include "model/BookConnection.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
-#include "store/ReadStatements.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -43,11 +42,7 @@ public:
     QSqlDatabase database() const { return m_db; }
     // The other connection after it was opened anew; follow with reload(). Only for a book over a
     // connection of someone else's.
-    void setDatabase(QSqlDatabase db)
-    {
-        m_reads.clear(); // prepared on the connection before
-        m_db = db;
-    }
+    void setDatabase(QSqlDatabase db) { m_db = db; }
 
     // The program's connection and the record set on it (for the store functions that still take
     // a record set).
@@ -73,7 +68,8 @@ public:
 
     // Reads the roster, the legend, the holidays, the weekend and the welcome settings anew from
     // the store and tells every observer what changed. What cannot be read keeps its default (an
-    // empty roster, the design legend, the default weekend, no welcome text or link); false, with the first reason, when anything failed.
+    // empty roster, the design legend, the default weekend, no welcome text or link); false, with the first
+    // reason, when anything failed.
     bool load(QString* error);
 
     const QStringList& roster() const { return m_roster; }
@@ -196,7 +192,6 @@ private:
     HolidayCalendar m_holidays;
     WelcomeSettings m_welcome;
     // The views' reads, prepared once (reading does not change the book).
-    mutable ReadStatements m_reads;
 };
 
 } // namespace vantrel

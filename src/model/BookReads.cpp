@@ -16,28 +16,28 @@ bool AttendanceBook::readEmployeeMonth(const QString& employee, const QDate& any
 {
     const QDate first(anyDay.year(), anyDay.month(), 1);
     const MonthLayout month{first, first.dayOfWeek(), first.daysInMonth()};
-    return ReadMonthRecords(m_db, employee, month.dateKeys(), days, error, &m_reads);
+    return ReadMonthRecords(m_db, employee, month.dateKeys(), days, error);
 }
 
 ReportQueryResult AttendanceBook::reportForDates(const QString& employee, const QStringList& days) const
 {
-    return QueryReportForDates(m_db, employee, days, &m_reads);
+    return QueryReportForDates(m_db, employee, days);
 }
 
 ReportQueryResult AttendanceBook::reportForRange(const QString& employee, const QDate& start,
                                                  const QDate& end) const
 {
-    return QueryReportForRange(m_db, employee, start, end, &m_reads);
+    return QueryReportForRange(m_db, employee, start, end);
 }
 
 ReportQueryResult AttendanceBook::reportAllRecords(const QString& employee) const
 {
-    return QueryReportAllRecords(m_db, employee, &m_reads);
+    return QueryReportAllRecords(m_db, employee);
 }
 
 ReportQueryResult AttendanceBook::reportAllRecordsStart(const QString& employee, int firstRows) const
 {
-    return QueryReportAllRecordsStart(m_db, employee, firstRows, &m_reads);
+    return QueryReportAllRecordsStart(m_db, employee, firstRows);
 }
 
 bool AttendanceBook::readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt,

@@ -16,24 +16,23 @@ const QString NotConnected = QStringLiteral("数据库未连接");
 
 // Runs `sql` with `values` bound and hands every row to `take`, in the order they come.
 template <class Take>
-bool readRows(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
-              Take take, QString* error)
+bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& values, Take take, QString* error)
 {
     if (!db.isOpen())
         return Fail(error, NotConnected);
     QSqlError failure;
-    if (ReadRows(db, sql, values, take, &failure, statements))
+    if (ReadRows(db, sql, values, take, &failure))
         return true;
     return Fail(error, DescribeSqlError(failure));
 }
 
 // Every (mydate, myinfo, beizhu) row of the statement, in fetch order.
-bool fetchAll(QSqlDatabase db, ReadStatements* statements, const QString& sql, const QVariantList& values,
-              QList<FetchedRecord>* fetched, QString* error)
+bool fetchAll(QSqlDatabase db, const QString& sql, const QVariantList& values, QList<FetchedRecord>* fetched,
+              QString* error)
 {
     fetched->clear();
     return readRows(
-        db, statements, sql, values,
+        db, sql, values,
         [fetched](const QSqlQuery& row) {
             fetched->append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
         },
@@ -41,12 +40,11 @@ bool fetchAll(QSqlDatabase db, ReadStatements* statements, const QString& sql, c
 }
 
 template <class FormModel>
-ReportQueryResult runQuery(QSqlDatabase db, ReadStatements* statements, const QString& sql,
-                           const QVariantList& values, FormModel form)
+ReportQueryResult runQuery(QSqlDatabase db, const QString& sql, const QVariantList& values, FormModel form)
 {
     ReportQueryResult result;
     QList<FetchedRecord> fetched;
-    if (!fetchAll(db, statements, sql, values, &fetched, &result.error))
+    if (!fetchAll(db, sql, values, &fetched, &result.error))
         return result;
     result.ok = true;
     result.recordCount = int(fetched.size());
@@ -57,13 +55,12 @@ ReportQueryResult runQuery(QSqlDatabase db, ReadStatements* statements, const QS
 // The day count and the category counts of `employee`'s records, as the store keeps them
 // (StatusCounts.h): a few rows, however many records there are. An older file without the kept
 // counts has them grouped from its records.
-bool countCategories(QSqlDatabase db, ReadStatements* statements, const QString& employee, ReportModel* model,
-                     QString* error)
+bool countCategories(QSqlDatabase db, const QString& employee, ReportModel* model, QString* error)
 {
     model->counts = {};
     model->dayCount = 0;
     return readRows(
-        db, statements, StatusCountsSql(db), {employee},
+        db, StatusCountsSql(db), {employee},
         [model](const QSqlQuery& row) {
             const int days = row.value(1).toInt();
             const int category = CategoryOfStatus(row.value(0).toString());
@@ -85,8 +82,7 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days,
-                                      ReadStatements* statements)
+ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days)
 {
     QVariantList values{employee};
     for (const QString& day : days)
@@ -95,38 +91,36 @@ ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, 
         QStringLiteral(
             "select mydate, myinfo, beizhu from who where myname=? and mydate in (%1) order by mydate asc")
             .arg(days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
-    return runQuery(db, statements, sql, values,
+    return runQuery(db, sql, values,
                     [&days](const QList<FetchedRecord>& fetched) { return ModelForDays(days, fetched); });
 }
 
 ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, const QDate& start,
-                                      const QDate& end, ReadStatements* statements)
+                                      const QDate& end)
 {
     // Stored date-times compare as text; the whole end day is included.
     const QString from = StoredDateTimeText(QDateTime(start, QTime(0, 0)));
     const QString to = StoredDateTimeText(QDateTime(end, QTime(23, 59, 59)));
-    return runQuery(db, statements,
+    return runQuery(db,
                     QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
                                    "between ? and ?) order by mydate desc"),
                     {employee, from, to}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee, ReadStatements* statements)
+ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee)
 {
     return runQuery(
-        db, statements,
-        QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
+        db, QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
         {employee}, ModelForRecords);
 }
 
-ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows,
-                                             ReadStatements* statements)
+ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows)
 {
     ReportQueryResult result;
     ReportModel model;
-    if (!countCategories(db, statements, employee, &model, &result.error))
+    if (!countCategories(db, employee, &model, &result.error))
         return result;
-    result = runQuery(db, statements,
+    result = runQuery(db,
                       QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate "
                                      "asc limit ?"),
                       {employee, firstRows}, [&model](const QList<FetchedRecord>& oldestFirst) {

@@ -1,8 +1,7 @@
 #pragma once
 
 // Fetching one employee's records of `who` for a report period and forming the ReportModel.
-// Each read is one statement with bound values on the given connection (the book's), kept in
-// `statements` when given (ReadStatements.h).
+// Each read is one statement with bound values on the given connection (the book's): ReadRows.
 
 #include "stats/ReportModel.h"
 
@@ -12,8 +11,6 @@
 
 namespace vantrel
 {
-
-class ReadStatements;
 
 // The days of a report period as DateKeys, newest first ("2015/03/31", "2015/03/30", ...).
 using DateList = QStringList;
@@ -26,20 +23,17 @@ struct ReportQueryResult {
 };
 
 // The records of `employee` on the listed days, as a report of every listed day.
-ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days,
-                                      ReadStatements* statements = nullptr);
+ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, const DateList& days);
 // The records of `employee` from `start` to `end`, both days included, one row per record.
 ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, const QDate& start,
-                                      const QDate& end, ReadStatements* statements = nullptr);
+                                      const QDate& end);
 // Every record of `employee`, one row per record.
-ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee,
-                                        ReadStatements* statements = nullptr);
+ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee);
 
 // The beginning of the report of every record of `employee`, read without reading every record:
 // the day count and the count of each category as the database counts them, and the oldest
 // `firstRows` rows. The store holds one record a day per employee, so these are the first rows,
 // counts and day count of QueryReportAllRecords's model.
-ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows,
-                                             ReadStatements* statements = nullptr);
+ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& employee, int firstRows);
 
 } // namespace vantrel
