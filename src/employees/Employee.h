@@ -12,15 +12,15 @@ namespace vantrel
 {
 
 struct Employee {
-    qint64 id = 0;         // the stored row's key; 0 for an employee not stored yet
-    QString name;          // unique among the people currently employed
-    QString staffNumber;   // 工号, unique where set
-    QString department;    // 部门
-    QString clockNumber;   // 考勤号, unique where set
-    QDate hired;           // 入职日期
-    QDate startedWork;     // 参加工作日期
-    QDate left;            // 离职日期; null while employed
-    QString note;          // 备注
+    qint64 id = 0;       // the stored row's key; 0 for an employee not stored yet
+    QString name;        // unique among the people currently employed
+    QString staffNumber; // 工号, unique where set
+    QString department;  // 部门
+    QString clockNumber; // 考勤号, unique where set
+    QDate hired;         // 入职日期
+    QDate startedWork;   // 参加工作日期
+    QDate left;          // 离职日期; null while employed
+    QString note;        // 备注
 
     bool operator==(const Employee& other) const = default;
 

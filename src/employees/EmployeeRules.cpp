@@ -1,0 +1,96 @@
+#include "employees/EmployeeRules.h"
+
+#include <QHash>
+
+namespace vantrel
+{
+
+namespace
+{
+
+// Finds, for each row with a non-empty key, an earlier row with the same key.
+class KeyIndex
+{
+public:
+    // The earlier row holding `key`, or -1 (and `row` is remembered for it).
+    int claim(const QString& key, int row)
+    {
+        const auto found = m_rows.constFind(key);
+        if (found != m_rows.constEnd())
+            return *found;
+        m_rows.insert(key, row);
+        return -1;
+    }
+
+private:
+    QHash<QString, int> m_rows;
+};
+
+QString clashText(EmployeeField field, const QString& value, int earlierRow)
+{
+    return QStringLiteral("%1“%2”与第 %3 行重复").arg(EmployeeFieldTitle(field), value).arg(earlierRow + 1);
+}
+
+} // namespace
+
+QString EmployeeFieldTitle(EmployeeField field)
+{
+    switch (field) {
+    case EmployeeField::Name:
+        return QStringLiteral("姓名");
+    case EmployeeField::StaffNumber:
+        return QStringLiteral("工号");
+    case EmployeeField::Department:
+        return QStringLiteral("部门");
+    case EmployeeField::ClockNumber:
+        return QStringLiteral("考勤号");
+    case EmployeeField::Hired:
+        return QStringLiteral("入职日期");
+    case EmployeeField::StartedWork:
+        return QStringLiteral("参加工作日期");
+    case EmployeeField::Left:
+        return QStringLiteral("离职日期");
+    case EmployeeField::Note:
+        return QStringLiteral("备注");
+    }
+    return {};
+}
+
+QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate& today)
+{
+    QVector<EmployeeProblem> problems;
+    KeyIndex names;
+    KeyIndex staffNumbers;
+    KeyIndex clockNumbers;
+    for (int row = 0; row < employees.size(); ++row) {
+        const Employee& e = employees.at(row);
+        const QString name = e.name.trimmed();
+        if (name.isEmpty())
+            problems.append({row, EmployeeField::Name, QStringLiteral("姓名不能为空")});
+        else if (e.employedOn(today)) {
+            if (const int earlier = names.claim(name, row); earlier >= 0)
+                problems.append(
+                    {row, EmployeeField::Name,
+                     QStringLiteral("在职员工中已有“%1”（第 %2 行）").arg(name).arg(earlier + 1)});
+        }
+        const QString staff = e.staffNumber.trimmed();
+        if (!staff.isEmpty()) {
+            if (const int earlier = staffNumbers.claim(staff, row); earlier >= 0)
+                problems.append(
+                    {row, EmployeeField::StaffNumber, clashText(EmployeeField::StaffNumber, staff, earlier)});
+        }
+        const QString clock = e.clockNumber.trimmed();
+        if (!clock.isEmpty()) {
+            if (const int earlier = clockNumbers.claim(clock, row); earlier >= 0)
+                problems.append(
+                    {row, EmployeeField::ClockNumber, clashText(EmployeeField::ClockNumber, clock, earlier)});
+        }
+        if (e.hired.isValid() && e.left.isValid() && e.left < e.hired)
+            problems.append({row, EmployeeField::Left, QStringLiteral("离职日期早于入职日期")});
+        if (e.startedWork.isValid() && e.hired.isValid() && e.startedWork > e.hired)
+            problems.append({row, EmployeeField::StartedWork, QStringLiteral("参加工作日期晚于入职日期")});
+    }
+    return problems;
+}
+
+} // namespace vantrel
