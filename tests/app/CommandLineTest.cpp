@@ -37,8 +37,13 @@ private slots:
                                                << "";
         QTest::newRow("database empty") << QStringList{"--database", ""} << A::Fail << "缺少"
                                         << "";
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "bogus"
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "未知的选项：--bogus"
                                         << "";
+        QTest::newRow("value after a switch") << QStringList{"--version=2"} << A::Fail << "不需要值"
+                                              << "";
+        QTest::newRow("help lists the export command")
+            << QStringList{"--help"} << A::ShowText << "vantrel export --help"
+            << "";
         QTest::newRow("help lists server") << QStringList{"--help"} << A::ShowText << "--server <地址>"
                                            << "";
         QTest::newRow("server") << QStringList{"--server", "postgresql://anna@db/kq"} << A::Run << ""
