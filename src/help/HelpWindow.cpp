@@ -3,8 +3,10 @@
 #include "app/OwnedWindows.h"
 #include "app/WindowFit.h"
 
+#include <QApplication>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel
@@ -16,9 +18,12 @@ const QUrl HelpPage(QStringLiteral("qrc:/help/help.html"));
 const QSize HelpSize(820, 640);
 const QString SizeKey = QStringLiteral("help_window");
 
-// The window that owns every other: the one without a parent.
-QWidget* topWindow(QWidget* from)
+// The window that owns every other (the one without a parent); while a modal window is open, that
+// one, so that the help takes input beside it.
+QWidget* helpOwner(QWidget* from)
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     QWidget* top = from->window();
     while (top->parentWidget())
         top = top->parentWidget()->window();
@@ -52,13 +57,15 @@ void HelpWindow::showSection(const QString& section)
 
 HelpWindow* OpenHelp(QWidget* from, const QString& section)
 {
-    QWidget* owner = topWindow(from);
+    QWidget* owner = helpOwner(from);
     HelpWindow* help = BringShownWindowToFront<HelpWindow>(*owner);
     if (!help) {
         help = new HelpWindow(owner);
         help->show();
     }
     help->showSection(section);
+    // Once the page is laid out at the window's size, the section's heading is scrolled to again.
+    QTimer::singleShot(0, help, [help, section] { help->showSection(section); });
     return help;
 }
 

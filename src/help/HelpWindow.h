@@ -45,8 +45,8 @@ private:
     QString m_section;
 };
 
-// Opens the help at `section` over the program's top window (the one `from` belongs to), or
-// brings the open help there; one help window at a time.
+// Opens the help at `section` over the program's top window (the one `from` belongs to; an open
+// modal window instead, so that the help can be used beside it), or brings the open help there.
 HelpWindow* OpenHelp(QWidget* from, const QString& section);
 
 // F1 in `window` opens the help at `section`.
