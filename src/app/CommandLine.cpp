@@ -120,6 +120,41 @@ int PrintCommandLineText(const CommandLine& line)
     return failed ? 1 : 0;
 }
 
+bool NamesQtOption(const QStringList& arguments)
+{
+    // The options QGuiApplication and QApplication take out of the arguments.
+    static const QStringList qtOptions = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("reverse"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("widgetcount"),
+                                          QStringLiteral("nograb"),
+                                          QStringLiteral("dograb"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("visual"),
+                                          QStringLiteral("qmljsdebugger")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (!name.startsWith(u'-'))
+            continue;
+        name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
+        name = name.section(u'=', 0, 0);
+        if (qtOptions.contains(name))
+            return true;
+    }
+    return false;
+}
+
 QString ParserErrorText(const QCommandLineParser& parser)
 {
     const QStringList unknown = parser.unknownOptionNames();

@@ -32,6 +32,10 @@ struct CommandLine {
 // refused. Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// Whether the arguments name one of Qt's own options (-platform, -style, ...), which only the
+// window path takes, before its arguments are read again.
+bool NamesQtOption(const QStringList& arguments);
+
 // Prints the text of a ShowText or Fail answer (on the standard output or error) and returns the
 // program's exit status for it.
 int PrintCommandLineText(const CommandLine& line);

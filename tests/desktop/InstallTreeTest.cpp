@@ -95,7 +95,9 @@ private slots:
     // path, which reads the options again once Qt has taken its own.
     void installedProgramLoadsItsWindows()
     {
-        const Run refused = run(prefix.filePath(QStringLiteral("bin/vantrel")), {"--no-such-option"});
+        // (Qt's own -platform option sends the arguments down the window path.)
+        const Run refused = run(prefix.filePath(QStringLiteral("bin/vantrel")),
+                                {"-platform", "offscreen", "--no-such-option"});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.output.contains(QStringLiteral("no-such-option")), qPrintable(refused.output));
         QVERIFY2(!refused.output.contains(QStringLiteral("窗口模块")), qPrintable(refused.output));
