@@ -1,7 +1,9 @@
 #include "help/HelpWindow.h"
 
+#include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowFit.h"
+#include "model/AttendanceBook.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -16,7 +18,7 @@ namespace
 
 const QUrl HelpPage(QStringLiteral("qrc:/help/help.html"));
 const QSize HelpSize(820, 640);
-const QString SizeKey = QStringLiteral("help_window");
+const QString SizeOption = QStringLiteral("help_window");
 
 // The window that owns every other (the one without a parent); while a modal window is open, that
 // one, so that the help takes input beside it.
@@ -61,6 +63,9 @@ HelpWindow* OpenHelp(QWidget* from, const QString& section)
     HelpWindow* help = BringShownWindowToFront<HelpWindow>(*owner);
     if (!help) {
         help = new HelpWindow(owner);
+        // Over the main window the book keeps its size for the next time.
+        if (auto* main = qobject_cast<MainWindow*>(owner); main && main->book() && main->book()->isOpen())
+            RememberWindowSize(help, *main->book(), SizeOption, HelpSize);
         help->show();
     }
     help->showSection(section);

@@ -133,6 +133,13 @@ private slots:
         pressF1(&app.window());
         verifyShowsSection(shownHelp(app), HelpSection::Recording);
         QCOMPARE(app.window().findChildren<HelpWindow*>().size(), 1);
+
+        // Closed at another size, it opens at that size the next time.
+        shownHelp(app)->resize(700, 500);
+        shownHelp(app)->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        help->trigger();
+        QCOMPARE(shownHelp(app)->size(), QSize(700, 500));
     }
 
     void f1OpensTheWindowsSection_data()
