@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "platform/InputBox.h"
@@ -54,6 +55,7 @@ LoginWindow::LoginWindow(AttendanceBook& book, Session& session, QWidget* parent
     : QDialog(parent), m_book(book), m_session(session)
 {
     setObjectName(QStringLiteral("LoginWindow"));
+    AddHelpKey(this, HelpSection::FirstStart);
     setWindowTitle(QStringLiteral("管理员登陆"));
     setFixedSize(ClientSizeOf(WindowSize));
     setAttribute(Qt::WA_DeleteOnClose);

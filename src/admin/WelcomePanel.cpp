@@ -5,7 +5,9 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/PpmPicture.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "store/AttendanceDb.h"
@@ -36,6 +38,20 @@ const LinkPlace LinkPlaces[WelcomeSettings::LinkCount] = {
 };
 
 const QColor LinkColour(0x06, 0x45, 0xad);
+const QColor NextStepColour(0xb0, 0x4a, 0x00);
+
+// The welcome text's place, and below it the next step's, above the links.
+const QRect WelcomeTextGeometry(37, 72, 422, 118);
+const QRect NextStepGeometry(37, 190, 422, 36);
+
+QString nextStepText(bool rosterEmpty)
+{
+    if (rosterEmpty)
+        return QStringLiteral("下一步：点击左下方的“编辑名单”添加员工，然后在左侧名单中选择员工记录考勤。"
+                              "按 F1 查看使用帮助。");
+    return QStringLiteral("下一步：在左侧名单中点击一位员工，逐日记录考勤；或按 Ctrl+T 打开全员考勤表"
+                          "（查看 → 全员考勤表），一次标记全体员工。按 F1 查看使用帮助。");
+}
 
 // The dynamic property of the carrier link that holds the address it opens.
 constexpr const char* AddressProperty = "address";
@@ -111,12 +127,20 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QFrame(parent)
     MakeTransparentLabel(QStringLiteral("透明标签11"), QStringLiteral("单机版"), QRect(347, 38, 80, 32),
                          this);
 
-    m_welcomeText =
-        MakeTransparentLabel(QStringLiteral("透明标签10"), QString(), QRect(37, 72, 422, 144), this);
+    m_welcomeText = MakeTransparentLabel(QStringLiteral("透明标签10"), QString(), WelcomeTextGeometry, this);
     m_welcomeText->setTextFormat(Qt::PlainText);
     m_welcomeText->setWordWrap(true);
     setWelcomeText(ShownText(DefaultWelcomeText()));
     m_welcomeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_nextStep = MakeTransparentLabel(QStringLiteral("下一步提示"), QString(), NextStepGeometry, this);
+    m_nextStep->setTextFormat(Qt::PlainText);
+    m_nextStep->setWordWrap(true);
+    m_nextStep->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette hintPalette = m_nextStep->palette();
+    hintPalette.setColor(QPalette::WindowText, NextStepColour);
+    m_nextStep->setPalette(hintPalette);
+    m_nextStep->hide();
 
     for (int n = 1; n <= WelcomeSettings::LinkCount; ++n) {
         const LinkPlace& place = LinkPlaces[n - 1];
@@ -157,7 +181,10 @@ void WelcomePanel::setWelcomeText(const QString& text)
 void WelcomePanel::openAddress(const QUrl& address)
 {
     m_addressCarrier->setProperty(AddressProperty, address);
-    platform::Shell::instance().openUrl(m_addressCarrier->property(AddressProperty).toUrl());
+    // Where no browser takes the help page, the program's own help window shows it.
+    if (!platform::Shell::instance().openUrl(m_addressCarrier->property(AddressProperty).toUrl()) &&
+        address.isLocalFile())
+        OpenHelp(this, HelpSection::FirstStart);
 }
 
 void LoadWelcomePanel(MainWindow& window)
@@ -173,16 +200,18 @@ void LoadWelcomePanel(MainWindow& window)
     showLinks(panel, settings);
 }
 
-void OpenHelpPage(MainWindow& window)
-{
-    const QUrl address = linkAddress(HelpLink, window.places().dataFolder, &window);
-    if (address.isValid())
-        window.welcomePanel()->openAddress(address);
-}
-
 void AttachWelcomePanel(MainWindow& window)
 {
     WelcomePanel* panel = window.welcomePanel();
+    const auto showNextStep = [&window, panel] {
+        const bool loggedIn = window.session().isLoggedIn();
+        panel->nextStep()->setText(nextStepText(!window.book() || window.book()->roster().isEmpty()));
+        panel->nextStep()->setVisible(loggedIn);
+    };
+    QObject::connect(&window.session(), &Session::loggedInChanged, panel, showNextStep);
+    if (window.book())
+        QObject::connect(window.book(), &AttendanceBook::rosterChanged, panel, showNextStep);
+    showNextStep();
     QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
                      [&window] { openSettingsWindow(window); });
     if (AttendanceBook* book = window.book()) {

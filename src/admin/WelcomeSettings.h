@@ -22,7 +22,7 @@ inline const QString HomePageAddress = QStringLiteral("https://vantrel.example/"
 inline const QString MoreSoftwareAddress = QStringLiteral("https://vantrel.example/more");
 
 // The help page the program carries and the file name it is written to in the data folder.
-inline const QString HelpPageResource = QStringLiteral(":/admin/help.html");
+inline const QString HelpPageResource = QStringLiteral(":/help/help.html");
 inline const QString HelpPageFileName = QStringLiteral("help.html");
 
 // Reads the first record of `otherss`. A missing record reads as an empty text with every link

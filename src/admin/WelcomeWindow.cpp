@@ -3,6 +3,7 @@
 #include "admin/WelcomeSettings.h"
 #include "app/Controls.h"
 #include "app/WindowKeys.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 
@@ -48,6 +49,7 @@ QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* par
 WelcomeWindow::WelcomeWindow(AttendanceBook& book, QWidget* parent) : QDialog(parent), m_book(book)
 {
     setObjectName(QStringLiteral("WelcomeWindow"));
+    AddHelpKey(this, HelpSection::Welcome);
     setWindowTitle(QStringLiteral("欢迎界面设置"));
     setFixedSize(ClientSizeOf(WindowSize));
     setModal(true);

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 
@@ -51,18 +52,13 @@ int displayWidth(const QString& text)
 
 QString helpText(const QString& program)
 {
-    QString text = QStringLiteral("用法：%1 [选项]\n考勤记录与统计。\n\n选项：\n").arg(program);
-    for (const QCommandLineOption& option : Options) {
-        const QString synopsis = optionSynopsis(option);
-        const int padding = std::max(1, OptionColumnWidth - displayWidth(synopsis));
-        text += QStringLiteral("  ") + synopsis + QString(padding, u' ') + option.description() + u'\n';
-    }
-    text +=
-        QStringLiteral(
-            "\n命令（不需要显示器）：\n  %1 export --format xlsx|csv|pdf --from YYYY-MM-DD --to YYYY-MM-DD\n"
-            "      [--month YYYY-MM] [--employee 姓名] [--database 文件] --output 文件\n"
-            "      导出该时间段的全员汇总、考勤表和明细。\n")
-            .arg(program);
+    QString text = QStringLiteral("用法：%1 [选项]\n      %1 export [导出选项]\n考勤记录与统计。\n\n选项：\n")
+                       .arg(program);
+    text += OptionLines(Options);
+    text += QStringLiteral("\n命令（不需要显示器）：\n"
+                           "  export    把一个时间段的全员汇总、考勤表和明细导出为 xlsx、csv 或 pdf 文件；\n"
+                           "            选项见 %1 export --help\n")
+                .arg(program);
     return text;
 }
 
@@ -86,7 +82,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.addOptions(Options);
     if (!parser.parse(arguments))
-        return failure(parser.errorText());
+        return failure(ParserErrorText(parser));
     if (parser.isSet(HelpOption)) {
         const QString program =
             arguments.isEmpty() ? QStringLiteral("vantrel") : QFileInfo(arguments.first()).fileName();
@@ -122,6 +118,72 @@ int PrintCommandLineText(const CommandLine& line)
     std::fputs(qPrintable(line.text.endsWith(u'\n') ? line.text : line.text + u'\n'),
                failed ? stderr : stdout);
     return failed ? 1 : 0;
+}
+
+bool NamesQtOption(const QStringList& arguments)
+{
+    // The options QGuiApplication and QApplication take out of the arguments.
+    static const QStringList qtOptions = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("reverse"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("widgetcount"),
+                                          QStringLiteral("nograb"),
+                                          QStringLiteral("dograb"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("visual"),
+                                          QStringLiteral("qmljsdebugger")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (!name.startsWith(u'-'))
+            continue;
+        name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
+        name = name.section(u'=', 0, 0);
+        if (qtOptions.contains(name))
+            return true;
+    }
+    return false;
+}
+
+QString ParserErrorText(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        QStringList names;
+        for (const QString& name : unknown)
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        return QStringLiteral("未知的选项：%1（可用的选项见 --help）").arg(names.join(QStringLiteral("、")));
+    }
+    // The parser words its other refusals in English; the option they name is between quotes.
+    const QString english = parser.errorText();
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("'([^']*)'")).match(english);
+    const QString option = named.hasMatch() ? named.captured(1) : QString();
+    if (english.startsWith(QLatin1String("Missing value")))
+        return QStringLiteral("选项 %1 后面缺少值").arg(option);
+    if (english.startsWith(QLatin1String("Unexpected value")))
+        return QStringLiteral("选项 %1 不需要值").arg(option);
+    return QStringLiteral("命令行参数有误（可用的选项见 --help）");
+}
+
+QString OptionLines(const QList<QCommandLineOption>& options)
+{
+    QString text;
+    for (const QCommandLineOption& option : options) {
+        const QString synopsis = optionSynopsis(option);
+        const int padding = std::max(1, OptionColumnWidth - displayWidth(synopsis));
+        text += QStringLiteral("  ") + synopsis + QString(padding, u' ') + option.description() + u'\n';
+    }
+    return text;
 }
 
 QStringList ArgumentsOf(int argc, char** argv)

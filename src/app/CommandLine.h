@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <optional>
 
+class QCommandLineOption;
+class QCommandLineParser;
+
 namespace vantrel
 {
 
@@ -29,9 +32,21 @@ struct CommandLine {
 // refused. Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// Whether the arguments name one of Qt's own options (-platform, -style, ...), which only the
+// window path takes, before its arguments are read again.
+bool NamesQtOption(const QStringList& arguments);
+
 // Prints the text of a ShowText or Fail answer (on the standard output or error) and returns the
 // program's exit status for it.
 int PrintCommandLineText(const CommandLine& line);
+
+// What is wrong with arguments the parser refused, in Chinese (an unknown option, a missing or
+// unexpected value).
+QString ParserErrorText(const QCommandLineParser& parser);
+
+// The lines of an options list: each option's names and value, padded to one column, and its
+// description.
+QString OptionLines(const QList<QCommandLineOption>& options);
 
 // The program's arguments as main() received them.
 QStringList ArgumentsOf(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "app/ExportCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "export/ExportFormat.h"
 #include "platform/SafeFiles.h"
@@ -33,6 +34,22 @@ const QCommandLineOption DatabaseOption(QStringLiteral("database"), QStringLiter
                                         QStringLiteral("文件"));
 const QCommandLineOption OutputOption(QStringLiteral("output"), QStringLiteral("导出的文件"),
                                       QStringLiteral("文件"));
+const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                    QStringLiteral("显示本帮助并退出"));
+const QList<QCommandLineOption> Options = {FormatOption,   FromOption,     ToOption,     MonthOption,
+                                           EmployeeOption, DatabaseOption, OutputOption, HelpOption};
+
+QString helpText()
+{
+    return QStringLiteral(
+               "用法：vantrel export --format xlsx|csv|pdf (--month YYYY-MM | --from YYYY-MM-DD --to "
+               "YYYY-MM-DD)\n"
+               "                      [--employee 姓名] [--database 文件] --output 文件\n"
+               "不打开窗口，把一个时间段的全员汇总、考勤表和明细导出到一个文件。\n\n选项：\n") +
+           OptionLines(Options) +
+           QStringLiteral("\n不写 --database 时使用本程序平时打开的考勤数据库。导出的文件不能是数据库本身，"
+                          "也不能放在数据文件夹中。\n");
+}
 
 struct ExportRequest {
     ExportFormat format = ExportFormat::Xlsx;
@@ -68,15 +85,8 @@ bool readPeriod(const QCommandLineParser& parser, ExportRequest* request, QStrin
     return true;
 }
 
-bool readRequest(const QStringList& arguments, ExportRequest* request, QString* error)
+bool readRequest(const QCommandLineParser& parser, ExportRequest* request, QString* error)
 {
-    QCommandLineParser parser;
-    parser.addOptions(
-        {FormatOption, FromOption, ToOption, MonthOption, EmployeeOption, DatabaseOption, OutputOption});
-    QStringList rest = arguments;
-    rest.removeAt(1); // the command's name
-    if (!parser.parse(rest))
-        return Fail(error, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return Fail(error, QStringLiteral("多余的参数：%1").arg(parser.positionalArguments().constFirst()));
     if (!ExportFormatOfText(parser.value(FormatOption), &request->format))
@@ -168,9 +178,19 @@ bool IsExportCommand(const QStringList& arguments)
 
 int RunExportCommand(const QStringList& arguments)
 {
+    QCommandLineParser parser;
+    parser.addOptions(Options);
+    QStringList rest = arguments;
+    rest.removeAt(1); // the command's name
+    if (!parser.parse(rest))
+        return failWith(ParserErrorText(parser));
+    if (parser.isSet(HelpOption)) {
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    }
     ExportRequest request;
     QString error;
-    if (!readRequest(arguments, &request, &error))
+    if (!readRequest(parser, &request, &error))
         return failWith(error);
     const std::unique_ptr<QCoreApplication> app = applicationFor(request.format);
     QString summary;

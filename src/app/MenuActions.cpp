@@ -12,9 +12,9 @@ namespace vantrel
 namespace
 {
 
-// The actions usable before the administrator has logged in.
+// The actions usable before the administrator has logged in (the legend, as its strip is).
 const QStringList OpenBeforeLogin = {QStringLiteral("actionQuit"), QStringLiteral("actionHelp"),
-                                     QStringLiteral("actionAbout")};
+                                     QStringLiteral("actionAbout"), QStringLiteral("actionLegend")};
 
 // An action's two conditions, kept on the action itself.
 const char* const WaitsForLogin = "vantrelWaitsForLogin";

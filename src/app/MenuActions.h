@@ -23,7 +23,7 @@ void EnableAfterLogin(MainWindow& window, QAction* action);
 void FitActionToBook(MainWindow& window, QAction* action, bool suits);
 
 // Makes every action of the main window and its menus wait for the login, except those usable
-// before it: 退出 and the 帮助 menu's. Run once every subsystem has added its actions.
+// before it: 退出, the 帮助 menu's and 设置 → 图例…. Run once every subsystem has added its actions.
 void GateMenusUntilLogin(MainWindow& window);
 
 } // namespace vantrel

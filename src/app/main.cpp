@@ -29,13 +29,14 @@ int runWindows(int argc, char** argv)
 
 int main(int argc, char* argv[])
 {
-    // Help, version and the export command need no display and no window library. Anything else is
-    // read again once Qt has taken its own options.
+    // Help, version, mistakes and the export command need no display and no window library. Arguments
+    // naming one of Qt's own options are read again once Qt has taken them.
     const QStringList arguments = vantrel::ArgumentsOf(argc, argv);
     if (vantrel::IsExportCommand(arguments))
         return vantrel::RunExportCommand(arguments);
     const vantrel::CommandLine early = vantrel::ParseCommandLine(arguments);
-    if (early.action == vantrel::CommandLine::Action::ShowText)
+    if (early.action == vantrel::CommandLine::Action::ShowText ||
+        (early.action == vantrel::CommandLine::Action::Fail && !vantrel::NamesQtOption(arguments)))
         return vantrel::PrintCommandLineText(early);
     return runWindows(argc, argv);
 }

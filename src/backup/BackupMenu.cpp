@@ -9,7 +9,9 @@
 #include "backup/RestoreFlow.h"
 #include "backup/RestoreWindow.h"
 #include "backup/RunCheck.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
@@ -141,7 +143,14 @@ void AttachFileMenu(MainWindow& window)
 
 void AttachHelpMenu(MainWindow& window)
 {
-    connectAction(window, QStringLiteral("actionHelp"), [&window] { OpenHelpPage(window); });
+    // F1 in the main window opens the help too: at the first steps until the login, then at recording.
+    if (QAction* help = actionOf(window, QStringLiteral("actionHelp"))) {
+        help->setShortcut(QKeySequence(Qt::Key_F1));
+        help->setShortcutContext(Qt::WindowShortcut);
+    }
+    connectAction(window, QStringLiteral("actionHelp"), [&window] {
+        OpenHelp(&window, window.session().isLoggedIn() ? HelpSection::Recording : HelpSection::FirstStart);
+    });
     connectAction(window, QStringLiteral("actionAbout"), [&window] {
         platform::showNotice(&window, MainWindow::BaseCaption() + QStringLiteral("\n员工考勤记录与统计"),
                              QStringLiteral("关于"));

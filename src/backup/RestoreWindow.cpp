@@ -1,9 +1,11 @@
 #include "backup/RestoreWindow.h"
 
 #include "app/Startup.h"
+#include "app/WindowFit.h"
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreFlow.h"
+#include "help/HelpWindow.h"
 #include "platform/MessageBox.h"
 #include "store/BackupCopy.h"
 
@@ -47,10 +49,11 @@ RestoreWindow::RestoreWindow(const BookTools& tools)
       m_restoreButton(new QPushButton(QStringLiteral("恢复"), this))
 {
     setObjectName(QStringLiteral("RestoreWindow"));
+    AddHelpKey(this, HelpSection::Backup);
     setWindowTitle(QStringLiteral("从备份恢复"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    resize(520, 360);
+    FitWindow(this, QSize(520, 360));
 
     auto* hint =
         new QLabel(QStringLiteral("选择一个备份来替换当前数据。恢复前会先备份当前数据。\n备份文件夹：%1")

@@ -3,11 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowFit.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "export/ExportFlow.h"
 #include "export/ExportTables.h"
 #include "export/PeriodPrint.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace vantrel
@@ -30,6 +33,10 @@ namespace
 {
 
 const QString WindowTitle = QStringLiteral("全员汇总");
+const QString SizeOption = QStringLiteral("summary_window");
+constexpr int WindowWidth = 900;
+// The employees the window shows at first without scrolling (where the screen has room).
+constexpr int ShownRows = 12;
 
 struct PeriodButton {
     const char16_t* caption;
@@ -103,6 +110,7 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWi
     : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
+    AddHelpKey(this, HelpSection::Summary);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(WindowTitle);
     buildControls();
@@ -117,7 +125,17 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWi
     connect(&m_book, &AttendanceBook::rosterChanged, this,
             [this] { showPeriod(m_period.first, m_period.last); });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
-    resize(900, 500);
+    RememberWindowSize(this, m_book, SizeOption, sizeForRows(ShownRows));
+}
+
+QSize SummaryWindow::sizeForRows(int rows)
+{
+    layout()->activate();
+    const int around = sizeHint().height() - m_table->sizeHint().height();
+    const int table = m_table->horizontalHeader()->sizeHint().height() +
+                      rows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth() +
+                      m_table->horizontalScrollBar()->sizeHint().height();
+    return {WindowWidth, around + table};
 }
 
 void SummaryWindow::buildControls()
@@ -251,6 +269,7 @@ void SummaryWindow::showRows()
     fillRow(m_total, 0, m_period.total);
     for (int column = 0; column < headings.size(); ++column)
         m_total->setColumnWidth(column, m_table->columnWidth(column));
+    m_table->scrollToTop();
 }
 
 void SummaryWindow::exportPeriod()

@@ -42,6 +42,8 @@ public:
 
 private:
     void buildControls();
+    // The window's size that shows `rows` employees without scrolling.
+    QSize sizeForRows(int rows);
     QWidget* buildPeriodButtons();
     QWidget* buildChoices();
     void showRows();

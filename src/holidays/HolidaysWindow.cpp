@@ -1,8 +1,12 @@
 #include "holidays/HolidaysWindow.h"
 
+#include "holidays/ConflictsWindow.h"
+
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowFit.h"
+#include "help/HelpWindow.h"
 #include "holidays/IcsReader.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
@@ -10,6 +14,7 @@
 #include "platform/FileReading.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileDialog.h"
+#include "sheet/SheetWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,8 +58,19 @@ void AttachHolidayEditor(MainWindow& window)
                                     QStringLiteral("节假日与周末…"));
     EnableAfterLogin(window, action);
     QObject::connect(action, &QAction::triggered, &window, [&window] {
-        if (window.book())
-            OpenHolidayEditor(*window.book(), window.session(), &window);
+        if (!window.book())
+            return;
+        HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+        if (!editor)
+            return;
+        // A day in conflict with the new calendar is shown in the team sheet (wired once).
+        QObject::disconnect(editor, &HolidaysWindow::dayRequested, &window, nullptr);
+        QObject::connect(editor, &HolidaysWindow::dayRequested, &window,
+                         [&window](const QString& employee, const QDate& day) {
+                             if (SheetWindow* sheet = OpenTeamSheet(*window.book(), window.session(),
+                                                                    window.places(), &window, day))
+                                 sheet->showDay(employee, day);
+                         });
     });
 }
 
@@ -69,6 +85,7 @@ HolidaysWindow::HolidaysWindow(AttendanceBook& book, QWidget* parent)
     : QWidget(parent, Qt::Window), m_book(book)
 {
     setObjectName(QStringLiteral("HolidaysWindow"));
+    AddHelpKey(this, HelpSection::Holidays);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("节假日与周末"));
     buildControls();
@@ -137,7 +154,7 @@ void HolidaysWindow::buildControls()
     layout->addWidget(m_table, 1);
     layout->addLayout(entry);
     layout->addWidget(weekend);
-    resize(560, 460);
+    RememberWindowSize(this, m_book, QStringLiteral("holidays_window"), QSize(560, 460));
 
     connect(m_year, &QSpinBox::valueChanged, this, &HolidaysWindow::fillTable);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { takeRow(row); });
@@ -211,14 +228,47 @@ bool HolidaysWindow::store(const HolidayChange& change, const QString& failureTe
 {
     QString error;
     bool conflict = false;
-    if (m_book.changeHolidays(change, &conflict, &error))
-        return true;
-    if (!conflict)
+    HolidayCalendar before = m_book.holidays();
+    bool stored = m_book.changeHolidays(change, &conflict, &error);
+    if (!stored && !conflict)
         return failed(failureText, error);
-    // The book has read the stored holidays again: the table and the weekend show them now.
-    if (!platform::askYesNo(this, ChangedElsewhere))
-        return false;
-    return m_book.changeHolidays(change, nullptr, &error) || failed(failureText, error);
+    if (!stored) {
+        // The book has read the stored holidays again: the table and the weekend show them now.
+        if (!platform::askYesNo(this, ChangedElsewhere))
+            return false;
+        before = m_book.holidays();
+        if (!m_book.changeHolidays(change, nullptr, &error))
+            return failed(failureText, error);
+    }
+    showConflicts(before, change);
+    return true;
+}
+
+void HolidaysWindow::showConflicts(const HolidayCalendar& before, const HolidayChange& change)
+{
+    // The days the change names, and a whole year of the editor for a change of the weekend.
+    QList<QDate> candidates = change.remove;
+    for (const Holiday& holiday : change.store)
+        candidates.append(holiday.day);
+    if (change.weekend) {
+        const QDate first(m_year->value(), 1, 1);
+        for (QDate day = first; day.year() == first.year(); day = day.addDays(1))
+            candidates.append(day);
+    }
+    QList<CalendarConflict> conflicts;
+    QString error;
+    if (!FindCalendarConflicts(m_book, DaysChangingKind(before, m_book.holidays(), candidates),
+                               platform::Clock::currentDate(), &conflicts, &error)) {
+        platform::showNotice(this, QStringLiteral("节假日已保存，但无法检查已有的考勤记录：\n%1").arg(error));
+        return;
+    }
+    if (conflicts.isEmpty())
+        return;
+    for (ConflictsWindow* open : findChildren<ConflictsWindow*>(Qt::FindDirectChildrenOnly))
+        open->close();
+    auto* list = new ConflictsWindow(conflicts, m_book.legend(), this);
+    connect(list, &ConflictsWindow::dayRequested, this, &HolidaysWindow::dayRequested);
+    list->show();
 }
 
 void HolidaysWindow::addHoliday()

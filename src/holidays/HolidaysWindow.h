@@ -55,6 +55,10 @@ public:
     // and false without one when the user cancelled the read.
     bool importFile(const QString& path);
 
+signals:
+    // A day listed as in conflict with the changed calendar is wanted in the team sheet.
+    void dayRequested(const QString& employee, const QDate& day);
+
 private:
     void buildControls();
     void fillTable();
@@ -67,6 +71,8 @@ private:
     // Stores a change made from the holidays the editor shows; a change made meanwhile elsewhere
     // is shown, and the user chooses whether this one is stored over it.
     bool store(const HolidayChange& change, const QString& failureText);
+    // Lists the recorded days the stored change put in conflict with the calendar, if any.
+    void showConflicts(const HolidayCalendar& before, const HolidayChange& change);
 
     AttendanceBook& m_book;
     QSpinBox* m_year = nullptr;

@@ -3,8 +3,10 @@
 #include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
+#include "help/HelpWindow.h"
 #include "legend/ColourPicker.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
@@ -13,6 +15,7 @@
 #include "platform/ScreenCapture.h"
 #include "store/RecordSet.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +66,7 @@ LegendWindow::LegendWindow(AttendanceBook& book, const QString& dataFolder, QWid
     : QWidget(parent, Qt::Window), m_book(book), m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("LegendWindow"));
+    AddHelpKey(this, HelpSection::Legend);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑考勤图例颜色"));
     setFixedSize(ClientSizeOf(WindowSize));
@@ -199,6 +203,11 @@ LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, 
 
 void AttachLegendEditor(MainWindow& window)
 {
+    // Like the legend strip, the menu item opens the editor before anyone has logged in too.
+    QAction* action = AddMenuAction(window, QStringLiteral("menuSettings"), QStringLiteral("actionLegend"),
+                                    QStringLiteral("图例…"));
+    QObject::connect(action, &QAction::triggered, &window,
+                     [&window] { OpenLegendEditor(*window.book(), window.places().dataFolder, &window); });
     for (int n = 1; n <= LegendCount; ++n) {
         QObject::connect(window.legendLabel(n), &ClickableLabel::pressed, &window,
                          [&window](Qt::MouseButton button) {

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -27,11 +28,20 @@ constexpr int ButtonX = 148;
 const QSize ButtonSize(61, 32);
 const QSize IconSize(24, 24);
 
+// Removing a name from the list keeps the employee's records: they show again once the name is back.
+QString DeleteQuestion(const QString& name)
+{
+    return QStringLiteral("是否从名单中删除 %1？\n%1 的考勤记录不会删除，仍保存在数据库中；"
+                          "以后把同一姓名重新加入名单，即可再次查看和统计这些记录。")
+        .arg(name);
+}
+
 } // namespace
 
 RosterWindow::RosterWindow(AttendanceBook& book, QWidget* parent) : QWidget(parent, Qt::Window), m_book(book)
 {
     setObjectName(QStringLiteral("RosterWindow"));
+    AddHelpKey(this, HelpSection::Employees);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑名单"));
     setFixedSize(ClientSizeOf(WindowSize));
@@ -239,7 +249,7 @@ void RosterWindow::RemoveName()
     const int row = selectedRow();
     if (row < 0)
         return;
-    if (!platform::askYesNo(this, QStringLiteral("是否删除 ") + m_list->item(row)->text()))
+    if (!platform::askYesNo(this, DeleteQuestion(m_list->item(row)->text())))
         return;
     delete m_list->takeItem(row);
     QApplication::processEvents();

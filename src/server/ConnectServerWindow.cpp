@@ -1,6 +1,7 @@
 #include "server/ConnectServerWindow.h"
 
 #include "app/Startup.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 #include "server/PlainConnection.h"
@@ -40,6 +41,7 @@ ConnectServerWindow::ConnectServerWindow(const BookTools& tools)
       m_connect(new QPushButton(QStringLiteral("连接"), this))
 {
     setObjectName(QStringLiteral("ConnectServerWindow"));
+    AddHelpKey(this, HelpSection::Server);
     setWindowTitle(QStringLiteral("连接服务器"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);

@@ -1,6 +1,7 @@
 #include "server/MigrationWindow.h"
 
 #include "app/Startup.h"
+#include "help/HelpWindow.h"
 #include "platform/MessageBox.h"
 #include "server/MigrationMenu.h"
 #include "server/PlainConnection.h"
@@ -37,6 +38,7 @@ MigrationWindow::MigrationWindow(const DataPlaces& places, QWidget* parent)
     : QDialog(parent), m_places(places), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
 {
     setObjectName(QStringLiteral("MigrationWindow"));
+    AddHelpKey(this, HelpSection::Server);
     setWindowTitle(Title());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);

@@ -16,9 +16,9 @@ namespace vantrel
 struct SheetLayout {
     static constexpr int NameWidth = 96;
     static constexpr int HeaderHeight = 38;
-    static constexpr int DayWidth = 28;
+    static constexpr int DayWidth = 26;
     static constexpr int RowHeight = 22;
-    static constexpr int TallyWidth = 34;
+    static constexpr int TallyWidth = 30;
     static constexpr int TallyColumns = LegendCount + 1; // one per category, then days with any
     static constexpr int FooterRows = LegendCount;       // one per category
 

@@ -231,6 +231,17 @@ void SheetView::moveCurrent(int rows, int days, bool extend)
     const SheetCell cell{std::clamp(m_scene.current.row + rows, 0, m_selection.rows() - 1),
                          std::clamp(m_scene.current.day + days, 0, m_selection.days() - 1)};
     pressCell(cell, extend ? Qt::ShiftModifier : Qt::NoModifier);
+    scrollToCell(cell);
+}
+
+void SheetView::goToCell(const SheetCell& cell)
+{
+    pressCell(cell, Qt::NoModifier);
+    scrollToCell(cell);
+}
+
+void SheetView::scrollToCell(const SheetCell& cell)
+{
     const QRect rect = cellRect(cell);
     const QRect body = bodyRect();
     if (rect.left() < body.left() || rect.right() > body.right())

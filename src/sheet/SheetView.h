@@ -32,6 +32,8 @@ public:
     void setCurrentCell(const SheetCell& cell);
     // The viewport rectangle of a cell as it is scrolled now.
     QRect cellRect(const SheetCell& cell) const;
+    // Selects the cell alone, makes it current and scrolls it into sight.
+    void goToCell(const SheetCell& cell);
     // The selection changed from code.
     void selectionChanged();
 
@@ -59,6 +61,7 @@ private:
     void pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers);
     void pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers);
     void moveCurrent(int rows, int days, bool extend);
+    void scrollToCell(const SheetCell& cell);
     QString toolTipAt(const QPoint& point) const;
 
     SheetScene m_scene;

@@ -1,10 +1,12 @@
 #include "sheet/SheetWindow.h"
 
 #include "app/Controls.h"
+#include "app/WindowFit.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
 #include "export/SheetOutput.h"
+#include "help/HelpWindow.h"
 #include "holidays/HolidayStore.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -30,10 +32,19 @@ namespace
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
 const QString SizeOption = QStringLiteral("sheet_window");
+const QString WorkdaysOption = QStringLiteral("sheet_workdays_only");
 // The month list's width in characters: room for "2015年03月" (its two wide characters count double).
 constexpr int MonthListChars = 11;
 const QString Hint = QStringLiteral(
-    "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做");
+    "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做，F1 帮助");
+
+// How many of the cells fall on a day off.
+int daysOffAmong(const QVector<SheetCell>& cells, const SheetMonth& month, const HolidayCalendar& holidays)
+{
+    return int(std::count_if(cells.begin(), cells.end(), [&](const SheetCell& cell) {
+        return holidays.isDayOff(month.dateOf(cell.day));
+    }));
+}
 
 } // namespace
 
@@ -41,6 +52,7 @@ SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget
     : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SheetWindow"));
+    AddHelpKey(this, HelpSection::TeamSheet);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(WindowTitle);
     m_undo = new QUndoStack(this);
@@ -55,6 +67,7 @@ SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget
     m_view->setHolidays(&m_book.holidays());
     reload();
     restoreSize();
+    restoreWorkdaysOption();
 }
 
 void SheetWindow::buildControls()
@@ -68,11 +81,19 @@ void SheetWindow::buildControls()
     m_spinner->setObjectName(QStringLiteral("调节器1"));
     m_spinner->setFixedSize(16, 22);
     m_hint = new QLabel(Hint, this);
+    m_hint->setWordWrap(true);
+    m_workdaysOnly = new QCheckBox(QStringLiteral("只标记工作日"), this);
+    m_workdaysOnly->setObjectName(QStringLiteral("只标记工作日"));
+    m_workdaysOnly->setToolTip(
+        QStringLiteral("勾选时，数字键和菜单只标记所选日期中的工作日，跳过周末和节假日"));
+    m_workdaysOnly->setChecked(true);
     m_view = new SheetView(this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_monthList);
     bar->addWidget(m_spinner);
+    bar->addSpacing(16);
+    bar->addWidget(m_workdaysOnly);
     bar->addSpacing(16);
     bar->addWidget(m_hint, 1);
     auto* summary = new QPushButton(QStringLiteral("全员汇总"), this);
@@ -92,6 +113,12 @@ void SheetWindow::buildControls()
             reload();
     });
     connect(m_view, &SheetView::statusRequested, this, [this](int status) { markSelection(status); });
+    connect(m_workdaysOnly, &QCheckBox::toggled, this, [this](bool on) {
+        // A convenience: when it cannot be stored the option is simply on at the next opening.
+        QString error;
+        StoreOption(m_book.database(), WorkdaysOption, on ? QStringLiteral("1") : QStringLiteral("0"),
+                    &error);
+    });
     connect(m_view, &SheetView::menuRequested, this, &SheetWindow::openMenu);
     connect(m_view, &SheetView::remarkRequested, this, &SheetWindow::editRemark);
     connect(m_view, &SheetView::undoRequested, this, &SheetWindow::undo);
@@ -159,6 +186,21 @@ void SheetWindow::reportUnsaved(const QString& error)
     platform::showNotice(this, QStringLiteral("本次操作未保存，所选日期均保持原样：\n%1").arg(error));
 }
 
+void SheetWindow::markSelection(int status)
+{
+    const QVector<SheetCell> cells = m_view->selection().cells();
+    bool workdaysOnly = status != 0 && m_workdaysOnly->isChecked();
+    if (status != 0 && !workdaysOnly) {
+        const int daysOff = daysOffAmong(cells, m_month, m_book.holidays());
+        if (daysOff > 0)
+            workdaysOnly = !platform::askYesNo(
+                this, QStringLiteral("所选日期中有 %1 格落在周末或节假日，而“只标记工作日”没有勾选。\n"
+                                     "是否也标记这些休息日？选“否”只标记其中的工作日。")
+                          .arg(daysOff));
+    }
+    markSelection(status, workdaysOnly);
+}
+
 void SheetWindow::markSelection(int status, bool workdaysOnly)
 {
     const QVector<DayChange> changes = m_month.statusChanges(m_view->selection().cells(), status,
@@ -166,21 +208,67 @@ void SheetWindow::markSelection(int status, bool workdaysOnly)
     apply(status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
 }
 
+QVector<SheetCell> SheetWindow::remarkCells() const
+{
+    QVector<SheetCell> cells = m_view->selection().cells();
+    if (cells.isEmpty())
+        cells.append(m_view->currentCell());
+    cells.removeIf([this](const SheetCell& cell) {
+        return cell.row < 0 || cell.row >= m_month.rows() || cell.day < 0 || cell.day >= m_month.days();
+    });
+    return cells;
+}
+
 void SheetWindow::editRemark()
 {
-    const SheetCell cell = m_view->currentCell();
-    if (cell.row < 0 || cell.row >= m_month.rows() || cell.day < 0 || cell.day >= m_month.days())
+    const QVector<SheetCell> cells = remarkCells();
+    if (cells.isEmpty())
         return;
+    // The remark the days share is offered for editing; differing ones are not.
+    QString shared = m_month.at(cells.first().row, cells.first().day).remark;
+    for (const SheetCell& cell : cells) {
+        if (m_month.at(cell.row, cell.day).remark != shared)
+            shared.clear();
+    }
     platform::InputRequest request;
-    request.title = QStringLiteral("输入备注");
-    request.initialText = m_month.at(cell.row, cell.day).remark;
+    request.title = cells.size() == 1 ? QStringLiteral("输入备注")
+                                      : QStringLiteral("输入备注（所选 %1 天）").arg(cells.size());
+    request.initialText = shared;
     request.okText = QStringLiteral("确认输入(&O)");
     request.cancelText = QStringLiteral("取消(&C)");
     const QString entry = platform::InputBox::instance().ask(this, request).value_or(QString());
     if (entry.isEmpty())
         return;
-    apply(QStringLiteral("备注"),
-          {{m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry}});
+    const int others = int(std::count_if(cells.begin(), cells.end(), [&](const SheetCell& cell) {
+        const QString& remark = m_month.at(cell.row, cell.day).remark;
+        return !remark.isEmpty() && remark != entry;
+    }));
+    if (others > 0 &&
+        !platform::askYesNo(this, QStringLiteral("所选的 %1 天中有 %2 天已有不同的备注。是否全部改为“%3”？")
+                                      .arg(cells.size())
+                                      .arg(others)
+                                      .arg(entry)))
+        return;
+    QVector<DayChange> changes;
+    for (const SheetCell& cell : cells)
+        changes.append({m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry});
+    apply(QStringLiteral("备注"), changes);
+}
+
+void SheetWindow::showDay(const QString& employee, const QDate& day)
+{
+    const int index = MonthListIndex(day.year(), day.month());
+    if (index >= 0 && index < m_monthList->count() && index != m_monthList->currentIndex()) {
+        m_monthList->setCurrentIndex(index);
+        reload();
+    }
+    const int row = m_month.rowOf(employee);
+    if (row < 0 || day < m_month.first() || day > m_month.last())
+        return;
+    const SheetCell cell{row, int(m_month.first().daysTo(day))};
+    m_view->goToCell(cell);
+    raise();
+    activateWindow();
 }
 
 void SheetWindow::openMenu(const QPoint& globalPos)
@@ -192,17 +280,18 @@ void SheetWindow::openMenu(const QPoint& globalPos)
     for (StatusMenu* open : owner->findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
         open->close();
     auto* menu = new StatusMenu(owner, m_book.legend());
+    // The menu's option is the sheet's: it shows it and changes it.
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
+    workdays->setChecked(m_workdaysOnly->isChecked());
+    connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
     menu->move(globalPos + QPoint(8, 8));
-    connect(menu, &StatusMenu::categoryChosen, this, [this, menu, workdays](int category) {
-        const bool only = workdays->isChecked();
+    connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
         menu->close();
-        markSelection(category, only);
+        markSelection(category);
     });
-    connect(menu, &StatusMenu::clearChosen, this, [this, menu, workdays] {
-        const bool only = workdays->isChecked();
+    connect(menu, &StatusMenu::clearChosen, this, [this, menu] {
         menu->close();
-        markSelection(0, only);
+        markSelection(0);
     });
     connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
         menu->close();
@@ -242,9 +331,20 @@ void SheetWindow::restoreSize()
     QString stored;
     QString error;
     if (ReadOption(m_book.database(), SizeOption, &stored, &error) && !stored.isEmpty() &&
-        restoreGeometry(QByteArray::fromBase64(stored.toLatin1())))
+        restoreGeometry(QByteArray::fromBase64(stored.toLatin1()))) {
+        if (!isMaximized())
+            KeepWindowOnScreen(this);
         return;
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void SheetWindow::restoreWorkdaysOption()
+{
+    QString stored;
+    QString error;
+    if (ReadOption(m_book.database(), WorkdaysOption, &stored, &error) && stored == QLatin1String("0"))
+        m_workdaysOnly->setChecked(false);
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

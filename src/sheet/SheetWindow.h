@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QUndoStack;
@@ -42,14 +43,22 @@ public:
     UpDownSpinner* spinner() const { return m_spinner; }
     SheetView* view() const { return m_view; }
     QUndoStack* undoStack() const { return m_undo; }
+    // 只标记工作日: marking (keys and menu) skips days off while it is ticked; clearing does not.
+    QCheckBox* workdaysOption() const { return m_workdaysOnly; }
     const SheetMonth& month() const { return m_month; }
 
     // Reads the shown month again and redraws it.
     void reload();
-    // Marks the selected days (1..8, 0 clears); with `workdaysOnly`, days off are skipped.
-    void markSelection(int status, bool workdaysOnly = false);
-    // Asks for the remark of the current cell and stores it.
+    // Marks the selected days (1..8, 0 clears). Marking skips days off while 只标记工作日 is ticked;
+    // unticked, a selection holding days off asks once whether they are marked too.
+    void markSelection(int status);
+    // Marks the selected days, skipping the days off when `workdaysOnly` (no question).
+    void markSelection(int status, bool workdaysOnly);
+    // Asks for one remark and stores it on every selected day (the current cell without a
+    // selection) as one step of the history; days holding another remark are asked about first.
     void editRemark();
+    // Shows the day of `employee` selected and in sight.
+    void showDay(const QString& employee, const QDate& day);
     void openMenu(const QPoint& globalPos);
     void undo();
     void redo();
@@ -67,6 +76,9 @@ private:
     bool apply(const QString& text, const QVector<DayChange>& changes);
     void reportUnsaved(const QString& error);
     void restoreSize();
+    void restoreWorkdaysOption();
+    // The selected cells, or the current one when nothing is selected.
+    QVector<SheetCell> remarkCells() const;
 
     AttendanceBook& m_book;
     DataPlaces m_places;
@@ -74,6 +86,7 @@ private:
     QComboBox* m_monthList = nullptr;
     UpDownSpinner* m_spinner = nullptr;
     QLabel* m_hint = nullptr;
+    QCheckBox* m_workdaysOnly = nullptr;
     SheetView* m_view = nullptr;
     QUndoStack* m_undo = nullptr;
 };

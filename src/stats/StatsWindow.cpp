@@ -3,9 +3,11 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowFit.h"
 #include "app/WindowKeys.h"
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -102,8 +104,11 @@ StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const C
       m_monthStart(monthStart)
 {
     setObjectName(QStringLiteral("StatsWindow"));
+    AddHelpKey(this, HelpSection::Statistics);
     setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(QRect(WindowGeometry.topLeft(), ClientSizeOf(WindowGeometry.size())));
+    // Opened maximised (startUp); its normal place and size fit the screen.
+    move(WindowGeometry.topLeft());
+    FitWindow(this, ClientSizeOf(WindowGeometry.size()));
     buildButtonRow();
     m_view = new ReportView(this);
     Place(m_view, QStringLiteral("超文本浏览框1"), ViewGeometry);
@@ -224,7 +229,7 @@ void StatsWindow::connectEvents()
         ExportShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast}, m_places);
     });
     connect(m_pictureButton, &FaceButton::clicked, this,
-            [this] { SaveReportPicture(this, m_view, employee(), m_places); });
+            [this] { SaveReportPicture(this, m_view, employee(), m_shownFirst, m_shownLast, m_places); });
 }
 
 void StatsWindow::startUp()

@@ -3,6 +3,9 @@
 #include "admin/WelcomeWindow.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "store/AttendanceDb.h"
 #include "support/TestApp.h"
 
@@ -111,6 +114,7 @@ private slots:
     void changeMadeElsewhereIsShownAndChosen_data();
     void changeMadeElsewhereIsShownAndChosen();
     void missingRecordHidesLinksAndIsCreatedOnSave();
+    void nextStepFollowsTheLogin();
     void linksOpenTheirPages();
     void unwritableHelpPageIsReported();
 };
@@ -331,6 +335,32 @@ void WelcomePanelTest::missingRecordHidesLinksAndIsCreatedOnSave()
     });
     QCOMPARE(storedSettings(app), QStringList{QStringLiteral("重新设置|010")});
     QCOMPARE(shownLinks(app), QStringLiteral("010"));
+}
+
+// After the login the panel keeps the office's text and adds the next step: adding employees while
+// the roster is empty, then choosing one or opening the team sheet.
+void WelcomePanelTest::nextStepFollowsTheLogin()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    QLabel* hint = app.window().welcomePanel()->nextStep();
+    const QString text = panelText(app);
+    QVERIFY(hint->isHidden());
+
+    app.exec(QStringLiteral("update namess set namelists=?"), {QString()});
+    app.window().book()->load(nullptr);
+    app.window().session().logIn();
+    QVERIFY(!hint->isHidden());
+    QVERIFY2(hint->text().contains(QStringLiteral("编辑名单")), qPrintable(hint->text()));
+    QCOMPARE(panelText(app), text);
+
+    app.exec(QStringLiteral("update namess set namelists=?"), {QStringLiteral("甲\r\n")});
+    app.window().book()->load(nullptr);
+    for (const char* part : {"在左侧名单中点击一位员工", "Ctrl+T", "F1"})
+        QVERIFY2(hint->text().contains(QString::fromUtf8(part)), qPrintable(hint->text()));
+    // Clear of the welcome text and the links.
+    QVERIFY(!hint->geometry().intersects(app.window().welcomePanel()->welcomeText()->geometry()));
+    QVERIFY(!hint->geometry().intersects(app.window().welcomePanel()->link(1)->geometry()));
 }
 
 void WelcomePanelTest::linksOpenTheirPages()

@@ -37,8 +37,13 @@ private slots:
                                                << "";
         QTest::newRow("database empty") << QStringList{"--database", ""} << A::Fail << "缺少"
                                         << "";
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "bogus"
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Fail << "未知的选项：--bogus"
                                         << "";
+        QTest::newRow("value after a switch") << QStringList{"--version=2"} << A::Fail << "不需要值"
+                                              << "";
+        QTest::newRow("help lists the export command")
+            << QStringList{"--help"} << A::ShowText << "vantrel export --help"
+            << "";
         QTest::newRow("help lists server") << QStringList{"--help"} << A::ShowText << "--server <地址>"
                                            << "";
         QTest::newRow("server") << QStringList{"--server", "postgresql://anna@db/kq"} << A::Run << ""
@@ -70,7 +75,23 @@ private slots:
                  arguments.contains("--server") && action == CommandLine::Action::Run);
     }
 
-    // Help and version are printed by the program itself, also where no display is.
+    // Arguments naming Qt's own options go to the window path, which reads them after Qt took its own.
+    void qtOptionsAreLeftToTheWindowPath()
+    {
+        const struct {
+            QStringList arguments;
+            bool namesQt;
+        } cases[] = {
+            {{"vantrel", "-platform", "offscreen"}, true},         {{"vantrel", "--style=fusion"}, true},
+            {{"vantrel", "-reverse", "--database", "a.db"}, true}, {{"vantrel", "--hlep"}, false},
+            {{"vantrel", "--database", "platform"}, false},        {{"vantrel"}, false},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(NamesQtOption(c.arguments) == c.namesQt, qPrintable(c.arguments.join(u' ')));
+    }
+
+    // Help and version are printed by the program itself, also where no display is, and so is a
+    // mistake (exit status 1, on the standard error).
     void theProgramPrintsHelpAndVersionWithoutADisplay_data()
     {
         QTest::addColumn<QString>("argument");
@@ -79,6 +100,8 @@ private slots:
                               << "--version";
         QTest::newRow("version") << "--version"
                                  << "Vantrel 9.8\n";
+        QTest::newRow("mistake") << "--hlep"
+                                 << "未知的选项：--hlep";
     }
     void theProgramPrintsHelpAndVersionWithoutADisplay()
     {
@@ -92,8 +115,10 @@ private slots:
         program.start(QStringLiteral(VANTREL_PROGRAM), {argument});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains(output));
+        const bool mistake = argument == QLatin1String("--hlep");
+        QCOMPARE(program.exitCode(), mistake ? 1 : 0);
+        const QByteArray printed = mistake ? program.readAllStandardError() : program.readAllStandardOutput();
+        QVERIFY2(QString::fromUtf8(printed).contains(output), printed.constData());
     }
 };
 

@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void exportsTheMonth();
     void oneEmployeeOverARange();
+    void helpIsPrintedInChinese();
     void mistakesLeaveNoFile_data();
     void mistakesLeaveNoFile();
     void refusesToDestroy_data();
@@ -114,6 +115,18 @@ void ExportCommandTest::oneEmployeeOverARange()
     QVERIFY(file.read(5) == "%PDF-");
 }
 
+void ExportCommandTest::helpIsPrintedInChinese()
+{
+    for (const char* help : {"--help", "-h"}) {
+        const Run run = runExport({QString::fromLatin1(help)});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        for (const char* part :
+             {"用法：vantrel export", "--format <格式>", "--output <文件>", "--month <YYYY-MM>"})
+            QVERIFY2(run.out.contains(QString::fromUtf8(part)), qPrintable(run.out));
+    }
+}
+
 void ExportCommandTest::mistakesLeaveNoFile_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -130,7 +143,11 @@ void ExportCommandTest::mistakesLeaveNoFile_data()
     QTest::newRow("unknown employee")
         << QStringList{"--format", "csv", "--month", "2015-03", "--employee", "丁"} << "名单中没有员工：丁";
     QTest::newRow("unknown option") << QStringList{"--format", "csv", "--month", "2015-03", "--colour"}
-                                    << "colour";
+                                    << "导出失败：未知的选项：--colour";
+    QTest::newRow("missing value") << QStringList{"--month",       "2015-03",  "--database",
+                                                  "/nowhere/a.db", "--output", "/nowhere/x.xlsx",
+                                                  "--format"}
+                                   << "导出失败：选项 --format 后面缺少值";
     QTest::newRow("missing database")
         << QStringList{"--format", "csv", "--month", "2015-03", "--database", "/nowhere/a.db"}
         << "找不到考勤数据库";

@@ -111,7 +111,7 @@ private slots:
             {"actionExportToFile", false, false}, {"actionQuit", true, true},
             {"actionTeamSheet", false, true},     {"actionSummary", false, true},
             {"actionHolidays", false, true},      {"actionHelp", true, true},
-            {"actionAbout", true, true},
+            {"actionAbout", true, true},          {"actionLegend", true, true},
         };
         TestApp app;
         QVERIFY(app.start());

@@ -5,6 +5,7 @@
 #include "backup/BackupNames.h"
 #include "backup/BackupWorker.h"
 #include "backup/RestoreWindow.h"
+#include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "store/BackupCopy.h"
 #include "store/CheckedStamp.h"
@@ -447,7 +448,7 @@ private slots:
              {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "actionUseLocalFile",
               "", "actionMigrateToServer", "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
-            {"menuSettings", {"actionHolidays"}},
+            {"menuSettings", {"actionLegend", "actionHolidays"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {
@@ -462,9 +463,9 @@ private slots:
         QVERIFY(w.menuBar()->geometry().bottom() < w.content()->y());
         QCOMPARE(w.content()->childAt(QPoint(481 + 60, 302 + 13)), w.closeButton());
 
-        trigger(app, "actionHelp");
-        QCOMPARE(app.shell.opened.size(), 1);
-        QVERIFY(app.shell.opened.first().toLocalFile().endsWith("help.html"));
+        trigger(app, "actionHelp"); // the program's own help window, no browser needed
+        QVERIFY(app.shell.opened.isEmpty());
+        QVERIFY(w.findChild<HelpWindow*>() && w.findChild<HelpWindow*>()->isVisible());
         trigger(app, "actionAbout");
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("关于"));
         QVERIFY(lastMessage(app).startsWith("Vantrel v9.8"));

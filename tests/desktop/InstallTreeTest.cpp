@@ -95,7 +95,9 @@ private slots:
     // path, which reads the options again once Qt has taken its own.
     void installedProgramLoadsItsWindows()
     {
-        const Run refused = run(prefix.filePath(QStringLiteral("bin/vantrel")), {"--no-such-option"});
+        // (Qt's own -platform option sends the arguments down the window path.)
+        const Run refused = run(prefix.filePath(QStringLiteral("bin/vantrel")),
+                                {"-platform", "offscreen", "--no-such-option"});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.output.contains(QStringLiteral("no-such-option")), qPrintable(refused.output));
         QVERIFY2(!refused.output.contains(QStringLiteral("窗口模块")), qPrintable(refused.output));
@@ -127,9 +129,16 @@ private slots:
         QCOMPARE(depends.exitCode, 0);
         // From the program's libraries (dpkg-shlibdeps) and the plugins, translations and libraries
         // loaded at run time.
-        for (const char* needed : {"libqt6widgets6 (", "libqt6sql6 (", "libqt6sql6-sqlite", "libsodium23",
-                                   "libc6 (", "qt6-translations-l10n", "libxlsxwriter4"})
+        for (const char* needed : {"libqt6widgets6 (", "libqt6sql6 (", "libqt6sql6-sqlite", "libqt6sql6-psql",
+                                   "libsodium23", "libc6 (", "qt6-translations-l10n", "libxlsxwriter4"})
             QVERIFY2(depends.output.contains(QLatin1String(needed)), qPrintable(depends.output));
+
+        // The description in English and in Chinese, each paragraph kept whole.
+        const Run description = run(dpkgDeb, {"-f", deb, "Description"});
+        QCOMPARE(description.exitCode, 0);
+        for (const char* part : {"Employee attendance records", "An office records", "员工考勤记录与统计",
+                                 "PostgreSQL 服务器上"})
+            QVERIFY2(description.output.contains(QString::fromUtf8(part)), qPrintable(description.output));
     }
 
 private:

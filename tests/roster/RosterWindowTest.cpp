@@ -307,7 +307,8 @@ private slots:
         editor.clickRow(0);
         app.messageBox.setNextAnswer(platform::Answer::No);
         QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
-        QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("是否删除 甲"));
+        QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("是否从名单中删除 甲？\n")));
+        QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("考勤记录不会删除")));
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("询问"));
         QCOMPARE(app.messageBox.shown.last().flags, 68);
         QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});

@@ -95,6 +95,8 @@ private slots:
     void selectingCells();
     void keysMarkClearAndAnnotate();
     void menuMarksOnlyWorkdays();
+    void workdaysOptionRulesKeysAndMenu();
+    void remarkOnEverySelectedDay();
     void undoAndRedoAreTransactions();
     void failedActionStoresNothing();
     void calendarAndSheetFollowEachOther();
@@ -239,6 +241,112 @@ void SheetWindowTest::menuMarksOnlyWorkdays()
     QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='0'")), QStringList{"9"});
 }
 
+// 只标记工作日 is the sheet's own option, ticked at first and remembered: the keys and the menu
+// follow it, and unticked, a selection holding days off asks once. March 2015 has 22 workdays.
+void SheetWindowTest::workdaysOptionRulesKeysAndMenu()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values "
+                            "('乙', '2015/03/01', '5', '', '2015-03-01 00:00:00')")); // a Sunday
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    QCheckBox* option = sheet->workdaysOption();
+    QVERIFY(option->isVisible() && option->isChecked());
+    const QString marked = QStringLiteral("select count(*) from who where myinfo=?");
+
+    const struct {
+        bool ticked;
+        std::optional<platform::Answer> answer; // none: no question is expected
+        int markedDays;
+    } cases[] = {
+        {true, std::nullopt, 66},
+        {false, platform::Answer::No, 66},
+        {false, platform::Answer::Yes, 93},
+    };
+    for (const auto& c : cases) {
+        option->setChecked(c.ticked);
+        const qsizetype asked = app.messageBox.shown.size();
+        if (c.answer)
+            app.messageBox.setNextAnswer(*c.answer);
+        key(sheet, Qt::Key_A, Qt::ControlModifier);
+        key(sheet, Qt::Key_2);
+        QCOMPARE(app.messageBox.shown.size(), asked + (c.answer ? 1 : 0));
+        QCOMPARE(app.query(marked, {"2"}), QStringList{QString::number(c.markedDays)});
+        key(sheet, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(app.query(marked, {"2"}), QStringList{"0"});
+    }
+    // A selection of workdays alone asks nothing.
+    click(sheet, {0, 1}); // Monday the 2nd
+    key(sheet, Qt::Key_3);
+    QCOMPARE(app.query(marked, {"3"}), QStringList{"1"});
+    QCOMPARE(app.messageBox.shown.size(), 2);
+
+    // The menu shows the option and changes it; clearing takes every selected day.
+    option->setChecked(false);
+    click(sheet, {1, 0});
+    click(sheet, {1, 8}, Qt::ShiftModifier);
+    click(sheet, {1, 4}, {}, Qt::RightButton);
+    StatusMenu* menu = shownMenu(app);
+    QVERIFY(menu);
+    QCheckBox* menuOption = menu->findChild<QCheckBox*>(QStringLiteral("只标记工作日"));
+    QVERIFY(!menuOption->isChecked());
+    menuOption->setChecked(true);
+    QVERIFY(option->isChecked());
+    QTest::mouseClick(menu->categoryLabel(4), Qt::LeftButton);
+    QCOMPARE(app.query(marked, {"4"}), QStringList{"6"});
+    key(sheet, Qt::Key_Delete);
+    QCOMPARE(app.query(marked, {"4"}), QStringList{"0"});
+    QCOMPARE(app.query(marked, {"5"}), QStringList{"0"}); // the Sunday too
+
+    // Remembered for the next opening.
+    option->setChecked(false);
+    closeSheet(sheet);
+    sheet = openSheet(app);
+    QVERIFY(sheet && !sheet->workdaysOption()->isChecked());
+}
+
+// F2 on a selection writes one remark on every selected day, as one step of the history, after
+// asking when some day holds another remark.
+void SheetWindowTest::remarkOnEverySelectedDay()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values "
+                            "('乙', '2015/03/03', '1', '病假条', '2015-03-03 00:00:00')"));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    click(sheet, {0, 1});
+    click(sheet, {1, 2}, Qt::ShiftModifier); // 甲 and 乙, the 2nd and the 3rd
+    const QString remarks = QStringLiteral("select myname || substr(mydate, 9) || beizhu from who "
+                                           "where beizhu <> '' order by myname, mydate");
+
+    app.inputBox.setNextAnswer(QStringLiteral("出差"));
+    app.messageBox.setNextAnswer(platform::Answer::No);
+    key(sheet, Qt::Key_F2);
+    QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("输入备注（所选 4 天）"));
+    QVERIFY(app.inputBox.requests.last().initialText.isEmpty()); // the days' remarks differ
+    QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("有 1 天已有不同的备注")));
+    QCOMPARE(app.query(remarks), QStringList{"乙03病假条"});
+    QCOMPARE(sheet->undoStack()->count(), 0);
+
+    app.inputBox.setNextAnswer(QStringLiteral("出差"));
+    app.messageBox.setNextAnswer(platform::Answer::Yes);
+    key(sheet, Qt::Key_F2);
+    QCOMPARE(app.query(remarks), (QStringList{"乙02出差", "乙03出差", "甲02出差", "甲03出差"}));
+    QCOMPARE(sheet->undoStack()->count(), 1);
+    // The same remark again is offered and asks nothing.
+    const qsizetype asked = app.messageBox.shown.size();
+    app.inputBox.setNextAnswer(QStringLiteral("出差"));
+    key(sheet, Qt::Key_F2);
+    QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("出差"));
+    QCOMPARE(app.messageBox.shown.size(), asked);
+
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    key(sheet, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(app.query(remarks), QStringList{"乙03病假条"});
+}
+
 void SheetWindowTest::undoAndRedoAreTransactions()
 {
     TestApp app;
@@ -247,6 +355,8 @@ void SheetWindowTest::undoAndRedoAreTransactions()
                             "('乙', '2015/03/05', '7', '早退', '2015-03-05 00:00:00')"));
     SheetWindow* sheet = openSheet(app);
     QVERIFY(sheet);
+    sheet->workdaysOption()->setChecked(false);
+    app.messageBox.setNextAnswer(platform::Answer::Yes); // the weekends too
     key(sheet, Qt::Key_A, Qt::ControlModifier);
     key(sheet, Qt::Key_1);
     QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"93"});

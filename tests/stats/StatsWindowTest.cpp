@@ -422,8 +422,8 @@ private slots:
         QCOMPARE(app.fileDialog.requests.size(), 1);
         const platform::SaveFileRequest& request = app.fileDialog.requests.first();
         QCOMPARE(request.folder, app.shell.desktop);
-        QCOMPARE(request.proposedName, QStringLiteral("小张_"));
-        QCOMPARE(request.filter, QStringLiteral("BMP位图(*.bmp)"));
+        QCOMPARE(request.proposedName, QStringLiteral("小张_2015-03.bmp"));
+        QCOMPARE(request.filter, QStringLiteral("BMP位图(*.bmp);;PNG图片(*.png)"));
         QCOMPARE(request.defaultSuffix, QStringLiteral("bmp"));
         QVERIFY(request.confirmOverwrite);
         QVERIFY(!QFile::exists(path));
@@ -440,6 +440,16 @@ private slots:
         // The month's report is taller than the design-size view: the picture holds what is in sight.
         QVERIFY(picture.height() < stats->view()->sheet().height());
 
+        // A name ending in .png is saved as PNG, the same pixels.
+        const QString png = app.shell.desktop + QStringLiteral("/小张_3月.png");
+        app.fileDialog.nextPath = png;
+        QTest::mouseClick(stats->pictureButton(), Qt::LeftButton);
+        const QImage pngPicture(png, "PNG");
+        QCOMPARE(pngPicture.size(), picture.size());
+        QCOMPARE(pngPicture.convertToFormat(QImage::Format_RGB888),
+                 picture.convertToFormat(QImage::Format_RGB888));
+
+        app.fileDialog.nextPath = path;
         app.files.failingPrefixes.append(app.shell.desktop);
         QTest::mouseClick(stats->pictureButton(), Qt::LeftButton);
         QCOMPARE(app.messageBox.shown.size(), 1);

@@ -12,6 +12,7 @@
 #include "platform/PrintPreview.h"
 #include "platform/ProgressDialog.h"
 #include "platform/ScreenCapture.h"
+#include "platform/Screens.h"
 #include "platform/SecretStore.h"
 #include "platform/Shell.h"
 #include "platform/Tasks.h"
@@ -102,16 +103,26 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.append(url);
-        return true;
+        return hasBrowser;
     }
     QString desktopFolder() override { return desktop; }
     QString picturesFolder() override { return pictures; }
     QString homeFolder() override { return home; }
 
     QList<QUrl> opened;
+    bool hasBrowser = true; // false: the desktop opens nothing
     QString desktop;
     QString pictures;
     QString home;
+};
+
+// One screen whose free area the test chooses: a 1920x1080 desktop less a 40-pixel panel unless told.
+class FakeScreens : public platform::Screens
+{
+public:
+    QRect availableArea(const QPoint&) override { return area; }
+
+    QRect area{0, 0, 1920, 1040};
 };
 
 class FakeClock : public platform::Clock

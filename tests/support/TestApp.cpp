@@ -55,6 +55,7 @@ TestApp::TestApp()
         replace<platform::PrintPreview>(&printPreview),
         replace<platform::Shell>(&shell),
         replace<platform::Clock>(&clock),
+        replace<platform::Screens>(&screens),
         replace<platform::Files>(&files),
         replace<platform::Tasks>(&tasks),
         replace<platform::SecretStore>(&secrets),

@@ -52,6 +52,7 @@ public:
     FakePrintPreview printPreview;
     FakeShell shell;
     FakeClock clock;
+    FakeScreens screens;
     FakeFiles files;
     ManualTasks tasks;
     FakeSecretStore secrets;
