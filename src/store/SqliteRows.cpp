@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
+#include <type_traits>
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
