@@ -7,9 +7,9 @@
 #include "store/RecordSet.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -124,7 +124,15 @@ bool narrowToEmployee(const QString& employee, ExportSource* source, QString* er
     return true;
 }
 
-bool runExport(ExportRequest& request, QString* summary, QString* error)
+bool writeFile(const PeriodExport& period, const ExportRequest& request, const PdfDrawing& pdf,
+               QString* error)
+{
+    if (request.format == ExportFormat::Pdf)
+        return pdf.write(period, request.output, error);
+    return WriteDataExport(period, request.format, request.output, error);
+}
+
+bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
 {
     if (!findDatabase(&request, error) ||
         !platform::CheckOutputPath(
@@ -142,7 +150,7 @@ bool runExport(ExportRequest& request, QString* summary, QString* error)
         !narrowToEmployee(request.employee, &source, error) ||
         !ReadPeriodExport(source, request.first, request.last, QDateTime::currentDateTime(), &period,
                           error) ||
-        !WriteExport(period, request.format, request.output, error))
+        !writeFile(period, request, pdf, error))
         return false;
     *summary = QStringLiteral("已导出 %1 名员工、%2 条明细（%3）到 %4")
                    .arg(period.employees.size())
@@ -151,16 +159,15 @@ bool runExport(ExportRequest& request, QString* summary, QString* error)
     return true;
 }
 
-// The PDF needs fonts, so a GUI application, but never a display; the other formats need neither.
-std::unique_ptr<QCoreApplication> applicationFor(ExportFormat format)
+// The PDF needs fonts, so the drawing's application object; the other formats need none of it.
+std::unique_ptr<QCoreApplication> applicationFor(ExportFormat format, const PdfDrawing& pdf, QString* error)
 {
     static int argc = 1;
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
     if (format != ExportFormat::Pdf)
         return std::make_unique<QCoreApplication>(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return pdf.application(error);
 }
 
 int failWith(const QString& error)
@@ -176,7 +183,7 @@ bool IsExportCommand(const QStringList& arguments)
     return arguments.size() > 1 && arguments.at(1) == CommandName;
 }
 
-int RunExportCommand(const QStringList& arguments)
+int RunExportCommand(const QStringList& arguments, const PdfDrawing& pdf)
 {
     QCommandLineParser parser;
     parser.addOptions(Options);
@@ -192,9 +199,11 @@ int RunExportCommand(const QStringList& arguments)
     QString error;
     if (!readRequest(parser, &request, &error))
         return failWith(error);
-    const std::unique_ptr<QCoreApplication> app = applicationFor(request.format);
+    const std::unique_ptr<QCoreApplication> app = applicationFor(request.format, pdf, &error);
+    if (!app)
+        return failWith(error);
     QString summary;
-    if (!runExport(request, &summary, &error))
+    if (!runExport(request, pdf, &summary, &error))
         return failWith(error);
     std::fputs(qPrintable(summary + u'\n'), stdout);
     return 0;

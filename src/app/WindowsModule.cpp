@@ -1,5 +1,6 @@
 #include "app/WindowsModule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -10,7 +11,35 @@ namespace
 {
 
 using WindowsEntry = int (*)(int, char**);
-const char* const EntryName = "vantrel_run_windows";
+using PdfApplicationEntry = QCoreApplication* (*)();
+using WritePdfEntry = bool (*)(const PeriodExport*, const QString*, QString*);
+const char* const WindowsEntryName = "vantrel_run_windows";
+const char* const PdfApplicationEntryName = "vantrel_pdf_application";
+const char* const WritePdfEntryName = "vantrel_write_pdf_export";
+
+// The entry `name` of the module at `relativePath` from the program's folder; null, with the
+// reason, when the module is missing or cannot be loaded. The module is left loaded: objects of
+// it live until the program ends.
+QFunctionPointer moduleEntry(const QString& relativePath, const char* argv0, const char* name, QString* error)
+{
+    const QString folder = RunningProgramFolder(argv0);
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("找不到程序所在的文件夹");
+        return nullptr;
+    }
+    const QFileInfo module(QDir(folder).filePath(relativePath));
+    const QString path = module.canonicalFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        *error = QStringLiteral("找不到程序模块 %1").arg(QDir::toNativeSeparators(module.absoluteFilePath()));
+        return nullptr;
+    }
+    QLibrary library(path);
+    const QFunctionPointer entry = library.resolve(name);
+    if (!entry)
+        *error = QStringLiteral("无法载入程序模块 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), library.errorString());
+    return entry;
+}
 
 } // namespace
 
@@ -27,27 +56,26 @@ QString RunningProgramFolder(const char* argv0)
 
 bool RunWindowsModule(const QString& relativePath, int argc, char** argv, int* status, QString* error)
 {
-    const QString folder = RunningProgramFolder(argc > 0 ? argv[0] : nullptr);
-    if (folder.isEmpty()) {
-        *error = QStringLiteral("找不到程序所在的文件夹");
+    const auto entry = reinterpret_cast<WindowsEntry>(
+        moduleEntry(relativePath, argc > 0 ? argv[0] : nullptr, WindowsEntryName, error));
+    if (!entry)
         return false;
-    }
-    const QFileInfo module(QDir(folder).filePath(relativePath));
-    const QString path = module.canonicalFilePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        *error = QStringLiteral("找不到窗口模块 %1").arg(QDir::toNativeSeparators(module.absoluteFilePath()));
-        return false;
-    }
-    QLibrary library(path);
-    const auto entry = reinterpret_cast<WindowsEntry>(library.resolve(EntryName));
-    if (!entry) {
-        *error = QStringLiteral("无法载入窗口模块 %1：%2")
-                     .arg(QDir::toNativeSeparators(path), library.errorString());
-        return false;
-    }
-    // Left loaded: objects of the module live until the program ends.
     *status = entry(argc, argv);
     return true;
+}
+
+PdfDrawing ModulePdfDrawing(const QString& relativePath, const char* argv0)
+{
+    return {[relativePath, argv0](QString* error) -> std::unique_ptr<QCoreApplication> {
+                const auto entry = reinterpret_cast<PdfApplicationEntry>(
+                    moduleEntry(relativePath, argv0, PdfApplicationEntryName, error));
+                return std::unique_ptr<QCoreApplication>(entry ? entry() : nullptr);
+            },
+            [relativePath, argv0](const PeriodExport& period, const QString& path, QString* error) {
+                const auto entry = reinterpret_cast<WritePdfEntry>(
+                    moduleEntry(relativePath, argv0, WritePdfEntryName, error));
+                return entry && entry(&period, &path, error);
+            }};
 }
 
 } // namespace vantrel

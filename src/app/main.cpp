@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #else
+#include "app/PdfCommand.h"
 #include "app/WindowsMain.h"
 #endif
 
@@ -25,6 +26,16 @@ int runWindows(int argc, char** argv)
 #endif
 }
 
+vantrel::PdfDrawing pdfDrawing(const char* argv0)
+{
+#ifdef VANTREL_WINDOWS_MODULE
+    return vantrel::ModulePdfDrawing(QStringLiteral(VANTREL_DRAWING_MODULE), argv0);
+#else
+    Q_UNUSED(argv0);
+    return vantrel::LinkedPdfDrawing();
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -33,7 +44,7 @@ int main(int argc, char* argv[])
     // naming one of Qt's own options are read again once Qt has taken them.
     const QStringList arguments = vantrel::ArgumentsOf(argc, argv);
     if (vantrel::IsExportCommand(arguments))
-        return vantrel::RunExportCommand(arguments);
+        return vantrel::RunExportCommand(arguments, pdfDrawing(argc > 0 ? argv[0] : nullptr));
     const vantrel::CommandLine early = vantrel::ParseCommandLine(arguments);
     if (early.action == vantrel::CommandLine::Action::ShowText ||
         (early.action == vantrel::CommandLine::Action::Fail && !vantrel::NamesQtOption(arguments)))

@@ -4,7 +4,9 @@
 #include "platform/Files.h"
 #include "store/RecordSet.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
 
 namespace vantrel
 {
@@ -45,20 +47,57 @@ QList<QByteArray> textCells(const QStringList& texts)
     return cells;
 }
 
-void appendSummaryRow(QByteArray* out, const SummaryRow& row)
+// Appends the pieces to `out` in one step.
+void appendPieces(QByteArray* out, std::initializer_list<QByteArrayView> pieces)
 {
-    QList<QByteArray> cells = {CsvTextCell(row.employee)};
-    for (const int count : SummaryNumbers(row))
-        cells.append(QByteArray::number(count));
-    appendLine(out, cells);
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    const qsizetype at = out->size();
+    out->resize(at + size);
+    char* next = out->data() + at;
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            std::memcpy(next, piece.data(), std::size_t(piece.size()));
+        next += piece.size();
+    }
 }
 
-// "2015-03-02".
-void appendDate(QByteArray* out, const QDate& day)
+void appendSummaryRow(QByteArray* out, const SummaryRow& row)
 {
-    char text[11];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-    out->append(text, 10);
+    out->append(CsvTextCell(row.employee));
+    for (const int count : SummaryNumbers(row)) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, count);
+        appendPieces(out, {",", QByteArrayView(digits, written.ptr - digits)});
+    }
+    out->append(LineEnd);
+}
+
+// Writes `value`'s last `digits` decimal digits, zero-padded, ending just before `end`.
+void putDigits(char* end, int value, int digits)
+{
+    for (int i = 0; i < digits; ++i, value /= 10)
+        *--end = char('0' + value % 10);
+}
+
+// "2015-03-02" (years 1..9999, as QDate gives them here).
+struct DateText {
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    operator QByteArrayView() const { return QByteArrayView(text, sizeof text); }
+};
+
+DateText dateText(const QDate& day)
+{
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    DateText date;
+    putDigits(date.text + 4, year, 4);
+    putDigits(date.text + 7, month, 2);
+    putDigits(date.text + 10, dayOfMonth, 2);
+    return date;
 }
 
 // The detail rows, with each name, caption and weekday quoted once rather than once a row; false
@@ -79,13 +118,10 @@ bool appendDetails(QByteArray* out, const PeriodExport& period, const KeepGoing&
     for (const DetailRow& row : period.details) {
         if (++written % RowsBetweenChecks == 0 && keepGoing && !keepGoing())
             return false;
-        out->append(names.at(row.employee)).append(',');
-        appendDate(out, row.day);
-        out->append(',').append(weekdays.at(row.day.dayOfWeek() - 1)).append(',');
-        out->append(captions.at(row.category)).append(',');
-        if (!row.remark.isEmpty())
-            out->append(CsvTextCell(row.remark));
-        out->append(LineEnd);
+        const QByteArray remark = row.remark.isEmpty() ? QByteArray() : CsvTextCell(row.remark);
+        appendPieces(out, {names.at(row.employee), ",", dateText(row.day), ",",
+                           weekdays.at(row.day.dayOfWeek() - 1), ",", captions.at(row.category), ",", remark,
+                           LineEnd});
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "export/ExportFlow.h"
 
 #include "app/GlobalState.h"
+#include "export/PdfExport.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"

@@ -1,7 +1,6 @@
 #include "export/ExportFormat.h"
 
 #include "export/CsvExport.h"
-#include "export/PdfExport.h"
 #include "store/RecordSet.h"
 
 namespace vantrel
@@ -34,13 +33,13 @@ QString ExtensionOf(ExportFormat format)
     return QStringLiteral("pdf");
 }
 
-bool WriteExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
-                 const KeepGoing& keepGoing)
+bool WriteDataExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
+                     const KeepGoing& keepGoing)
 {
     if (format == ExportFormat::Xlsx)
         return WriteXlsxExport(period, path, error, keepGoing);
     if (format == ExportFormat::Pdf)
-        return WritePdfExport(period, path, error, keepGoing);
+        return Fail(error, QStringLiteral("PDF 文件须由绘图部分写出"));
     return WriteCsvExport(period, path, error, keepGoing);
 }
 

@@ -15,8 +15,9 @@ enum class ExportFormat { Xlsx, Csv, Pdf };
 bool ExportFormatOfText(const QString& text, ExportFormat* format);
 QString ExtensionOf(ExportFormat format);
 
-// Writes the period in the format, whole or not at all.
-bool WriteExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
-                 const KeepGoing& keepGoing = {});
+// Writes the period as an XLSX or CSV file, whole or not at all. A PDF is drawn, so written by the
+// drawing library (WriteExport in export/PdfExport.h, for every format): false here.
+bool WriteDataExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
+                     const KeepGoing& keepGoing = {});
 
 } // namespace vantrel

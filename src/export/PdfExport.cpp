@@ -230,4 +230,12 @@ bool WritePdfExport(const PeriodExport& period, const QString& path, QString* er
         error);
 }
 
+bool WriteExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
+                 const KeepGoing& keepGoing)
+{
+    if (format == ExportFormat::Pdf)
+        return WritePdfExport(period, path, error, keepGoing);
+    return WriteDataExport(period, format, path, error, keepGoing);
+}
+
 } // namespace vantrel

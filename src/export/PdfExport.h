@@ -5,6 +5,7 @@
 // with the period heads every page, the heading row is repeated on each page, and every page
 // carries its number. Needs a QGuiApplication (fonts); no window.
 
+#include "export/ExportFormat.h"
 #include "export/XlsxExport.h"
 
 #include <QPageLayout>
@@ -35,5 +36,10 @@ bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orient
 // Builds the document in memory and writes it whole (platform/Files).
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing = {});
+
+// Writes the period in the format, whole or not at all: the PDF here, the others as
+// WriteDataExport does.
+bool WriteExport(const PeriodExport& period, ExportFormat format, const QString& path, QString* error,
+                 const KeepGoing& keepGoing = {});
 
 } // namespace vantrel

@@ -4,11 +4,14 @@
 #include "store/DateText.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
+#include "store/SqliteRows.h"
 #include "store/StoreError.h"
 #include "store/StoredValues.h"
 
 #include <QHash>
 #include <QSqlQuery>
+#include <string_view>
+#include <unordered_map>
 
 namespace vantrel
 {
@@ -70,6 +73,140 @@ void joinDetails(QVector<QVector<DetailRow>>& byEmployee, PeriodExport* result)
     }
 }
 
+// Counts the period's records into the result as they are read, in (name, date) order.
+class PeriodTally
+{
+public:
+    PeriodTally(const ExportSource& source, const QDate& first, PeriodExport* result)
+        : m_first(first), m_result(result), m_details(source.employees.size())
+    {
+        for (int i = source.employees.size() - 1; i >= 0; --i)
+            m_rowOf.insert(source.employees.at(i), i);
+        // Days are matched by their stored key, as every reader of `who` matches them.
+        m_dayKeys.reserve(result->dayCount());
+        for (int d = 0; d < result->dayCount(); ++d)
+            m_dayKeys.append(DateKeyOf(first.addDays(d)).toUtf8());
+        m_offsetOf.reserve(std::size_t(result->dayCount()));
+        for (int d = 0; d < result->dayCount(); ++d)
+            m_offsetOf.emplace(
+                std::string_view(m_dayKeys.at(d).constData(), std::size_t(m_dayKeys.at(d).size())), d);
+    }
+
+    // The roster row of the employee; -1 for a name not on the roster.
+    int rowOf(const QString& name) const { return m_rowOf.value(name, -1); }
+
+    // The day's offset from the first day by its stored key; -1 outside the period.
+    int offsetOf(QByteArrayView key) const
+    {
+        const auto found = m_offsetOf.find(std::string_view(key.data(), std::size_t(key.size())));
+        return found != m_offsetOf.cend() ? found->second : -1;
+    }
+
+    void add(int row, int offset, int category, const QString& remark)
+    {
+        countDay(&m_result->summary[row], category, !remark.isEmpty());
+        m_result->grid[row][offset] = char(category);
+        if (category > 0 || !remark.isEmpty())
+            m_details[row].append({row, m_first.addDays(offset), category, remark});
+    }
+
+    void finish()
+    {
+        for (const SummaryRow& summary : std::as_const(m_result->summary))
+            addToTotal(&m_result->total, summary);
+        joinDetails(m_details, m_result);
+    }
+
+private:
+    QDate m_first;
+    PeriodExport* m_result;
+    QHash<QString, int> m_rowOf;
+    QList<QByteArray> m_dayKeys;
+    std::unordered_map<std::string_view, int> m_offsetOf; // over m_dayKeys
+    QVector<QVector<DetailRow>> m_details;
+};
+
+const QString PeriodRecordsSql = QStringLiteral(
+    "SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ? ORDER BY myname, mydate");
+
+bool stopAsked(int read, const KeepGoing& keepGoing)
+{
+    return read % RecordsBetweenChecks == 0 && keepGoing && !keepGoing();
+}
+
+// The records through Qt's SQL module: every engine.
+bool readThroughQuery(QSqlDatabase db, const QDate& first, const QDate& last, PeriodTally* tally,
+                      QString* error, const KeepGoing& keepGoing)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QSqlError sqlError;
+    if (!RunSql(query, PeriodRecordsSql, {DateKeyOf(first), DateKeyOf(last)}, &sqlError))
+        return Fail(error, DescribeSqlError(sqlError));
+    QString lastName;
+    int row = -1;
+    for (int read = 1; query.next(); ++read) {
+        if (stopAsked(read, keepGoing))
+            return Fail(error, CancelledText);
+        const QString name = query.value(0).toString();
+        if (name != lastName) {
+            lastName = name;
+            row = tally->rowOf(name);
+        }
+        const int offset = row < 0 ? -1 : tally->offsetOf(query.value(1).toString().toUtf8());
+        if (offset >= 0)
+            tally->add(row, offset, CategoryOfStatus(query.value(2).toString()), query.value(3).toString());
+    }
+    if (query.lastError().isValid())
+        return Fail(error, DescribeSqlError(query.lastError()));
+    return true;
+}
+
+// The category a stored status names (CategoryOfStatus), read from UTF-8: the short ASCII texts that
+// name one without copying them into a QString of their own.
+int categoryOfUtf8(QByteArrayView text)
+{
+    constexpr qsizetype ShortText = 16;
+    char16_t wide[ShortText];
+    if (text.size() > ShortText)
+        return CategoryOfStatus(QString::fromUtf8(text));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (uchar(text[i]) >= 0x80)
+            return CategoryOfStatus(QString::fromUtf8(text));
+        wide[i] = char16_t(uchar(text[i]));
+    }
+    return CategoryOfStatus(QString::fromRawData(reinterpret_cast<const QChar*>(wide), text.size()));
+}
+
+QString textOfUtf8(QByteArrayView text)
+{
+    return text.isEmpty() ? QString() : QString::fromUtf8(text);
+}
+
+// The same records straight through SQLite's calls, sparing a QVariant for every value.
+bool readThroughSqlite(QSqlDatabase db, const QDate& first, const QDate& last, PeriodTally* tally,
+                       QString* error, const KeepGoing& keepGoing)
+{
+    SqliteRows rows;
+    if (!rows.start(db, PeriodRecordsSql.toUtf8(), {DateKeyOf(first), DateKeyOf(last)}, error))
+        return false;
+    QByteArray lastName;
+    int row = -1;
+    for (int read = 1; rows.next(); ++read) {
+        if (stopAsked(read, keepGoing))
+            return Fail(error, CancelledText);
+        const QByteArrayView name = rows.utf8(0);
+        if (name != lastName || read == 1) {
+            lastName = name.toByteArray();
+            row = tally->rowOf(QString::fromUtf8(name));
+        }
+        const int offset = row < 0 ? -1 : tally->offsetOf(rows.utf8(1));
+        if (offset >= 0)
+            tally->add(row, offset, categoryOfUtf8(rows.utf8(2)), textOfUtf8(rows.utf8(3)));
+    }
+    return !rows.failed(error);
+}
+
 } // namespace
 
 QString PeriodExport::captionOf(int category) const
@@ -86,52 +223,13 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     if (!first.isValid() || !last.isValid() || last < first)
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
     startResult(source, first, last, exportedAt, result);
-    QHash<QString, int> rowOf;
-    for (int i = source.employees.size() - 1; i >= 0; --i)
-        rowOf.insert(source.employees.at(i), i);
-    // Days are matched by their stored key, as every reader of `who` matches them.
-    QHash<QString, int> offsetOf;
-    offsetOf.reserve(result->dayCount());
-    for (int d = 0; d < result->dayCount(); ++d)
-        offsetOf.insert(DateKeyOf(first.addDays(d)), d);
-
-    QSqlQuery query(source.db);
-    query.setForwardOnly(true);
-    QSqlError sqlError;
-    if (!RunSql(query,
-                QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ? "
-                               "ORDER BY myname, mydate"),
-                {DateKeyOf(first), DateKeyOf(last)}, &sqlError))
-        return Fail(error, DescribeSqlError(sqlError));
-    QVector<QVector<DetailRow>> details(source.employees.size());
-    QString lastName;
-    int row = -1;
-    for (int read = 1; query.next(); ++read) {
-        if (read % RecordsBetweenChecks == 0 && keepGoing && !keepGoing())
-            return Fail(error, CancelledText);
-        const QString name = query.value(0).toString();
-        if (name != lastName) {
-            lastName = name;
-            row = rowOf.value(name, -1);
-        }
-        if (row < 0)
-            continue;
-        const int offset = offsetOf.value(query.value(1).toString(), -1);
-        if (offset < 0)
-            continue;
-        const QDate day = first.addDays(offset);
-        const int category = CategoryOfStatus(query.value(2).toString());
-        const QString remark = query.value(3).toString();
-        countDay(&result->summary[row], category, !remark.isEmpty());
-        result->grid[row][offset] = char(category);
-        if (category > 0 || !remark.isEmpty())
-            details[row].append({row, day, category, remark});
-    }
-    if (query.lastError().isValid())
-        return Fail(error, DescribeSqlError(query.lastError()));
-    for (const SummaryRow& summary : std::as_const(result->summary))
-        addToTotal(&result->total, summary);
-    joinDetails(details, result);
+    PeriodTally tally(source, first, result);
+    const bool read = SqliteRows::availableOn(source.db)
+                          ? readThroughSqlite(source.db, first, last, &tally, error, keepGoing)
+                          : readThroughQuery(source.db, first, last, &tally, error, keepGoing);
+    if (!read)
+        return false;
+    tally.finish();
     return true;
 }
 

@@ -3,7 +3,7 @@
 // The legend as stored (table `colorset`) and the colour lookups every view makes from it.
 // Widget-free.
 
-#include "app/Colours.h"
+#include "app/StoredColour.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "sheet/SheetPainter.h"
 
+#include "app/Colours.h"
 #include "holidays/HolidayCalendar.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetSelection.h"

@@ -1,6 +1,6 @@
 #include "stats/ReportPage.h"
 
-#include "legend/Legend.h"
+#include "legend/LegendStore.h"
 
 #include "platform/Files.h"
 #include "platform/Gbk.h"

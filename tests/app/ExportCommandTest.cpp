@@ -260,13 +260,14 @@ void ExportCommandTest::loadsOnlyWhatTheFormatNeeds_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("platformPlugin"); // a GUI application, which only the PDF needs
-    QTest::newRow("csv") << "csv" << false;
-    QTest::newRow("xlsx") << "xlsx" << false;
-    QTest::newRow("pdf") << "pdf" << true;
+    QTest::addColumn<bool>("drawing");        // Qt Gui and the drawing module, which only the PDF needs
+    QTest::newRow("csv") << "csv" << false << false;
+    QTest::newRow("xlsx") << "xlsx" << false << false;
+    QTest::newRow("pdf") << "pdf" << true << true;
 }
 
 // The loader's own account of the files it maps: never a window or printing library, and Qt's
-// platform plugin only where fonts are needed.
+// platform plugin, Qt Gui and the drawing module only where fonts and drawing are needed.
 void ExportCommandTest::loadsOnlyWhatTheFormatNeeds()
 {
 #ifndef Q_OS_LINUX
@@ -274,6 +275,7 @@ void ExportCommandTest::loadsOnlyWhatTheFormatNeeds()
 #endif
     QFETCH(QString, format);
     QFETCH(bool, platformPlugin);
+    QFETCH(bool, drawing);
     const QString output = m_dir.filePath(QStringLiteral("载入.") + format);
     const Run run = runExport(
         {"--format", format, "--month", "2015-03", "--database", m_db.path(), "--output", output}, "files");
@@ -282,6 +284,12 @@ void ExportCommandTest::loadsOnlyWhatTheFormatNeeds()
     for (const char* library : {"libQt6Widgets", "libQt6PrintSupport", "libvantrel_windows"})
         QVERIFY2(!run.err.contains(QLatin1String(library)), library);
     QCOMPARE(run.err.contains(QStringLiteral("/platforms/")), platformPlugin);
+#ifdef VANTREL_WINDOWS_MODULE
+    QCOMPARE(run.err.contains(QStringLiteral("libQt6Gui")), drawing);
+    QCOMPARE(run.err.contains(QStringLiteral("libvantrel_drawing")), drawing);
+#else
+    Q_UNUSED(drawing);
+#endif
 }
 
 QTEST_GUILESS_MAIN(ExportCommandTest)

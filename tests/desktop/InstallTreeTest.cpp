@@ -49,7 +49,7 @@ QStringList desktopFiles()
     for (const int size : IconSizes)
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
 #ifdef VANTREL_TEST_WINDOWS_MODULE
-    files << QStringLiteral(VANTREL_TEST_WINDOWS_MODULE);
+    files << QStringLiteral(VANTREL_TEST_WINDOWS_MODULE) << QStringLiteral(VANTREL_TEST_DRAWING_MODULE);
 #endif
     return files;
 }

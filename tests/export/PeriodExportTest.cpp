@@ -4,6 +4,7 @@
 #include "export/PeriodExport.h"
 #include "export/CsvExport.h"
 #include "export/ExportFormat.h"
+#include "export/PdfExport.h"
 #include "platform/Service.h"
 #include "roster/EmployeeList.h"
 #include "support/Doubles.h"
