@@ -65,7 +65,12 @@ void appendPieces(QByteArray* out, std::initializer_list<QByteArrayView> pieces)
 
 void appendSummaryRow(QByteArray* out, const SummaryRow& row)
 {
-    out->append(CsvTextCell(row.employee));
+    const QStringList labels = SummaryLabels(row);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (i > 0)
+            out->append(',');
+        out->append(CsvTextCell(labels.at(i)));
+    }
     for (const int count : SummaryNumbers(row)) {
         char digits[16];
         const auto written = std::to_chars(digits, digits + sizeof digits, count);
@@ -144,7 +149,7 @@ bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& k
 {
     *out = ByteOrderMark;
     appendLine(out, textCells(TitleCells(period, SummaryTitle)));
-    appendLine(out, textCells(SummaryHeadings(period)));
+    appendLine(out, textCells(ExportSummaryHeadings(period)));
     for (const SummaryRow& row : period.summary)
         appendSummaryRow(out, row);
     appendSummaryRow(out, period.total);

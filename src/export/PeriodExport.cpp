@@ -2,6 +2,7 @@
 
 #include "holidays/HolidayStore.h"
 #include "store/DateText.h"
+#include "store/EmployeeStore.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/SqliteRows.h"
@@ -9,6 +10,7 @@
 #include "store/StoredValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +44,33 @@ void addToTotal(SummaryRow* total, const SummaryRow& row)
     total->remarks += row.remarks;
 }
 
+// The rows of the export: the people of the source in the period and department asked for, else
+// its names; each name once.
+Employees rowsOf(const ExportSource& source, const QDate& first, const QDate& last)
+{
+    Employees rows;
+    QSet<QString> taken;
+    const auto add = [&](const Employee& employee) {
+        if (!taken.contains(employee.name)) {
+            taken.insert(employee.name);
+            rows.append(employee);
+        }
+    };
+    for (const Employee& employee : source.people) {
+        if ((!source.periodOnly || employee.listedInPeriod(first, last)) &&
+            (source.department.isEmpty() || employee.department == source.department))
+            add(employee);
+    }
+    if (source.people.isEmpty()) {
+        for (const QString& name : source.employees) {
+            Employee employee;
+            employee.name = name;
+            add(employee);
+        }
+    }
+    return rows;
+}
+
 void startResult(const ExportSource& source, const QDate& first, const QDate& last,
                  const QDateTime& exportedAt, PeriodExport* result)
 {
@@ -49,13 +78,14 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     result->first = first;
     result->last = last;
     result->exportedAt = exportedAt;
-    result->employees = source.employees;
     result->legend = source.legend;
     result->holidays = source.holidays;
     result->total.employee = TotalRowCaption;
     const QByteArray noDays(result->dayCount(), '\0');
-    for (const QString& employee : source.employees) {
-        result->summary.append(SummaryRow{employee, {}, 0, 0});
+    for (const Employee& employee : rowsOf(source, first, last)) {
+        result->employees.append(employee.name);
+        result->summary.append(
+            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department});
         result->grid.append(noDays);
     }
 }
@@ -78,10 +108,10 @@ class PeriodTally
 {
 public:
     PeriodTally(const ExportSource& source, const QDate& first, PeriodExport* result)
-        : m_first(first), m_result(result), m_details(source.employees.size())
+        : m_first(first), m_result(result), m_details(result->employees.size())
     {
-        for (int i = source.employees.size() - 1; i >= 0; --i)
-            m_rowOf.insert(source.employees.at(i), i);
+        for (int i = result->employees.size() - 1; i >= 0; --i)
+            m_rowOf.insert(result->employees.at(i), i);
         // Days are matched by their stored key, as every reader of `who` matches them.
         m_dayKeys.reserve(result->dayCount());
         for (int d = 0; d < result->dayCount(); ++d)
@@ -235,8 +265,24 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
 
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
 {
-    return {book.database(), employee.isEmpty() ? book.roster() : QStringList{employee}, book.legend(),
-            book.holidays()};
+    ExportSource source;
+    source.db = book.database();
+    source.employees = employee.isEmpty() ? book.roster() : QStringList{employee};
+    source.legend = book.legend();
+    source.holidays = book.holidays();
+    if (employee.isEmpty()) {
+        source.people = book.employees();
+        source.periodOnly = true;
+        return source;
+    }
+    // One employee's export shows every record of the name, whatever the dates.
+    for (const Employee& person : book.employees()) {
+        if (person.name == employee) {
+            source.people = {person};
+            break;
+        }
+    }
+    return source;
 }
 
 bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
@@ -250,6 +296,15 @@ bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
     source->employees.clear();
     if (query.next())
         source->employees = query.value(0).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // A file of an older schema has the roster text alone.
+    source->people.clear();
+    source->periodOnly = ReadEmployees(db, &source->people, nullptr);
+    const QStringList unlisted = NamesWithoutEmployee(source->people, source->employees);
+    for (const QString& name : unlisted) {
+        Employee employee;
+        employee.name = name;
+        source->people.append(employee);
+    }
     if (!RunSql(query, QStringLiteral("SELECT colors, biaoti FROM colorset ORDER BY id"), {}, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));
     for (int n = 0; n < StatusCategoryCount; ++n) {
