@@ -7,6 +7,7 @@
 #include "tables/XlsxReader.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +219,41 @@ private slots:
         for (int r = 0; r < qMin(table.rows.size(), expected.rows.size()); ++r)
             QCOMPARE(table.rows[r], expected.rows[r]);
         QCOMPARE(table.rows.size(), expected.rows.size());
+    }
+
+    // A workbook another program wrote (openpyxl): shared strings, a date, a number kept as text,
+    // a merged range and the second of two sheets.
+    void aWorkbookFromAnotherWriter()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("other.xlsx"));
+        const QString script = QStringLiteral("import sys, datetime, openpyxl\n"
+                                              "book = openpyxl.Workbook()\n"
+                                              "book.active.title = '封面'\n"
+                                              "sheet = book.create_sheet('名单')\n"
+                                              "sheet.append(['姓名', '工号', '入职日期'])\n"
+                                              "sheet.append(['张三', '007', datetime.date(2026, 3, 1)])\n"
+                                              "sheet.append(['李四', 12, None])\n"
+                                              "sheet.merge_cells('A4:C4')\n"
+                                              "sheet['A4'] = '合并'\n"
+                                              "book.save(sys.argv[1])\n");
+        QProcess python;
+        // Debian's own python3, where openpyxl is installed, before any other on the path.
+        const QString program = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+        python.start(program, {QStringLiteral("-c"), script, path});
+        if (!python.waitForFinished(60000) || python.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("python3 with openpyxl is missing (scripts/setup): ") +
+                             QString::fromUtf8(python.readAllStandardError())));
+        Table table;
+        QString error;
+        QVERIFY2(ReadTableFile(path, QStringLiteral("名单"), &table, &error), qPrintable(error));
+        QCOMPARE(table.rows.size(), 4);
+        QCOMPARE(table.rows[1].cell(1).text, QStringLiteral("007"));
+        QCOMPARE(table.rows[1].cell(2).date, QDate(2026, 3, 1));
+        QCOMPARE(table.rows[2].cell(1), number(12, QStringLiteral("12")));
+        QCOMPARE(table.rows[3], (TableRow{4, {text(QStringLiteral("合并"))}}));
     }
 
     void sheetsAreListedInWorkbookOrder()
