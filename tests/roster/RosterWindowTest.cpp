@@ -90,15 +90,19 @@ private slots:
         QCOMPARE(test::ItemTexts(editor.list()), (QStringList{"小张", "O'Neil \"Jo\""}));
         QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
 
-        // A duplicate is a name of its own; a cancel or an empty entry changes nothing.
+        // A name employed twice is refused with the reason (records are kept by name); a cancel or
+        // an empty entry changes nothing.
         app.inputBox.setNextAnswer(QStringLiteral("小张"));
         QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("姓名“小张”与第 1 行重复")));
         app.inputBox.setNextAnswer(QString());
         QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
         QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton); // cancelled
-        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n小张\r\n"});
-        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\"", "小张"}));
-        QCOMPARE(app.window().employeeList()->item(2)->icon().isNull(), false);
+        QCOMPARE(app.messageBox.shown.size(), 1);
+        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
+        QCOMPARE(app.window().employeeList()->item(1)->icon().isNull(), false);
     }
 
     void renameName()
@@ -287,6 +291,8 @@ private slots:
         editor.clickRow(2);
         editor.window->MoveName(+1);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
+        // (Names missing from the roster text stay employees: the others are removed as records.)
+        app.exec("delete from employees where name <> '甲'");
         app.exec("update namess set namelists='甲'");
         editor.window->FillRosterEditorList();
         editor.clickRow(0);
