@@ -160,7 +160,8 @@ bool readSheet(const QByteArray& data, const QString& part, const SheetContext& 
             inRow = true;
             nextColumn = 0;
         } else if (xml.name() == u"c" && inRow) {
-            const QStringView reference = xml.attributes().value(QLatin1String("r"));
+            const QXmlStreamAttributes attributes = xml.attributes(); // keeps the reference's text
+            const QStringView reference = attributes.value(QLatin1String("r"));
             const int column = reference.isEmpty() ? nextColumn : columnOf(reference);
             if (column < 0 || column >= MaxColumns)
                 return fail(error, XlsxBrokenPartText(part));
