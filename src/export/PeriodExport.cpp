@@ -107,7 +107,7 @@ void joinDetails(QVector<QVector<DetailRow>>& byEmployee, PeriodExport* result)
 class PeriodTally
 {
 public:
-    PeriodTally(const ExportSource& source, const QDate& first, PeriodExport* result)
+    PeriodTally(const QDate& first, PeriodExport* result)
         : m_first(first), m_result(result), m_details(result->employees.size())
     {
         for (int i = result->employees.size() - 1; i >= 0; --i)
@@ -253,7 +253,7 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     if (!first.isValid() || !last.isValid() || last < first)
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
     startResult(source, first, last, exportedAt, result);
-    PeriodTally tally(source, first, result);
+    PeriodTally tally(first, result);
     const bool read = SqliteRows::availableOn(source.db)
                           ? readThroughSqlite(source.db, first, last, &tally, error, keepGoing)
                           : readThroughQuery(source.db, first, last, &tally, error, keepGoing);

@@ -3,6 +3,7 @@
 // department) in the team sheet's month, the summary and the exported files.
 
 #include "export/ExportFormat.h"
+#include "export/PdfExport.h"
 #include "export/PeriodExport.h"
 #include "model/AttendanceBook.h"
 #include "model/SheetMonth.h"
