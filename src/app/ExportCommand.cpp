@@ -108,9 +108,19 @@ bool narrowToEmployee(const QString& employee, ExportSource* source, QString* er
 {
     if (employee.isEmpty())
         return true;
-    if (!source->employees.contains(employee))
+    Employees named;
+    for (const Employee& person : std::as_const(source->people)) {
+        if (person.name == employee) {
+            named = {person};
+            break;
+        }
+    }
+    if (named.isEmpty() && !source->employees.contains(employee))
         return Fail(error, QStringLiteral("名单中没有员工：%1").arg(employee));
+    // One employee's export shows every record of the name, whatever the dates.
     source->employees = {employee};
+    source->people = named;
+    source->periodOnly = false;
     return true;
 }
 

@@ -47,7 +47,7 @@ QList<QByteArray> textCells(const QStringList& texts)
 
 void appendSummaryRow(QByteArray* out, const SummaryRow& row)
 {
-    QList<QByteArray> cells = {CsvTextCell(row.employee)};
+    QList<QByteArray> cells = textCells(SummaryLabels(row));
     for (const int count : SummaryNumbers(row))
         cells.append(QByteArray::number(count));
     appendLine(out, cells);
@@ -108,7 +108,7 @@ bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& k
 {
     *out = ByteOrderMark;
     appendLine(out, textCells(TitleCells(period, SummaryTitle)));
-    appendLine(out, textCells(SummaryHeadings(period)));
+    appendLine(out, textCells(ExportSummaryHeadings(period)));
     for (const SummaryRow& row : period.summary)
         appendSummaryRow(out, row);
     appendSummaryRow(out, period.total);

@@ -18,6 +18,19 @@ QStringList SummaryHeadings(const PeriodExport& period)
     return headings;
 }
 
+QStringList ExportSummaryHeadings(const PeriodExport& period)
+{
+    QStringList headings = SummaryHeadings(period);
+    headings.insert(1, QStringLiteral("工号"));
+    headings.insert(2, QStringLiteral("部门"));
+    return headings;
+}
+
+QStringList SummaryLabels(const SummaryRow& row)
+{
+    return {row.employee, row.staffNumber, row.department};
+}
+
 QList<int> SummaryNumbers(const SummaryRow& row)
 {
     QList<int> numbers(row.counts.cbegin(), row.counts.cend());

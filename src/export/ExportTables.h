@@ -17,6 +17,10 @@ inline const QString DetailTitle = QStringLiteral("考勤明细");
 QStringList TitleCells(const PeriodExport& period, const QString& title);
 // "员工", the eight captions, "有考勤天数", "备注数".
 QStringList SummaryHeadings(const PeriodExport& period);
+// The summary's headings in exported files: "员工", "工号", "部门", then as SummaryHeadings.
+QStringList ExportSummaryHeadings(const PeriodExport& period);
+// The texts of a summary row in exported files: its employee, 工号 and 部门.
+QStringList SummaryLabels(const SummaryRow& row);
 // The numbers of a summary row in the order of the headings after "员工".
 QList<int> SummaryNumbers(const SummaryRow& row);
 // "员工", "日期", "星期", "考勤情况", "备注".

@@ -126,11 +126,11 @@ QString titleOf(const PeriodExport& period, const QString& title)
 
 Table summaryTable(const PeriodExport& period)
 {
-    Table table{titleOf(period, SummaryTitle), SummaryHeadings(period), {}, {}, {}, 1};
+    Table table{titleOf(period, SummaryTitle), ExportSummaryHeadings(period), {}, {}, {}, 1};
     QList<SummaryRow> rows = period.summary;
     rows.append(period.total);
     for (const SummaryRow& row : rows) {
-        QStringList cells = {row.employee};
+        QStringList cells = SummaryLabels(row);
         for (const int number : SummaryNumbers(row))
             cells.append(QString::number(number));
         table.rows.append(cells);

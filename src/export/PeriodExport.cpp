@@ -2,12 +2,14 @@
 
 #include "holidays/HolidayStore.h"
 #include "store/DateText.h"
+#include "store/EmployeeStore.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/StoreError.h"
 #include "store/StoredValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace vantrel
@@ -39,6 +41,33 @@ void addToTotal(SummaryRow* total, const SummaryRow& row)
     total->remarks += row.remarks;
 }
 
+// The rows of the export: the people of the source in the period and department asked for, else
+// its names; each name once.
+Employees rowsOf(const ExportSource& source, const QDate& first, const QDate& last)
+{
+    Employees rows;
+    QSet<QString> taken;
+    const auto add = [&](const Employee& employee) {
+        if (!taken.contains(employee.name)) {
+            taken.insert(employee.name);
+            rows.append(employee);
+        }
+    };
+    for (const Employee& employee : source.people) {
+        if ((!source.periodOnly || employee.listedInPeriod(first, last)) &&
+            (source.department.isEmpty() || employee.department == source.department))
+            add(employee);
+    }
+    if (source.people.isEmpty()) {
+        for (const QString& name : source.employees) {
+            Employee employee;
+            employee.name = name;
+            add(employee);
+        }
+    }
+    return rows;
+}
+
 void startResult(const ExportSource& source, const QDate& first, const QDate& last,
                  const QDateTime& exportedAt, PeriodExport* result)
 {
@@ -46,13 +75,14 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     result->first = first;
     result->last = last;
     result->exportedAt = exportedAt;
-    result->employees = source.employees;
     result->legend = source.legend;
     result->holidays = source.holidays;
     result->total.employee = TotalRowCaption;
     const QByteArray noDays(result->dayCount(), '\0');
-    for (const QString& employee : source.employees) {
-        result->summary.append(SummaryRow{employee, {}, 0, 0});
+    for (const Employee& employee : rowsOf(source, first, last)) {
+        result->employees.append(employee.name);
+        result->summary.append(
+            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department});
         result->grid.append(noDays);
     }
 }
@@ -87,8 +117,8 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
     startResult(source, first, last, exportedAt, result);
     QHash<QString, int> rowOf;
-    for (int i = source.employees.size() - 1; i >= 0; --i)
-        rowOf.insert(source.employees.at(i), i);
+    for (int i = result->employees.size() - 1; i >= 0; --i)
+        rowOf.insert(result->employees.at(i), i);
     // Days are matched by their stored key, as every reader of `who` matches them.
     QHash<QString, int> offsetOf;
     offsetOf.reserve(result->dayCount());
@@ -103,7 +133,7 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
                                "ORDER BY myname, mydate"),
                 {DateKeyOf(first), DateKeyOf(last)}, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));
-    QVector<QVector<DetailRow>> details(source.employees.size());
+    QVector<QVector<DetailRow>> details(result->employees.size());
     QString lastName;
     int row = -1;
     for (int read = 1; query.next(); ++read) {
@@ -137,8 +167,24 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
 
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
 {
-    return {book.database(), employee.isEmpty() ? book.roster() : QStringList{employee}, book.legend(),
-            book.holidays()};
+    ExportSource source;
+    source.db = book.database();
+    source.employees = employee.isEmpty() ? book.roster() : QStringList{employee};
+    source.legend = book.legend();
+    source.holidays = book.holidays();
+    if (employee.isEmpty()) {
+        source.people = book.employees();
+        source.periodOnly = true;
+        return source;
+    }
+    // One employee's export shows every record of the name, whatever the dates.
+    for (const Employee& person : book.employees()) {
+        if (person.name == employee) {
+            source.people = {person};
+            break;
+        }
+    }
+    return source;
 }
 
 bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
@@ -152,6 +198,15 @@ bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
     source->employees.clear();
     if (query.next())
         source->employees = query.value(0).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // A file of an older schema has the roster text alone.
+    source->people.clear();
+    source->periodOnly = ReadEmployees(db, &source->people, nullptr);
+    const QStringList unlisted = NamesWithoutEmployee(source->people, source->employees);
+    for (const QString& name : unlisted) {
+        Employee employee;
+        employee.name = name;
+        source->people.append(employee);
+    }
     if (!RunSql(query, QStringLiteral("SELECT colors, biaoti FROM colorset ORDER BY id"), {}, &sqlError))
         return Fail(error, DescribeSqlError(sqlError));
     for (int n = 0; n < StatusCategoryCount; ++n) {

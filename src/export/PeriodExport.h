@@ -26,9 +26,13 @@ inline const QString CancelledText = QStringLiteral("导出已取消");
 // Who and what is exported, and the names and colours to show.
 struct ExportSource {
     QSqlDatabase db;
-    QStringList employees; // in roster order
+    QStringList employees; // in roster order; the rows when `people` is empty
     LegendEntries legend{};
     HolidayCalendar holidays;
+    // The employees' records, when known: the rows, in list order, with their 工号 and 部门.
+    Employees people;
+    bool periodOnly = false; // only the people listed in the period (Employee::listedInPeriod)
+    QString department;      // only the people of this department, unless it is empty
 };
 
 struct SummaryRow {
@@ -36,6 +40,8 @@ struct SummaryRow {
     CategoryCounts counts{}; // records per legend category (category n is counts[n - 1])
     int daysWithCategory = 0;
     int remarks = 0;
+    QString staffNumber; // 工号
+    QString department;  // 部门
 };
 
 struct DetailRow {
@@ -49,10 +55,10 @@ struct PeriodExport {
     QDate first;
     QDate last;
     QDateTime exportedAt;
-    QStringList employees;
+    QStringList employees; // in list order
     LegendEntries legend{};
     HolidayCalendar holidays;
-    QList<SummaryRow> summary; // one per employee, in roster order
+    QList<SummaryRow> summary; // one per employee, in list order, with 工号 and 部门
     SummaryRow total;          // employee "合计"
     // The category of each employee's day: grid[employee][day offset from `first`], 0 for none.
     QVector<QByteArray> grid;
@@ -72,10 +78,11 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
                       const QDateTime& exportedAt, PeriodExport* result, QString* error,
                       const KeepGoing& keepGoing = {});
 
-// The book's roster (all of it, or the one employee given), legend and holidays.
+// The book's employees (those listed in the period, or the one employee given), legend and holidays.
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee = {});
 
-// The roster and the legend as stored, for callers without the main window (the command line).
+// The employees (or, in a file of an older schema, the roster) and the legend as stored, for
+// callers without the main window (the command line).
 // A category without a stored caption is called "类别n".
 bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error);
 

@@ -103,17 +103,18 @@ double spreadsheetDate(const QDate& day)
 void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const SummaryRow& summary,
                      lxw_format* format)
 {
-    writeText(x, sheet, row, 0, summary.employee, format);
+    const QStringList labels = SummaryLabels(summary);
+    writeRowTexts(x, sheet, row, labels, format);
     const QList<int> numbers = SummaryNumbers(summary);
     for (int i = 0; i < numbers.size(); ++i)
-        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + 1), numbers.at(i), format);
+        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + labels.size()), numbers.at(i), format);
 }
 
 void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
                        const PeriodExport& period)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
-    const QStringList headings = SummaryHeadings(period);
+    const QStringList headings = ExportSummaryHeadings(period);
     x.worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
     for (int i = 1; i < headings.size(); ++i)
         x.worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), fittingWidth(TextColumns(headings.at(i))),

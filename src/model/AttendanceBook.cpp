@@ -41,19 +41,6 @@ bool AttendanceBook::load(QString* error)
     return first.isEmpty() ? true : Fail(error, first);
 }
 
-bool AttendanceBook::readRoster(QString* error)
-{
-    QString text;
-    const bool read = ReadRosterText(m_db, &text, error);
-    const QStringList names = RosterNames(text);
-    m_rosterText = text;
-    if (names != m_roster) {
-        m_roster = names;
-        emit rosterChanged();
-    }
-    return read;
-}
-
 bool AttendanceBook::readLegend(QString* error)
 {
     // A row whose caption is too short to show leaves that category as the book held it.
@@ -61,24 +48,6 @@ bool AttendanceBook::readLegend(QString* error)
     const bool read = ReadLegend(m_db, &legend, error);
     setLegend(legend);
     return read;
-}
-
-bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)
-{
-    bool changedElsewhere = false;
-    if (!StoreRosterChange(m_db, change, &changedElsewhere, error)) {
-        if (conflict)
-            *conflict = changedElsewhere;
-        if (changedElsewhere)
-            readRoster(nullptr);
-        return failedWrite(error);
-    }
-    if (conflict)
-        *conflict = false;
-    if (!change.from.isEmpty())
-        emit employeeRenamed(change.from, change.to);
-    readRoster(nullptr);
-    return true;
 }
 
 bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QString* error)
@@ -95,14 +64,6 @@ bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QS
         *conflict = false;
     readLegend(nullptr);
     return true;
-}
-
-void AttendanceBook::setRoster(const QStringList& names)
-{
-    if (names == m_roster)
-        return;
-    m_roster = names;
-    emit rosterChanged();
 }
 
 void AttendanceBook::setLegend(const LegendEntries& legend)
@@ -153,9 +114,11 @@ bool AttendanceBook::storeWeekend(const Weekend& weekend, QString* error)
     return changeHolidays({{}, {}, weekend}, nullptr, error);
 }
 
-bool AttendanceBook::readMonth(const QDate& anyDay, SheetMonth* month, QString* error) const
+bool AttendanceBook::readMonth(const QDate& anyDay, SheetMonth* month, QString* error,
+                               const QString& department) const
 {
-    SheetMonth read(m_roster, anyDay);
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    SheetMonth read(employeesInPeriod(first, first.addMonths(1).addDays(-1), department), anyDay);
     const auto take = [&read](const PeriodRecord& record) { read.setStored(record); };
     if (!ReadStoredDays(m_db, read.employees(), read.first(), read.last(), take, error))
         return false;

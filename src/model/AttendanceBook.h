@@ -1,13 +1,14 @@
 #pragma once
 
-// The attendance data the windows show, over the store: the roster, the legend, the holidays and
-// the employees' days. Windows read it and send it commands; it says what changed, so a change
-// made in one window appears in every other. The program's book owns the program's connection:
-// switching to another file or server, or letting go of the file for a restore, is an operation of
-// the book, which every observer follows through its signals. Widget-free: it returns success plus
-// an error and never talks to the user.
+// The attendance data the windows show, over the store: the employees (and the roster, the names
+// of those employed today), the legend, the holidays and the employees' days. Windows read it and send it
+// commands; it says what changed, so a change made in one window appears in every other. The program's book
+// owns the program's connection: switching to another file or server, or letting go of the file for a
+// restore, is an operation of the book, which every observer follows through its signals. Widget-free: it
+// returns success plus an error and never talks to the user.
 
 #include "admin/WelcomeSettings.h"
+#include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
@@ -66,22 +67,43 @@ public:
     // false with the failure, and nothing emitted, when it cannot be opened.
     bool reopen(StoreFailure* failure);
 
-    // Reads the roster, the legend, the holidays, the weekend and the welcome settings anew from
-    // the store and tells every observer what changed. What cannot be read keeps its default (an
-    // empty roster, the design legend, the default weekend, no welcome text or link); false, with the first
+    // Reads the employees, the legend, the holidays, the weekend and the welcome settings anew from
+    // the store and tells every observer what changed. What cannot be read keeps its default (no
+    // employees, the design legend, the default weekend, no welcome text or link); false, with the first
     // reason, when anything failed.
     bool load(QString* error);
 
+    // Every employee in list order, leavers included.
+    const Employees& employees() const { return m_employees; }
+    // Stores the list `employees` made from `expected` (StoreEmployeeChange, on today's date). When
+    // the stored list was changed meanwhile elsewhere, nothing is stored, `conflict` is set and the
+    // book reads the stored list, so that every window shows it. A list that breaks the rules
+    // (CheckEmployees) is refused with the first problem's message. employeeRenamed for each
+    // renamed person, then employeesChanged and, when the names of today's employees changed,
+    // rosterChanged.
+    bool changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
+                         QString* error);
+    // The employees listed in some day from `first` to `last` (joined by `last`, not left before
+    // `first`), in list order; only those of `department` unless it is empty.
+    Employees employeesInPeriod(const QDate& first, const QDate& last, const QString& department = {}) const;
+    // The departments of the employees, each once, in the order they first appear in the list.
+    QStringList departments() const;
+
+    // The names of the people employed today, in list order.
     const QStringList& roster() const { return m_roster; }
     // The roster as stored (each name followed by CR LF), the version editors start from.
     const QString& rosterText() const { return m_rosterText; }
-    // Reads the stored roster anew; rosterChanged when it differs from what the book held.
+    // Reads the stored employees anew; employeesChanged and rosterChanged when they differ from
+    // what the book held.
     bool reloadRoster(QString* error) { return readRoster(error); }
-    // Holds the names without storing them (a book over a connection of its own, in tests).
+    // Holds the names without storing them (a book over a connection of its own, in tests): each
+    // becomes an employee not stored.
     void setRoster(const QStringList& names);
-    // Stores a change of the roster made from `change.expected` (StoreRosterChange). When the
-    // stored roster was changed meanwhile elsewhere, nothing is stored, `conflict` is set and the
-    // book reads the stored roster, so that every window shows it.
+    // Stores a change of the roster text made from `change.expected` as a change of the employees:
+    // names added, removed, renamed (`from` to `to`) or reordered among today's employees;
+    // leavers keep their places. When the stored roster was changed meanwhile elsewhere, nothing is
+    // stored, `conflict` is set and the book reads the stored list, so that every window shows it.
+    // A book of an older schema (a read-only file not upgraded) stores the text alone.
     bool changeRoster(const RosterChange& change, bool* conflict, QString* error);
 
     const LegendEntries& legend() const { return m_legend; }
@@ -104,8 +126,10 @@ public:
     bool removeHoliday(const QDate& day, QString* error);
     bool storeWeekend(const Weekend& weekend, QString* error);
 
-    // The month of every roster employee, read in one query.
-    bool readMonth(const QDate& anyDay, SheetMonth* month, QString* error) const;
+    // The month of every employee listed in it (from the month of joining to the month of
+    // leaving), only those of `department` unless it is empty; read in one query.
+    bool readMonth(const QDate& anyDay, SheetMonth* month, QString* error,
+                   const QString& department = {}) const;
     // The stored values of one employee's day (`stored` false when the day has no record).
     bool readDay(const QString& employee, const QDate& day, DayValue* value, QString* error) const;
     // Stores the changes in one transaction (all or nothing) and tells every observer.
@@ -123,10 +147,12 @@ public:
     ReportQueryResult reportForRange(const QString& employee, const QDate& start, const QDate& end) const;
     ReportQueryResult reportAllRecords(const QString& employee) const;
     ReportQueryResult reportAllRecordsStart(const QString& employee, int firstRows) const;
-    // Every roster employee's period from `first` to `last` (the summary and the exports);
-    // `readAt` goes into exported files' titles, `keepGoing` is asked now and then and cancels.
+    // The period from `first` to `last` of every employee listed in it (employeesInPeriod), only
+    // those of `department` unless it is empty (the summary and the exports); `readAt` goes into
+    // exported files' titles, `keepGoing` is asked now and then and cancels.
     bool readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt, PeriodExport* period,
-                    QString* error, const std::function<bool()>& keepGoing = {}) const;
+                    QString* error, const std::function<bool()>& keepGoing = {},
+                    const QString& department = {}) const;
 
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }
@@ -158,6 +184,8 @@ signals:
     void daysStored(const QVector<DayChange>& changes);
     void daysChanged(const QStringList& employees, const QDate& first, const QDate& last);
     void rosterChanged();
+    // The employees or any of their fields changed; rosterChanged follows when today's names did.
+    void employeesChanged();
     // The records of `from` now belong to `to` (a rename in the roster); rosterChanged follows.
     void employeeRenamed(const QString& from, const QString& to);
     void legendChanged();
@@ -177,6 +205,14 @@ private:
     bool failedWrite(QString* error) const;
 
     bool readRoster(QString* error);
+    // Holds `employees` (and the roster of today's names); the change signals when they differ.
+    void holdEmployees(const Employees& employees);
+    // The list `change` makes of the employees the book holds.
+    Employees employeesForRoster(const RosterChange& change) const;
+    // Stores the names an older version added to the roster text as employees at the end of the
+    // list; held unstored when that cannot be done.
+    Employees withRosterNames(const Employees& stored, const QStringList& rosterNames, bool storable);
+    QDate today() const;
     bool readLegend(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.
     void readOpenedBook();
@@ -186,8 +222,11 @@ private:
     bool m_ownsConnection = false;
     bool m_closed = false; // let go of by close(), not opened since
     QSqlDatabase m_db;
+    Employees m_employees;
     QStringList m_roster;
     QString m_rosterText;
+    // Whether the store has the employee table (a file of an older schema read as it is has not).
+    bool m_keepsEmployees = false;
     LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
     WelcomeSettings m_welcome;

@@ -41,10 +41,12 @@ ReportQueryResult AttendanceBook::reportAllRecordsStart(const QString& employee,
 }
 
 bool AttendanceBook::readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt,
-                                PeriodExport* period, QString* error,
-                                const std::function<bool()>& keepGoing) const
+                                PeriodExport* period, QString* error, const std::function<bool()>& keepGoing,
+                                const QString& department) const
 {
-    return ReadPeriodExport(ExportSourceOf(*this), first, last, readAt, period, error, keepGoing);
+    ExportSource source = ExportSourceOf(*this);
+    source.department = department;
+    return ReadPeriodExport(source, first, last, readAt, period, error, keepGoing);
 }
 
 bool AttendanceBook::reloadWelcome(QString* error)

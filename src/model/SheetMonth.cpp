@@ -15,6 +15,25 @@ SheetMonth::SheetMonth(const QStringList& roster, const QDate& anyDay)
             m_employees.append(name);
         }
     }
+    makeCells();
+}
+
+SheetMonth::SheetMonth(const Employees& employees, const QDate& anyDay)
+    : m_first(anyDay.year(), anyDay.month(), 1), m_days(anyDay.daysInMonth())
+{
+    for (const Employee& employee : employees) {
+        if (!m_rowOf.contains(employee.name)) {
+            m_rowOf.insert(employee.name, rows());
+            m_employees.append(employee.name);
+            m_staffNumbers.append(employee.staffNumber);
+            m_departments.append(employee.department);
+        }
+    }
+    makeCells();
+}
+
+void SheetMonth::makeCells()
+{
     m_cells.resize(qsizetype(rows()) * m_days);
     m_rowTally.resize(rows());
     m_dayTally.fill(0, qsizetype(LegendCount) * m_days);

@@ -3,6 +3,7 @@
 // One month of every roster employee, as the team sheet shows it, with its tallies (widget-free).
 
 #include "app/ProductConstants.h"
+#include "employees/Employee.h"
 #include "store/DayStore.h"
 
 #include <QDate>
@@ -40,6 +41,8 @@ public:
     SheetMonth() = default;
     // The distinct names of `roster`, in roster order, for the month of `anyDay`.
     SheetMonth(const QStringList& roster, const QDate& anyDay);
+    // The employees given (distinct names), in list order, with their 工号 and 部门.
+    SheetMonth(const Employees& employees, const QDate& anyDay);
 
     const QStringList& employees() const { return m_employees; }
     int rows() const { return int(m_employees.size()); }
@@ -48,6 +51,9 @@ public:
     QDate last() const { return m_first.addDays(m_days - 1); }
     QDate dateOf(int day) const { return m_first.addDays(day); }
     int rowOf(const QString& employee) const { return m_rowOf.value(employee, -1); }
+    // The row's 工号 and 部门; empty for a month made of names alone.
+    QString staffNumber(int row) const { return m_staffNumbers.value(row); }
+    QString department(int row) const { return m_departments.value(row); }
 
     const SheetDay& at(int row, int day) const { return m_cells[qsizetype(row) * m_days + day]; }
     // Takes stored values in; a later value of the same day wins.
@@ -77,7 +83,12 @@ private:
     // The index of a date in the month, or -1 when it lies outside.
     int dayOf(const QDate& date) const;
 
+    // Sizes the grid for the rows taken.
+    void makeCells();
+
     QStringList m_employees;
+    QStringList m_staffNumbers;
+    QStringList m_departments;
     QHash<QString, int> m_rowOf;
     QDate m_first;
     int m_days = 0;

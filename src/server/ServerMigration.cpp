@@ -24,6 +24,7 @@ QString tableCaption(const QString& table)
     static const QHash<QString, QString> captions = {
         {QStringLiteral("who"), QStringLiteral("考勤记录")},
         {QStringLiteral("namess"), QStringLiteral("员工名单")},
+        {QStringLiteral("employees"), QStringLiteral("员工档案")},
         {QStringLiteral("colorset"), QStringLiteral("图例")},
         {QStringLiteral("passset"), QStringLiteral("管理员密码")},
         {QStringLiteral("otherss"), QStringLiteral("欢迎设置")},

@@ -31,9 +31,9 @@ QString columnList(QSqlDatabase db, const QStringList& columns)
 const QStringList& BookTableNames()
 {
     static const QStringList names = {
-        QStringLiteral("namess"),  QStringLiteral("colorset"), QStringLiteral("passset"),
-        QStringLiteral("otherss"), QStringLiteral("holidays"), OptionsTable,
-        QStringLiteral("who"),
+        QStringLiteral("namess"),  QStringLiteral("colorset"),  QStringLiteral("passset"),
+        QStringLiteral("otherss"), QStringLiteral("holidays"),  OptionsTable,
+        QStringLiteral("who"),     QStringLiteral("employees"),
     };
     return names;
 }

@@ -16,9 +16,10 @@ class RecordSet;
 // The attendance database: tables `who` (one record per employee and day), `namess` (the roster
 // text), `colorset` (the eight legend categories), `passset` (the administrator credential) and
 // `otherss` (the welcome panel settings); from version 3 also `holidays` and `options`, from
-// version 5 on SQLite `who_counts` (SchemaSteps.h). A file's PRAGMA user_version is the version of its
+// version 5 on SQLite `who_counts`, from version 6 `employees` (SchemaSteps.h; a new book's first
+// employee comes from its roster text at the first load). A file's PRAGMA user_version is the version of its
 // schema.
-constexpr int AttendanceSchemaVersion = 5;
+constexpr int AttendanceSchemaVersion = 6;
 
 // The file name of the database: 数据库_Vantrel.db.
 QString AttendanceDbFileName();

@@ -4,6 +4,7 @@
 
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
+#include "store/EmployeeStore.h"
 #include "store/SqlSupport.h"
 #include "store/StatusCounts.h"
 #include "store/StoreEngine.h"
@@ -184,6 +185,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
         return stepReportIndex(db, error);
     case 5:
         return CreateStatusCounts(db, error);
+    case 6:
+        return CreateEmployeeTable(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

@@ -5,7 +5,8 @@
 //   2: one record per employee and day (duplicates merged, unique index who_name_day);
 //   3: tables `holidays` and `options` (with the weekend row);
 //   4: covering index who_report for the month and report queries;
-//   5: the records per employee and status kept by the database (StatusCounts.h).
+//   5: the records per employee and status kept by the database (StatusCounts.h);
+//   6: table `employees`, one per roster name (EmployeeStore.h).
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

@@ -3,8 +3,8 @@
 // The attendance book in a PostgreSQL database: the same tables as the file, plus the one-row
 // table `schema_version` and triggers that tell every connected program what changed:
 // pg_notify(ServerChangeChannel, payload) once per changing statement, with the payload
-//   "days" (who), "roster" (namess), "legend" (colorset), "holidays" (holidays, options),
-//   "settings" (otherss, passset).
+//   "days" (who), "roster" (namess, written with every change of `employees`), "legend" (colorset),
+//   "holidays" (holidays, options), "settings" (otherss, passset).
 
 #include "store/StoreError.h"
 

@@ -1,0 +1,209 @@
+// The attendance book's employees: reading them with the roster text an older version may have
+// changed, storing a change of the list or of the roster, and the lists the views take.
+
+#include "model/AttendanceBook.h"
+
+#include "platform/Clock.h"
+#include "store/EmployeeStore.h"
+#include "store/RecordSet.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace vantrel
+{
+namespace
+{
+
+QStringList namesEmployedOn(const Employees& employees, const QDate& day)
+{
+    QStringList names;
+    for (const Employee& employee : employees) {
+        if (employee.employedOn(day))
+            names.append(employee.name);
+    }
+    return names;
+}
+
+Employee employeeNamed(const QString& name)
+{
+    Employee employee;
+    employee.name = name;
+    return employee;
+}
+
+} // namespace
+
+QDate AttendanceBook::today() const
+{
+    return platform::Clock::currentDate();
+}
+
+bool AttendanceBook::readRoster(QString* error)
+{
+    QString text;
+    const bool read = ReadRosterText(m_db, &text, error);
+    Employees stored;
+    // A file of an older schema, read as it is, has the roster text alone.
+    m_keepsEmployees = ReadEmployees(m_db, &stored, nullptr);
+    const QStringList names = RosterNames(text);
+    const Employees employees = withRosterNames(stored, names, m_keepsEmployees && read);
+    if (employees != stored && m_keepsEmployees)
+        ReadRosterText(m_db, &text, nullptr);
+    m_rosterText = text;
+    holdEmployees(employees);
+    return read;
+}
+
+Employees AttendanceBook::withRosterNames(const Employees& stored, const QStringList& rosterNames,
+                                          bool storable)
+{
+    const QStringList added = NamesWithoutEmployee(stored, rosterNames);
+    if (added.isEmpty())
+        return stored;
+    Employees employees = stored;
+    for (const QString& name : added)
+        employees.append(employeeNamed(name));
+    if (!storable)
+        return employees;
+    // Another PC may have stored them first; what is still missing is held unstored.
+    StoreEmployeeChange(m_db, {stored, employees}, today(), nullptr, nullptr);
+    Employees read;
+    if (!ReadEmployees(m_db, &read, nullptr))
+        return employees;
+    for (const QString& name : NamesWithoutEmployee(read, rosterNames))
+        read.append(employeeNamed(name));
+    return read;
+}
+
+void AttendanceBook::holdEmployees(const Employees& employees)
+{
+    if (employees == m_employees)
+        return;
+    m_employees = employees;
+    emit employeesChanged();
+    const QStringList names = namesEmployedOn(m_employees, today());
+    if (names != m_roster) {
+        m_roster = names;
+        emit rosterChanged();
+    }
+}
+
+void AttendanceBook::setRoster(const QStringList& names)
+{
+    Employees employees;
+    for (const QString& name : names)
+        employees.append(employeeNamed(name));
+    holdEmployees(employees);
+}
+
+bool AttendanceBook::changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
+                                     QString* error)
+{
+    bool changedElsewhere = false;
+    if (!StoreEmployeeChange(m_db, {expected, employees}, today(), &changedElsewhere, error)) {
+        if (conflict)
+            *conflict = changedElsewhere;
+        if (changedElsewhere)
+            readRoster(nullptr);
+        return failedWrite(error);
+    }
+    if (conflict)
+        *conflict = false;
+    QHash<qint64, QString> before;
+    for (const Employee& employee : std::as_const(m_employees))
+        before.insert(employee.id, employee.name);
+    for (const Employee& employee : employees) {
+        const QString from = before.value(employee.id);
+        if (employee.id && !from.isEmpty() && from != employee.name)
+            emit employeeRenamed(from, employee.name);
+    }
+    readRoster(nullptr);
+    return true;
+}
+
+Employees AttendanceBook::employeesForRoster(const RosterChange& change) const
+{
+    const QDate day = today();
+    QStringList names = RosterNames(change.text);
+    // An empty roster is never stored: the names stay.
+    if (names.isEmpty())
+        names = namesEmployedOn(m_employees, day);
+    QHash<QString, Employee> current;
+    for (const Employee& employee : m_employees) {
+        if (employee.employedOn(day))
+            current.insert(employee.name, employee);
+    }
+    Employees listed;
+    for (const QString& name : std::as_const(names)) {
+        const bool renamed = !change.from.isEmpty() && name == change.to && current.contains(change.from);
+        Employee employee = current.take(renamed ? change.from : name);
+        employee.name = name;
+        listed.append(employee);
+    }
+    // Leavers keep their places in the list.
+    for (int n = 0; n < m_employees.size(); ++n) {
+        if (!m_employees[n].employedOn(day))
+            listed.insert(std::min(n, int(listed.size())), m_employees[n]);
+    }
+    return listed;
+}
+
+bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)
+{
+    if (!m_keepsEmployees) {
+        bool changedElsewhere = false;
+        if (!StoreRosterChange(m_db, change, &changedElsewhere, error)) {
+            if (conflict)
+                *conflict = changedElsewhere;
+            if (changedElsewhere)
+                readRoster(nullptr);
+            return failedWrite(error);
+        }
+        if (conflict)
+            *conflict = false;
+        if (!change.from.isEmpty())
+            emit employeeRenamed(change.from, change.to);
+        readRoster(nullptr);
+        return true;
+    }
+    // The text an older version may have changed meanwhile.
+    QString stored;
+    if (!ReadRosterText(m_db, &stored, error))
+        return failedWrite(error);
+    if (change.expected != m_rosterText || stored != m_rosterText) {
+        if (conflict)
+            *conflict = true;
+        readRoster(nullptr);
+        return Fail(error, QStringLiteral("名单已在别处被修改"));
+    }
+    return changeEmployees(m_employees, employeesForRoster(change), conflict, error);
+}
+
+Employees AttendanceBook::employeesInPeriod(const QDate& first, const QDate& last,
+                                            const QString& department) const
+{
+    Employees listed;
+    for (const Employee& employee : m_employees) {
+        if (employee.listedInPeriod(first, last) &&
+            (department.isEmpty() || employee.department == department))
+            listed.append(employee);
+    }
+    return listed;
+}
+
+QStringList AttendanceBook::departments() const
+{
+    QStringList departments;
+    QSet<QString> seen;
+    for (const Employee& employee : m_employees) {
+        if (!employee.department.isEmpty() && !seen.contains(employee.department)) {
+            seen.insert(employee.department);
+            departments.append(employee.department);
+        }
+    }
+    return departments;
+}
+
+} // namespace vantrel
