@@ -6,7 +6,6 @@
 
 #include "admin/LoginWindow.h"
 #include "app/MainWindow.h"
-#include "employees/BookEmployees.h"
 #include "employees/EmployeeTable.h"
 #include "employees/EmployeesWindow.h"
 #include "model/AttendanceBook.h"
@@ -52,8 +51,8 @@ struct Program : BenchProgram {
         QApplication::processEvents();
         AttendanceBook& book = *window->book();
         QString error;
-        stored = ChangeBookEmployees(book, BookEmployees(book), manyEmployees(), nullptr, &error) &&
-                 BookEmployees(book).size() == EmployeeCount;
+        stored = book.changeEmployees(book.employees(), manyEmployees(), nullptr, &error) &&
+                 book.employees().size() == EmployeeCount;
     }
     bool stored = false;
 };

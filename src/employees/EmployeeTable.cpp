@@ -230,4 +230,20 @@ QStringList DepartmentsOf(const Employees& employees)
     return departments;
 }
 
+QVector<EmployeeRename> RenamesOf(const Employees& expected, const Employees& employees)
+{
+    QHash<qint64, QString> before;
+    for (const Employee& employee : expected) {
+        if (employee.id != 0)
+            before.insert(employee.id, employee.name);
+    }
+    QVector<EmployeeRename> renames;
+    for (const Employee& employee : employees) {
+        const auto found = before.constFind(employee.id);
+        if (employee.id != 0 && found != before.constEnd() && *found != employee.name)
+            renames.append({*found, employee.name});
+    }
+    return renames;
+}
+
 } // namespace vantrel

@@ -77,4 +77,12 @@ private:
 // The departments named in the list, each once, in the order they first appear.
 QStringList DepartmentsOf(const Employees& employees);
 
+// A stored employee whose name a change gives another.
+struct EmployeeRename {
+    QString from;
+    QString to;
+};
+// The renames of the stored employees (matched by id) from `expected` to `employees`.
+QVector<EmployeeRename> RenamesOf(const Employees& expected, const Employees& employees);
+
 } // namespace vantrel

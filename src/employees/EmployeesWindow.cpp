@@ -3,7 +3,6 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
-#include "employees/BookEmployees.h"
 #include "employees/EmployeeDateDelegate.h"
 #include "employees/EmployeeFilter.h"
 #include "employees/EmployeeTable.h"
@@ -63,7 +62,7 @@ EmployeesWindow::EmployeesWindow(AttendanceBook& book, QWidget* parent)
             &EmployeesWindow::updateStatus);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EmployeesWindow::updateButtons);
-    connect(&m_book, &AttendanceBook::rosterChanged, this, &EmployeesWindow::onBookChanged);
+    connect(&m_book, &AttendanceBook::employeesChanged, this, &EmployeesWindow::onBookChanged);
     SetWindowKeys(this, nullptr, [this] { close(); });
 
     if (parent)
@@ -159,7 +158,7 @@ void EmployeesWindow::fillDepartments()
 void EmployeesWindow::showStoredEmployees()
 {
     m_book.reloadRoster(nullptr);
-    m_shown = BookEmployees(m_book);
+    m_shown = m_book.employees();
     m_edited = false;
     m_table->setEmployees(m_shown);
     fillDepartments();
@@ -232,7 +231,7 @@ bool EmployeesWindow::storeList(const Employees& employees)
 {
     QString error;
     bool conflict = false;
-    if (ChangeBookEmployees(m_book, m_shown, employees, &conflict, &error))
+    if (m_book.changeEmployees(m_shown, employees, &conflict, &error))
         return true;
     if (!conflict) {
         platform::showNotice(this, FailureText + error);
@@ -246,7 +245,8 @@ bool EmployeesWindow::storeList(const Employees& employees)
         showStoredEmployees();
         return false;
     }
-    if (!ChangeBookEmployees(m_book, m_shown, employees, nullptr, &error)) {
+    // The book now holds the list stored elsewhere: this one replaces it.
+    if (!m_book.changeEmployees(m_book.employees(), employees, nullptr, &error)) {
         platform::showNotice(this, FailureText + error);
         return false;
     }
