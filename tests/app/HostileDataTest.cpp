@@ -22,7 +22,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张"); // in the roster of a new database
+const QString EmployeeName = QStringLiteral("小张"); // in the roster of a new database
 
 // One statement and its bound values.
 struct Statement {
@@ -108,17 +108,17 @@ void HostileDataTest::programStartsAndChangesNothing_data()
 
     const QString blank;
     QTest::newRow("NULL fields") << Statements{
-        addDay(Employee, QVariant(), QVariant(), QVariant(), QVariant()),
+        addDay(EmployeeName, QVariant(), QVariant(), QVariant(), QVariant()),
         addDay(QVariant(), QStringLiteral("2015/03/02"), QStringLiteral("3")),
-        addDay(Employee, QStringLiteral("2015/03/03"), QVariant(), QVariant(), QVariant()),
+        addDay(EmployeeName, QStringLiteral("2015/03/03"), QVariant(), QVariant(), QVariant()),
         {QStringLiteral("update colorset set colors=NULL, biaoti=NULL where id=3"), {}},
         {QStringLiteral("update otherss set jieshao=NULL, set1=NULL, set2=NULL, set3=NULL"), {}},
         {QStringLiteral("update passset set mypass=NULL"), {}},
     } << true;
     QTest::newRow("empty fields") << Statements{
-        addDay(Employee, blank, blank, blank, blank),
+        addDay(EmployeeName, blank, blank, blank, blank),
         addDay(blank, QStringLiteral("2015/03/02"), QStringLiteral("3")),
-        addDay(Employee, QStringLiteral("2015/03/03"), blank, blank, blank),
+        addDay(EmployeeName, QStringLiteral("2015/03/03"), blank, blank, blank),
         {QStringLiteral("update colorset set biaoti='' where id=3"), {}},
         {QStringLiteral("update otherss set jieshao=''"), {}},
         {QStringLiteral("update passset set mypass=''"), {}},
@@ -126,14 +126,14 @@ void HostileDataTest::programStartsAndChangesNothing_data()
     QTest::newRow("binary values") << Statements{
         {QStringLiteral("insert into who (myname, mydate, myinfo, beizhu) values (?, x'323031352f30332f3034', "
                         "x'ff00fe', x'00')"),
-         {Employee}},
+         {EmployeeName}},
         {QStringLiteral("update namess set namelists=x'e5b08fe5bca00d0aff0d0a'"), {}},
         {QStringLiteral("update colorset set colors=x'ffff', biaoti=x'fe' where id=2"), {}},
     } << true;
     // Opening the statistics on it is left out here: shortening long remarks in the report is the
     // report's own concern and tested there.
     QTest::newRow("1 MB remark") << Statements{
-        addDay(Employee, QStringLiteral("2015/03/05"), QStringLiteral("2"), QString(1 << 20, u'x')),
+        addDay(EmployeeName, QStringLiteral("2015/03/05"), QStringLiteral("2"), QString(1 << 20, u'x')),
         {QStringLiteral("update otherss set jieshao=?"), {QString(1 << 20, u'备')}},
     } << false;
     QTest::newRow("10,000 names") << Statements{
@@ -161,8 +161,9 @@ void HostileDataTest::programStartsAndChangesNothing_data()
                                   QStringLiteral("１"),         QStringLiteral("99999999999999999999999999"),
                                   QStringLiteral("8.00000001"), QStringLiteral("NaN")};
     for (int i = 0; i < statuses.size(); ++i)
-        oddStatus.append(addDay(Employee, QStringLiteral("2015/03/%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                statuses[i], QString()));
+        oddStatus.append(addDay(EmployeeName,
+                                QStringLiteral("2015/03/%1").arg(i + 1, 2, 10, QLatin1Char('0')), statuses[i],
+                                QString()));
     QTest::newRow("odd status texts") << oddStatus << true;
     Statements oddDates;
     const QStringList dates = {
@@ -170,7 +171,7 @@ void HostileDataTest::programStartsAndChangesNothing_data()
         QStringLiteral("abcd/ef/gh"), QStringLiteral("2015/02/30"), QStringLiteral("2015/03/32"),
         QStringLiteral("2015/03/"),   QStringLiteral("/"),          QStringLiteral("99999/99/99")};
     for (const QString& date : dates)
-        oddDates.append(addDay(Employee, date, QStringLiteral("1"), QString(), date));
+        oddDates.append(addDay(EmployeeName, date, QStringLiteral("1"), QString(), date));
     QTest::newRow("odd date formats") << oddDates << true;
     QTest::newRow("settings rows missing") << Statements{
         {QStringLiteral("delete from namess"), {}},
@@ -207,7 +208,7 @@ void HostileDataTest::programStartsAndChangesNothing()
         DrawMonth(window);
     }
     if (openStatistics) {
-        app.window().calendar().setEmployee(list->count() > 0 ? list->item(0)->text() : Employee);
+        app.window().calendar().setEmployee(list->count() > 0 ? list->item(0)->text() : EmployeeName);
         window.statsButton()->click();
         auto* stats = window.findChild<StatsWindow*>();
         QVERIFY(stats);

@@ -16,7 +16,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString StoredDays = QStringLiteral("select count(*) from who");
 const QString NamelessDays = QStringLiteral("select count(*) from who where myname is null or myname = ''");
 
@@ -181,7 +181,7 @@ private slots:
         if (stage != Stage::BeforeLogin)
             logIn(app);
         if (stage == Stage::EmployeeChosen || stage == Stage::ChoiceCleared)
-            chooseEmployee(app, Employee);
+            chooseEmployee(app, EmployeeName);
         if (stage == Stage::ChoiceCleared) {
             DayCell* focused = cellOfDay(app, 11);
             QVERIFY(focused);

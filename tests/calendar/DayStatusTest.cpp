@@ -10,7 +10,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString DayQuery =
     QStringLiteral("select myinfo || '|' || ifnull(beizhu, '') || '|' || mytime from who "
                    "where myname=? and mydate=?");
@@ -37,7 +37,7 @@ void DayStatusTest::choosingAndClearingTheEmployee()
     QVERIFY(app.start());
     MainWindow& window = app.window();
     QVERIFY(app.window().calendar().employee().isEmpty());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel v9.8 - 小张"));
     QVERIFY(!window.welcomePanel()->isVisible());
     QVERIFY(window.monthList()->isVisible() && window.statsButton()->isVisible() &&
@@ -71,7 +71,7 @@ void DayStatusTest::menuShowsTheLegendBesideThePointer()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     StatusMenu* menu = openMenu(app, 11);
     QVERIFY(menu);
     QCOMPARE(app.window().calendar().pressedCell(), cellOfDay(app, 11)->property("tag").toInt());
@@ -96,8 +96,8 @@ void DayStatusTest::recordOverwriteAndClear()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
-    const QVariantList day = {Employee, QStringLiteral("2015/03/11")};
+    chooseEmployee(app, EmployeeName);
+    const QVariantList day = {EmployeeName, QStringLiteral("2015/03/11")};
 
     chooseCategory(app, 11, 2);
     QVERIFY(!app.window().findChild<StatusMenu*>() || !app.window().findChild<StatusMenu*>()->isVisible());
@@ -116,7 +116,7 @@ void DayStatusTest::recordOverwriteAndClear()
 
     // Clearing a day without a record adds one with status 0.
     chooseCategory(app, 12, 0);
-    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/12")}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, QStringLiteral("2015/03/12")}),
              QStringList{QStringLiteral("0||2015-03-12 00:00:00")});
     QVERIFY(app.messageBox.shown.isEmpty());
 }
@@ -129,17 +129,18 @@ void DayStatusTest::everyCategoryIsStoredAsChosen()
     app.exec(QStringLiteral("update colorset set colors=? where id in (2, 6)"), {0x123456});
     app.exec(QStringLiteral("update colorset set colors=? where id=8"), {0xFFFFFF});
     QVERIFY(app.restart());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     for (int category = 1; category <= LegendCount; ++category)
         chooseCategory(app, category, category);
     QStringList expected;
     for (int category = 1; category <= LegendCount; ++category)
         expected.append(QString::number(category));
-    QCOMPARE(app.query(QStringLiteral("select myinfo from who where myname=? order by mydate"), {Employee}),
-             expected);
+    QCOMPARE(
+        app.query(QStringLiteral("select myinfo from who where myname=? order by mydate"), {EmployeeName}),
+        expected);
 
     QVERIFY(app.restart());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     for (int category = 1; category <= LegendCount; ++category)
         QCOMPARE(BackgroundColour(cellOfDay(app, category)), legendColour(app, category));
 }
@@ -148,7 +149,7 @@ void DayStatusTest::menuClosesWithoutStoringWhenFocusLeaves()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     StatusMenu* menu = openMenu(app, 11);
     QVERIFY(menu);
     QPointer<StatusMenu> open = menu;
@@ -180,7 +181,7 @@ void DayStatusTest::failedWriteKeepsTheStoredDay()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     chooseCategory(app, 11, 3);
     for (const char* event : {"insert", "update"}) {
         app.exec(QStringLiteral(

@@ -14,7 +14,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString March2015 = QStringLiteral("2015年03月"); // the fake clock's month; the 1st is a Sunday
 const QString StatusQuery = QStringLiteral("select myinfo || '|' || ifnull(beizhu, '') from who "
                                            "where myname=? and mydate=?");
@@ -28,7 +28,7 @@ struct KeyResult {
 QString storedDay(TestApp& app, int day)
 {
     const QStringList rows =
-        app.query(StatusQuery, {Employee, QStringLiteral("2015/03/%1").arg(day, 2, 10, QChar(u'0'))});
+        app.query(StatusQuery, {EmployeeName, QStringLiteral("2015/03/%1").arg(day, 2, 10, QChar(u'0'))});
     return rows.isEmpty() ? QString() : rows.first();
 }
 
@@ -55,7 +55,7 @@ void typeKeys(QWidget* widget, const QStringList& keys)
 // The calendar of the fake clock's month for the default employee.
 void showMarch(TestApp& app)
 {
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     showMonth(app, March2015);
 }
 

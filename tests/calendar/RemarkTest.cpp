@@ -10,7 +10,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString DayQuery =
     QStringLiteral("select myinfo || '|' || ifnull(beizhu, '<NULL>') from who where myname=? and mydate=?");
 
@@ -46,7 +46,7 @@ void RemarkTest::remarkOnDayWithRecord()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     chooseCategory(app, 11, 7);
     enterRemark(app, 11, QStringLiteral("出差"));
     const platform::InputRequest request = app.inputBox.requests.last();
@@ -55,14 +55,14 @@ void RemarkTest::remarkOnDayWithRecord()
     QCOMPARE(request.cancelText, QStringLiteral("取消(&C)"));
     QVERIFY(request.initialText.isEmpty());
     QCOMPARE(app.window().calendar().remarkDateKey(), QStringLiteral("2015/03/11"));
-    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, app.window().calendar().remarkDateKey()}),
              QStringList{QStringLiteral("7|出差")});
     QCOMPARE(BackgroundColour(cellOfDay(app, 11)), legendColour(app, 7));
 
     // The dialog starts with the stored remark; an empty entry keeps it.
     enterRemark(app, 11, QString());
     QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("出差"));
-    QCOMPARE(app.query(DayQuery, {Employee, app.window().calendar().remarkDateKey()}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, app.window().calendar().remarkDateKey()}),
              QStringList{QStringLiteral("7|出差")});
 }
 
@@ -70,14 +70,14 @@ void RemarkTest::remarkOnDayWithoutRecordAndCancel()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     enterRemark(app, 12, std::nullopt);
-    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/12")}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, QStringLiteral("2015/03/12")}),
              QStringList{QStringLiteral("0|<NULL>")});
     QCOMPARE(app.query(QStringLiteral("select mytime from who")), QStringList{"2015-03-12 00:00:00"});
 
     enterRemark(app, 13, QStringLiteral("补卡"));
-    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/13")}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, QStringLiteral("2015/03/13")}),
              QStringList{QStringLiteral("0|补卡")});
     QCOMPARE(BackgroundColour(cellOfDay(app, 13)), White);
     QVERIFY(app.messageBox.shown.isEmpty());
@@ -96,9 +96,9 @@ void RemarkTest::remarkIsStoredAsTyped()
     QFETCH(QString, remark);
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     enterRemark(app, 11, remark);
-    QCOMPARE(app.query(QStringLiteral("select beizhu from who where myname=?"), {Employee}),
+    QCOMPARE(app.query(QStringLiteral("select beizhu from who where myname=?"), {EmployeeName}),
              QStringList{remark});
     enterRemark(app, 11, std::nullopt);
     QCOMPARE(app.inputBox.requests.last().initialText, remark);
@@ -108,7 +108,7 @@ void RemarkTest::failedRemarkIsReported()
 {
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
+    chooseEmployee(app, EmployeeName);
     chooseCategory(app, 11, 2);
     app.exec(QStringLiteral(
         "create trigger refuse before update on who begin select raise(abort, 'disk full'); end"));
@@ -116,7 +116,7 @@ void RemarkTest::failedRemarkIsReported()
     QCOMPARE(app.messageBox.shown.size(), 1);
     QCOMPARE(app.messageBox.shown.first().title, QStringLiteral("提示"));
     QVERIFY(app.messageBox.shown.first().text.contains(QStringLiteral("备注未保存")));
-    QCOMPARE(app.query(DayQuery, {Employee, QStringLiteral("2015/03/11")}),
+    QCOMPARE(app.query(DayQuery, {EmployeeName, QStringLiteral("2015/03/11")}),
              QStringList{QStringLiteral("2|<NULL>")});
 }
 
@@ -143,8 +143,8 @@ void RemarkTest::remarkKeptWhenDayIsRecorded()
     QFETCH(QString, expected);
     TestApp app;
     QVERIFY(app.start());
-    chooseEmployee(app, Employee);
-    const QVariantList day = {Employee, QStringLiteral("2015/03/11")};
+    chooseEmployee(app, EmployeeName);
+    const QVariantList day = {EmployeeName, QStringLiteral("2015/03/11")};
     chooseCategory(app, 11, 2);
     enterRemark(app, 11, QStringLiteral("出差"));
     QCOMPARE(app.query(DayQuery, day), QStringList{QStringLiteral("2|出差")});

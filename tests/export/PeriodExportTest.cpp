@@ -208,12 +208,12 @@ void PeriodExportTest::csvFileReadsBack()
     QCOMPARE(texts(rows.at(0).toArray()),
              (QStringList{"全员汇总", "2015年03月01日 至 2015年03月31日", "导出时间 2015-04-01 08:30"}));
     QCOMPARE(texts(rows.at(1).toArray()),
-             (QStringList{"员工", "正常上班", "休假", "请假", "缺勤", "代班", "普通加班", "节日加班", "迟到",
-                          "有考勤天数", "备注数"}));
+             (QStringList{"员工", "工号", "部门", "正常上班", "休假", "请假", "缺勤", "代班", "普通加班",
+                          "节日加班", "迟到", "有考勤天数", "备注数"}));
     QCOMPARE(texts(rows.at(2).toArray()),
-             (QStringList{"甲", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
+             (QStringList{"甲", "", "", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
     QCOMPARE(texts(rows.at(5).toArray()),
-             (QStringList{"合计", "1", "1", "1", "0", "0", "0", "0", "1", "4", "3"}));
+             (QStringList{"合计", "", "", "1", "1", "1", "0", "0", "0", "0", "1", "4", "3"}));
     QVERIFY(rows.at(6).toArray().isEmpty());
     QCOMPARE(texts(rows.at(8).toArray()), (QStringList{"员工", "日期", "星期", "考勤情况", "备注"}));
     QCOMPARE(texts(rows.at(10).toArray()), (QStringList{"甲", "2015-03-03", "星期二", "休假", "'=SUM(A1)"}));
@@ -252,7 +252,7 @@ print(json.dumps({
     QCOMPARE(texts(back.value("title").toArray()),
              (QStringList{"全员汇总", "2015年03月01日 至 2015年03月31日", "导出时间 2015-04-01 08:30"}));
     QCOMPARE(texts(back.value("jia").toArray()),
-             (QStringList{"甲", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
+             (QStringList{"甲", "", "", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
     QCOMPARE(texts(back.value("total").toArray()).first(), QStringLiteral("合计"));
     QCOMPARE(back.value("summaryFreeze").toString(), QStringLiteral("B3"));
     QCOMPARE(back.value("gridFreeze").toString(), QStringLiteral("B4"));

@@ -145,7 +145,7 @@ const QList<ReadCase>& readCases()
          QStringLiteral("2015/03/02=1 2015/03/03=3 2015/03/05=1 2015/03/31=8")},
         {"everyone's month",
          [](AttendanceBook& book) {
-             SheetMonth month({}, march(1));
+             SheetMonth month(QStringList{}, march(1));
              QString error;
              if (!book.readMonth(march(17), &month, &error))
                  return failed(error);

@@ -38,7 +38,7 @@ namespace
 constexpr int LiveMs = 1000;
 constexpr int ReconnectMs = 15000;
 constexpr int BackupMs = 15000;
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QDate Day(2015, 3, 11); // in the month the test clock shows
 
 StoreEngine engineOf(TestApp& app)
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(LiveLinkOf(app.window()));
         QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
         QCOMPARE(enabledBookItems(app), ServerItems);
-        QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
+        QVERIFY(!app.window().employeeList()->findItems(EmployeeName, Qt::MatchExactly).isEmpty());
         QVERIFY(app.messageBox.shown.isEmpty());
     }
 
@@ -395,7 +395,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        test::chooseEmployee(app, Employee);
+        test::chooseEmployee(app, EmployeeName);
         ConnectServerWindow* dialog = openConnectWindow(app);
         QVERIFY(dialog);
         fillIn(*dialog, nowhere());
@@ -406,10 +406,10 @@ private slots:
                  qPrintable(told));
         QVERIFY(dialog->isVisible());
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
-        QCOMPARE(app.window().calendar().employee(), Employee);
+        QCOMPARE(app.window().calendar().employee(), EmployeeName);
         QVERIFY(!QFile::exists(ServerSettingsFile(app.paths().configFolder)));
         QString error;
-        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+        QVERIFY2(app.window().book()->setDays({{EmployeeName, Day, 2, {}}}, &error), qPrintable(error));
     }
 
     // 使用本地文件 reopens the local file as start-up would, and the next start stays there; the
@@ -437,9 +437,9 @@ private slots:
         QVERIFY(!LiveLinkOf(app.window()));
         QVERIFY(app.window().statusLabel()->text().isEmpty());
         QCOMPARE(enabledBookItems(app), LocalFileItems);
-        QVERIFY(!app.window().employeeList()->findItems(Employee, Qt::MatchExactly).isEmpty());
+        QVERIFY(!app.window().employeeList()->findItems(EmployeeName, Qt::MatchExactly).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(ListBackups(BackupFolderOf(app.dataFolder())).size(), 1, BackupMs);
-        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+        QVERIFY2(app.window().book()->setDays({{EmployeeName, Day, 2, {}}}, &error), qPrintable(error));
 
         std::optional<ServerAddress> opened;
         QVERIFY(LoadServerAddress(settings, &opened, &error));
@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(app.window().statusLabel()->text(), ConnectedStatusText(address));
         QCOMPARE(enabledBookItems(app), ServerItems);
         QString error;
-        QVERIFY2(app.window().book()->setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+        QVERIFY2(app.window().book()->setDays({{EmployeeName, Day, 2, {}}}, &error), qPrintable(error));
     }
 
     // To the server and back to the file: an observer of the book's signals alone reads each
@@ -501,9 +501,9 @@ private slots:
         }
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists = ?", {Employee + "\r\n"});
+        app.exec("update namess set namelists = ?", {EmployeeName + "\r\n"});
         app.exec("insert into who (myname, mydate, myinfo, mytime) values (?, '2015/03/11', '2', ?)",
-                 {Employee, "2015-03-11 00:00:00"});
+                 {EmployeeName, "2015-03-11 00:00:00"});
         const QStringList everySignal = {"closing", "switched", "reloaded"};
         test::BookObserver observer(*app.window().book(), Day);
 
@@ -518,9 +518,9 @@ private slots:
         observer.heard.clear();
         QVERIFY2(SwitchToLocalFile(app.window().bookTools(), nullptr, &error), qPrintable(error));
         QCOMPARE(observer.heard, everySignal);
-        QCOMPARE(observer.roster, QStringList{Employee});
-        QCOMPARE(observer.days, QStringList{Employee + " 2"});
-        QCOMPARE(test::ItemTexts(app.window().employeeList()), QStringList{Employee});
+        QCOMPARE(observer.roster, QStringList{EmployeeName});
+        QCOMPARE(observer.days, QStringList{EmployeeName + " 2"});
+        QCOMPARE(test::ItemTexts(app.window().employeeList()), QStringList{EmployeeName});
         QVERIFY(!LiveLinkOf(app.window()));
         QCOMPARE(engineOf(app), StoreEngine::Sqlite);
     }
@@ -530,7 +530,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(startOnServer(app));
-        test::chooseEmployee(app, Employee);
+        test::chooseEmployee(app, EmployeeName);
         DayCell* cell = test::cellOfDay(app, Day.day());
         QVERIFY(cell);
         QCOMPARE(BackgroundColour(cell), White);
@@ -540,7 +540,7 @@ private slots:
         QVERIFY2(otherPc.connectServer(address, &failure), qPrintable(failure.detail));
         AttendanceBook otherBook(otherPc.database());
         QString error;
-        QVERIFY2(otherBook.setDays({{Employee, Day, 2, {}}}, &error), qPrintable(error));
+        QVERIFY2(otherBook.setDays({{EmployeeName, Day, 2, {}}}, &error), qPrintable(error));
         QTRY_COMPARE_WITH_TIMEOUT(BackgroundColour(cell), test::legendColour(app, 2), LiveMs);
     }
 
@@ -551,7 +551,7 @@ private slots:
         TestApp app;
         QVERIFY(startOnServer(app));
         LiveLinkOf(app.window())->setRetryInterval(100);
-        test::chooseEmployee(app, Employee);
+        test::chooseEmployee(app, EmployeeName);
 
         server.stop();
         QTRY_COMPARE_WITH_TIMEOUT(app.window().statusLabel()->text(), LostStatusText(), LiveMs);

@@ -23,10 +23,10 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString March = QStringLiteral("2015年03月01日 至 2015年03月31日");
 
-void addRecord(TestApp& app, const QDate& day, const QString& code, const QString& name = Employee)
+void addRecord(TestApp& app, const QDate& day, const QString& code, const QString& name = EmployeeName)
 {
     const QString key = day.toString(QStringLiteral("yyyy/MM/dd"));
     app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,'',?)"),
@@ -42,7 +42,7 @@ StatsWindow* openStats(TestApp& app)
     for (int day = 2; day <= 4; ++day)
         addRecord(app, QDate(2015, 3, day), day < 4 ? QStringLiteral("1") : QStringLiteral("2"));
     addRecord(app, QDate(2015, 3, 2), QStringLiteral("3"), QStringLiteral("小李"));
-    app.window().calendar().setEmployee(Employee);
+    app.window().calendar().setEmployee(EmployeeName);
     QComboBox* months = app.window().monthList();
     if (months->findText(QStringLiteral("2015年03月")) < 0)
         months->addItem(QStringLiteral("2015年03月"));
@@ -72,7 +72,7 @@ private slots:
         const QJsonArray rows = ReadCsvBack(path, &error).object().value("rows").toArray();
         QVERIFY2(!rows.isEmpty(), qPrintable(error));
         // Title, headings, the employee alone, the total.
-        QCOMPARE(rows.at(2).toArray().at(0).toString(), Employee);
+        QCOMPARE(rows.at(2).toArray().at(0).toString(), EmployeeName);
         QCOMPARE(rows.at(2).toArray().at(1).toString(), QStringLiteral("2"));
         QCOMPARE(rows.at(3).toArray().at(0).toString(), QStringLiteral("合计"));
         QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
@@ -106,7 +106,7 @@ private slots:
         for (int i = 0; i < pages.size(); ++i) {
             const QString& page = pages.at(i);
             QVERIFY2(page.contains(QStringLiteral("2014年11月05日 至 2015年03月04日")), qPrintable(page));
-            QVERIFY(page.contains(Employee));
+            QVERIFY(page.contains(EmployeeName));
             QVERIFY(page.contains(QStringLiteral("日期"))); // the header row
             QVERIFY(page.contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages.size())));
         }
@@ -117,7 +117,7 @@ private slots:
         const QString cancelled = app.root() + QStringLiteral("/cancelled.pdf");
         QString error;
         int pagesAsked = 0;
-        QVERIFY(!WriteReportPdf(stats->view()->sheet(), Employee, cancelled, &error,
+        QVERIFY(!WriteReportPdf(stats->view()->sheet(), EmployeeName, cancelled, &error,
                                 [&pagesAsked] { return ++pagesAsked < 2; }));
         QCOMPARE(error, CancelledText);
         QVERIFY(!QFile::exists(cancelled));

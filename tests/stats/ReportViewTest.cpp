@@ -17,7 +17,7 @@ using namespace vantrel;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QDate FirstDay(2010, 1, 1); // a Friday
 const QSize ViewSize(854, 473);
 
@@ -62,7 +62,7 @@ private:
     void show(ReportView& view, const ReportModel& model)
     {
         view.resize(ViewSize);
-        view.showReport(model, Employee, captions(), m_dir.path() + u'/');
+        view.showReport(model, EmployeeName, captions(), m_dir.path() + u'/');
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.viewport()->repaint();
@@ -114,7 +114,7 @@ private slots:
             int reads = 0;
             ReportView view;
             view.resize(ViewSize);
-            view.showReport(start, Employee, captions(), m_dir.path() + u'/',
+            view.showReport(start, EmployeeName, captions(), m_dir.path() + u'/',
                             [&](ReportModel* model, QString* error) {
                                 ++reads;
                                 *model = whole;
@@ -157,8 +157,8 @@ private slots:
         QCOMPARE(sheet.rowText(0), QStringLiteral("2010年01月01日(星期五)\t\t"));
         QCOMPARE(sheet.rowText(1), QStringLiteral("2010年01月02日(星期六)\t正常上班\t"));
         QCOMPARE(sheet.rowText(2), QStringLiteral("2010年01月03日(星期日)\t休假\t"));
-        QCOMPARE(ReportSheet(ReportModel{}, Employee, captions(), QString()).rowCount(), 10);
-        QCOMPARE(ReportSheet(modelOfDays(31), Employee, captions(), QString()).rowCount(), 31);
+        QCOMPARE(ReportSheet(ReportModel{}, EmployeeName, captions(), QString()).rowCount(), 10);
+        QCOMPARE(ReportSheet(modelOfDays(31), EmployeeName, captions(), QString()).rowCount(), 31);
     }
 
     // The summary's count lines are red only where a category has records.
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(redPixels(picture, counts), 0);
 
         model.counts[2] = 3;
-        view.showReport(model, Employee, captions(), QString());
+        view.showReport(model, EmployeeName, captions(), QString());
         view.viewport()->repaint();
         picture = view.viewport()->grab().toImage();
         QVERIFY(redPixels(picture, counts) > 0);

@@ -27,10 +27,10 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 
 // Opens the statistics as "统计表" does, for `employee` with `month` on the main window.
-StatsWindow* openStats(TestApp& app, const QString& employee = Employee,
+StatsWindow* openStats(TestApp& app, const QString& employee = EmployeeName,
                        const QString& month = QStringLiteral("2015年03月"))
 {
     app.window().calendar().setEmployee(employee);
@@ -42,7 +42,7 @@ StatsWindow* openStats(TestApp& app, const QString& employee = Employee,
     return app.window().findChild<StatsWindow*>();
 }
 
-void addRecord(TestApp& app, const QString& key, const QString& code, const QString& name = Employee)
+void addRecord(TestApp& app, const QString& key, const QString& code, const QString& name = EmployeeName)
 {
     app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,'',?)"),
              {name, key, code, QString(key).replace(u'/', u'-') + QStringLiteral(" 00:00:00")});
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(stats->monthList()->currentText(), QStringLiteral("2015年03月"));
 
         // A second "统计表" brings the open window forward instead of opening another.
-        openStats(app, Employee, QStringLiteral("2014年05月"));
+        openStats(app, EmployeeName, QStringLiteral("2014年05月"));
         QCOMPARE(app.window().findChildren<StatsWindow*>().size(), 1);
         QCOMPARE(stats->monthStart(), QDate(2015, 3, 1));
     }
@@ -152,7 +152,7 @@ private slots:
         TestApp app;
         app.clock.setDate(QDate(2024, 6, 1));
         QVERIFY(app.start());
-        StatsWindow* stats = openStats(app, Employee, QStringLiteral("2024年06月"));
+        StatsWindow* stats = openStats(app, EmployeeName, QStringLiteral("2024年06月"));
         app.tasks.runPending();
         QCOMPARE(stats->monthList()->itemText(stats->monthList()->count() - 1), QStringLiteral("2025年12月"));
         QCOMPARE(stats->monthList()->currentText(), QStringLiteral("2024年06月"));
@@ -334,7 +334,7 @@ private slots:
             const QDate day = QDate(2014, 1, 1).addDays(i);
             app.exec(
                 QStringLiteral("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?,?,?,?,?)"),
-                {Employee, day.toString(QStringLiteral("yyyy/MM/dd")), QString::number(i % 10),
+                {EmployeeName, day.toString(QStringLiteral("yyyy/MM/dd")), QString::number(i % 10),
                  i % 7 ? QString() : QStringLiteral("<b>备注</b>"),
                  day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
         }
@@ -345,13 +345,13 @@ private slots:
         QVERIFY(!sheet.isComplete());
         QCOMPARE(sheet.dayRowCount(), Days);
         QVERIFY(sheet.model().rows.size() < Days);
-        const ReportModel whole = app.window().book()->reportAllRecords(Employee).model;
+        const ReportModel whole = app.window().book()->reportAllRecords(EmployeeName).model;
         QCOMPARE(sheet.model().counts, whole.counts);
         QFile page(reportFile(app));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QCOMPARE(page.readAll(), monthPage);
 
-        const QByteArray expected = ReportPageBytes(BuildReportPage(whole, Employee, sheet.captions()));
+        const QByteArray expected = ReportPageBytes(BuildReportPage(whole, EmployeeName, sheet.captions()));
         QCOMPARE(reportBytes(app), expected);
         QVERIFY(stats->view()->sheet().isComplete());
         QCOMPARE(stats->view()->sheet().model().rows.size(), Days);

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QDate Day(2015, 3, 5);
 
 } // namespace
@@ -73,11 +73,11 @@ private slots:
         QFETCH(QString, expected);
         QString error;
         if (stored)
-            QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 3, QStringLiteral("旧")}}, &error),
+            QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, 3, QStringLiteral("旧")}}, &error),
                      qPrintable(error));
         // Another employee's record of the same day stays as it is.
         QVERIFY(StoreDayChanges(db(), {{QStringLiteral("小李"), Day, 1, QStringLiteral("别人")}}, &error));
-        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, status, remark}}, &error), qPrintable(error));
+        QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, status, remark}}, &error), qPrintable(error));
         QCOMPARE(dayRows(), (QStringList{"小张|2015/03/05|" + expected + "|2015-03-05 00:00:00",
                                          "小李|2015/03/05|1|别人|2015-03-05 00:00:00"}));
     }
@@ -89,17 +89,17 @@ private slots:
         QSqlQuery insert(db());
         QVERIFY(insert.prepare(QStringLiteral(
             "INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, '3', '旧', ?)")));
-        insert.addBindValue(Employee);
+        insert.addBindValue(EmployeeName);
         insert.addBindValue(QStringLiteral("2015/03/05"));
         insert.addBindValue(QStringLiteral("2015-03-05 14:30:00"));
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
         QString error;
-        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, std::nullopt, QStringLiteral("新")}}, &error),
+        QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, std::nullopt, QStringLiteral("新")}}, &error),
                  qPrintable(error));
         QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|3|新|2015-03-05 14:30:00"});
-        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 5, std::nullopt}}, &error), qPrintable(error));
+        QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, 5, std::nullopt}}, &error), qPrintable(error));
         QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|5|新|2015-03-05 00:00:00"});
-        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 6, std::nullopt}}, &error), qPrintable(error));
+        QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, 6, std::nullopt}}, &error), qPrintable(error));
         QCOMPARE(dayRows(), QStringList{"小张|2015/03/05|6|新|2015-03-05 00:00:00"});
     }
 
@@ -117,15 +117,15 @@ private slots:
         QFETCH(QString, refused);
         QFETCH(int, badStatus);
         QString error;
-        QVERIFY(StoreDayChanges(db(), {{Employee, Day, 2, QStringLiteral("留")}}, &error));
+        QVERIFY(StoreDayChanges(db(), {{EmployeeName, Day, 2, QStringLiteral("留")}}, &error));
         QVERIFY(QSqlQuery(db()).exec(
             QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON who WHEN new.myname = '%1' "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                 .arg(refused.isEmpty() ? QStringLiteral("-") : refused)));
         const QStringList before = dayRows();
         const QVector<DayChange> batch = {
-            {Employee, Day, 4, std::nullopt},
-            {Employee, Day.addDays(1), 1, QStringLiteral("新")},
+            {EmployeeName, Day, 4, std::nullopt},
+            {EmployeeName, Day.addDays(1), 1, QStringLiteral("新")},
             {QStringLiteral("小王"), Day, badStatus ? badStatus : 5, std::nullopt},
             {QStringLiteral("小李"), Day, 6, std::nullopt},
         };
@@ -134,7 +134,7 @@ private slots:
         QVERIFY2(error.contains(message), qPrintable(error));
         QCOMPARE(dayRows(), before);
         // The connection is usable afterwards: the transaction was ended.
-        QVERIFY2(StoreDayChanges(db(), {{Employee, Day, 7, std::nullopt}}, &error), qPrintable(error));
+        QVERIFY2(StoreDayChanges(db(), {{EmployeeName, Day, 7, std::nullopt}}, &error), qPrintable(error));
         QCOMPARE(rows(QStringLiteral("SELECT myinfo || beizhu FROM who")), QStringList{"7留"});
     }
 
@@ -143,13 +143,13 @@ private slots:
         const QString quoted = QStringLiteral("O'Brien");
         QString error;
         QVERIFY(StoreDayChanges(db(),
-                                {{Employee, Day, 1, QStringLiteral("早")},
+                                {{EmployeeName, Day, 1, QStringLiteral("早")},
                                  {quoted, Day.addDays(1), 2, std::nullopt},
-                                 {Employee, Day.addDays(2), 3, std::nullopt},     // after the range
+                                 {EmployeeName, Day.addDays(2), 3, std::nullopt}, // after the range
                                  {QStringLiteral("小李"), Day, 4, std::nullopt}}, // not asked for
                                 &error));
         QVector<DayValue> values;
-        QVERIFY2(ReadDayValues(db(), {quoted, Employee}, Day, Day.addDays(1), &values, &error),
+        QVERIFY2(ReadDayValues(db(), {quoted, EmployeeName}, Day, Day.addDays(1), &values, &error),
                  qPrintable(error));
         QStringList seen;
         for (const DayValue& value : values)
@@ -184,7 +184,7 @@ private slots:
         QFETCH(int, day);
         QSqlQuery insert(db());
         insert.prepare(QStringLiteral("INSERT INTO who (myname, mydate, myinfo) VALUES (?, ?, '2')"));
-        insert.addBindValue(Employee);
+        insert.addBindValue(EmployeeName);
         insert.addBindValue(mydate);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
         QList<int> days;
@@ -194,9 +194,9 @@ private slots:
             QCOMPARE(record.statusText, QStringLiteral("2"));
             days.append(record.day);
         };
-        QVERIFY2(
-            ReadStoredDays(db(), {QStringLiteral("小李"), Employee}, QDate(2015, 2, 25), Day, take, &error),
-            qPrintable(error));
+        QVERIFY2(ReadStoredDays(db(), {QStringLiteral("小李"), EmployeeName}, QDate(2015, 2, 25), Day, take,
+                                &error),
+                 qPrintable(error));
         QCOMPARE(days, day < 0 ? QList<int>() : QList<int>{day});
     }
 
@@ -217,14 +217,14 @@ private slots:
         QString error;
         const auto writeAndRead = [&](int status) {
             QVector<DayValue> values;
-            return StoreDayChanges(db(), {{Employee, Day, status, std::nullopt}}, &error) &&
-                   ReadDayValues(db(), {Employee}, Day, Day, &values, &error) &&
+            return StoreDayChanges(db(), {{EmployeeName, Day, status, std::nullopt}}, &error) &&
+                   ReadDayValues(db(), {EmployeeName}, Day, Day, &values, &error) &&
                    values.value(0).statusText == QString::number(status);
         };
         const auto status = [&] {
             QVector<DayValue> values;
-            return ReadDayValues(db(), {Employee}, Day, Day, &values, &error) ? values.value(0).statusText
-                                                                              : error;
+            return ReadDayValues(db(), {EmployeeName}, Day, Day, &values, &error) ? values.value(0).statusText
+                                                                                  : error;
         };
         const auto reopen = [&] {
             return throughConnection ? m_db->connection().connect(m_db->path(), &error) : db().open();

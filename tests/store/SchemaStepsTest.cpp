@@ -130,13 +130,19 @@ private slots:
         QVERIFY(upgrade(&report));
         QCOMPARE(report.fromVersion, 1);
         QCOMPARE(report.toVersion, AttendanceSchemaVersion);
-        QCOMPARE(test::QueryOn(m_path, QStringLiteral("PRAGMA user_version")), QStringList{"5"});
+        QCOMPARE(test::QueryOn(m_path, QStringLiteral("PRAGMA user_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
         QCOMPARE(indexesOfWho(m_path), QStringLiteral("who_name_day:1 who_name_time:0 who_report:0"));
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT name || '=' || value FROM options")),
                  QStringList{"weekend=6,7"});
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT count(*) FROM holidays")), QStringList{"0"});
         QCOMPARE(test::WhoRows(m_path), (QStringList{"2|甲|2015/03/05|2|早到", "3|乙|2015/03/05|3|<NULL>"}));
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT count(*) FROM colorset")), QStringList{"8"});
+        // One employee per roster name, in roster order; the roster text stays.
+        QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT name FROM employees ORDER BY list_order")),
+                 (QStringList{"甲", "乙"}));
+        QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT namelists FROM namess")),
+                 QStringList{QStringLiteral("甲\r\n乙\r\n")});
 
         // The copy holds the file as it was, named by the time and the version it had.
         QCOMPARE(backups(), QStringList{"数据库_Vantrel_20261213_034005_v1.db"});
@@ -159,7 +165,8 @@ private slots:
         const QString fresh = m_dir.filePath(QStringLiteral("new.db"));
         QString error;
         QVERIFY2(CreateDatabaseIfMissing(fresh, &error), qPrintable(error));
-        QCOMPARE(test::QueryOn(fresh, QStringLiteral("PRAGMA user_version")), QStringList{"5"});
+        QCOMPARE(test::QueryOn(fresh, QStringLiteral("PRAGMA user_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
         QCOMPARE(schemaObjects(fresh), schemaObjects(m_path));
         QCOMPARE(indexesOfWho(fresh), indexesOfWho(m_path));
         QCOMPARE(test::QueryOn(fresh, QStringLiteral("SELECT value FROM options WHERE name='weekend'")),
@@ -231,7 +238,8 @@ private slots:
         QVERIFY2(app.start(&error), qPrintable(error));
         QCOMPARE(app.databasePath(), path);
         QApplication::processEvents();
-        QCOMPARE(app.query(QStringLiteral("PRAGMA user_version")), QStringList{"5"});
+        QCOMPARE(app.query(QStringLiteral("PRAGMA user_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
         QCOMPARE(app.query(QStringLiteral("SELECT count(*) FROM who")), QStringList{"1"});
         QCOMPARE(app.messageBox.shown.size(), told ? 1 : 0);
         if (told)

@@ -32,7 +32,7 @@ Q_DECLARE_METATYPE(vantrel::StoreFault)
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 const QString Other = QStringLiteral("小李");
 const QDate Day(2015, 3, 5);
 // Far longer than any of these connections may take (the connect timeout is 5 s).
@@ -95,7 +95,7 @@ private slots:
         QSqlError error;
         QVERIFY(ReadSchemaVersion(db(), &version, &error));
         QCOMPARE(version, AttendanceSchemaVersion);
-        QCOMPARE(LoadRoster(m_book->records()), Employee);
+        QCOMPARE(LoadRoster(m_book->records()), EmployeeName);
         QCOMPARE(m_book->column(QStringLiteral("SELECT biaoti FROM colorset ORDER BY id")).size(), 8);
         QCOMPARE(m_book->column(QStringLiteral("SELECT value FROM options WHERE name=?"), {WeekendOption}),
                  QStringList{QStringLiteral("6,7")});
@@ -110,12 +110,13 @@ private slots:
     void dayUpsertLastWriteWins()
     {
         QString error;
-        QVERIFY2(store({{Employee, Day, 3, QStringLiteral("旧")}}, &error), qPrintable(error));
+        QVERIFY2(store({{EmployeeName, Day, 3, QStringLiteral("旧")}}, &error), qPrintable(error));
         QVERIFY(store({{Other, Day, 1, QStringLiteral("别人")}}));
-        QVERIFY(store({{Employee, Day, 5, std::nullopt}}));
+        QVERIFY(store({{EmployeeName, Day, 5, std::nullopt}}));
         QCOMPARE(dayRows(), (QStringList{"小张|2015/03/05|5|旧|2015-03-05 00:00:00",
                                          "小李|2015/03/05|1|别人|2015-03-05 00:00:00"}));
-        QVERIFY(store({{Employee, Day, std::nullopt, QStringLiteral("新")}, {Employee, Day, 2, QString()}}));
+        QVERIFY(store(
+            {{EmployeeName, Day, std::nullopt, QStringLiteral("新")}, {EmployeeName, Day, 2, QString()}}));
         QCOMPARE(dayRows().first(), QStringLiteral("小张|2015/03/05|2|<NULL>|2015-03-05 00:00:00"));
         // However long a remark (and however little it compresses), it is stored whole.
         QString longRemark;
@@ -127,7 +128,7 @@ private slots:
                  QStringList{longRemark});
         // The database itself keeps one record per employee and day.
         QVERIFY(!m_book->exec(QStringLiteral("INSERT INTO who (myname, mydate) VALUES (?, ?)"),
-                              {Employee, QStringLiteral("2015/03/05")}));
+                              {EmployeeName, QStringLiteral("2015/03/05")}));
     }
 
     void batchIsAllOrNothing_data() { engineRows(); }
@@ -140,16 +141,16 @@ private slots:
                 : QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON who WHEN NEW.myname = '小王' "
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         QString error;
-        QVERIFY(!store({{Employee, Day, 1, std::nullopt},
+        QVERIFY(!store({{EmployeeName, Day, 1, std::nullopt},
                         {Other, Day, 2, QStringLiteral("备注")},
                         {QStringLiteral("小王"), Day, 3, std::nullopt}},
                        &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(dayRows(), QStringList());
         // An invalid change is refused before anything is written; the connection still works.
-        QVERIFY(!store({{Employee, Day, 1, std::nullopt}, {Other, Day, 9, std::nullopt}}));
+        QVERIFY(!store({{EmployeeName, Day, 1, std::nullopt}, {Other, Day, 9, std::nullopt}}));
         QCOMPARE(dayRows(), QStringList());
-        QVERIFY2(store({{Employee, Day, 1, std::nullopt}}, &error), qPrintable(error));
+        QVERIFY2(store({{EmployeeName, Day, 1, std::nullopt}}, &error), qPrintable(error));
         QCOMPARE(dayRows().size(), 1);
     }
 
@@ -169,7 +170,7 @@ private slots:
         const QVector<QVector<DayChange>> refused = {
             {{QString(), Day, 3, std::nullopt}},
             {{QStringLiteral(""), Day, std::nullopt, QStringLiteral("备注")}},
-            {{Employee, Day, 1, std::nullopt}, {QString(), Day, 3, std::nullopt}},
+            {{EmployeeName, Day, 1, std::nullopt}, {QString(), Day, 3, std::nullopt}},
         };
         for (const QVector<DayChange>& changes : refused) {
             QString error;
@@ -177,11 +178,11 @@ private slots:
             QCOMPARE(error, QStringLiteral("没有选定员工，考勤记录不能保存"));
             QCOMPARE(m_book->column(rowsSql), QStringList{nameless});
         }
-        QVERIFY(store({{Employee, Day, 1, std::nullopt}}));
+        QVERIFY(store({{EmployeeName, Day, 1, std::nullopt}}));
         QCOMPARE(m_book->column(rowsSql), (QStringList{nameless, QStringLiteral("小张|2015/03/05|1")}));
         QVector<DayValue> values;
         QString error;
-        QVERIFY2(ReadDayValues(db(), {Employee, QString()}, Day.addDays(-1), Day, &values, &error),
+        QVERIFY2(ReadDayValues(db(), {EmployeeName, QString()}, Day.addDays(-1), Day, &values, &error),
                  qPrintable(error));
         int shown = 0;
         for (const DayValue& value : std::as_const(values))
@@ -192,11 +193,11 @@ private slots:
     void readDayValuesFillsTheRange_data() { engineRows(); }
     void readDayValuesFillsTheRange()
     {
-        QVERIFY(
-            store({{Employee, Day, 2, QStringLiteral("出差")}, {Employee, Day.addDays(2), 4, std::nullopt}}));
+        QVERIFY(store({{EmployeeName, Day, 2, QStringLiteral("出差")},
+                       {EmployeeName, Day.addDays(2), 4, std::nullopt}}));
         QVector<DayValue> values;
         QString error;
-        QVERIFY2(ReadDayValues(db(), {Employee, Other}, Day, Day.addDays(2), &values, &error),
+        QVERIFY2(ReadDayValues(db(), {EmployeeName, Other}, Day, Day.addDays(2), &values, &error),
                  qPrintable(error));
         QStringList texts;
         for (const DayValue& value : values)
@@ -252,13 +253,13 @@ private slots:
     void recordSetAddsRowsWithTheirIds()
     {
         RecordSet& records = m_book->records();
-        QVERIFY(
-            records.open(QStringLiteral("select * from who where myname=?"), SourceKind::Sql, {Employee}));
-        QVERIFY(records.addNew() && records.writeText(QStringLiteral("myname"), Employee) &&
+        QVERIFY(records.open(QStringLiteral("select * from who where myname=?"), SourceKind::Sql,
+                             {EmployeeName}));
+        QVERIFY(records.addNew() && records.writeText(QStringLiteral("myname"), EmployeeName) &&
                 records.writeText(QStringLiteral("mydate"), QStringLiteral("2015/03/05")));
         QVERIFY2(records.update(), qPrintable(records.lastError()));
         const int first = records.readInteger(QStringLiteral("id"));
-        QVERIFY(records.addNew() && records.writeText(QStringLiteral("myname"), Employee) &&
+        QVERIFY(records.addNew() && records.writeText(QStringLiteral("myname"), EmployeeName) &&
                 records.writeText(QStringLiteral("mydate"), QStringLiteral("2015/03/06")));
         QVERIFY(records.update());
         const int second = records.readInteger(QStringLiteral("id"));
@@ -380,7 +381,7 @@ private slots:
         QSqlError error;
         QVERIFY(RunSql(other.database(), QStringLiteral("SELECT pg_terminate_backend(?)"),
                        {pid.value(0).toInt()}, &error));
-        QVERIFY(!StoreDayChanges(book.db(), {{Employee, Day, 1, std::nullopt}}, &failure));
+        QVERIFY(!StoreDayChanges(book.db(), {{EmployeeName, Day, 1, std::nullopt}}, &failure));
         QCOMPARE(failure.fault, StoreFault::Unreachable);
         QSqlQuery count(other.database());
         QVERIFY(count.exec(QStringLiteral("SELECT count(*) FROM who")) && count.next());
@@ -397,8 +398,8 @@ private slots:
         QVector<DayValue> values;
         QString error;
         const auto writeAndRead = [&](int status) {
-            return StoreDayChanges(book.db(), {{Employee, Day, status, std::nullopt}}, &error) &&
-                   ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error) &&
+            return StoreDayChanges(book.db(), {{EmployeeName, Day, status, std::nullopt}}, &error) &&
+                   ReadDayValues(book.db(), {EmployeeName}, Day, Day, &values, &error) &&
                    values.value(0).statusText == QString::number(status);
         };
         QVERIFY2(writeAndRead(1), qPrintable(error));
@@ -421,13 +422,14 @@ private slots:
         QVERIFY2(book.isReady(), qPrintable(book.error()));
         QString error;
         QVector<DayValue> values;
-        QVERIFY(StoreDayChanges(book.db(), {{Employee, Day, 1, std::nullopt}}, &error));
-        QVERIFY(ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error));
+        QVERIFY(StoreDayChanges(book.db(), {{EmployeeName, Day, 1, std::nullopt}}, &error));
+        QVERIFY(ReadDayValues(book.db(), {EmployeeName}, Day, Day, &values, &error));
         QVERIFY(book.exec(QStringLiteral("DEALLOCATE ALL")));
-        StoreDayChanges(book.db(), {{Employee, Day, 2, std::nullopt}}, &error);
-        QVERIFY2(StoreDayChanges(book.db(), {{Employee, Day, 3, std::nullopt}}, &error), qPrintable(error));
-        ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error);
-        QVERIFY2(ReadDayValues(book.db(), {Employee}, Day, Day, &values, &error), qPrintable(error));
+        StoreDayChanges(book.db(), {{EmployeeName, Day, 2, std::nullopt}}, &error);
+        QVERIFY2(StoreDayChanges(book.db(), {{EmployeeName, Day, 3, std::nullopt}}, &error),
+                 qPrintable(error));
+        ReadDayValues(book.db(), {EmployeeName}, Day, Day, &values, &error);
+        QVERIFY2(ReadDayValues(book.db(), {EmployeeName}, Day, Day, &values, &error), qPrintable(error));
         QCOMPARE(values.value(0).statusText, QStringLiteral("3"));
     }
 
@@ -618,7 +620,7 @@ void StoreEnginesTest::changesAreAnnounced()
     if (tag == "days") {
         QVector<DayChange> month;
         for (int d = 0; d < 31; ++d)
-            month.append({Employee, Day.addDays(d), d % 9, std::nullopt});
+            month.append({EmployeeName, Day.addDays(d), d % 9, std::nullopt});
         stored = StoreDayChanges(book.db(), month, &error);
     } else if (tag == "roster") {
         stored = StoreRoster(book.records(), QStringLiteral("甲\r\n"), &error);

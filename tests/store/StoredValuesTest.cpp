@@ -16,7 +16,7 @@ using vantrel::test::TestApp;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 
 LegendCaptions defaultCaptions()
 {
@@ -71,8 +71,8 @@ private slots:
         QCOMPARE(ColourOfStatus(app.window().book()->legend(), text), expected);
 
         app.exec("insert into who (myname, mydate, myinfo, beizhu, mytime) values (?, ?, ?, '', ?)",
-                 {Employee, "2015/03/02", text, "2015-03-02 00:00:00"});
-        const ReportQueryResult result = app.window().book()->reportAllRecords(Employee);
+                 {EmployeeName, "2015/03/02", text, "2015-03-02 00:00:00"});
+        const ReportQueryResult result = app.window().book()->reportAllRecords(EmployeeName);
         QVERIFY(result.ok);
         QCOMPARE(result.model.rows.size(), 1);
         QCOMPARE(result.model.rows.first().statusCode, text); // listed as stored
@@ -81,7 +81,7 @@ private slots:
             counts[std::size_t(category - 1)] = 1;
         QCOMPARE(result.model.counts, counts);
 
-        const QString page = BuildReportPage(result.model, Employee, defaultCaptions());
+        const QString page = BuildReportPage(result.model, EmployeeName, defaultCaptions());
         const QString caption =
             category > 0 ? defaultCaptions()[std::size_t(category - 1)] : QStringLiteral(" ");
         QVERIFY(
