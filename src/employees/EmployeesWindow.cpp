@@ -215,7 +215,9 @@ bool EmployeesWindow::storeEdits()
     if (!m_table->problems().isEmpty())
         return false; // the problems are shown at their fields until mended
     const Employees employees = m_table->employees();
-    if (!confirmMerges(employees)) {
+    // The list is never emptied: removing the only employee stores nothing, and the refill brings
+    // the employee back.
+    if (employees.isEmpty() || !confirmMerges(employees)) {
         showStoredEmployees(); // nothing was stored: the table shows the stored list again
         return false;
     }

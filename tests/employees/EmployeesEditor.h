@@ -3,6 +3,7 @@
 // 员工档案 opened as the administrator opens it, and the user's ways of editing it.
 
 #include "employees/EmployeesWindow.h"
+#include "model/AttendanceBook.h"
 #include "roster/EmployeeList.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
@@ -18,6 +19,29 @@
 
 namespace vantrel::test
 {
+
+// Makes the names of `rosterText` (CR LF between them) the book's list, in place of the one held.
+inline bool storeNames(TestApp& app, const QString& rosterText)
+{
+    AttendanceBook& book = *app.window().book();
+    Employees employees;
+    for (const QString& name : RosterNames(rosterText)) {
+        Employee employee;
+        employee.name = name;
+        employees.append(employee);
+    }
+    QString error;
+    if (book.changeEmployees(book.employees(), employees, nullptr, &error))
+        return true;
+    qWarning() << error;
+    return false;
+}
+
+// The stored employees' names in list order.
+inline QStringList employeeNames(const TestApp& app)
+{
+    return app.query("select name from employees order by list_order");
+}
 
 // 员工档案 as the administrator opens it, with the main window unlocked.
 struct Editor {

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(editor.names(), (QStringList{"小张", ""}));
         // The new row waits for its name: nothing is stored without one.
         QVERIFY(editor.status().contains("姓名不能为空"));
-        QCOMPARE(editor.stored(), QStringList{"小张"});
+        QCOMPARE(editor.stored(), QStringList{"小张\r\n"});
         editor.type(1, 0, QStringLiteral("O'Neil \"Jo\""));
         QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
         QCOMPARE(editor.names(), (QStringList{"小张", "O'Neil \"Jo\""}));
@@ -90,8 +90,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
         editor.type(1, 0, QStringLiteral("乙"));
         QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
@@ -119,17 +118,16 @@ private slots:
         QFETCH(QStringList, roster_after);
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丁\r\n"});
+        app.exec("insert into employees (name, list_order) values ('丁', 3)"); // another PC adds 丁
         app.messageBox.setNextAnswer(replace ? platform::Answer::Yes : platform::Answer::No);
         editor.type(0, 0, QStringLiteral("丙"));
         QCOMPARE(app.messageBox.shown.size(), 1);
         QVERIFY(app.messageBox.shown.last().text.contains(
             QStringLiteral("名单已在另一台电脑或另一个窗口中被修改")));
-        QCOMPARE(editor.stored(), roster_after);
         const QStringList names = RosterNames(roster_after.first());
+        QCOMPARE(test::employeeNames(app), names);
         QCOMPARE(editor.names(), names);
         QCOMPARE(editor.mainList(), names);
     }
@@ -159,11 +157,6 @@ private slots:
             << "甲\r\n乙\r\n"
             << QStringList{"丙:2015/03/02:7:c", "丙:2015/03/03:5:",  "丙:2015/03/04:6:",
                            "甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
-        QTest::newRow("old name still listed")
-            << "甲\r\n甲\r\n"
-            << 1 << ""
-            << "甲\r\n丙\r\n"
-            << QStringList{"甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
     }
     void renameMovesRecords()
     {
@@ -174,7 +167,7 @@ private slots:
         QFETCH(QStringList, records_after);
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {roster});
+        QVERIFY(test::storeNames(app, roster));
         const QString insert = "insert into who (myname, mydate, myinfo, beizhu) values (?, ?, ?, ?)";
         app.exec(insert, {"甲", "2015/03/02", "1", "a"});
         app.exec(insert, {"甲", "2015/03/03", "0", "b"});
@@ -229,7 +222,7 @@ private slots:
         QCOMPARE(app.messageBox.shown.size(), 1);
         QVERIFY(app.messageBox.shown.first().text.contains("没有保存"));
         QVERIFY(app.messageBox.shown.first().text.contains("refused"));
-        QCOMPARE(editor.stored(), QStringList{"小张"});
+        QCOMPARE(editor.stored(), QStringList{"小张\r\n"});
         QCOMPARE(app.query("select myname from who"), QStringList{"小张"});
     }
 
@@ -237,8 +230,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丙"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n丙"));
         Editor editor(app);
         editor.clickRow(0);
         QCOMPARE(editor.states(), (QList<bool>{true, false, true}));
@@ -261,7 +253,7 @@ private slots:
         editor.clickRow(2);
         editor.window->moveEmployee(+1);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
-        app.exec("update namess set namelists='甲'");
+        QVERIFY(test::storeNames(app, "甲"));
         editor.window->showStoredEmployees();
         editor.clickRow(0);
         QCOMPARE(editor.states(), (QList<bool>{true, false, false}));
@@ -275,8 +267,7 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
         editor.clickRow(0);
         app.messageBox.setNextAnswer(platform::Answer::No);
@@ -321,7 +312,7 @@ private slots:
         QVERIFY(editor.window->isVisible());
         QCOMPARE(editor.names(), QStringList{"小王"});
         QCOMPARE(editor.mainList(), QStringList{"小张"});
-        QCOMPARE(editor.stored(), QStringList{"小张"});
+        QCOMPARE(editor.stored(), QStringList{"小张\r\n"});
     }
 };
 
