@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/WindowKeys.h"
+#include "employees/Departments.h"
 #include "employees/EmployeeDateDelegate.h"
 #include "employees/EmployeeFilter.h"
 #include "employees/EmployeeTable.h"
@@ -28,7 +29,6 @@ namespace
 {
 
 const QSize WindowSize(960, 560);
-const QString AllDepartments = QStringLiteral("全部部门");
 const QString FailureText = QStringLiteral("员工档案没有保存：");
 
 } // namespace
@@ -150,7 +150,7 @@ void EmployeesWindow::fillDepartments()
     const QString chosen = m_departmentBox->currentIndex() > 0 ? m_departmentBox->currentText() : QString();
     const QSignalBlocker blocker(m_departmentBox);
     m_departmentBox->clear();
-    m_departmentBox->addItem(AllDepartments);
+    m_departmentBox->addItem(AllDepartmentsTitle);
     m_departmentBox->addItems(DepartmentsOf(m_table->employees()));
     m_departmentBox->setCurrentIndex(std::max(0, m_departmentBox->findText(chosen)));
 }

@@ -39,6 +39,8 @@ public:
     SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
+    // The department shown: "全部部门" first, then the book's departments.
+    QComboBox* departmentList() const { return m_departmentList; }
     UpDownSpinner* spinner() const { return m_spinner; }
     SheetView* view() const { return m_view; }
     QUndoStack* undoStack() const { return m_undo; }
@@ -67,11 +69,13 @@ private:
     bool apply(const QString& text, const QVector<DayChange>& changes);
     void reportUnsaved(const QString& error);
     void restoreSize();
+    void fillDepartments();
 
     AttendanceBook& m_book;
     DataPlaces m_places;
     SheetMonth m_month;
     QComboBox* m_monthList = nullptr;
+    QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;
     QLabel* m_hint = nullptr;
     SheetView* m_view = nullptr;
