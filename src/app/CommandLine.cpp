@@ -61,7 +61,12 @@ QString helpText(const QString& program)
         QStringLiteral(
             "\n命令（不需要显示器）：\n  %1 export --format xlsx|csv|pdf --from YYYY-MM-DD --to YYYY-MM-DD\n"
             "      [--month YYYY-MM] [--employee 姓名] [--database 文件] --output 文件\n"
-            "      导出该时间段的全员汇总、考勤表和明细。\n")
+            "      导出该时间段的全员汇总、考勤表和明细。\n"
+            "  %1 employees export 文件 [--database 文件]\n"
+            "      把员工名单导出为 XLSX 或 CSV。\n"
+            "  %1 employees import 文件 [--apply] [--sheet 工作表] [--database 文件]\n"
+            "      从 XLSX 或 CSV 导入员工名单；不加 --apply 时只显示将有的更改。\n"
+            "      详见 %1 employees --help。\n")
             .arg(program);
     return text;
 }

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/EmployeesCommand.h"
 #include "app/ExportCommand.h"
 
 #ifdef VANTREL_WINDOWS_MODULE
@@ -29,11 +30,13 @@ int runWindows(int argc, char** argv)
 
 int main(int argc, char* argv[])
 {
-    // Help, version and the export command need no display and no window library. Anything else is
-    // read again once Qt has taken its own options.
+    // Help, version and the export and employees commands need no display and no window library. Anything
+    // else is read again once Qt has taken its own options.
     const QStringList arguments = vantrel::ArgumentsOf(argc, argv);
     if (vantrel::IsExportCommand(arguments))
         return vantrel::RunExportCommand(arguments);
+    if (vantrel::IsEmployeesCommand(arguments))
+        return vantrel::RunEmployeesCommand(arguments);
     const vantrel::CommandLine early = vantrel::ParseCommandLine(arguments);
     if (early.action == vantrel::CommandLine::Action::ShowText)
         return vantrel::PrintCommandLineText(early);

@@ -1,0 +1,334 @@
+// The plan of a list import: what each row of the file does to the list, and which rows are left
+// out and why.
+
+#include "employees/EmployeeImport.h"
+
+#include "tables/XlsxReader.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace vantrel
+{
+
+namespace
+{
+
+constexpr std::array DateFields = {EmployeeField::Hired, EmployeeField::StartedWork, EmployeeField::Left};
+
+// A row of the file taken into the result, with what it replaced.
+struct TakenRow {
+    int line = 0;
+    int index = -1; // in the result
+    bool added = false;
+    Employee before;
+};
+
+bool isDateField(EmployeeField field)
+{
+    return std::find(DateFields.begin(), DateFields.end(), field) != DateFields.end();
+}
+
+// The cell's text, trimmed; a text the program's CSV files wrote with an apostrophe before it, so
+// that a spreadsheet does not take it for a formula, without the apostrophe.
+QString cellText(const TableRow& row, const EmployeeColumns& columns, EmployeeField field)
+{
+    QString text = row.cell(columns.column(field)).text.trimmed();
+    static const QString formulaStarts = QStringLiteral("=+-@");
+    if (text.size() > 1 && text[0] == u'\'' && formulaStarts.contains(text[1]))
+        text.remove(0, 1);
+    return text;
+}
+
+void setText(Employee* employee, EmployeeField field, const QString& text)
+{
+    switch (field) {
+    case EmployeeField::Name:
+        employee->name = text;
+        break;
+    case EmployeeField::StaffNumber:
+        employee->staffNumber = text;
+        break;
+    case EmployeeField::Department:
+        employee->department = text;
+        break;
+    case EmployeeField::ClockNumber:
+        employee->clockNumber = text;
+        break;
+    case EmployeeField::Note:
+        employee->note = text;
+        break;
+    default:
+        break;
+    }
+}
+
+void setDate(Employee* employee, EmployeeField field, const QDate& date)
+{
+    if (field == EmployeeField::Hired)
+        employee->hired = date;
+    else if (field == EmployeeField::StartedWork)
+        employee->startedWork = date;
+    else if (field == EmployeeField::Left)
+        employee->left = date;
+}
+
+// The row's values over `employee`; false, with the problem, for a date that cannot be read.
+bool applyRow(const TableRow& row, const EmployeeColumns& columns, Employee* employee,
+              EmployeeImportProblem* problem)
+{
+    for (int f = 0; f < EmployeeFieldCount; ++f) {
+        const auto field = EmployeeField(f);
+        if (columns.column(field) == NoColumn)
+            continue;
+        if (!isDateField(field)) {
+            setText(employee, field, cellText(row, columns, field));
+            continue;
+        }
+        QDate date;
+        if (!EmployeeDateOf(row.cell(columns.column(field)), &date)) {
+            *problem = {row.line, field,
+                        QStringLiteral("%1“%2”不是日期")
+                            .arg(EmployeeFieldTitle(field), cellText(row, columns, field))};
+            return false;
+        }
+        setDate(employee, field, date);
+    }
+    return true;
+}
+
+// Where the existing employees are found by 工号 and by name.
+struct ExistingIndex {
+    QHash<QString, int> byStaff;
+    QHash<QString, int> employedByName;
+    QHash<QString, int> formerByName; // the last of them
+
+    ExistingIndex(const Employees& existing, const QDate& today)
+    {
+        for (int i = 0; i < existing.size(); ++i) {
+            const Employee& e = existing[i];
+            if (!e.staffNumber.trimmed().isEmpty())
+                byStaff.insert(e.staffNumber.trimmed(), i);
+            (e.employedOn(today) ? employedByName : formerByName).insert(e.name.trimmed(), i);
+        }
+    }
+
+    // The employee a row with `staff` and `name` updates, or -1.
+    int find(const Employees& existing, const QString& staff, const QString& name) const
+    {
+        if (!staff.isEmpty() && byStaff.contains(staff))
+            return byStaff.value(staff);
+        for (const QHash<QString, int>* names : {&employedByName, &formerByName}) {
+            const int index = names->value(name, -1);
+            // One with another 工号 is another person of the same name.
+            if (index >= 0 && (staff.isEmpty() || existing[index].staffNumber.trimmed().isEmpty()))
+                return index;
+        }
+        return -1;
+    }
+};
+
+// Who `employee`'s clash on `field` is with, among `order` (the checked list) before `row`.
+QString clashPartner(const Employees& checked, const QVector<int>& lines, int row, EmployeeField field,
+                     const QDate& today)
+{
+    const Employee& e = checked[row];
+    for (int i = 0; i < row; ++i) {
+        const Employee& other = checked[i];
+        const bool same =
+            field == EmployeeField::Name ? other.employedOn(today) && other.name.trimmed() == e.name.trimmed()
+            : field == EmployeeField::StaffNumber ? other.staffNumber.trimmed() == e.staffNumber.trimmed()
+                                                  : other.clockNumber.trimmed() == e.clockNumber.trimmed();
+        if (same)
+            return lines[i] > 0 ? QStringLiteral("第 %1 行").arg(lines[i])
+                                : QStringLiteral("已有员工“%1”").arg(other.name);
+    }
+    return QStringLiteral("其他员工");
+}
+
+QString clashReason(const Employee& e, EmployeeField field, const QString& partner)
+{
+    const QString value = field == EmployeeField::Name          ? e.name.trimmed()
+                          : field == EmployeeField::StaffNumber ? e.staffNumber.trimmed()
+                                                                : e.clockNumber.trimmed();
+    return QStringLiteral("%1“%2”与%3重复").arg(EmployeeFieldTitle(field), value, partner);
+}
+
+// The rules checked on the result, with the rows the file did not touch first so that a clash
+// between such a row and a row of the file is the file's row's problem. The file's rows with a
+// problem are undone and listed; true when there were none.
+bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<int>* undone,
+                     const QDate& today)
+{
+    QHash<int, int> takenAt; // result index -> position in `taken`
+    for (int t = 0; t < taken->size(); ++t)
+        if (!undone->contains(t))
+            takenAt.insert((*taken)[t].index, t);
+    Employees checked;
+    QVector<int> lines;
+    QVector<int> origin; // result index of each checked row
+    for (int i = 0; i < plan->result.size(); ++i)
+        if (!takenAt.contains(i) && i < plan->expected.size()) {
+            checked.append(plan->result[i]);
+            lines.append(0);
+            origin.append(i);
+        }
+    for (int t = 0; t < taken->size(); ++t)
+        if (!undone->contains(t)) {
+            checked.append(plan->result[(*taken)[t].index]);
+            lines.append((*taken)[t].line);
+            origin.append((*taken)[t].index);
+        }
+    bool clean = true;
+    for (const EmployeeProblem& problem : CheckEmployees(checked, today)) {
+        const int line = lines[problem.row];
+        if (line == 0) {
+            plan->problems.append({0, problem.field, problem.message});
+            continue;
+        }
+        const int t = takenAt.value(origin[problem.row]);
+        if (undone->contains(t))
+            continue;
+        const bool clash = problem.field == EmployeeField::Name ||
+                           problem.field == EmployeeField::StaffNumber ||
+                           problem.field == EmployeeField::ClockNumber;
+        const QString reason =
+            clash ? clashReason(checked[problem.row], problem.field,
+                                clashPartner(checked, lines, problem.row, problem.field, today))
+                  : problem.message;
+        plan->problems.append({line, problem.field, reason});
+        TakenRow& row = (*taken)[t];
+        if (!row.added)
+            plan->result[row.index] = row.before;
+        undone->insert(t);
+        clean = false;
+    }
+    return clean;
+}
+
+} // namespace
+
+bool EmployeeDateOf(const TableCell& cell, QDate* date)
+{
+    if (cell.date.isValid()) {
+        *date = cell.date;
+        return true;
+    }
+    if (cell.isNumber) {
+        *date = SpreadsheetDate(cell.number);
+        return date->isValid();
+    }
+    const QString text = cell.text.trimmed();
+    if (text.isEmpty()) {
+        *date = QDate();
+        return true;
+    }
+    static const QRegularExpression separated(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression serial(QStringLiteral("^\\d{1,7}(\\.\\d+)?$"));
+    QRegularExpressionMatch match = separated.match(text);
+    if (!match.hasMatch())
+        match = compact.match(text);
+    if (match.hasMatch()) {
+        *date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        return date->isValid();
+    }
+    if (serial.match(text).hasMatch()) {
+        *date = SpreadsheetDate(text.toDouble());
+        return date->isValid();
+    }
+    return false;
+}
+
+EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns& columns,
+                                      const Employees& existing, const QDate& today)
+{
+    EmployeeImportPlan plan;
+    plan.expected = existing;
+    plan.result = existing;
+    const int header = EmployeeHeaderRow(table);
+    if (header < 0 || !columns.isUsable())
+        return plan;
+    const ExistingIndex index(existing, today);
+    QVector<TakenRow> taken;
+    QHash<int, int> lineOfExisting; // existing index -> the line that updates it
+    for (int r = header + 1; r < table.rows.size(); ++r) {
+        const TableRow& row = table.rows[r];
+        if (row.isEmpty())
+            continue;
+        const QString name = cellText(row, columns, EmployeeField::Name);
+        if (name.isEmpty()) {
+            plan.problems.append({row.line, EmployeeField::Name, QStringLiteral("姓名为空")});
+            continue;
+        }
+        const QString staff = columns.column(EmployeeField::StaffNumber) == NoColumn
+                                  ? QString()
+                                  : cellText(row, columns, EmployeeField::StaffNumber);
+        const int found = index.find(existing, staff, name);
+        if (found >= 0 && lineOfExisting.contains(found)) {
+            plan.problems.append({row.line, EmployeeField::Name,
+                                  QStringLiteral("与第 %1 行是同一名员工").arg(lineOfExisting.value(found))});
+            continue;
+        }
+        Employee employee = found >= 0 ? existing[found] : Employee{};
+        EmployeeImportProblem problem;
+        if (!applyRow(row, columns, &employee, &problem)) {
+            plan.problems.append(problem);
+            continue;
+        }
+        if (found >= 0) {
+            lineOfExisting.insert(found, row.line);
+            taken.append({row.line, found, false, existing[found]});
+            plan.result[found] = employee;
+        } else {
+            taken.append({row.line, int(plan.result.size()), true, {}});
+            plan.result.append(employee);
+        }
+    }
+    // Each pass undoes at least one row, so this ends.
+    QSet<int> undone;
+    QVector<EmployeeImportProblem> fileProblems = plan.problems;
+    for (;;) {
+        plan.problems.clear();
+        if (leaveOutClashes(&plan, &taken, &undone, today))
+            break;
+        for (const EmployeeImportProblem& problem : std::as_const(plan.problems))
+            if (problem.line > 0)
+                fileProblems.append(problem);
+    }
+    // The existing list's own problems, if any, once.
+    for (const EmployeeImportProblem& problem : std::as_const(plan.problems))
+        if (problem.line == 0)
+            fileProblems.append(problem);
+    plan.problems = fileProblems;
+    std::stable_sort(
+        plan.problems.begin(), plan.problems.end(),
+        [](const EmployeeImportProblem& a, const EmployeeImportProblem& b) { return a.line < b.line; });
+
+    // Added rows left out leave the result; the rest are counted.
+    Employees result(plan.result.begin(), plan.result.begin() + existing.size());
+    for (int t = 0; t < taken.size(); ++t) {
+        const TakenRow& row = taken[t];
+        if (undone.contains(t))
+            continue;
+        EmployeeImportRow done{row.line, EmployeeImportAction::Add, row.index};
+        if (row.added) {
+            done.index = int(result.size());
+            result.append(plan.result[row.index]);
+            ++plan.added;
+        } else if (plan.result[row.index] == row.before) {
+            done.action = EmployeeImportAction::Unchanged;
+            ++plan.unchanged;
+        } else {
+            done.action = EmployeeImportAction::Update;
+            ++plan.updated;
+        }
+        plan.rows.append(done);
+    }
+    plan.result = result;
+    return plan;
+}
+
+} // namespace vantrel
