@@ -6,6 +6,8 @@
 #include "employees/Departments.h"
 #include "employees/EmployeeDateDelegate.h"
 #include "employees/EmployeeFilter.h"
+#include "employees/EmployeeImportDialog.h"
+#include "employees/EmployeeListTransfer.h"
 #include "employees/EmployeeTable.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -106,6 +108,8 @@ void EmployeesWindow::buildControls()
     m_removeButton = addButton(QStringLiteral("删除"), QStringLiteral("删除(&S)"));
     m_upButton = addButton(QStringLiteral("上移"), QStringLiteral("上移(&U)"));
     m_downButton = addButton(QStringLiteral("下移"), QStringLiteral("下移(&D)"));
+    m_importButton = addButton(QStringLiteral("导入"), QStringLiteral("导入(&I)"));
+    m_exportButton = addButton(QStringLiteral("导出"), QStringLiteral("导出(&X)"));
     m_closeButton = addButton(QStringLiteral("关闭"), QStringLiteral("关闭(&E)"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("状态栏"));
@@ -119,6 +123,8 @@ void EmployeesWindow::buildControls()
     for (QPushButton* button : {m_addButton, m_removeButton, m_upButton, m_downButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    buttons->addWidget(m_importButton);
+    buttons->addWidget(m_exportButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -133,6 +139,8 @@ void EmployeesWindow::buildControls()
     connect(m_removeButton, &QPushButton::clicked, this, &EmployeesWindow::removeEmployee);
     connect(m_upButton, &QPushButton::clicked, this, [this] { moveEmployee(-1); });
     connect(m_downButton, &QPushButton::clicked, this, [this] { moveEmployee(+1); });
+    connect(m_importButton, &QPushButton::clicked, this, &EmployeesWindow::importList);
+    connect(m_exportButton, &QPushButton::clicked, this, &EmployeesWindow::exportList);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -341,6 +349,41 @@ void EmployeesWindow::moveEmployee(int step)
     m_table->swapEmployees(row, neighbour);
     storeEdits();
     updateButtons();
+}
+
+void EmployeesWindow::importList()
+{
+    if (m_edited) {
+        platform::showNotice(this, QStringLiteral("员工档案中有尚未保存的修改，请先改正后再导入。"));
+        return;
+    }
+    EmployeeImportDialog* preview = OpenEmployeeImport(this, m_shown, m_table->today(), m_importColumns);
+    if (!preview)
+        return;
+    connect(preview, &QDialog::accepted, this, [this, preview] {
+        m_importColumns.insert(preview->fileKind(), preview->columns());
+        storeImport(preview->plan());
+    });
+}
+
+void EmployeesWindow::storeImport(const EmployeeImportPlan& plan)
+{
+    if (!plan.changes())
+        return;
+    // The plan was made on the list shown; a change made meanwhile is shown and asked about.
+    m_shown = plan.expected;
+    m_storing = true;
+    const bool stored = storeList(plan.result);
+    m_storing = false;
+    showStoredEmployees();
+    if (stored)
+        platform::showNotice(
+            this, QStringLiteral("已导入：新增 %1 人，更新 %2 人。").arg(plan.added).arg(plan.updated));
+}
+
+void EmployeesWindow::exportList()
+{
+    ExportEmployeeList(this, m_shown);
 }
 
 void EmployeesWindow::closeEvent(QCloseEvent* event)

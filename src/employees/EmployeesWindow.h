@@ -1,6 +1,8 @@
 #pragma once
 
-#include "employees/Employee.h"
+#include "employees/EmployeeImport.h"
+
+#include <QHash>
 
 #include <QWidget>
 
@@ -44,6 +46,11 @@ public:
     void removeEmployee();
     // Moves the selected employee past the neighbouring shown one.
     void moveEmployee(int step);
+    // Asks for a file and opens the preview of its import; the list is stored, in one change,
+    // once the preview is confirmed.
+    void importList();
+    // Writes the stored list to a file the user chooses.
+    void exportList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +69,7 @@ private:
     bool confirmMerge(const QString& from, const QString& to);
     // Stores the list; a change made meanwhile elsewhere is shown and the user asked.
     bool storeList(const Employees& employees);
+    void storeImport(const EmployeeImportPlan& plan);
 
     AttendanceBook& m_book;
     Employees m_shown; // the stored list the table was filled from
@@ -78,7 +86,11 @@ private:
     QPushButton* m_removeButton = nullptr;
     QPushButton* m_upButton = nullptr;
     QPushButton* m_downButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    // The columns chosen for each kind of file imported while the window is open.
+    QHash<QString, EmployeeColumns> m_importColumns;
 };
 
 // Shows 员工档案: brings the open one to the front, or opens a new one.

@@ -1,5 +1,14 @@
+#include "employees/EmployeeImportDialog.h"
 #include "employees/EmployeesEditor.h"
 #include "model/AttendanceBook.h"
+#include "platform/OpenFileDialog.h"
+#include "platform/Service.h"
+#include "support/ExportReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTableWidget>
 
 using namespace vantrel;
 using vantrel::test::Editor;
@@ -193,6 +202,75 @@ private slots:
         QCOMPARE(app.messageBox.shown.size(), 3);
         QCOMPARE(app.query("select name from employees order by list_order"),
                  (QStringList{"甲", "乙", "丙"}));
+    }
+
+    // The import shows what the file would change and the rows left out, by line and reason;
+    // nothing is stored until it is confirmed, then all of it at once.
+    void importPreviewThenStore()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(storeEmployees(app, Office));
+        test::FakeOpenFileDialog picker;
+        platform::ScopedReplacement<platform::OpenFileDialog> pickerDouble(&picker);
+        picker.nextPath = app.root() + "/名单.csv";
+        QFile file(picker.nextPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("姓名,工号,部门,入职日期\r\n"
+                                  "甲,A01,财务,2014-01-01\r\n" // as stored
+                                  "戊,A05,人事,2015-03-01\r\n" // added
+                                  "己,,,2015-13-45\r\n"        // no such day
+                                  ",A09,人事,\r\n"             // no name
+                                  "乙,A02,行政,\r\n")          // updated
+                       .toUtf8());
+        file.close();
+        const QStringList before = storedEmployees(app);
+        Editor editor(app);
+        QTest::mouseClick(editor.button("导入"), Qt::LeftButton);
+        auto* preview = editor.window->findChild<EmployeeImportDialog*>();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->columnBox(EmployeeField::Department)->currentIndex(), 3); // guessed from the header
+        QVERIFY2(preview->summary()->text().contains("将新增 1 人，更新 1 人，1 人没有变化"),
+                 qPrintable(preview->summary()->text()));
+        QTableWidget* problems = preview->problemList();
+        QCOMPARE(problems->rowCount(), 2);
+        QCOMPARE(problems->item(0, 0)->text(), QStringLiteral("4"));
+        QCOMPARE(problems->item(0, 1)->text(), QStringLiteral("入职日期"));
+        QCOMPARE(problems->item(1, 0)->text(), QStringLiteral("5"));
+        QCOMPARE(problems->item(1, 1)->text(), QStringLiteral("姓名"));
+        QVERIFY(!problems->item(1, 2)->text().isEmpty());
+        QCOMPARE(storedEmployees(app), before);
+
+        // Leaving the department out changes the plan: 乙 is then as stored.
+        preview->columnBox(EmployeeField::Department)->setCurrentIndex(0);
+        QVERIFY(preview->summary()->text().contains("将新增 1 人，更新 0 人"));
+        preview->columnBox(EmployeeField::Department)->setCurrentIndex(3);
+        QTest::mouseClick(preview->importButton(), Qt::LeftButton);
+        QCOMPARE(
+            app.query("select name || '|' || coalesce(department, '') from employees order by list_order"),
+            (QStringList{"甲|财务", "乙|行政", "丙|财务", "丁|", "戊|人事"}));
+        QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("已导入：新增 1 人，更新 1 人。"));
+        editor.box("在职筛选")->setCurrentIndex(2);
+        QCOMPARE(editor.names(), (QStringList{"甲", "乙", "丙", "丁", "戊"}));
+    }
+
+    // The export writes the stored list; read back, it holds every employee.
+    void exportList()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(storeEmployees(app, Office));
+        Editor editor(app);
+        app.fileDialog.nextPath = app.root() + "/员工名单.csv";
+        QTest::mouseClick(editor.button("导出"), Qt::LeftButton);
+        QCOMPARE(app.fileDialog.requests.last().title, QStringLiteral("导出员工名单"));
+        QString error;
+        const QJsonArray rows =
+            test::ReadCsvBack(app.fileDialog.nextPath, &error).object().value("rows").toArray();
+        QVERIFY2(rows.size() == 5, qPrintable(error));
+        QCOMPARE(rows.at(0).toArray().at(0).toString(), QStringLiteral("姓名"));
+        QCOMPARE(rows.at(3).toArray().at(0).toString(), QStringLiteral("丙"));
+        QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出 4 名员工")));
     }
 };
 
