@@ -14,6 +14,7 @@
 #include "model/BookConnection.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
+#include "store/EmployeeStore.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -73,7 +74,9 @@ public:
     // reason, when anything failed.
     bool load(QString* error);
 
-    // Every employee in list order, leavers included.
+    // Every employee in list order, leavers included. Names of the roster text that no stored
+    // employee has (a new book's first name, names an older version added) follow as employees not
+    // stored yet (id 0); the next change of the employees stores them.
     const Employees& employees() const { return m_employees; }
     // Stores the list `employees` made from `expected` (StoreEmployeeChange, on today's date). When
     // the stored list was changed meanwhile elsewhere, nothing is stored, `conflict` is set and the
@@ -207,11 +210,16 @@ private:
     bool readRoster(QString* error);
     // Holds `employees` (and the roster of today's names); the change signals when they differ.
     void holdEmployees(const Employees& employees);
-    // The list `change` makes of the employees the book holds.
-    Employees employeesForRoster(const RosterChange& change) const;
-    // Stores the names an older version added to the roster text as employees at the end of the
-    // list; held unstored when that cannot be done.
-    Employees withRosterNames(const Employees& stored, const QStringList& rosterNames, bool storable);
+    // The change of the employees the book holds that `change` makes.
+    EmployeeChange employeesForRoster(const RosterChange& change) const;
+    // Stores the change; employeeRenamed for each rename, then the employees read anew.
+    bool storeEmployees(const EmployeeChange& change, bool* conflict, QString* error);
+    // The names of the roster text that no stored employee has (a new book's first name, names an
+    // older version added), as employees not stored yet, in roster order; the next change of the
+    // employees stores them.
+    static Employees unstoredEmployees(const Employees& stored, const QStringList& rosterNames);
+    // The employees of `employees` that are stored (id set).
+    static Employees storedPart(const Employees& employees);
     QDate today() const;
     bool readLegend(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.

@@ -47,34 +47,32 @@ bool AttendanceBook::readRoster(QString* error)
     Employees stored;
     // A file of an older schema, read as it is, has the roster text alone.
     m_keepsEmployees = ReadEmployees(m_db, &stored, nullptr);
-    const QStringList names = RosterNames(text);
-    const Employees employees = withRosterNames(stored, names, m_keepsEmployees && read);
-    if (employees != stored && m_keepsEmployees)
-        ReadRosterText(m_db, &text, nullptr);
     m_rosterText = text;
-    holdEmployees(employees);
+    holdEmployees(stored + unstoredEmployees(stored, RosterNames(text)));
     return read;
 }
 
-Employees AttendanceBook::withRosterNames(const Employees& stored, const QStringList& rosterNames,
-                                          bool storable)
+Employees AttendanceBook::unstoredEmployees(const Employees& stored, const QStringList& rosterNames)
 {
-    const QStringList added = NamesWithoutEmployee(stored, rosterNames);
-    if (added.isEmpty())
-        return stored;
-    Employees employees = stored;
-    for (const QString& name : added)
-        employees.append(employeeNamed(name));
-    if (!storable)
-        return employees;
-    // Another PC may have stored them first; what is still missing is held unstored.
-    StoreEmployeeChange(m_db, {stored, employees}, today(), nullptr, nullptr);
-    Employees read;
-    if (!ReadEmployees(m_db, &read, nullptr))
-        return employees;
-    for (const QString& name : NamesWithoutEmployee(read, rosterNames))
-        read.append(employeeNamed(name));
-    return read;
+    QSet<QString> known;
+    for (const Employee& employee : stored)
+        known.insert(employee.name);
+    Employees added;
+    for (const QString& name : rosterNames) {
+        if (!known.contains(name))
+            added.append(employeeNamed(name));
+    }
+    return added;
+}
+
+Employees AttendanceBook::storedPart(const Employees& employees)
+{
+    Employees stored;
+    for (const Employee& employee : employees) {
+        if (employee.id)
+            stored.append(employee);
+    }
+    return stored;
 }
 
 void AttendanceBook::holdEmployees(const Employees& employees)
@@ -101,8 +99,14 @@ void AttendanceBook::setRoster(const QStringList& names)
 bool AttendanceBook::changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
                                      QString* error)
 {
+    // The employees held unstored (names of the roster text) are stored with the change.
+    return storeEmployees({storedPart(expected), employees, {}}, conflict, error);
+}
+
+bool AttendanceBook::storeEmployees(const EmployeeChange& change, bool* conflict, QString* error)
+{
     bool changedElsewhere = false;
-    if (!StoreEmployeeChange(m_db, {expected, employees}, today(), &changedElsewhere, error)) {
+    if (!StoreEmployeeChange(m_db, change, today(), &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;
         if (changedElsewhere)
@@ -114,16 +118,18 @@ bool AttendanceBook::changeEmployees(const Employees& expected, const Employees&
     QHash<qint64, QString> before;
     for (const Employee& employee : std::as_const(m_employees))
         before.insert(employee.id, employee.name);
-    for (const Employee& employee : employees) {
+    for (const Employee& employee : change.employees) {
         const QString from = before.value(employee.id);
         if (employee.id && !from.isEmpty() && from != employee.name)
             emit employeeRenamed(from, employee.name);
     }
+    for (const auto& [from, to] : change.moves)
+        emit employeeRenamed(from, to);
     readRoster(nullptr);
     return true;
 }
 
-Employees AttendanceBook::employeesForRoster(const RosterChange& change) const
+EmployeeChange AttendanceBook::employeesForRoster(const RosterChange& change) const
 {
     const QDate day = today();
     QStringList names = RosterNames(change.text);
@@ -136,18 +142,21 @@ Employees AttendanceBook::employeesForRoster(const RosterChange& change) const
             current.insert(employee.name, employee);
     }
     Employees listed;
+    QVector<std::pair<QString, QString>> moves;
     for (const QString& name : std::as_const(names)) {
         const bool renamed = !change.from.isEmpty() && name == change.to && current.contains(change.from);
         Employee employee = current.take(renamed ? change.from : name);
         employee.name = name;
         listed.append(employee);
+        if (renamed && employee.id == 0)
+            moves.append({change.from, change.to});
     }
     // Leavers keep their places in the list.
     for (int n = 0; n < m_employees.size(); ++n) {
         if (!m_employees[n].employedOn(day))
             listed.insert(std::min(n, int(listed.size())), m_employees[n]);
     }
-    return listed;
+    return {storedPart(m_employees), listed, moves};
 }
 
 bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)
@@ -178,7 +187,7 @@ bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QS
         readRoster(nullptr);
         return Fail(error, QStringLiteral("名单已在别处被修改"));
     }
-    return changeEmployees(m_employees, employeesForRoster(change), conflict, error);
+    return storeEmployees(employeesForRoster(change), conflict, error);
 }
 
 Employees AttendanceBook::employeesInPeriod(const QDate& first, const QDate& last,

@@ -33,7 +33,7 @@ const QStringList& BookTableNames()
     static const QStringList names = {
         QStringLiteral("namess"),  QStringLiteral("colorset"),  QStringLiteral("passset"),
         QStringLiteral("otherss"), QStringLiteral("holidays"),  OptionsTable,
-        QStringLiteral("who"),     QStringLiteral("employees"),
+        QStringLiteral("employees"), QStringLiteral("who"),
     };
     return names;
 }

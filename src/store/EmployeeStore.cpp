@@ -195,6 +195,10 @@ bool storeChange(QSqlDatabase db, const EmployeeChange& change, const QDate& tod
         *conflict = true;
         return false;
     }
+    for (const auto& [from, to] : change.moves) {
+        if (!MoveEmployeeRecords(db, from, to, error))
+            return false;
+    }
     return deleteRemoved(db, change.employees, stored, error) &&
            moveRenamedRecords(db, change.employees, byId, error) &&
            releaseNumbers(db, change.employees, byId, error) &&

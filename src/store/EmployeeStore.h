@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <utility>
 
 class QSqlError;
 
@@ -34,8 +36,17 @@ QStringList NamesWithoutEmployee(const Employees& employees, const QStringList& 
 
 // A change of the list made from `expected` (what the editor started from).
 struct EmployeeChange {
+    EmployeeChange(Employees expectedList = {}, Employees changedList = {},
+                   QVector<std::pair<QString, QString>> recordMoves = {})
+        : expected(std::move(expectedList)), employees(std::move(changedList)), moves(std::move(recordMoves))
+    {
+    }
+
     Employees expected;
     Employees employees;
+    // Records moved from the first name to the second in the same transaction: the renames of
+    // employees not stored yet (id 0), which the rows cannot tell.
+    QVector<std::pair<QString, QString>> moves;
 };
 
 // Stores `change.employees` in one transaction, provided the stored list is still

@@ -92,7 +92,7 @@ void ExportCommandTest::exportsTheMonth()
     const QJsonArray rows = ReadCsvBack(output, &error).object().value("rows").toArray();
     QVERIFY2(!rows.isEmpty(), qPrintable(error));
     QCOMPARE(rows.at(1).toArray().at(0).toString(), QStringLiteral("员工"));
-    QCOMPARE(rows.at(3).toArray().at(3).toString(), QStringLiteral("1")); // 乙's 缺勤
+    QCOMPARE(rows.at(3).toArray().at(5).toString(), QStringLiteral("1")); // 乙's 缺勤
 }
 
 void ExportCommandTest::oneEmployeeOverARange()

@@ -201,7 +201,7 @@ void SummaryWindowTest::exportsWhatItShows()
     QString error;
     const QJsonArray rows = ReadCsvBack(path, &error).object().value("rows").toArray();
     QVERIFY2(!rows.isEmpty(), qPrintable(error));
-    QCOMPARE(rows.at(3).toArray().at(1).toString(), QStringLiteral("2")); // 乙's 正常上班
+    QCOMPARE(rows.at(3).toArray().at(3).toString(), QStringLiteral("2")); // 乙's 正常上班
     QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
 }
 
@@ -289,7 +289,7 @@ void SummaryWindowTest::teamSheetExportsEveryoneOfItsMonth()
     QVERIFY2(!rows.isEmpty(), qPrintable(error));
     QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("2015年02月01日 至 2015年02月28日"));
     QCOMPARE(rows.at(4).toArray().at(0).toString(), QStringLiteral("丙"));
-    QCOMPARE(rows.at(4).toArray().at(3).toString(), QStringLiteral("1"));
+    QCOMPARE(rows.at(4).toArray().at(5).toString(), QStringLiteral("1"));
 }
 
 void SummaryWindowTest::printsFromTheData_data()

@@ -95,24 +95,33 @@ private slots:
         m_db.reset();
     }
 
-    // Names an older version added become employees at the end; names it dropped stay.
+    // Names an older version added follow as employees not stored yet, stored with the next
+    // change; names it dropped stay.
     void olderVersionsNamesBecomeEmployees()
     {
-        QVERIFY(setStoredText(QStringLiteral("甲\r\n乙\r\n甲\r\n")));
+        QVERIFY(setStoredText(QStringLiteral("甲\r\n乙\r\n")));
         QString error;
         QVERIFY2(m_book->load(&error), qPrintable(error));
         QCOMPARE(namesOf(m_book->employees()), (QStringList{"甲", "乙"}));
+        QCOMPARE(m_book->employees().first().id, 0);
+        change(m_book->employees());
         QVERIFY(m_book->employees().first().id > 0);
-        QCOMPARE(m_book->roster(), (QStringList{"甲", "乙"}));
 
         QVERIFY(setStoredText(QStringLiteral("乙\r\n丙\r\n")));
         QSignalSpy roster(m_book.get(), &AttendanceBook::rosterChanged);
         QVERIFY2(m_book->reloadRoster(&error), qPrintable(error));
         QCOMPARE(namesOf(m_book->employees()), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(m_book->employees().last().id, 0);
         QCOMPARE(m_book->roster(), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(roster.count(), 1);
+        QCOMPARE(storedText(), QStringLiteral("乙\r\n丙\r\n")); // reading writes nothing
+
+        Employees list = m_book->employees();
+        list[0].department = QStringLiteral("财务");
+        change(list);
         Employees stored;
         QVERIFY(ReadEmployees(m_db->connection().database(), &stored, &error));
+        QCOMPARE(namesOf(stored), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(stored, m_book->employees());
         QCOMPARE(storedText(), QStringLiteral("甲\r\n乙\r\n丙\r\n"));
         QCOMPARE(m_book->rosterText(), storedText());

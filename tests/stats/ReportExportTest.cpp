@@ -73,7 +73,7 @@ private slots:
         QVERIFY2(!rows.isEmpty(), qPrintable(error));
         // Title, headings, the employee alone, the total.
         QCOMPARE(rows.at(2).toArray().at(0).toString(), EmployeeName);
-        QCOMPARE(rows.at(2).toArray().at(1).toString(), QStringLiteral("2"));
+        QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("2"));
         QCOMPARE(rows.at(3).toArray().at(0).toString(), QStringLiteral("合计"));
         QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
 
