@@ -50,9 +50,16 @@ struct Program : BenchProgram {
         UnlockMainWindow(*window);
         QApplication::processEvents();
         AttendanceBook& book = *window->book();
+        // The bench database's employees and new ones, 5,000 in all.
+        Employees employees = book.employees();
+        const Employees more = manyEmployees();
+        for (int i = 0; employees.size() < EmployeeCount && i < more.size(); ++i)
+            employees.append(more.at(i));
         QString error;
-        stored = book.changeEmployees(book.employees(), manyEmployees(), nullptr, &error) &&
+        stored = book.changeEmployees(book.employees(), employees, nullptr, &error) &&
                  book.employees().size() == EmployeeCount;
+        if (!stored)
+            qWarning("%s", qPrintable(error));
     }
     bool stored = false;
 };
