@@ -114,7 +114,9 @@ void SheetWindowTest::departmentsAndJoining()
     AttendanceBook& book = *app.window().book();
     Employees employees;
     for (Employee employee : book.employees()) {
-        if (employee.name == QStringLiteral("小张"))
+        if (employee.name == QStringLiteral("小张") ||
+            std::any_of(employees.cbegin(), employees.cend(),
+                        [&](const Employee& e) { return e.name == employee.name; }))
             continue; // the list is 甲 乙 丙 alone
         if (employee.name != QStringLiteral("乙"))
             employee.department = QStringLiteral("财务");
