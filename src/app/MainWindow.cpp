@@ -11,6 +11,7 @@
 #include "backup/BackupWorker.h"
 #include "calendar/Calendar.h"
 #include "calendar/Selection.h"
+#include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/Legend.h"
@@ -19,7 +20,6 @@
 #include "model/Session.h"
 #include "platform/Tasks.h"
 #include "roster/EmployeeList.h"
-#include "roster/RosterWindow.h"
 #include "server/LiveUpdates.h"
 #include "server/MigrationMenu.h"
 #include "server/ServerMenu.h"
@@ -244,7 +244,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
 
     AttachLogin(*this);
     AttachWelcomePanel(*this);
-    AttachRosterEditor(*this);
+    AttachEmployeesWindow(*this);
     AttachLegendEditor(*this);
     AttachCalendar(*this);
     AttachStatistics(*this);

@@ -9,6 +9,7 @@
 #include "export/ExportFlow.h"
 #include "export/ExportTables.h"
 #include "export/PeriodPrint.h"
+#include "export/SummaryGroups.h"
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -115,6 +116,7 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWi
     setWindowTitle(WindowTitle);
     buildControls();
     const QDate today = platform::Clock::currentDate();
+    fillDepartments();
     FillMonthListBox(m_monthList, today, CurrentMonthIndex(today));
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(today);
@@ -122,8 +124,10 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWi
     showPeriod(first, first.addMonths(1).addDays(-1));
     connect(&m_book, &AttendanceBook::daysChanged, this,
             [this] { showPeriod(m_period.first, m_period.last); });
-    connect(&m_book, &AttendanceBook::rosterChanged, this,
-            [this] { showPeriod(m_period.first, m_period.last); });
+    connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
+        fillDepartments();
+        showPeriod(m_period.first, m_period.last);
+    });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
     RememberWindowSize(this, m_book, SizeOption, sizeForRows(ShownRows));
 }
@@ -220,7 +224,13 @@ QWidget* SummaryWindow::buildChoices()
     layout->addWidget(new QLabel(QStringLiteral("至"), bar));
     layout->addWidget(m_to);
     layout->addWidget(showRange);
+    layout->addSpacing(24);
+    m_departmentList = new QComboBox(bar);
+    m_departmentList->setObjectName(QStringLiteral("departmentList"));
+    layout->addWidget(m_departmentList);
     layout->addStretch(1);
+    connect(m_departmentList, &QComboBox::currentIndexChanged, this,
+            [this] { showPeriod(m_period.first, m_period.last); });
     connect(showMonth, &QPushButton::clicked, this, [this] {
         const QDate first = FirstDayOfMonthText(m_monthList->currentText());
         if (first.isValid())
@@ -244,13 +254,29 @@ bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
 {
     PeriodExport period;
     QString error;
-    if (!m_book.readPeriod(first, last, platform::Clock::currentDateTime(), &period, &error)) {
+    if (!m_book.readPeriod(first, last, platform::Clock::currentDateTime(), &period, &error, {},
+                           chosenDepartment())) {
         platform::showNotice(this, QStringLiteral("无法读取考勤记录，汇总未更新：\n%1").arg(error));
         return false;
     }
     m_period = std::move(period);
     showRows();
     return true;
+}
+
+void SummaryWindow::fillDepartments()
+{
+    const QString chosen = chosenDepartment();
+    const QSignalBlocker blocker(m_departmentList);
+    m_departmentList->clear();
+    m_departmentList->addItem(AllDepartmentsTitle);
+    m_departmentList->addItems(m_book.departments());
+    m_departmentList->setCurrentIndex(std::max(0, m_departmentList->findText(chosen)));
+}
+
+QString SummaryWindow::chosenDepartment() const
+{
+    return m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
 }
 
 void SummaryWindow::showRows()
@@ -261,15 +287,39 @@ void SummaryWindow::showRows()
     m_table->clear();
     m_table->setColumnCount(headings.size());
     m_table->setHorizontalHeaderLabels(headings);
-    m_table->setRowCount(m_period.summary.size());
-    for (int row = 0; row < m_period.summary.size(); ++row)
-        fillRow(m_table, row, m_period.summary.at(row));
-    m_table->setSortingEnabled(true); // keeps the order the user chose
+    if (GroupSummaryByDepartment(m_period.summary).size() > 1) {
+        showGroupedRows();
+    } else {
+        m_table->setRowCount(m_period.summary.size());
+        for (int row = 0; row < m_period.summary.size(); ++row)
+            fillRow(m_table, row, m_period.summary.at(row));
+        m_table->setSortingEnabled(true); // keeps the order the user chose
+    }
     m_total->setColumnCount(headings.size());
     fillRow(m_total, 0, m_period.total);
     for (int column = 0; column < headings.size(); ++column)
         m_total->setColumnWidth(column, m_table->columnWidth(column));
     m_table->scrollToTop();
+}
+
+void SummaryWindow::showGroupedRows()
+{
+    const QList<SummaryGroup> groups = GroupSummaryByDepartment(m_period.summary);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setRowCount(int(m_period.summary.size() + groups.size()));
+    int row = 0;
+    for (const SummaryGroup& group : groups) {
+        for (const SummaryRow& summary : group.rows)
+            fillRow(m_table, row++, summary);
+        fillRow(m_table, row, group.subtotal);
+        for (int column = 0; column < m_table->columnCount(); ++column) {
+            QTableWidgetItem* item = m_table->item(row, column);
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        ++row;
+    }
 }
 
 void SummaryWindow::exportPeriod()

@@ -1,7 +1,9 @@
 #pragma once
 
-// 全员汇总: every roster employee's counts for a period chosen like the statistics window's (a
-// month, the period buttons or a date range), sortable by any column, and the export of the period.
+// 全员汇总: the counts of every employee listed in a period chosen like the statistics window's (a
+// month, the period buttons or a date range), of one department or all, and the export of what is
+// shown. With more than one department the rows are grouped by department with a subtotal after
+// each; otherwise they are sortable by any column.
 
 #include "app/Startup.h"
 #include "export/PeriodExport.h"
@@ -34,6 +36,8 @@ public:
     QTableWidget* table() const { return m_table; }
     QTableWidget* totalRow() const { return m_total; }
     const PeriodExport& period() const { return m_period; }
+    // The department shown: "全部部门" first, then the book's departments.
+    QComboBox* departmentList() const { return m_departmentList; }
 
     // Reads and shows the period (both days included); false, with a message, when it cannot be read.
     bool showPeriod(const QDate& first, const QDate& last);
@@ -47,12 +51,17 @@ private:
     QWidget* buildPeriodButtons();
     QWidget* buildChoices();
     void showRows();
+    // Shows the rows grouped by department, each group followed by its subtotal.
+    void showGroupedRows();
+    void fillDepartments();
+    QString chosenDepartment() const;
     void showRange();
 
     AttendanceBook& m_book;
     DataPlaces m_places; // where no export may land
     PeriodExport m_period;
     QComboBox* m_monthList = nullptr;
+    QComboBox* m_departmentList = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QLabel* m_caption = nullptr;

@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
+#include "employees/Departments.h"
 #include "export/SheetOutput.h"
 #include "help/HelpWindow.h"
 #include "holidays/HolidayStore.h"
@@ -65,9 +66,20 @@ SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget
     m_view->setToday(today);
     m_view->setLegend(m_book.legend());
     m_view->setHolidays(&m_book.holidays());
+    fillDepartments();
     reload();
     restoreSize();
     restoreWorkdaysOption();
+}
+
+void SheetWindow::fillDepartments()
+{
+    const QString chosen = m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
+    const QSignalBlocker blocker(m_departmentList);
+    m_departmentList->clear();
+    m_departmentList->addItem(AllDepartmentsTitle);
+    m_departmentList->addItems(m_book.departments());
+    m_departmentList->setCurrentIndex(std::max(0, m_departmentList->findText(chosen)));
 }
 
 void SheetWindow::buildControls()
@@ -80,6 +92,8 @@ void SheetWindow::buildControls()
     m_spinner = new UpDownSpinner(this);
     m_spinner->setObjectName(QStringLiteral("调节器1"));
     m_spinner->setFixedSize(16, 22);
+    m_departmentList = new QComboBox(this);
+    m_departmentList->setObjectName(QStringLiteral("departmentList"));
     m_hint = new QLabel(Hint, this);
     m_hint->setWordWrap(true);
     m_workdaysOnly = new QCheckBox(QStringLiteral("只标记工作日"), this);
@@ -92,6 +106,7 @@ void SheetWindow::buildControls()
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_monthList);
     bar->addWidget(m_spinner);
+    bar->addWidget(m_departmentList);
     bar->addSpacing(16);
     bar->addWidget(m_workdaysOnly);
     bar->addSpacing(16);
@@ -108,6 +123,7 @@ void SheetWindow::buildControls()
     layout->addWidget(m_view, 1);
 
     connect(m_monthList, &QComboBox::activated, this, [this] { reload(); });
+    connect(m_departmentList, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     connect(m_spinner, &UpDownSpinner::stepped, this, [this](int step) {
         if (StepMonthListBox(m_monthList, step))
             reload();
@@ -140,7 +156,10 @@ void SheetWindow::connectBook()
         m_month.applyChanges(changes);
         m_view->setMonth(&m_month);
     });
-    connect(&m_book, &AttendanceBook::rosterChanged, this, &SheetWindow::reload);
+    connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
+        fillDepartments();
+        reload();
+    });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] {
         m_undo->clear(); // the stored days are no longer those the history was made on
         reload();
@@ -155,7 +174,9 @@ void SheetWindow::reload()
     const QDate first = FirstDayOfMonthText(m_monthList->currentText());
     QString error;
     SheetMonth month;
-    if (first.isValid() && !m_book.readMonth(first, &month, &error)) {
+    const QString department =
+        m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
+    if (first.isValid() && !m_book.readMonth(first, &month, &error, department)) {
         month = SheetMonth();
         platform::showNotice(this, QStringLiteral("无法读取本月的考勤记录，考勤表未显示：\n%1").arg(error));
     }

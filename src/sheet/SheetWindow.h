@@ -40,6 +40,8 @@ public:
     SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
+    // The department shown: "全部部门" first, then the book's departments.
+    QComboBox* departmentList() const { return m_departmentList; }
     UpDownSpinner* spinner() const { return m_spinner; }
     SheetView* view() const { return m_view; }
     QUndoStack* undoStack() const { return m_undo; }
@@ -79,11 +81,13 @@ private:
     void restoreWorkdaysOption();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
+    void fillDepartments();
 
     AttendanceBook& m_book;
     DataPlaces m_places;
     SheetMonth m_month;
     QComboBox* m_monthList = nullptr;
+    QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;
     QLabel* m_hint = nullptr;
     QCheckBox* m_workdaysOnly = nullptr;

@@ -1,8 +1,8 @@
 #include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
 #include "app/ProgramIcon.h"
+#include "employees/EmployeesWindow.h"
 #include "legend/LegendWindow.h"
-#include "roster/RosterWindow.h"
 #include "stats/FaceButton.h"
 #include "stats/StatsWindow.h"
 #include "support/TestApp.h"
@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace vantrel;
@@ -58,7 +59,7 @@ private slots:
         UnlockMainWindow(app.window());
         const QList<QWidget*> windows{&app.window(),
                                       OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
-                                      OpenRosterEditor(*app.window().book(), &app.window())};
+                                      OpenEmployeesWindow(*app.window().book(), &app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {
             QVERIFY(window);
@@ -73,9 +74,9 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        RosterWindow* editor = OpenRosterEditor(*app.window().book(), &app.window());
+        EmployeesWindow* editor = OpenEmployeesWindow(*app.window().book(), &app.window());
         QVERIFY(editor && editor->isVisible());
-        QTest::keyClick(editor->findChild<QListWidget*>(), Qt::Key_Escape);
+        QTest::keyClick(editor->table(), Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
     }
 

@@ -90,6 +90,48 @@ class SummaryWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // With departments the rows come grouped, each department followed by its subtotal and those
+    // without one last; choosing a department shows (and exports) its people alone.
+    void departmentsGroupWithSubtotals()
+    {
+        TestApp app;
+        SummaryWindow* summary = openSummary(app);
+        QVERIFY(summary);
+        AttendanceBook& book = *app.window().book();
+        Employees employees;
+        for (Employee employee : book.employees()) {
+            if (employee.name == QStringLiteral("小张"))
+                continue; // the list is 甲 乙 丙 alone
+            employee.department = employee.name == QStringLiteral("乙") ? QString() : QStringLiteral("财务");
+            employees.append(employee);
+        }
+        QString error;
+        QVERIFY2(book.changeEmployees(book.employees(), employees, nullptr, &error), qPrintable(error));
+
+        QComboBox* departments = summary->departmentList();
+        QCOMPARE(departments->count(), 2);
+        QCOMPARE(departments->itemText(0), QStringLiteral("全部部门"));
+        QCOMPARE(departments->itemText(1), QStringLiteral("财务"));
+        QTableWidget* table = summary->table();
+        QCOMPARE(column(table, 0), (QStringList{"甲", "丙", "小计（财务）", "乙", "小计（未分部门）"}));
+        int days = -1;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (table->horizontalHeaderItem(c)->text() == QStringLiteral("有考勤天数"))
+                days = c;
+        }
+        QVERIFY(days > 0);
+        QCOMPARE(column(table, days), (QStringList{"1", "0", "1", "2", "2"}));
+        QVERIFY(table->item(2, 0)->font().bold());
+        QVERIFY(!table->isSortingEnabled());
+        QCOMPARE(column(summary->totalRow(), days), QStringList{"3"});
+
+        departments->setCurrentIndex(1);
+        QCOMPARE(column(table, 0), (QStringList{"甲", "丙"}));
+        QVERIFY(table->isSortingEnabled());
+        QCOMPARE(summary->period().employees, (QStringList{"甲", "丙"}));
+        QCOMPARE(column(summary->totalRow(), days), QStringList{"1"});
+    }
+
     void showsTheMonthInRosterOrderAndSorts();
     void periodsByButtonMonthAndRange();
     void exportsWhatItShows();

@@ -103,7 +103,50 @@ private slots:
     void holidaysShowInCalendarAndSheet();
     void remembersItsSize();
     void footerStaysWhileScrolling();
+    void departmentsAndJoining();
 };
+
+// The sheet shows one department or all, and only the people listed in the month shown.
+void SheetWindowTest::departmentsAndJoining()
+{
+    TestApp app;
+    QVERIFY(startWithRoster(app));
+    SheetWindow* sheet = openSheet(app);
+    QVERIFY(sheet);
+    AttendanceBook& book = *app.window().book();
+    Employees employees;
+    for (Employee employee : book.employees()) {
+        if (employee.name == QStringLiteral("小张") ||
+            std::any_of(employees.cbegin(), employees.cend(),
+                        [&](const Employee& e) { return e.name == employee.name; }))
+            continue; // the list is 甲 乙 丙 alone
+        if (employee.name != QStringLiteral("乙"))
+            employee.department = QStringLiteral("财务");
+        employees.append(employee);
+    }
+    QString error;
+    QVERIFY2(book.changeEmployees(book.employees(), employees, nullptr, &error), qPrintable(error));
+    QComboBox* departments = sheet->departmentList();
+    QCOMPARE(departments->count(), 2);
+    QCOMPARE(departments->itemText(0), QStringLiteral("全部部门"));
+    QCOMPARE(sheet->month().employees(), (QStringList{"甲", "乙", "丙"}));
+    departments->setCurrentIndex(1);
+    QCOMPARE(sheet->month().employees(), (QStringList{"甲", "丙"}));
+    departments->setCurrentIndex(0);
+
+    // 乙 joins in April and 丙 left in February: March lists 甲 alone.
+    employees = book.employees();
+    for (Employee& employee : employees) {
+        if (employee.name == QStringLiteral("乙"))
+            employee.hired = QDate(2015, 4, 1);
+        if (employee.name == QStringLiteral("丙"))
+            employee.left = QDate(2015, 2, 20);
+    }
+    QVERIFY2(book.changeEmployees(book.employees(), employees, nullptr, &error), qPrintable(error));
+    QCOMPARE(sheet->monthList()->currentText(), QStringLiteral("2015年03月"));
+    QCOMPARE(sheet->month().employees(), QStringList{"甲"});
+    closeSheet(sheet);
+}
 
 void SheetWindowTest::opensAfterLoginOnTheShownMonth()
 {

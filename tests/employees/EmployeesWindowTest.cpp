@@ -1,54 +1,25 @@
-#include "roster/RosterWindow.h"
-#include "app/Controls.h"
 #include "app/GlobalState.h"
 #include "calendar/CalendarFixture.h"
+#include "employees/EmployeeTable.h"
+#include "employees/EmployeesEditor.h"
 #include "roster/EmployeeList.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace vantrel;
+using vantrel::test::Editor;
 using vantrel::test::TestApp;
 
-namespace
-{
-
-// The roster editor as the administrator opens it, with the main window unlocked.
-struct Editor {
-    explicit Editor(TestApp& app) : app(app)
-    {
-        app.window().rosterButton()->setEnabled(true);
-        app.window().rosterButton()->show();
-        QTest::mouseClick(app.window().rosterButton(), Qt::LeftButton);
-        window = app.window().findChild<RosterWindow*>();
-    }
-    QListWidget* list() const { return window->findChild<QListWidget*>("超级列表框1"); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
-    void clickRow(int row) const
-    {
-        const QRect rect = row < 0 ? QRect(QPoint(5, list()->viewport()->height() - 5), QSize(1, 1))
-                                   : list()->visualItemRect(list()->item(row));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-    // Enabled states of 删除, 修改, 上移, 下移.
-    QList<bool> states() const
-    {
-        return {button("按钮3")->isEnabled(), button("按钮4")->isEnabled(), button("按钮1")->isEnabled(),
-                button("按钮2")->isEnabled()};
-    }
-    QStringList stored() const { return app.query("select namelists from namess"); }
-    QStringList mainList() const { return test::ItemTexts(app.window().employeeList()); }
-
-    TestApp& app;
-    RosterWindow* window = nullptr;
-};
-
-} // namespace
-
-class RosterWindowTest : public QObject
+class EmployeesWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -58,22 +29,26 @@ private slots:
         QVERIFY(app.start());
         Editor editor(app);
         QVERIFY(editor.window && editor.window->isVisible());
-        QCOMPARE(editor.window->windowTitle(), QStringLiteral("编辑名单"));
-        QCOMPARE(editor.window->size(), ClientSizeOf(QSize(233, 384)));
+        QCOMPARE(editor.window->windowTitle(), QStringLiteral("员工档案"));
         QCOMPARE(editor.window->x(), app.window().x());
-        QCOMPARE(editor.list()->geometry(), QRect(8, 8, 128, 334));
-        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"小张"});
-        QVERIFY(editor.list()->selectedItems().isEmpty());
-        QCOMPARE(editor.button("按钮5")->text(), QStringLiteral("添加(&A)"));
-        QCOMPARE(editor.button("按钮6")->geometry(), QRect(148, 225, 61, 32));
-        QVERIFY(editor.button("按钮5")->isEnabled() && editor.button("按钮6")->isEnabled());
-        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
+        QCOMPARE(editor.names(), QStringList{"小张"});
+        QCOMPARE(editor.shown()->columnCount(), 8);
+        QStringList titles;
+        for (int column = 0; column < editor.shown()->columnCount(); ++column)
+            titles << editor.shown()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"姓名", "工号", "部门", "考勤号", "入职日期", "参加工作日期",
+                                      "离职日期", "备注"}));
+        QVERIFY(editor.table()->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(editor.button("添加")->text(), QStringLiteral("添加(&A)"));
+        QVERIFY(editor.button("添加")->isEnabled() && editor.button("关闭")->isEnabled());
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false}));
+        QCOMPARE(editor.box("部门筛选")->itemText(0), QStringLiteral("全部部门"));
 
         // A second click brings the same window forward.
         QTest::mouseClick(app.window().rosterButton(), Qt::LeftButton);
-        QCOMPARE(app.window().findChildren<RosterWindow*>().size(), 1);
+        QCOMPARE(app.window().findChildren<EmployeesWindow*>().size(), 1);
 
-        QTest::mouseClick(editor.button("按钮6"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("关闭"), Qt::LeftButton);
         QVERIFY(!editor.window->isVisible());
     }
 
@@ -82,50 +57,49 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         Editor editor(app);
-        app.inputBox.setNextAnswer(QStringLiteral("O'Neil \"Jo\""));
-        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
-        QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("输入姓名"));
-        QCOMPARE(app.inputBox.requests.last().initialText, QString());
+        QTest::mouseClick(editor.button("添加"), Qt::LeftButton);
+        QCOMPARE(editor.names(), (QStringList{"小张", ""}));
+        // The new row waits for its name: nothing is stored without one.
+        QVERIFY(editor.status().contains("姓名不能为空"));
+        QCOMPARE(editor.stored(), QStringList{"小张"});
+        editor.type(1, 0, QStringLiteral("O'Neil \"Jo\""));
         QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
-        QCOMPARE(test::ItemTexts(editor.list()), (QStringList{"小张", "O'Neil \"Jo\""}));
-        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
-
-        // A name employed twice is refused with the reason (records are kept by name); a cancel or
-        // an empty entry changes nothing.
-        app.inputBox.setNextAnswer(QStringLiteral("小张"));
-        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
-        QCOMPARE(app.messageBox.shown.size(), 1);
-        QVERIFY2(app.messageBox.shown.last().text.contains(QStringLiteral("“小张”")),
-                 qPrintable(app.messageBox.shown.last().text));
-        app.inputBox.setNextAnswer(QString());
-        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton);
-        QTest::mouseClick(editor.button("按钮5"), Qt::LeftButton); // cancelled
-        QCOMPARE(app.messageBox.shown.size(), 1);
-        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
+        QCOMPARE(editor.names(), (QStringList{"小张", "O'Neil \"Jo\""}));
         QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
         QCOMPARE(app.window().employeeList()->item(1)->icon().isNull(), false);
+
+        // A name an employed person already has is refused at its field and not stored.
+        QTest::mouseClick(editor.button("添加"), Qt::LeftButton);
+        editor.type(2, 0, QStringLiteral("小张"));
+        const QModelIndex clash = editor.shown()->index(2, 0);
+        QCOMPARE(clash.data(Qt::ToolTipRole).toString(), QStringLiteral("在职员工中已有“小张”（第 1 行）"));
+        QVERIFY(clash.data(Qt::BackgroundRole).isValid());
+        QVERIFY(editor.status().contains(QStringLiteral("在职员工中已有“小张”（第 1 行）")));
+        QVERIFY(editor.window->hasEdits());
+        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\""}));
+
+        // Mended, the list is stored and the mark goes.
+        editor.type(2, 0, QStringLiteral("小李"));
+        QVERIFY(!editor.shown()->index(2, 0).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(editor.stored(), QStringList{"小张\r\nO'Neil \"Jo\"\r\n小李\r\n"});
+        QCOMPARE(editor.mainList(), (QStringList{"小张", "O'Neil \"Jo\"", "小李"}));
     }
 
     void renameName()
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
-        editor.clickRow(1);
-        app.inputBox.setNextAnswer(QStringLiteral("乙"));
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
-        QCOMPARE(app.inputBox.requests.last().title, QStringLiteral("修改名字"));
-        QCOMPARE(app.inputBox.requests.last().initialText, QStringLiteral("乙"));
+        editor.type(1, 0, QStringLiteral("乙"));
         QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
 
-        editor.clickRow(0);
-        app.inputBox.setNextAnswer(QStringLiteral("丙"));
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        editor.type(0, 0, QStringLiteral("丙"));
         QCOMPARE(editor.stored(), QStringList{"丙\r\n乙\r\n"});
         QCOMPARE(editor.mainList(), (QStringList{"丙", "乙"}));
-        QVERIFY(editor.list()->selectedItems().isEmpty());
+        QCOMPARE(editor.names(), (QStringList{"丙", "乙"}));
+        QVERIFY(editor.table()->selectionModel()->selectedRows().isEmpty());
     }
 
     // A name added elsewhere (another PC, another window) while the editor was open is never lost
@@ -144,20 +118,17 @@ private slots:
         QFETCH(QStringList, roster_after);
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丁\r\n"});
-        editor.clickRow(0);
-        app.inputBox.setNextAnswer(QStringLiteral("丙"));
+        app.exec("insert into employees (name, list_order) values ('丁', 3)"); // another PC adds 丁
         app.messageBox.setNextAnswer(replace ? platform::Answer::Yes : platform::Answer::No);
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        editor.type(0, 0, QStringLiteral("丙"));
         QCOMPARE(app.messageBox.shown.size(), 1);
         QVERIFY(app.messageBox.shown.last().text.contains(
             QStringLiteral("名单已在另一台电脑或另一个窗口中被修改")));
-        QCOMPARE(editor.stored(), roster_after);
         const QStringList names = RosterNames(roster_after.first());
-        QCOMPARE(test::ItemTexts(editor.list()), names);
+        QCOMPARE(test::employeeNames(app), names);
+        QCOMPARE(editor.names(), names);
         QCOMPARE(editor.mainList(), names);
     }
 
@@ -186,11 +157,6 @@ private slots:
             << "甲\r\n乙\r\n"
             << QStringList{"丙:2015/03/02:7:c", "丙:2015/03/03:5:",  "丙:2015/03/04:6:",
                            "甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
-        QTest::newRow("old name still listed")
-            << "甲\r\n甲\r\n"
-            << 1 << ""
-            << "甲\r\n丙\r\n"
-            << QStringList{"甲:2015/03/02:1:a", "甲:2015/03/03:0:b", "甲:2015/03/09:2:"};
     }
     void renameMovesRecords()
     {
@@ -201,7 +167,7 @@ private slots:
         QFETCH(QStringList, records_after);
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {roster});
+        QVERIFY(test::storeNames(app, roster));
         const QString insert = "insert into who (myname, mydate, myinfo, beizhu) values (?, ?, ?, ?)";
         app.exec(insert, {"甲", "2015/03/02", "1", "a"});
         app.exec(insert, {"甲", "2015/03/03", "0", "b"});
@@ -214,11 +180,9 @@ private slots:
         QVERIFY(app.restart());
         test::chooseEmployee(app, "甲");
         Editor editor(app);
-        editor.clickRow(row);
-        app.inputBox.setNextAnswer(QStringLiteral("丙"));
         if (!answer.isEmpty())
             app.messageBox.setNextAnswer(answer == "yes" ? platform::Answer::Yes : platform::Answer::No);
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        editor.type(row, 0, QStringLiteral("丙"));
 
         QCOMPARE(app.messageBox.shown.size(), answer.isEmpty() ? 0 : 1);
         if (!answer.isEmpty()) {
@@ -229,7 +193,7 @@ private slots:
                      qPrintable(question));
         }
         QCOMPARE(editor.stored(), QStringList{roster_after});
-        QCOMPARE(test::ItemTexts(editor.list()), RosterNames(roster_after));
+        QCOMPARE(editor.names(), RosterNames(roster_after));
         QCOMPARE(app.query("select myname || ':' || mydate || ':' || myinfo || ':' || coalesce(beizhu, '') "
                            "from who order by myname, mydate"),
                  records_after);
@@ -254,11 +218,9 @@ private slots:
         app.exec("insert into who (myname, mydate, myinfo) values ('小张', '2015/03/02', '1')");
         app.exec("create trigger refuse " + trigger + " begin select raise(abort, 'refused'); end");
         Editor editor(app);
-        editor.clickRow(0);
-        app.inputBox.setNextAnswer(QStringLiteral("小王"));
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        editor.type(0, 0, QStringLiteral("小王"));
         QCOMPARE(app.messageBox.shown.size(), 1);
-        QVERIFY(app.messageBox.shown.first().text.contains("名单没有保存"));
+        QVERIFY(app.messageBox.shown.first().text.contains("没有保存"));
         QVERIFY(app.messageBox.shown.first().text.contains("refused"));
         QCOMPARE(editor.stored(), QStringList{"小张"});
         QCOMPARE(app.query("select myname from who"), QStringList{"小张"});
@@ -268,61 +230,63 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n丙"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n丙"));
         Editor editor(app);
         editor.clickRow(0);
-        QCOMPARE(editor.states(), (QList<bool>{true, true, false, true}));
+        QCOMPARE(editor.states(), (QList<bool>{true, false, true}));
         editor.clickRow(2);
-        QCOMPARE(editor.states(), (QList<bool>{true, true, true, false}));
+        QCOMPARE(editor.states(), (QList<bool>{true, true, false}));
         editor.clickRow(1);
-        QCOMPARE(editor.states(), (QList<bool>{true, true, true, true}));
+        QCOMPARE(editor.states(), (QList<bool>{true, true, true}));
 
-        QTest::mouseClick(editor.button("按钮1"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("上移"), Qt::LeftButton);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n甲\r\n丙\r\n"});
         QCOMPARE(editor.mainList(), (QStringList{"乙", "甲", "丙"}));
-        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
-        QVERIFY(editor.list()->selectedItems().isEmpty());
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false}));
+        QVERIFY(editor.table()->selectionModel()->selectedRows().isEmpty());
 
         editor.clickRow(1);
-        QTest::mouseClick(editor.button("按钮2"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("下移"), Qt::LeftButton);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
 
         // The last name cannot move down; a single name can move neither way.
         editor.clickRow(2);
-        editor.window->MoveName(+1);
+        editor.window->moveEmployee(+1);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n丙\r\n甲\r\n"});
-        // (Names missing from the roster text stay employees: the others are removed as records.)
-        app.exec("delete from employees where name <> '甲'");
-        app.exec("update namess set namelists='甲'");
-        editor.window->FillRosterEditorList();
+        QVERIFY(test::storeNames(app, "甲"));
+        editor.window->showStoredEmployees();
         editor.clickRow(0);
-        QCOMPARE(editor.states(), (QList<bool>{true, true, false, false}));
+        QCOMPARE(editor.states(), (QList<bool>{true, false, false}));
         // A click on empty space leaves no selection.
-        editor.list()->clearSelection();
+        editor.table()->clearSelection();
         editor.clickRow(-1);
-        QCOMPARE(editor.states(), (QList<bool>{false, false, false, false}));
+        QCOMPARE(editor.states(), (QList<bool>{false, false, false}));
     }
 
     void removeNames()
     {
         TestApp app;
         QVERIFY(app.start());
-        app.exec("update namess set namelists=?", {"甲\r\n乙\r\n"});
-        QVERIFY(app.restart());
+        QVERIFY(test::storeNames(app, "甲\r\n乙\r\n"));
         Editor editor(app);
         editor.clickRow(0);
         app.messageBox.setNextAnswer(platform::Answer::No);
-        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("删除"), Qt::LeftButton);
         QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("是否从名单中删除 甲？\n")));
         QVERIFY(app.messageBox.shown.last().text.contains(QStringLiteral("考勤记录不会删除")));
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("询问"));
         QCOMPARE(app.messageBox.shown.last().flags, 68);
         QCOMPARE(editor.stored(), QStringList{"甲\r\n乙\r\n"});
 
+        // Someone with records is offered a leaving date instead; the records stay either way.
         app.exec("insert into who (myname, mydate, myinfo) values ('甲', '2015/03/02', '1')");
         app.messageBox.setNextAnswer(platform::Answer::Yes);
-        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        app.messageBox.setNextAnswer(platform::Answer::No);
+        QTest::mouseClick(editor.button("删除"), Qt::LeftButton);
+        const QString offer = app.messageBox.shown.last().text;
+        QVERIFY2(offer.contains("“甲”有 1 条考勤记录") && offer.contains("离职日期（2015-03-11）") &&
+                     offer.contains("考勤记录都会保留"),
+                 qPrintable(offer));
         QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
         QCOMPARE(editor.mainList(), QStringList{"乙"});
         QCOMPARE(app.query("select myname from who"), QStringList{"甲"}); // removing keeps records
@@ -330,9 +294,9 @@ private slots:
         // The only name comes back.
         editor.clickRow(0);
         app.messageBox.setNextAnswer(platform::Answer::Yes);
-        QTest::mouseClick(editor.button("按钮3"), Qt::LeftButton);
+        QTest::mouseClick(editor.button("删除"), Qt::LeftButton);
         QCOMPARE(editor.stored(), QStringList{"乙\r\n"});
-        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"乙"});
+        QCOMPARE(editor.names(), QStringList{"乙"});
         QCOMPARE(editor.mainList(), QStringList{"乙"});
     }
 
@@ -342,18 +306,16 @@ private slots:
         QVERIFY(app.start());
         Editor editor(app);
         app.exec("create trigger refuse before update on namess begin select raise(abort, 'read only'); end");
-        editor.clickRow(0);
-        app.inputBox.setNextAnswer(QStringLiteral("小王"));
-        QTest::mouseClick(editor.button("按钮4"), Qt::LeftButton);
+        editor.type(0, 0, QStringLiteral("小王"));
         QCOMPARE(app.messageBox.shown.size(), 1);
         QCOMPARE(app.messageBox.shown.last().title, QStringLiteral("提示"));
         QVERIFY(app.messageBox.shown.last().text.contains("read only"));
         QVERIFY(editor.window->isVisible());
-        QCOMPARE(test::ItemTexts(editor.list()), QStringList{"小王"});
+        QCOMPARE(editor.names(), QStringList{"小王"});
         QCOMPARE(editor.mainList(), QStringList{"小张"});
         QCOMPARE(editor.stored(), QStringList{"小张"});
     }
 };
 
-QTEST_MAIN(RosterWindowTest)
-#include "RosterWindowTest.moc"
+QTEST_MAIN(EmployeesWindowTest)
+#include "EmployeesWindowTest.moc"
