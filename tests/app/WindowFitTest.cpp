@@ -4,12 +4,12 @@
 #include "app/WindowFit.h"
 #include "admin/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
 #include "help/HelpWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
-#include "roster/RosterWindow.h"
 #include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
 #include "stats/FaceButton.h"
@@ -98,7 +98,7 @@ private slots:
                                          summary,
                                          main.findChild<HolidaysWindow*>(),
                                          main.findChild<LegendWindow*>(),
-                                         main.findChild<RosterWindow*>(),
+                                         main.findChild<EmployeesWindow*>(),
                                          main.findChild<StatsWindow*>(),
                                          main.findChild<HelpWindow*>()};
         for (QWidget* window : windows) {

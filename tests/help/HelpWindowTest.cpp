@@ -6,11 +6,11 @@
 #include "admin/LoginWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/MainWindow.h"
+#include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/LegendWindow.h"
 #include "model/Session.h"
-#include "roster/RosterWindow.h"
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "support/TestApp.h"
@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("summary") << "SummaryWindow" << HelpSection::Summary;
         QTest::newRow("holidays") << "HolidaysWindow" << HelpSection::Holidays;
         QTest::newRow("statistics") << "StatsWindow" << HelpSection::Statistics;
-        QTest::newRow("roster") << "RosterWindow" << HelpSection::Employees;
+        QTest::newRow("roster") << "EmployeesWindow" << HelpSection::Employees;
         QTest::newRow("legend") << "LegendWindow" << HelpSection::Legend;
     }
 
@@ -177,9 +177,9 @@ private slots:
             main.calendar().setEmployee(QStringLiteral("甲"));
             main.statsButton()->click();
             opened = main.findChild<StatsWindow*>();
-        } else if (window == QLatin1String("RosterWindow")) {
+        } else if (window == QLatin1String("EmployeesWindow")) {
             main.rosterButton()->click();
-            opened = main.findChild<RosterWindow*>();
+            opened = main.findChild<EmployeesWindow*>();
         } else {
             main.findChild<QAction*>(QStringLiteral("actionLegend"))->trigger();
             opened = main.findChild<LegendWindow*>();
