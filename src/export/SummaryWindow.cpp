@@ -218,15 +218,18 @@ QWidget* SummaryWindow::buildChoices()
     layout->addWidget(new QLabel(QStringLiteral("请选择月份"), bar));
     layout->addWidget(m_monthList);
     layout->addWidget(showMonth);
-    layout->addSpacing(24);
+    layout->addSpacing(8);
     layout->addWidget(new QLabel(QStringLiteral("请选择日期范围"), bar));
     layout->addWidget(m_from);
     layout->addWidget(new QLabel(QStringLiteral("至"), bar));
     layout->addWidget(m_to);
     layout->addWidget(showRange);
-    layout->addSpacing(24);
+    layout->addSpacing(8);
     m_departmentList = new QComboBox(bar);
     m_departmentList->setObjectName(QStringLiteral("departmentList"));
+    // A long department name does not widen the window beyond the screen.
+    m_departmentList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_departmentList->setMinimumContentsLength(6);
     layout->addWidget(m_departmentList);
     layout->addStretch(1);
     connect(m_departmentList, &QComboBox::currentIndexChanged, this,

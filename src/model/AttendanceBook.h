@@ -220,6 +220,9 @@ private:
     static Employees unstoredEmployees(const Employees& stored, const QStringList& rosterNames);
     // The employees of `employees` that are stored (id set).
     static Employees storedPart(const Employees& employees);
+    // Unstored employees (id 0) that `employees` gives another name than `expected` did.
+    static QVector<std::pair<QString, QString>> unstoredRenames(const Employees& expected,
+                                                               const Employees& employees);
     QDate today() const;
     bool readLegend(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.

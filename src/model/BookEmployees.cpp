@@ -99,8 +99,40 @@ void AttendanceBook::setRoster(const QStringList& names)
 bool AttendanceBook::changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
                                      QString* error)
 {
-    // The employees held unstored (names of the roster text) are stored with the change.
-    return storeEmployees({storedPart(expected), employees, {}}, conflict, error);
+    // The employees held unstored (names of the roster text) are stored with the change; one of
+    // them given another name takes its records along.
+    return storeEmployees({storedPart(expected), employees, unstoredRenames(expected, employees)}, conflict,
+                          error);
+}
+
+QVector<std::pair<QString, QString>> AttendanceBook::unstoredRenames(const Employees& expected,
+                                                                     const Employees& employees)
+{
+    const auto unstored = [](const Employees& list) {
+        Employees rows;
+        for (const Employee& employee : list) {
+            if (!employee.id)
+                rows.append(employee);
+        }
+        return rows;
+    };
+    const auto holds = [](const Employees& list, const QString& name) {
+        return std::any_of(list.cbegin(), list.cend(), [&](const Employee& e) { return e.name == name; });
+    };
+    const Employees before = unstored(expected);
+    const Employees after = unstored(employees);
+    QVector<std::pair<QString, QString>> moves;
+    if (before.size() != after.size())
+        return moves;
+    // Unstored rows keep their places in the list: the one whose name is gone from the list, at the
+    // place of a name that is new to it, was renamed.
+    for (int n = 0; n < before.size(); ++n) {
+        const QString& from = before.at(n).name;
+        const QString& to = after.at(n).name;
+        if (from != to && !holds(employees, from) && !holds(expected, to))
+            moves.append({from, to});
+    }
+    return moves;
 }
 
 bool AttendanceBook::storeEmployees(const EmployeeChange& change, bool* conflict, QString* error)
