@@ -3,6 +3,7 @@
 #include "app/ProductConstants.h"
 #include "app/WindowFit.h"
 #include "help/HelpWindow.h"
+#include "model/AttendanceBook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,7 @@ QString captionOf(const LegendEntries& legend, int category)
 
 } // namespace
 
-ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, const LegendEntries& legend,
+ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, AttendanceBook& book,
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), m_conflicts(conflicts), m_list(new QListWidget(this)),
       m_go(new QPushButton(QStringLiteral("转到"), this))
@@ -40,7 +41,7 @@ ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, const
     intro->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("conflictList"));
     for (const CalendarConflict& conflict : conflicts)
-        m_list->addItem(ConflictText(conflict, captionOf(legend, conflict.category)));
+        m_list->addItem(ConflictText(conflict, captionOf(book.legend(), conflict.category)));
     m_list->setCurrentRow(0);
     m_go->setObjectName(QStringLiteral("goButton"));
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
@@ -57,7 +58,7 @@ ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, const
     connect(m_go, &QPushButton::clicked, this, &ConflictsWindow::goToSelected);
     connect(m_list, &QListWidget::itemActivated, this, &ConflictsWindow::goToSelected);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    FitWindow(this, WindowSize);
+    RememberWindowSize(this, book, QStringLiteral("conflicts_window"), WindowSize);
 }
 
 void ConflictsWindow::goToSelected()

@@ -14,11 +14,13 @@ class QPushButton;
 namespace vantrel
 {
 
+class AttendanceBook;
+
 class ConflictsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ConflictsWindow(const QList<CalendarConflict>& conflicts, const LegendEntries& legend, QWidget* parent);
+    ConflictsWindow(const QList<CalendarConflict>& conflicts, AttendanceBook& book, QWidget* parent);
 
     QListWidget* list() const { return m_list; }
     QPushButton* goButton() const { return m_go; }

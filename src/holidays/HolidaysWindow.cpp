@@ -266,7 +266,7 @@ void HolidaysWindow::showConflicts(const HolidayCalendar& before, const HolidayC
         return;
     for (ConflictsWindow* open : findChildren<ConflictsWindow*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* list = new ConflictsWindow(conflicts, m_book.legend(), this);
+    auto* list = new ConflictsWindow(conflicts, m_book, this);
     connect(list, &ConflictsWindow::dayRequested, this, &HolidaysWindow::dayRequested);
     list->show();
 }
