@@ -21,13 +21,26 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// Whether every surrogate of `text` is one half of a pair (Qt's UTF-16 decoder lets a lone half through).
+bool pairsSurrogates(const QString& text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 // `bytes` decoded strictly; false when they are not valid in `encoding`.
 bool decodeStrictly(QStringDecoder decoder, const QByteArray& bytes, QString* text)
 {
     if (!decoder.isValid())
         return false;
     QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError() || !pairsSurrogates(decoded))
         return false;
     *text = decoded;
     return true;
