@@ -46,11 +46,24 @@ bool decodeStrictly(QStringDecoder decoder, const QByteArray& bytes, QString* te
     return true;
 }
 
+// A tab when the first record has tabs and no commas outside its quoted fields, else a comma.
 QChar separatorOf(const QString& text)
 {
-    const qsizetype end = text.indexOf(u'\n');
-    const QStringView firstLine = QStringView(text).left(end < 0 ? text.size() : end);
-    return firstLine.contains(u'\t') && !firstLine.contains(u',') ? u'\t' : u',';
+    bool quoted = false;
+    bool tab = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u',')
+            return u',';
+        else if (c == u'\t')
+            tab = true;
+        else if (c == u'\n' || c == u'\r')
+            break;
+    }
+    return tab ? u'\t' : u',';
 }
 
 QString tooManyRowsText()
