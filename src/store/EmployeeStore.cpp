@@ -7,6 +7,7 @@
 #include "store/FirstRowText.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
+#include "store/SqliteRows.h"
 #include "store/StoreEngine.h"
 #include "store/StoreError.h"
 
@@ -40,6 +41,37 @@ const QString UpdateSql =
     QStringLiteral("UPDATE employees SET name = ?, staff_no = ?, department = ?, clock_no = ?, "
                    "hired = ?, started_work = ?, left_on = ?, note = ?, list_order = ? "
                    "WHERE id = ?");
+
+// The employees straight through SQLite's calls: read at every start, where a QVariant for each
+// of their values shows.
+bool readThroughSqlite(QSqlDatabase db, Employees* employees, QString* error)
+{
+    SqliteRows rows;
+    if (!rows.start(db, SelectSql.toUtf8(), {}, error))
+        return false;
+    const auto text = [&rows](int column) {
+        const QByteArrayView value = rows.utf8(column);
+        return value.isEmpty() ? QString() : QString::fromUtf8(value);
+    };
+    Employees read;
+    while (rows.next()) {
+        Employee employee;
+        employee.id = rows.utf8(0).toByteArray().toLongLong();
+        employee.name = text(1);
+        employee.staffNumber = text(2);
+        employee.department = text(3);
+        employee.clockNumber = text(4);
+        employee.hired = DateOfText(text(5));
+        employee.startedWork = DateOfText(text(6));
+        employee.left = DateOfText(text(7));
+        employee.note = text(8);
+        read.append(std::move(employee));
+    }
+    if (rows.failed(error))
+        return false;
+    *employees = std::move(read);
+    return true;
+}
 
 QVariant nullText()
 {
@@ -248,6 +280,8 @@ bool CreateEmployeeTable(QSqlDatabase db, QSqlError* error)
 
 bool ReadEmployees(QSqlDatabase db, Employees* employees, QString* error)
 {
+    if (SqliteRows::availableOn(db))
+        return readThroughSqlite(db, employees, error);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     QSqlError failure;
