@@ -157,7 +157,8 @@ void SheetWindowTest::opensAfterLoginOnTheShownMonth()
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QVERIFY(!action->isEnabled());
     MainWindow& window = app.window();
-    QVERIFY(!OpenTeamSheet(*window.book(), window.session(), window.places(), &window));
+    QVERIFY(
+        !OpenTeamSheet(*window.book(), window.localSettings(), window.session(), window.places(), &window));
     QVERIFY(!app.window().findChild<SheetWindow*>());
 
     showMonth(app, QStringLiteral("2016年02月"));
