@@ -112,7 +112,7 @@ void OpenEmployeeRecords(benchmark::State& state)
     Program& p = program();
     REQUIRE_PROGRAM(p)
     for (auto _ : state) {
-        auto* window = new EmployeesWindow(*p.window->book(), p.window.get());
+        auto* window = new EmployeesWindow(*p.window->book(), p.window->localSettings(), p.window.get());
         const bool painted = showAndPaint(window, window->table()->viewport());
         state.PauseTiming();
         if (window->employees()->rowCount() != EmployeeCount || !painted)

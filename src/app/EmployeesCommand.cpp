@@ -1,5 +1,6 @@
 #include "app/EmployeesCommand.h"
 
+#include "app/CommandRun.h"
 #include "app/EmployeesReport.h"
 #include "app/Startup.h"
 #include "employees/EmployeeImport.h"
@@ -90,21 +91,6 @@ bool readRequest(const QStringList& arguments, EmployeesRequest* request, QStrin
     return true;
 }
 
-// The database named on the command line, or the one the program uses; never a new one.
-bool findDatabase(EmployeesRequest* request, QString* error)
-{
-    const StartupPaths paths = StartupPaths::forThisMachine();
-    if (request->database.isEmpty()) {
-        const QString base = FindDataFolder(paths, error);
-        if (base.isEmpty())
-            return false;
-        request->database = ChooseDatabasePath(paths, base, error);
-    }
-    if (request->database.isEmpty() || !QFileInfo(request->database).isFile())
-        return Fail(error, QStringLiteral("找不到考勤数据库：%1").arg(request->database));
-    return true;
-}
-
 // The database opened, of the schema that keeps employees (an older file is upgraded by the
 // program when it next opens it, with a backup first).
 bool openDatabase(DbConnection& connection, const QString& path, QString* error)
@@ -178,15 +164,14 @@ bool runImport(const EmployeesRequest& request, QString* summary, QString* error
 
 int failWith(const QString& error)
 {
-    std::fputs(qPrintable(QStringLiteral("员工名单操作失败：") + error + u'\n'), stderr);
-    return 1;
+    return FailCommand(QStringLiteral("员工名单操作失败："), error);
 }
 
 } // namespace
 
 bool IsEmployeesCommand(const QStringList& arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == CommandName;
+    return NamesCommand(arguments, CommandName);
 }
 
 int RunEmployeesCommand(const QStringList& arguments)
@@ -204,7 +189,7 @@ int RunEmployeesCommand(const QStringList& arguments)
     static char* argv[] = {name, nullptr};
     const QCoreApplication app(argc, argv);
     QString summary;
-    const bool done = findDatabase(&request, &error) &&
+    const bool done = FindCommandDatabase(&request.database, &error) &&
                       (request.action == Action::Export ? runExport(request, &summary, &error)
                                                         : runImport(request, &summary, &error));
     if (!done)

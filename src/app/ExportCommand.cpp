@@ -1,6 +1,7 @@
 #include "app/ExportCommand.h"
 
 #include "app/CommandLine.h"
+#include "app/CommandRun.h"
 #include "app/Startup.h"
 #include "export/ExportFormat.h"
 #include "platform/SafeFiles.h"
@@ -99,21 +100,6 @@ bool readRequest(const QCommandLineParser& parser, ExportRequest* request, QStri
     return readPeriod(parser, request, error);
 }
 
-// The database named on the command line, or the one the program uses; never a new one.
-bool findDatabase(ExportRequest* request, QString* error)
-{
-    StartupPaths paths = StartupPaths::forThisMachine();
-    if (request->database.isEmpty()) {
-        const QString base = FindDataFolder(paths, error);
-        if (base.isEmpty())
-            return false;
-        request->database = ChooseDatabasePath(paths, base, error);
-    }
-    if (request->database.isEmpty() || !QFileInfo(request->database).isFile())
-        return Fail(error, QStringLiteral("找不到考勤数据库：%1").arg(request->database));
-    return true;
-}
-
 bool narrowToEmployee(const QString& employee, ExportSource* source, QString* error)
 {
     if (employee.isEmpty())
@@ -144,7 +130,7 @@ bool writeFile(const PeriodExport& period, const ExportRequest& request, const P
 
 bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
 {
-    if (!findDatabase(&request, error) ||
+    if (!FindCommandDatabase(&request.database, error) ||
         !platform::CheckOutputPath(
             request.output,
             platform::ProgramDataPlaces(request.database,
@@ -182,15 +168,14 @@ std::unique_ptr<QCoreApplication> applicationFor(ExportFormat format, const PdfD
 
 int failWith(const QString& error)
 {
-    std::fputs(qPrintable(QStringLiteral("导出失败：") + error + u'\n'), stderr);
-    return 1;
+    return FailCommand(QStringLiteral("导出失败："), error);
 }
 
 } // namespace
 
 bool IsExportCommand(const QStringList& arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == CommandName;
+    return NamesCommand(arguments, CommandName);
 }
 
 int RunExportCommand(const QStringList& arguments, const PdfDrawing& pdf)

@@ -229,6 +229,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     setWindowTitle(BaseCaption());
 
     m_places = places;
+    m_settings = LocalSettings(places.configFolder);
     FollowBookWithLiveLink(*m_book, m_statusLabel, *this);
     // The book reads everything it holds as it opens; what cannot be read keeps its default.
     if (!OpenBookAtStartUp(bookTools(), error))

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "backup/BookTools.h"
 #include "calendar/CalendarState.h"
+#include "local/LocalSettings.h"
 
 #include <QWidget>
 
@@ -69,6 +70,9 @@ public:
 
     // The places start-up was given.
     const DataPlaces& places() const { return m_places; }
+    // The settings of this PC (windows' sizes, import columns), read at start-up from the config
+    // folder; the windows get them from here.
+    LocalSettings& localSettings() { return m_settings; }
     // The attendance data every window observes; it owns the program's connection (nothing is
     // open on it before start-up).
     AttendanceBook* book() const { return m_book; }
@@ -77,7 +81,7 @@ public:
     // The thread backups, checks and restores run on.
     BackupWorker& backupWorker() const { return *m_backupWorker; }
     // What the file and server commands work with: the book, the places, the worker, this window.
-    BookTools bookTools() { return {*m_book, m_places, *m_backupWorker, *this}; }
+    BookTools bookTools() { return {*m_book, m_places, *m_backupWorker, *this, m_settings}; }
 
 private:
     void buildMenuBar();
@@ -108,6 +112,7 @@ private:
 
     CalendarState m_calendar;
     DataPlaces m_places;
+    LocalSettings m_settings;
     AttendanceBook* m_book = nullptr;
     Session* m_session = nullptr;
     BackupWorker* m_backupWorker = nullptr;

@@ -1,6 +1,7 @@
 #include "app/WindowFit.h"
 
 #include "holidays/HolidayStore.h"
+#include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "platform/Screens.h"
 
@@ -12,6 +13,9 @@ namespace vantrel
 {
 namespace
 {
+
+// The group of this PC's settings that keeps the windows' places and sizes.
+const QString SizesGroup = QStringLiteral("windows");
 
 // What the window's frame and title bar add to its size: as the desktop draws them once the
 // window is shown, an allowance before.
@@ -25,12 +29,12 @@ QSize frameExtra(const QWidget* window)
     return FrameAllowance;
 }
 
-// Stores the window's place and size as it closes.
+// Keeps the window's place and size as it closes.
 class SizeKeeper : public QObject
 {
 public:
-    SizeKeeper(QWidget* window, AttendanceBook& book, const QString& option)
-        : QObject(window), m_window(window), m_book(book), m_option(option)
+    SizeKeeper(QWidget* window, LocalSettings& settings, const QString& name)
+        : QObject(window), m_window(window), m_settings(settings), m_name(name)
     {
         window->installEventFilter(this);
     }
@@ -39,31 +43,53 @@ public:
     {
         if (watched == m_window && event->type() == QEvent::Close) {
             QString error;
-            StoreOption(m_book.database(), m_option, QString::fromLatin1(m_window->saveGeometry().toBase64()),
-                        &error);
+            m_settings.setValue(SizesGroup, m_name, QString::fromLatin1(m_window->saveGeometry().toBase64()),
+                                &error);
         }
         return false;
     }
 
 private:
     QWidget* m_window;
-    AttendanceBook& m_book;
-    QString m_option;
+    LocalSettings& m_settings;
+    QString m_name;
 };
+
+// The place and size kept under `name`, as saveGeometry gave them; empty when none is kept.
+QByteArray keptGeometry(const LocalSettings& settings, const AttendanceBook& book, const QString& name)
+{
+    const QJsonValue kept = settings.value(SizesGroup, name);
+    QString text = kept.toString();
+    QString error;
+    if (!kept.isString())
+        ReadOption(book.database(), name, &text, &error);
+    return QByteArray::fromBase64(text.toLatin1());
+}
 
 } // namespace
 
-void RememberWindowSize(QWidget* window, AttendanceBook& book, const QString& option, const QSize& wanted)
+void RememberWindowSize(QWidget* window, LocalSettings& settings, const AttendanceBook& book,
+                        const QString& name, const QSize& wanted)
 {
-    new SizeKeeper(window, book, option);
-    QString stored;
-    QString error;
-    if (ReadOption(book.database(), option, &stored, &error) && !stored.isEmpty() &&
-        window->restoreGeometry(QByteArray::fromBase64(stored.toLatin1()))) {
+    KeepWindowSize(window, settings, name);
+    if (!RestoreWindowSize(window, settings, book, name))
+        FitWindow(window, wanted);
+}
+
+bool RestoreWindowSize(QWidget* window, const LocalSettings& settings, const AttendanceBook& book,
+                       const QString& name)
+{
+    const QByteArray geometry = keptGeometry(settings, book, name);
+    if (geometry.isEmpty() || !window->restoreGeometry(geometry))
+        return false;
+    if (!window->isMaximized())
         KeepWindowOnScreen(window);
-        return;
-    }
-    FitWindow(window, wanted);
+    return true;
+}
+
+void KeepWindowSize(QWidget* window, LocalSettings& settings, const QString& name)
+{
+    new SizeKeeper(window, settings, name);
 }
 
 void FitWindow(QWidget* window, const QSize& wanted)

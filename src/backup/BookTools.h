@@ -10,6 +10,7 @@ namespace vantrel
 
 class AttendanceBook;
 class BackupWorker;
+class LocalSettings;
 struct DataPlaces;
 
 struct BookTools {
@@ -21,6 +22,8 @@ struct BookTools {
     // The program's window: messages are shown over it, its other windows are closed before the
     // book is replaced, and it is closed when the program must end.
     QWidget& window;
+    // The settings of this PC (the windows' sizes).
+    LocalSettings& settings;
 };
 
 } // namespace vantrel

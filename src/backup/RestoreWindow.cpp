@@ -53,7 +53,7 @@ RestoreWindow::RestoreWindow(const BookTools& tools)
     setWindowTitle(QStringLiteral("从备份恢复"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    RememberWindowSize(this, tools.book, QStringLiteral("restore_window"), QSize(520, 360));
+    RememberWindowSize(this, tools.settings, tools.book, QStringLiteral("restore_window"), QSize(520, 360));
 
     auto* hint =
         new QLabel(QStringLiteral("选择一个备份来替换当前数据。恢复前会先备份当前数据。\n备份文件夹：%1")

@@ -13,6 +13,11 @@ namespace vantrel
 
 struct Employee {
     qint64 id = 0;       // the stored row's key; 0 for an employee not stored yet
+    // An employee the book holds without a row (a name of the roster text) is numbered from 1 as
+    // the book reads the roster: the number follows the person through the editors, so that a
+    // rename is told from a removal and an addition until the change that stores the person.
+    // 0 for every other employee.
+    int provisional = 0;
     QString name;        // unique among the people currently employed
     QString staffNumber; // 工号, unique where set
     QString department;  // 部门

@@ -140,14 +140,14 @@ EmployeeColumns GuessEmployeeColumns(const QStringList& headers)
     return columns;
 }
 
-QString EmployeeFileKind(const QStringList& headers)
+QStringList EmployeeFileKind(const QStringList& headers)
 {
     QStringList titles;
     for (const QString& header : headers)
         titles.append(normalisedTitle(header));
     while (!titles.isEmpty() && titles.last().isEmpty())
         titles.removeLast();
-    return titles.join(u'|');
+    return titles;
 }
 
 int EmployeeHeaderRow(const Table& table)

@@ -50,9 +50,10 @@ QStringList EmployeeHeaderTexts(const Table& table);
 // 备注 and their usual variants (员工姓名, 职工号, 员工编号, 所属部门, 卡号, 入职时间, …).
 EmployeeColumns GuessEmployeeColumns(const QStringList& headers);
 
-// The kind of a file, as the key its mapping is remembered under: the header texts, so a file
-// laid out like an earlier one gets that one's mapping.
-QString EmployeeFileKind(const QStringList& headers);
+// The kind of a file, as the key its mapping is remembered under (local/ColumnMemory): the header
+// texts as the guess reads them (no spaces, colons or bracketed hints, lower case, no empty
+// columns at the end), so a file laid out like an earlier one gets that one's mapping.
+QStringList EmployeeFileKind(const QStringList& headers);
 
 // Reads a cell as a date: a cell the file stores as a date, a spreadsheet serial number, or a text
 // 2026-03-01, 2026/3/1, 2026.3.1, 2026年3月1日 or 20260301. An empty cell is a null date (true);

@@ -26,9 +26,7 @@ EmployeeImportDialog::EmployeeImportDialog(const Table& table, const Employees& 
     setObjectName(QStringLiteral("EmployeeImportDialog"));
     setWindowTitle(QStringLiteral("导入员工名单"));
     resize(DialogSize);
-    const QStringList headers = EmployeeHeaderTexts(m_table);
-    m_fileKind = EmployeeFileKind(headers);
-    buildControls(headers, columns);
+    buildControls(EmployeeHeaderTexts(m_table), columns);
     replan();
 }
 

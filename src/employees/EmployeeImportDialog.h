@@ -24,8 +24,6 @@ public:
 
     const EmployeeImportPlan& plan() const { return m_plan; }
     EmployeeColumns columns() const;
-    // The kind of file the columns were chosen for (EmployeeFileKind), to remember them by.
-    const QString& fileKind() const { return m_fileKind; }
     // The choice of column for a field: item 0 leaves the field out, item n is the file's column n - 1.
     QComboBox* columnBox(EmployeeField field) const { return m_columnBoxes[size_t(field)]; }
     QTableWidget* problemList() const { return m_problems; }
@@ -41,7 +39,6 @@ private:
     Table m_table;
     Employees m_existing;
     QDate m_today;
-    QString m_fileKind;
     EmployeeImportPlan m_plan;
     std::array<QComboBox*, EmployeeFieldCount> m_columnBoxes{};
     QLabel* m_summary = nullptr;

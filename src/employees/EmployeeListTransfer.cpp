@@ -2,6 +2,7 @@
 
 #include "employees/EmployeeImportDialog.h"
 #include "employees/EmployeeListFile.h"
+#include "local/ColumnMemory.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileDialog.h"
@@ -14,6 +15,18 @@ namespace
 
 const QString ListFileFilter = QStringLiteral("Excel 工作簿(*.xlsx);;CSV 文件(*.csv)");
 const QString ImportFilter = QStringLiteral("员工名单(*.xlsx *.csv);;所有文件(*)");
+// The kind of import the columns are remembered under.
+const QString ImportKind = QStringLiteral("employees");
+
+// The columns last chosen for files with `headers`, else those guessed from them.
+EmployeeColumns startingColumns(const ColumnMemory& memory, const QStringList& headers)
+{
+    EmployeeColumns columns;
+    const QString remembered = memory.recall(EmployeeFileKind(headers));
+    if (remembered.isEmpty() || !EmployeeColumns::fromText(remembered, &columns) || !columns.isUsable())
+        return GuessEmployeeColumns(headers);
+    return columns;
+}
 
 } // namespace
 
@@ -37,7 +50,7 @@ bool ExportEmployeeList(QWidget* parent, const Employees& employees)
 }
 
 EmployeeImportDialog* OpenEmployeeImport(QWidget* parent, const Employees& existing, const QDate& today,
-                                         const QHash<QString, EmployeeColumns>& remembered)
+                                         LocalSettings& settings)
 {
     const QString path = platform::OpenFileDialog::instance().openFileName(
         parent, QStringLiteral("导入员工名单"), ImportFilter);
@@ -50,11 +63,15 @@ EmployeeImportDialog* OpenEmployeeImport(QWidget* parent, const Employees& exist
         return nullptr;
     }
     const QStringList headers = EmployeeHeaderTexts(table);
-    const QString kind = EmployeeFileKind(headers);
-    const EmployeeColumns columns =
-        remembered.contains(kind) ? remembered.value(kind) : GuessEmployeeColumns(headers);
-    auto* dialog = new EmployeeImportDialog(table, existing, today, columns, parent);
+    const ColumnMemory memory(settings, ImportKind);
+    auto* dialog = new EmployeeImportDialog(table, existing, today, startingColumns(memory, headers), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Remembering is a convenience: when the settings cannot be written the next file is guessed.
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, &settings, headers] {
+        QString error;
+        ColumnMemory(settings, ImportKind)
+            .remember(EmployeeFileKind(headers), dialog->columns().toText(), &error);
+    });
     dialog->open();
     return dialog;
 }

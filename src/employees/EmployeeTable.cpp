@@ -44,6 +44,13 @@ QString& textField(Employee& employee, EmployeeField field)
     }
 }
 
+// Who the employee is through a rename: the stored row, else the book's provisional number; 0 for
+// an employee added in the editor.
+qint64 identityOf(const Employee& employee)
+{
+    return employee.id ? employee.id : -qint64(employee.provisional);
+}
+
 } // namespace
 
 EmployeeTable::EmployeeTable(QObject* parent) : QAbstractTableModel(parent) {}
@@ -234,13 +241,13 @@ QVector<EmployeeRename> RenamesOf(const Employees& expected, const Employees& em
 {
     QHash<qint64, QString> before;
     for (const Employee& employee : expected) {
-        if (employee.id != 0)
-            before.insert(employee.id, employee.name);
+        if (identityOf(employee) != 0)
+            before.insert(identityOf(employee), employee.name);
     }
     QVector<EmployeeRename> renames;
     for (const Employee& employee : employees) {
-        const auto found = before.constFind(employee.id);
-        if (employee.id != 0 && found != before.constEnd() && *found != employee.name)
+        const auto found = before.constFind(identityOf(employee));
+        if (identityOf(employee) != 0 && found != before.constEnd() && *found != employee.name)
             renames.append({*found, employee.name});
     }
     return renames;

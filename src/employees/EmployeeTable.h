@@ -82,7 +82,8 @@ struct EmployeeRename {
     QString from;
     QString to;
 };
-// The renames of the stored employees (matched by id) from `expected` to `employees`.
+// The renames from `expected` to `employees` of the stored employees (matched by id) and of those
+// the book holds unstored (matched by their provisional number).
 QVector<EmployeeRename> RenamesOf(const Employees& expected, const Employees& employees);
 
 } // namespace vantrel

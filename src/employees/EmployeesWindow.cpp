@@ -37,8 +37,8 @@ const QString FailureText = QStringLiteral("员工档案没有保存：");
 
 } // namespace
 
-EmployeesWindow::EmployeesWindow(AttendanceBook& book, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_book(book)
+EmployeesWindow::EmployeesWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_settings(settings)
 {
     setObjectName(QStringLiteral("EmployeesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -48,7 +48,7 @@ EmployeesWindow::EmployeesWindow(AttendanceBook& book, QWidget* parent)
     m_filter = new EmployeeFilter(m_table, this);
     buildControls();
     AddHelpKey(this, HelpSection::Employees);
-    RememberWindowSize(this, m_book, QStringLiteral("employees_window"), WindowSize);
+    RememberWindowSize(this, m_settings, m_book, QStringLiteral("employees_window"), WindowSize);
 
     connect(m_table, &EmployeeTable::edited, this, [this] {
         m_edited = true;
@@ -360,13 +360,10 @@ void EmployeesWindow::importList()
         platform::showNotice(this, QStringLiteral("员工档案中有尚未保存的修改，请先改正后再导入。"));
         return;
     }
-    EmployeeImportDialog* preview = OpenEmployeeImport(this, m_shown, m_table->today(), m_importColumns);
+    EmployeeImportDialog* preview = OpenEmployeeImport(this, m_shown, m_table->today(), m_settings);
     if (!preview)
         return;
-    connect(preview, &QDialog::accepted, this, [this, preview] {
-        m_importColumns.insert(preview->fileKind(), preview->columns());
-        storeImport(preview->plan());
-    });
+    connect(preview, &QDialog::accepted, this, [this, preview] { storeImport(preview->plan()); });
 }
 
 void EmployeesWindow::storeImport(const EmployeeImportPlan& plan)
@@ -400,15 +397,15 @@ void EmployeesWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-EmployeesWindow* OpenEmployeesWindow(AttendanceBook& book, QWidget* parent)
+EmployeesWindow* OpenEmployeesWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent)
 {
-    return ShowSingleWindow<EmployeesWindow>(*parent, book, parent);
+    return ShowSingleWindow<EmployeesWindow>(*parent, book, settings, parent);
 }
 
 void AttachEmployeesWindow(MainWindow& window)
 {
     QObject::connect(window.rosterButton(), &QPushButton::clicked, &window,
-                     [&window] { OpenEmployeesWindow(*window.book(), &window); });
+                     [&window] { OpenEmployeesWindow(*window.book(), window.localSettings(), &window); });
 }
 
 } // namespace vantrel

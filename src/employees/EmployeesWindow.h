@@ -2,8 +2,6 @@
 
 #include "employees/EmployeeImport.h"
 
-#include <QHash>
-
 #include <QWidget>
 
 class QComboBox;
@@ -18,6 +16,7 @@ namespace vantrel
 class AttendanceBook;
 class EmployeeFilter;
 class EmployeeTable;
+class LocalSettings;
 class MainWindow;
 
 // 员工档案: the employees as records, edited in place. Every edit is stored at once through the
@@ -28,7 +27,7 @@ class EmployeesWindow : public QWidget
 {
     Q_OBJECT
 public:
-    EmployeesWindow(AttendanceBook& book, QWidget* parent);
+    EmployeesWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent);
 
     QTableView* table() const { return m_view; }
     EmployeeTable* employees() const { return m_table; }
@@ -72,6 +71,7 @@ private:
     void storeImport(const EmployeeImportPlan& plan);
 
     AttendanceBook& m_book;
+    LocalSettings& m_settings; // this PC's: the window's size, the import's columns
     Employees m_shown; // the stored list the table was filled from
     bool m_edited = false;
     bool m_storing = false;
@@ -89,12 +89,10 @@ private:
     QPushButton* m_importButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_closeButton = nullptr;
-    // The columns chosen for each kind of file imported while the window is open.
-    QHash<QString, EmployeeColumns> m_importColumns;
 };
 
 // Shows 员工档案: brings the open one to the front, or opens a new one.
-EmployeesWindow* OpenEmployeesWindow(AttendanceBook& book, QWidget* parent);
+EmployeesWindow* OpenEmployeesWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent);
 
 // Wires the main window's "编辑名单" button.
 void AttachEmployeesWindow(MainWindow& window);

@@ -75,7 +75,8 @@ void fillRow(QTableWidget* table, int row, const SummaryRow& summary)
 
 SummaryWindow* showSummary(MainWindow& window)
 {
-    return ShowSingleWindow<SummaryWindow>(window, *window.book(), window.places(), &window);
+    return ShowSingleWindow<SummaryWindow>(window, *window.book(), window.localSettings(), window.places(),
+                                           &window);
 }
 
 } // namespace
@@ -98,16 +99,18 @@ void AttachSummary(MainWindow& window)
                      [&window] { showSummary(window)->exportPeriod(); });
 }
 
-void OpenSummary(AttendanceBook& book, const DataPlaces& places, const QDate& anyDay, QWidget* parent)
+void OpenSummary(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places, const QDate& anyDay,
+                 QWidget* parent)
 {
-    SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(*parent, book, places, parent);
+    SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(*parent, book, settings, places, parent);
     if (anyDay.isValid()) {
         const QDate first(anyDay.year(), anyDay.month(), 1);
         summary->showPeriod(first, first.addMonths(1).addDays(-1));
     }
 }
 
-SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent)
+SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
@@ -129,7 +132,7 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWi
         showPeriod(m_period.first, m_period.last);
     });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
-    RememberWindowSize(this, m_book, SizeOption, sizeForRows(ShownRows));
+    RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }
 
 QSize SummaryWindow::sizeForRows(int rows)

@@ -19,19 +19,21 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class LocalSettings;
 class MainWindow;
 
 // Adds 统计 → 全员汇总 and 文件 → 导出… to the menu bar, usable once the administrator has logged in.
 void AttachSummary(MainWindow& window);
 // Opens the summary of `book` owned by `parent` (or brings the open one to the front) showing the
 // month of `anyDay`. No export lands in `places`.
-void OpenSummary(AttendanceBook& book, const DataPlaces& places, const QDate& anyDay, QWidget* parent);
+void OpenSummary(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places, const QDate& anyDay,
+                 QWidget* parent);
 
 class SummaryWindow : public QWidget
 {
     Q_OBJECT
 public:
-    SummaryWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent);
+    SummaryWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places, QWidget* parent);
 
     QTableWidget* table() const { return m_table; }
     QTableWidget* totalRow() const { return m_total; }

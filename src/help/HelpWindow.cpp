@@ -63,9 +63,9 @@ HelpWindow* OpenHelp(QWidget* from, const QString& section)
     HelpWindow* help = BringShownWindowToFront<HelpWindow>(*owner);
     if (!help) {
         help = new HelpWindow(owner);
-        // Over the main window the book keeps its size for the next time.
-        if (auto* main = qobject_cast<MainWindow*>(owner); main && main->book() && main->book()->isOpen())
-            RememberWindowSize(help, *main->book(), SizeOption, HelpSize);
+        // Over the main window this PC's settings keep its size for the next time.
+        if (auto* main = qobject_cast<MainWindow*>(owner); main && main->book())
+            RememberWindowSize(help, main->localSettings(), *main->book(), SizeOption, HelpSize);
         help->show();
     }
     help->showSection(section);

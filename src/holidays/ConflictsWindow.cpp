@@ -26,7 +26,7 @@ QString captionOf(const LegendEntries& legend, int category)
 } // namespace
 
 ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, AttendanceBook& book,
-                                 QWidget* parent)
+                                 LocalSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window), m_conflicts(conflicts), m_list(new QListWidget(this)),
       m_go(new QPushButton(QStringLiteral("转到"), this))
 {
@@ -58,7 +58,7 @@ ConflictsWindow::ConflictsWindow(const QList<CalendarConflict>& conflicts, Atten
     connect(m_go, &QPushButton::clicked, this, &ConflictsWindow::goToSelected);
     connect(m_list, &QListWidget::itemActivated, this, &ConflictsWindow::goToSelected);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    RememberWindowSize(this, book, QStringLiteral("conflicts_window"), WindowSize);
+    RememberWindowSize(this, settings, book, QStringLiteral("conflicts_window"), WindowSize);
 }
 
 void ConflictsWindow::goToSelected()

@@ -15,12 +15,14 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class LocalSettings;
 
 class ConflictsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ConflictsWindow(const QList<CalendarConflict>& conflicts, AttendanceBook& book, QWidget* parent);
+    ConflictsWindow(const QList<CalendarConflict>& conflicts, AttendanceBook& book, LocalSettings& settings,
+                    QWidget* parent);
 
     QListWidget* list() const { return m_list; }
     QPushButton* goButton() const { return m_go; }

@@ -60,29 +60,32 @@ void AttachHolidayEditor(MainWindow& window)
     QObject::connect(action, &QAction::triggered, &window, [&window] {
         if (!window.book())
             return;
-        HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+        HolidaysWindow* editor =
+            OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
         if (!editor)
             return;
         // A day in conflict with the new calendar is shown in the team sheet (wired once).
         QObject::disconnect(editor, &HolidaysWindow::dayRequested, &window, nullptr);
         QObject::connect(editor, &HolidaysWindow::dayRequested, &window,
                          [&window](const QString& employee, const QDate& day) {
-                             if (SheetWindow* sheet = OpenTeamSheet(*window.book(), window.session(),
-                                                                    window.places(), &window, day))
+                             if (SheetWindow* sheet =
+                                     OpenTeamSheet(*window.book(), window.localSettings(), window.session(),
+                                                   window.places(), &window, day))
                                  sheet->showDay(employee, day);
                          });
     });
 }
 
-HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, const Session& session, QWidget* parent)
+HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, LocalSettings& settings, const Session& session,
+                                  QWidget* parent)
 {
     if (!session.isLoggedIn())
         return nullptr;
-    return ShowSingleWindow<HolidaysWindow>(*parent, book, parent);
+    return ShowSingleWindow<HolidaysWindow>(*parent, book, settings, parent);
 }
 
-HolidaysWindow::HolidaysWindow(AttendanceBook& book, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_book(book)
+HolidaysWindow::HolidaysWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_settings(settings)
 {
     setObjectName(QStringLiteral("HolidaysWindow"));
     AddHelpKey(this, HelpSection::Holidays);
@@ -154,7 +157,7 @@ void HolidaysWindow::buildControls()
     layout->addWidget(m_table, 1);
     layout->addLayout(entry);
     layout->addWidget(weekend);
-    RememberWindowSize(this, m_book, QStringLiteral("holidays_window"), QSize(560, 460));
+    RememberWindowSize(this, m_settings, m_book, QStringLiteral("holidays_window"), QSize(560, 460));
 
     connect(m_year, &QSpinBox::valueChanged, this, &HolidaysWindow::fillTable);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { takeRow(row); });
@@ -266,7 +269,7 @@ void HolidaysWindow::showConflicts(const HolidayCalendar& before, const HolidayC
         return;
     for (ConflictsWindow* open : findChildren<ConflictsWindow*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* list = new ConflictsWindow(conflicts, m_book, this);
+    auto* list = new ConflictsWindow(conflicts, m_book, m_settings, this);
     connect(list, &ConflictsWindow::dayRequested, this, &HolidaysWindow::dayRequested);
     list->show();
 }

@@ -22,19 +22,21 @@ class HolidaysWindow;
 
 class AttendanceBook;
 class MainWindow;
+class LocalSettings;
 class Session;
 
 // Adds 设置 → 节假日与周末…, usable once the administrator has logged in.
 void AttachHolidayEditor(MainWindow& window);
 // Opens the editor of the book's holidays over `parent` once the administrator has logged in, or
 // brings the open one to the front; null before the login.
-HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, const Session& session, QWidget* parent);
+HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, LocalSettings& settings, const Session& session,
+                                  QWidget* parent);
 
 class HolidaysWindow : public QWidget
 {
     Q_OBJECT
 public:
-    HolidaysWindow(AttendanceBook& book, QWidget* parent);
+    HolidaysWindow(AttendanceBook& book, LocalSettings& settings, QWidget* parent);
 
     QSpinBox* yearBox() const { return m_year; }
     QTableWidget* table() const { return m_table; }
@@ -75,6 +77,7 @@ private:
     void showConflicts(const HolidayCalendar& before, const HolidayChange& change);
 
     AttendanceBook& m_book;
+    LocalSettings& m_settings;
     QSpinBox* m_year = nullptr;
     QTableWidget* m_table = nullptr;
     QDateEdit* m_day = nullptr;

@@ -215,14 +215,13 @@ private:
     // Stores the change; employeeRenamed for each rename, then the employees read anew.
     bool storeEmployees(const EmployeeChange& change, bool* conflict, QString* error);
     // The names of the roster text that no stored employee has (a new book's first name, names an
-    // older version added), as employees not stored yet, in roster order; the next change of the
-    // employees stores them.
+    // older version added), as employees not stored yet, in roster order, numbered (provisional);
+    // the next change of the employees stores them.
     static Employees unstoredEmployees(const Employees& stored, const QStringList& rosterNames);
-    // The employees of `employees` that are stored (id set).
-    static Employees storedPart(const Employees& employees);
-    // Unstored employees (id 0) that `employees` gives another name than `expected` did.
-    static QVector<std::pair<QString, QString>> unstoredRenames(const Employees& expected,
-                                                               const Employees& employees);
+    // The change that stores `employees` made from `expected`: the employees held unstored are
+    // stored with it, and one that `employees` gives another name (told by its provisional number)
+    // takes its records along.
+    static EmployeeChange changeOf(const Employees& expected, const Employees& employees);
     QDate today() const;
     bool readLegend(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.

@@ -59,20 +59,32 @@ Employees AttendanceBook::unstoredEmployees(const Employees& stored, const QStri
         known.insert(employee.name);
     Employees added;
     for (const QString& name : rosterNames) {
-        if (!known.contains(name))
+        if (!known.contains(name)) {
             added.append(employeeNamed(name));
+            added.last().provisional = int(added.size());
+        }
     }
     return added;
 }
 
-Employees AttendanceBook::storedPart(const Employees& employees)
+EmployeeChange AttendanceBook::changeOf(const Employees& expected, const Employees& employees)
 {
     Employees stored;
-    for (const Employee& employee : employees) {
+    QHash<int, QString> unstoredNames;
+    for (const Employee& employee : expected) {
         if (employee.id)
             stored.append(employee);
+        else if (employee.provisional)
+            unstoredNames.insert(employee.provisional, employee.name);
     }
-    return stored;
+    QVector<std::pair<QString, QString>> moves;
+    for (const Employee& employee : employees) {
+        const auto found = unstoredNames.constFind(employee.provisional);
+        if (!employee.id && employee.provisional && found != unstoredNames.constEnd() &&
+            *found != employee.name)
+            moves.append({*found, employee.name});
+    }
+    return {stored, employees, moves};
 }
 
 void AttendanceBook::holdEmployees(const Employees& employees)
@@ -90,49 +102,13 @@ void AttendanceBook::holdEmployees(const Employees& employees)
 
 void AttendanceBook::setRoster(const QStringList& names)
 {
-    Employees employees;
-    for (const QString& name : names)
-        employees.append(employeeNamed(name));
-    holdEmployees(employees);
+    holdEmployees(unstoredEmployees({}, names));
 }
 
 bool AttendanceBook::changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
                                      QString* error)
 {
-    // The employees held unstored (names of the roster text) are stored with the change; one of
-    // them given another name takes its records along.
-    return storeEmployees({storedPart(expected), employees, unstoredRenames(expected, employees)}, conflict,
-                          error);
-}
-
-QVector<std::pair<QString, QString>> AttendanceBook::unstoredRenames(const Employees& expected,
-                                                                     const Employees& employees)
-{
-    const auto unstored = [](const Employees& list) {
-        Employees rows;
-        for (const Employee& employee : list) {
-            if (!employee.id)
-                rows.append(employee);
-        }
-        return rows;
-    };
-    const auto holds = [](const Employees& list, const QString& name) {
-        return std::any_of(list.cbegin(), list.cend(), [&](const Employee& e) { return e.name == name; });
-    };
-    const Employees before = unstored(expected);
-    const Employees after = unstored(employees);
-    QVector<std::pair<QString, QString>> moves;
-    if (before.size() != after.size())
-        return moves;
-    // Unstored rows keep their places in the list: the one whose name is gone from the list, at the
-    // place of a name that is new to it, was renamed.
-    for (int n = 0; n < before.size(); ++n) {
-        const QString& from = before.at(n).name;
-        const QString& to = after.at(n).name;
-        if (from != to && !holds(employees, from) && !holds(expected, to))
-            moves.append({from, to});
-    }
-    return moves;
+    return storeEmployees(changeOf(expected, employees), conflict, error);
 }
 
 bool AttendanceBook::storeEmployees(const EmployeeChange& change, bool* conflict, QString* error)
@@ -174,21 +150,18 @@ EmployeeChange AttendanceBook::employeesForRoster(const RosterChange& change) co
             current.insert(employee.name, employee);
     }
     Employees listed;
-    QVector<std::pair<QString, QString>> moves;
     for (const QString& name : std::as_const(names)) {
         const bool renamed = !change.from.isEmpty() && name == change.to && current.contains(change.from);
         Employee employee = current.take(renamed ? change.from : name);
         employee.name = name;
         listed.append(employee);
-        if (renamed && employee.id == 0)
-            moves.append({change.from, change.to});
     }
     // Leavers keep their places in the list.
     for (int n = 0; n < m_employees.size(); ++n) {
         if (!m_employees[n].employedOn(day))
             listed.insert(std::min(n, int(listed.size())), m_employees[n]);
     }
-    return {storedPart(m_employees), listed, moves};
+    return changeOf(m_employees, listed);
 }
 
 bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)

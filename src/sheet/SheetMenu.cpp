@@ -24,16 +24,15 @@ void openFromMainWindow(MainWindow& window)
 {
     if (!window.book())
         return;
-    SheetWindow* sheet =
-        OpenTeamSheet(*window.book(), window.session(), window.places(), &window, shownMonth(window));
+    SheetWindow* sheet = OpenTeamSheet(*window.book(), window.localSettings(), window.session(),
+                                       window.places(), &window, shownMonth(window));
     if (!sheet)
         return;
     // Wired once, whether the sheet is new or was brought to the front.
     QObject::disconnect(sheet, &SheetWindow::summaryRequested, &window, nullptr);
-    QObject::connect(sheet, &SheetWindow::summaryRequested, &window,
-                     [&window](const QDate& monthStart) {
-                         OpenSummary(*window.book(), window.places(), monthStart, &window);
-                     });
+    QObject::connect(sheet, &SheetWindow::summaryRequested, &window, [&window](const QDate& monthStart) {
+        OpenSummary(*window.book(), window.localSettings(), window.places(), monthStart, &window);
+    });
 }
 
 } // namespace
@@ -46,12 +45,12 @@ void AttachTeamSheet(MainWindow& window)
     QObject::connect(action, &QAction::triggered, &window, [&window] { openFromMainWindow(window); });
 }
 
-SheetWindow* OpenTeamSheet(AttendanceBook& book, const Session& session, const DataPlaces& places,
-                           QWidget* parent, const QDate& month)
+SheetWindow* OpenTeamSheet(AttendanceBook& book, LocalSettings& settings, const Session& session,
+                           const DataPlaces& places, QWidget* parent, const QDate& month)
 {
     if (!session.isLoggedIn())
         return nullptr;
-    return ShowSingleWindow<SheetWindow>(*parent, book, places, parent, month);
+    return ShowSingleWindow<SheetWindow>(*parent, book, settings, places, parent, month);
 }
 
 } // namespace vantrel

@@ -17,7 +17,6 @@
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +48,8 @@ int daysOffAmong(const QVector<SheetCell>& cells, const SheetMonth& month, const
 
 } // namespace
 
-SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month)
+SheetWindow::SheetWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places,
+                         QWidget* parent, const QDate& month)
     : QWidget(parent, Qt::Window), m_book(book), m_places(places)
 {
     setObjectName(QStringLiteral("SheetWindow"));
@@ -68,7 +68,7 @@ SheetWindow::SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget
     m_view->setHolidays(&m_book.holidays());
     fillDepartments();
     reload();
-    restoreSize();
+    restoreSize(settings);
     restoreWorkdaysOption();
 }
 
@@ -347,17 +347,12 @@ void SheetWindow::redo()
     }
 }
 
-void SheetWindow::restoreSize()
+void SheetWindow::restoreSize(LocalSettings& settings)
 {
-    QString stored;
-    QString error;
-    if (ReadOption(m_book.database(), SizeOption, &stored, &error) && !stored.isEmpty() &&
-        restoreGeometry(QByteArray::fromBase64(stored.toLatin1()))) {
-        if (!isMaximized())
-            KeepWindowOnScreen(this);
-        return;
-    }
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // The size is a convenience: while none is kept the sheet opens maximised.
+    KeepWindowSize(this, settings, SizeOption);
+    if (!RestoreWindowSize(this, settings, m_book, SizeOption))
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void SheetWindow::restoreWorkdaysOption()
@@ -366,14 +361,6 @@ void SheetWindow::restoreWorkdaysOption()
     QString error;
     if (ReadOption(m_book.database(), WorkdaysOption, &stored, &error) && stored == QLatin1String("0"))
         m_workdaysOnly->setChecked(false);
-}
-
-void SheetWindow::closeEvent(QCloseEvent* event)
-{
-    // The size is a convenience: when it cannot be stored the sheet simply opens maximised.
-    QString error;
-    StoreOption(m_book.database(), SizeOption, QString::fromLatin1(saveGeometry().toBase64()), &error);
-    QWidget::closeEvent(event);
 }
 
 } // namespace vantrel

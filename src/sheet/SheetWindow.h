@@ -17,6 +17,7 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class LocalSettings;
 class MainWindow;
 class Session;
 class SheetView;
@@ -28,8 +29,8 @@ class UpDownSpinner;
 void AttachTeamSheet(MainWindow& window);
 // Opens the sheet of the book over `parent` on the month of `month` (today's when invalid), or
 // brings the open one to the front; null before the administrator has logged in.
-SheetWindow* OpenTeamSheet(AttendanceBook& book, const Session& session, const DataPlaces& places,
-                           QWidget* parent, const QDate& month = {});
+SheetWindow* OpenTeamSheet(AttendanceBook& book, LocalSettings& settings, const Session& session,
+                           const DataPlaces& places, QWidget* parent, const QDate& month = {});
 
 class SheetWindow : public QWidget
 {
@@ -37,7 +38,8 @@ class SheetWindow : public QWidget
 public:
     // The sheet of `book` on the month of `month` (today's when invalid); outputs may not land on
     // the data `places`.
-    SheetWindow(AttendanceBook& book, const DataPlaces& places, QWidget* parent, const QDate& month);
+    SheetWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places, QWidget* parent,
+                const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
     // The department shown: "全部部门" first, then the book's departments.
@@ -69,15 +71,12 @@ signals:
     // 全员汇总 was pressed: the summary of the month starting on `monthStart` is wanted.
     void summaryRequested(const QDate& monthStart);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildControls();
     void connectBook();
     bool apply(const QString& text, const QVector<DayChange>& changes);
     void reportUnsaved(const QString& error);
-    void restoreSize();
+    void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;

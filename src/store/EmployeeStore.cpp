@@ -26,9 +26,9 @@ const QString ChangedElsewhereText = QStringLiteral("员工档案已在别处被
 
 // Where a renamed employee's records wait while several renames are stored, so that two people
 // who swap names do not meet; no person can have it (it starts with a control character).
-QString WaitingName(qint64 id)
+QString WaitingName(int n)
 {
-    return QStringLiteral("\u0001vantrel-rename-%1").arg(id);
+    return QStringLiteral("\u0001vantrel-rename-%1").arg(n);
 }
 
 const QString SelectSql =
@@ -130,24 +130,30 @@ bool checkIds(const Employees& employees, const QHash<qint64, Employee>& stored,
     return true;
 }
 
+// Every rename the change makes: those of the moves, then those of stored rows given another name.
+QVector<std::pair<QString, QString>> renamesOf(const EmployeeChange& change,
+                                               const QHash<qint64, Employee>& stored)
+{
+    QVector<std::pair<QString, QString>> renames = change.moves;
+    for (const Employee& employee : change.employees) {
+        if (employee.id && stored.value(employee.id).name != employee.name)
+            renames.append({stored.value(employee.id).name, employee.name});
+    }
+    return renames;
+}
+
 // Moves the records of every renamed employee; with several renames through a waiting name each,
 // so that a chain or a swap of names lands every record with its person.
-bool moveRenamedRecords(QSqlDatabase db, const Employees& employees, const QHash<qint64, Employee>& stored,
-                        QString* error)
+bool moveRenamedRecords(QSqlDatabase db, const QVector<std::pair<QString, QString>>& renames, QString* error)
 {
-    QVector<const Employee*> renamed;
-    for (const Employee& employee : employees) {
-        if (employee.id && stored.value(employee.id).name != employee.name)
-            renamed.append(&employee);
-    }
-    if (renamed.size() == 1)
-        return MoveEmployeeRecords(db, stored.value(renamed.first()->id).name, renamed.first()->name, error);
-    for (const Employee* employee : std::as_const(renamed)) {
-        if (!MoveEmployeeRecords(db, stored.value(employee->id).name, WaitingName(employee->id), error))
+    if (renames.size() == 1)
+        return MoveEmployeeRecords(db, renames.first().first, renames.first().second, error);
+    for (int n = 0; n < renames.size(); ++n) {
+        if (!MoveEmployeeRecords(db, renames[n].first, WaitingName(n), error))
             return false;
     }
-    for (const Employee* employee : std::as_const(renamed)) {
-        if (!MoveEmployeeRecords(db, WaitingName(employee->id), employee->name, error))
+    for (int n = 0; n < renames.size(); ++n) {
+        if (!MoveEmployeeRecords(db, WaitingName(n), renames[n].second, error))
             return false;
     }
     return true;
@@ -227,12 +233,8 @@ bool storeChange(QSqlDatabase db, const EmployeeChange& change, const QDate& tod
         *conflict = true;
         return false;
     }
-    for (const auto& [from, to] : change.moves) {
-        if (!MoveEmployeeRecords(db, from, to, error))
-            return false;
-    }
     return deleteRemoved(db, change.employees, stored, error) &&
-           moveRenamedRecords(db, change.employees, byId, error) &&
+           moveRenamedRecords(db, renamesOf(change, byId), error) &&
            releaseNumbers(db, change.employees, byId, error) &&
            writeRows(db, change.employees, stored, error) &&
            writeRosterText(db, RosterTextOf(change.employees, today), error);

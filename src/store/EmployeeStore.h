@@ -45,7 +45,9 @@ struct EmployeeChange {
     Employees expected;
     Employees employees;
     // Records moved from the first name to the second in the same transaction: the renames of
-    // employees not stored yet (id 0), which the rows cannot tell.
+    // employees not stored yet (id 0), which the rows cannot tell. They are moved together with
+    // the stored rows' renames, so that a swap or a chain of names lands every record with its
+    // person.
     QVector<std::pair<QString, QString>> moves;
 };
 

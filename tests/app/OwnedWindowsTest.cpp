@@ -57,9 +57,9 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        const QList<QWidget*> windows{&app.window(),
-                                      OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
-                                      OpenEmployeesWindow(*app.window().book(), &app.window())};
+        const QList<QWidget*> windows{
+            &app.window(), OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
+            OpenEmployeesWindow(*app.window().book(), app.window().localSettings(), &app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {
             QVERIFY(window);
@@ -74,7 +74,8 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
-        EmployeesWindow* editor = OpenEmployeesWindow(*app.window().book(), &app.window());
+        EmployeesWindow* editor =
+            OpenEmployeesWindow(*app.window().book(), app.window().localSettings(), &app.window());
         QVERIFY(editor && editor->isVisible());
         QTest::keyClick(editor->table(), Qt::Key_Escape);
         QVERIFY(!editor->isVisible());

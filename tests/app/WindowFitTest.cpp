@@ -9,6 +9,7 @@
 #include "help/HelpWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "legend/LegendWindow.h"
+#include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
@@ -118,7 +119,8 @@ private slots:
         QCOMPARE(table->verticalScrollBar()->maximum(), 0);
 
         // The team sheet, as large as the free area allows, shows every day and the totals.
-        SheetWindow* sheet = OpenTeamSheet(*main.book(), main.session(), main.places(), &main);
+        SheetWindow* sheet =
+            OpenTeamSheet(*main.book(), main.localSettings(), main.session(), main.places(), &main);
         QVERIFY(sheet);
         sheet->showNormal();
         sheet->setGeometry(app.screens.area.adjusted(FrameAllowance.width() / 2, FrameAllowance.height() / 2,
@@ -152,6 +154,40 @@ private slots:
                                 .arg(summary->frameGeometry().y())
                                 .arg(summary->frameGeometry().width())
                                 .arg(summary->frameGeometry().height())));
+    }
+
+    // Sizes are kept in this PC's settings file, never written to the book, which other PCs share;
+    // a size an earlier version stored in the book is where a window starts until it has its own.
+    void sizesKeptOnThisPcNotInTheBook()
+    {
+        TestApp app;
+        QVERIFY(startWithEmployees(app, 3));
+        QWidget sized;
+        sized.resize(900, 500);
+        sized.show();
+        QApplication::processEvents();
+        const QString earlier = QString::fromLatin1(sized.saveGeometry().toBase64());
+        app.exec(QStringLiteral("insert into options (name, value) values ('summary_window', ?)"), {earlier});
+        const QStringList optionsBefore =
+            app.query(QStringLiteral("select name || '=' || value from options"));
+
+        SummaryWindow* summary = openSummary(app);
+        QCOMPARE(summary->size(), QSize(900, 500));
+        summary->resize(1000, 600);
+        summary->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OpenHelp(&app.window(), HelpSection::FirstStart);
+        QApplication::processEvents();
+        app.window().findChild<HelpWindow*>()->close();
+        QCOMPARE(app.query(QStringLiteral("select name || '=' || value from options")), optionsBefore);
+        const LocalSettings kept(app.paths().configFolder);
+        QVERIFY(kept.value(QStringLiteral("windows"), QStringLiteral("summary_window")).isString());
+        QVERIFY(kept.value(QStringLiteral("windows"), QStringLiteral("help_window")).isString());
+
+        QVERIFY(app.restart());
+        UnlockMainWindow(app.window());
+        summary = openSummary(app);
+        QCOMPARE(summary->size(), QSize(1000, 600));
     }
 
     // Lists longer than the window start at their top, and again whenever they are filled anew.

@@ -254,6 +254,56 @@ private slots:
         QCOMPARE(editor.names(), (QStringList{"甲", "乙", "丙", "丁", "戊"}));
     }
 
+    // The columns chosen in the preview come back in the next run for a file with the same header,
+    // not for a file laid out otherwise.
+    void importRemembersColumnsForTheSameHeader()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QVERIFY(storeEmployees(app, Office));
+        test::FakeOpenFileDialog picker;
+        platform::ScopedReplacement<platform::OpenFileDialog> pickerDouble(&picker);
+        const auto writeList = [&](const QString& name, const QString& text) {
+            picker.nextPath = app.root() + u'/' + name;
+            QFile file(picker.nextPath);
+            return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0;
+        };
+        const auto openPreview = [&] {
+            Editor editor(app);
+            QTest::mouseClick(editor.button("导入"), Qt::LeftButton);
+            return editor.window->findChild<EmployeeImportDialog*>();
+        };
+        const QString header = QStringLiteral("姓名,工号,部门,入职日期\r\n");
+        QVERIFY(writeList(QStringLiteral("一月.csv"), header + QStringLiteral("戊,A05,人事,2015-03-01\r\n")));
+        EmployeeImportDialog* preview = openPreview();
+        QVERIFY(preview);
+        QCOMPARE(preview->columnBox(EmployeeField::Department)->currentIndex(), 3); // guessed
+        preview->columnBox(EmployeeField::Department)->setCurrentIndex(0);
+        preview->columnBox(EmployeeField::ClockNumber)->setCurrentIndex(2);
+        preview->columnBox(EmployeeField::StaffNumber)->setCurrentIndex(0);
+        QTest::mouseClick(preview->importButton(), Qt::LeftButton);
+        QCOMPARE(app.query("select coalesce(clock_no, '') || '|' || coalesce(department, '') from employees "
+                           "where name = '戊'"),
+                 QStringList{"A05|"});
+
+        QVERIFY(app.restart());
+        QVERIFY(writeList(QStringLiteral("二月.csv"), header + QStringLiteral("己,A06,人事,2015-03-02\r\n")));
+        preview = openPreview();
+        QVERIFY(preview);
+        QCOMPARE(preview->columnBox(EmployeeField::Department)->currentIndex(), 0);
+        QCOMPARE(preview->columnBox(EmployeeField::ClockNumber)->currentIndex(), 2);
+        QCOMPARE(preview->columnBox(EmployeeField::StaffNumber)->currentIndex(), 0);
+        preview->reject();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(writeList(QStringLiteral("三月.csv"), QStringLiteral("工号,姓名,部门\r\nA07,庚,人事\r\n")));
+        preview = openPreview();
+        QVERIFY(preview);
+        QCOMPARE(preview->columnBox(EmployeeField::StaffNumber)->currentIndex(), 1); // guessed again
+        QCOMPARE(preview->columnBox(EmployeeField::Department)->currentIndex(), 3);
+        QCOMPARE(preview->columnBox(EmployeeField::ClockNumber)->currentIndex(), 0);
+    }
+
     // The export writes the stored list; read back, it holds every employee.
     void exportList()
     {

@@ -167,12 +167,12 @@ private slots:
         app.tasks.runPending();
         QWidget* opened = nullptr;
         if (window == QLatin1String("SheetWindow")) {
-            opened = OpenTeamSheet(*main.book(), main.session(), main.places(), &main);
+            opened = OpenTeamSheet(*main.book(), main.localSettings(), main.session(), main.places(), &main);
         } else if (window == QLatin1String("SummaryWindow")) {
             main.findChild<QAction*>(QStringLiteral("actionSummary"))->trigger();
             opened = main.findChild<SummaryWindow*>();
         } else if (window == QLatin1String("HolidaysWindow")) {
-            opened = OpenHolidayEditor(*main.book(), main.session(), &main);
+            opened = OpenHolidayEditor(*main.book(), main.localSettings(), main.session(), &main);
         } else if (window == QLatin1String("StatsWindow")) {
             main.calendar().setEmployee(QStringLiteral("甲"));
             main.statsButton()->click();

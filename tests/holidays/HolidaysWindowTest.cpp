@@ -65,12 +65,13 @@ void HolidaysWindowTest::opensOnlyAfterLogin()
     TestApp app;
     QVERIFY(app.start());
     MainWindow& window = app.window();
-    QVERIFY(!OpenHolidayEditor(*window.book(), window.session(), &window));
+    QVERIFY(!OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window));
     QVERIFY(!window.findChild<HolidaysWindow*>());
     window.session().logIn();
-    HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+    HolidaysWindow* editor =
+        OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
     QVERIFY(editor && editor->isVisible() && editor->parentWidget() == &window);
-    QCOMPARE(OpenHolidayEditor(*window.book(), window.session(), &window), editor);
+    QCOMPARE(OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window), editor);
 }
 
 void HolidaysWindowTest::changeMadeElsewhereIsShown_data()
@@ -104,7 +105,8 @@ void HolidaysWindowTest::changeMadeElsewhereIsShown()
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
     MainWindow& window = app.window();
     window.session().logIn();
-    HolidaysWindow* editor = OpenHolidayEditor(*window.book(), window.session(), &window);
+    HolidaysWindow* editor =
+        OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
     QVERIFY(editor);
     editor->yearBox()->setValue(2025);
     QCOMPARE(editor->table()->rowCount(), 1);

@@ -52,7 +52,7 @@ HolidaysWindow* openEditor(TestApp& app)
 {
     MainWindow& window = app.window();
     window.session().logIn();
-    return OpenHolidayEditor(*window.book(), window.session(), &window);
+    return OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

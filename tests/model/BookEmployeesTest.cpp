@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -202,6 +203,84 @@ private slots:
                                       &conflict, &error));
         QVERIFY(conflict);
         QCOMPARE(namesOf(m_book->employees()), (QStringList{"丁", "乙", "戊"}));
+    }
+
+    // An employee held only from the roster text is known by its provisional number through the
+    // editor's changes: whatever else moves in the list, a rename takes its records along.
+    void unstoredEmployeesKeepTheirRecordsThroughRenames()
+    {
+        using Edit = std::function<Employees(Employees)>;
+        const struct {
+            const char* name;
+            Edit edit;
+            QStringList records; // name:day after the change
+        } cases[] = {
+            {"renamed",
+             [](Employees list) {
+                 list[0].name = QStringLiteral("甲二");
+                 return list;
+             },
+             {"甲二:2015/03/02", "乙:2015/03/03"}},
+            {"two swap their names",
+             [](Employees list) {
+                 std::swap(list[0].name, list[1].name);
+                 return list;
+             },
+             {"乙:2015/03/02", "甲:2015/03/03"}},
+            {"renamed, and a new employee takes the old name",
+             [](Employees list) {
+                 list[0].name = QStringLiteral("甲二");
+                 return list + Employees{person("甲")};
+             },
+             {"甲二:2015/03/02", "乙:2015/03/03"}},
+            {"renamed below one removed",
+             [](Employees list) {
+                 list.removeFirst();
+                 list[0].name = QStringLiteral("乙二");
+                 return list;
+             },
+             {"甲:2015/03/02", "乙二:2015/03/03"}},
+            {"moved up and renamed",
+             [](Employees list) {
+                 list.swapItemsAt(0, 1);
+                 list[0].name = QStringLiteral("乙二");
+                 return list;
+             },
+             {"甲:2015/03/02", "乙二:2015/03/03"}},
+        };
+        for (const auto& row : cases) {
+            TestDatabase db;
+            QVERIFY(ExecOn(db.path(), QStringLiteral("UPDATE namess SET namelists = ?"),
+                           {QStringLiteral("甲\r\n乙\r\n丙\r\n")}));
+            QVERIFY(db.addRecord("甲", "2015/03/02", "1"));
+            QVERIFY(db.addRecord("乙", "2015/03/03", "2"));
+            AttendanceBook book(db.connection().database());
+            QVERIFY(book.load(nullptr));
+            QCOMPARE(QueryOn(db.path(), QStringLiteral("SELECT count(*) FROM employees")),
+                     QStringList{"0"}); // opening stores nothing
+            QString error;
+            QVERIFY2(book.changeEmployees(book.employees(), row.edit(book.employees()), nullptr, &error),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name), error)));
+            QVERIFY2(QueryOn(db.path(),
+                             QStringLiteral("SELECT myname || ':' || mydate FROM who ORDER BY mydate")) ==
+                         row.records,
+                     row.name);
+            for (const Employee& employee : book.employees())
+                QVERIFY(employee.id > 0);
+        }
+
+        // The roster editor's rename of an unstored employee moves the records as well.
+        TestDatabase db;
+        QVERIFY(
+            ExecOn(db.path(), QStringLiteral("UPDATE namess SET namelists = ?"), {QStringLiteral("甲\r\n")}));
+        QVERIFY(db.addRecord("甲", "2015/03/02", "1"));
+        AttendanceBook book(db.connection().database());
+        QVERIFY(book.load(nullptr));
+        QString error;
+        QVERIFY2(
+            book.changeRoster({book.rosterText(), QStringLiteral("甲二\r\n"), "甲", "甲二"}, nullptr, &error),
+            qPrintable(error));
+        QCOMPARE(QueryOn(db.path(), QStringLiteral("SELECT myname FROM who")), QStringList{"甲二"});
     }
 
     // Joining and leaving decide the rows of a month and a period; a department narrows them.

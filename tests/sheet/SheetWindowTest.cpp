@@ -3,6 +3,7 @@
 
 #include "../calendar/CalendarFixture.h"
 
+#include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "roster/EmployeeList.h"
 #include "sheet/SheetView.h"
@@ -28,6 +29,8 @@ const QString StatusQuery = QStringLiteral(
     "select myname || ' ' || substr(mydate, 9) || ' ' || myinfo from who order by myname, mydate");
 
 const QString SizeQuery = QStringLiteral("select value from options where name='sheet_window'");
+const QString SizesGroup = QStringLiteral("windows");
+const QString SizeName = QStringLiteral("sheet_window");
 
 // Closes the sheet and lets it be deleted, as the event loop would.
 void closeSheet(SheetWindow* sheet)
@@ -157,7 +160,8 @@ void SheetWindowTest::opensAfterLoginOnTheShownMonth()
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QVERIFY(!action->isEnabled());
     MainWindow& window = app.window();
-    QVERIFY(!OpenTeamSheet(*window.book(), window.session(), window.places(), &window));
+    QVERIFY(
+        !OpenTeamSheet(*window.book(), window.localSettings(), window.session(), window.places(), &window));
     QVERIFY(!app.window().findChild<SheetWindow*>());
 
     showMonth(app, QStringLiteral("2016年02月"));
@@ -516,7 +520,9 @@ void SheetWindowTest::remembersItsSize()
     const QSize size = sheet->minimumSizeHint() + QSize(50, 40);
     sheet->resize(size);
     closeSheet(sheet);
-    QCOMPARE(app.query(SizeQuery).size(), 1);
+    // Kept in this PC's settings, not in the book the PCs of a server share.
+    QVERIFY(LocalSettings(app.paths().configFolder).value(SizesGroup, SizeName).isString());
+    QCOMPARE(app.query(SizeQuery).size(), 0);
 
     sheet = openSheet(app);
     QVERIFY(sheet);
@@ -524,8 +530,11 @@ void SheetWindowTest::remembersItsSize()
     QCOMPARE(sheet->size(), size);
     closeSheet(sheet);
 
-    // A stored size that cannot be read opens the sheet maximised, as the first time.
-    app.exec(QStringLiteral("update options set value='not a window' where name='sheet_window'"));
+    // A kept size that cannot be read opens the sheet maximised, as the first time.
+    QString error;
+    QVERIFY2(
+        app.window().localSettings().setValue(SizesGroup, SizeName, QStringLiteral("not a window"), &error),
+        qPrintable(error));
     sheet = openSheet(app);
     QVERIFY(sheet && sheet->isMaximized());
 }
