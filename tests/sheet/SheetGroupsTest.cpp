@@ -54,7 +54,14 @@ SheetWindow* openSheet(TestApp& app)
     UnlockMainWindow(app.window());
     app.tasks.runPending();
     app.window().findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
-    return app.window().findChild<SheetWindow*>();
+    auto* sheet = app.window().findChild<SheetWindow*>();
+    if (sheet) {
+        // Tall enough for every line above the footer, whatever the screen.
+        sheet->setWindowState(Qt::WindowNoState);
+        sheet->resize(1200, 800);
+        QCoreApplication::processEvents();
+    }
+    return sheet;
 }
 
 // What each line shows in the name column.
@@ -161,6 +168,7 @@ void SheetGroupsTest::subtotalLinesAreNotMarkable()
     }
 
     // Shift-click spans the rows shown between the corners, past the subtotal line: not 乙.
+    clickCell(sheet, "甲", 0);
     clickCell(sheet, "丙", 0, Qt::ShiftModifier);
     QCOMPARE(selectedNames(sheet), (QStringList{"甲", "丙", "丁"}));
 
