@@ -129,7 +129,7 @@ void ListedEmployeesTest::chosenEmployeeFollowsTheList()
 
     // Nobody listed: nobody chosen, the welcome panel back over the calendar.
     showMonth(app, QStringLiteral("2015年03月"));
-    QVERIFY(window.employeeList()->count() == 0);
+    QCOMPARE(window.employeeList()->count(), 0);
     QVERIFY(window.calendar().employee().isEmpty());
     QVERIFY(!window.welcomePanel()->isHidden());
 
