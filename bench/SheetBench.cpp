@@ -1,5 +1,6 @@
 // The team sheet on the shared benchmark database (200 employees, 1,000,000 records): opening a
-// month, marking every day of it, and scrolling, each beside a bare reference from the same run.
+// month (of everyone in list order, or grouped by department), marking every day of it, and
+// scrolling, each beside a bare reference from the same run.
 
 #include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
@@ -170,6 +171,61 @@ void OpenSheet(benchmark::State& state)
     }
 }
 BENCHMARK(OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bench employees in six groups: five departments in turns, every sixth without one; put back
+// as they were when it goes.
+class DepartmentsGiven
+{
+public:
+    static constexpr int Groups = 6;
+
+    explicit DepartmentsGiven(AttendanceBook& book) : m_book(book)
+    {
+        Employees employees = book.employees();
+        for (int n = 0; n < employees.size(); ++n)
+            employees[n].department =
+                n % Groups == Groups - 1 ? QString() : QStringLiteral("部门%1").arg(n % Groups + 1);
+        QString error;
+        ok = m_book.changeEmployees(m_book.employees(), employees, nullptr, &error);
+    }
+    ~DepartmentsGiven()
+    {
+        Employees employees = m_book.employees();
+        for (Employee& employee : employees)
+            employee.department.clear();
+        QString error;
+        m_book.changeEmployees(m_book.employees(), employees, nullptr, &error);
+    }
+    bool ok = false;
+
+private:
+    AttendanceBook& m_book;
+};
+
+// Opening the sheet of every department, grouped by department with a subtotal line closing
+// each group: as OpenSheet, beside the same reference.
+void OpenGroupedSheet(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    DepartmentsGiven departments(*p.window->book());
+    if (!departments.ok) {
+        state.SkipWithError("the departments could not be stored");
+        return;
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        bool painted = false;
+        SheetWindow* sheet = openSheet(*p.window, Months[turn++ % 2], &painted);
+        state.PauseTiming();
+        if (sheet->month().rows() != BenchEmployeeCount || !painted ||
+            sheet->view()->lines().subtotals().size() != DepartmentsGiven::Groups)
+            state.SkipWithError("the sheet did not show every employee grouped");
+        delete sheet;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenGroupedSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: the bare query of the month's records of every employee (the roster's names and
 // the month's first and last day bound, as the index serves it), read whole, plus the paint of an

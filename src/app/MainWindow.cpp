@@ -10,6 +10,7 @@
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
 #include "calendar/Calendar.h"
+#include "calendar/ListedEmployees.h"
 #include "calendar/Selection.h"
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
@@ -133,8 +134,11 @@ QString MainWindow::BaseCaption()
 
 void MainWindow::buildControls()
 {
+    m_departmentList = new QComboBox(m_content);
+    Place(m_departmentList, QStringLiteral("departmentList"), QRect(16, 20, 128, 22));
+    m_departmentList->setEnabled(false);
     m_employeeList = new QListWidget(m_content);
-    Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 20, 128, 269));
+    Place(m_employeeList, QStringLiteral("超级列表框1"), QRect(16, 46, 128, 243));
     m_employeeList->setIconSize(QSize(24, 24));
     m_employeeList->setUniformItemSizes(true); // every row is one name beside the heart: measured once
     m_employeeList->setEnabled(false);
@@ -248,6 +252,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachEmployeesWindow(*this);
     AttachLegendEditor(*this);
     AttachCalendar(*this);
+    AttachListedEmployees(*this);
     AttachStatistics(*this);
     AttachFileMenu(*this);
     AttachHelpMenu(*this);
@@ -284,14 +289,10 @@ void MainWindow::showLegend()
     }
 }
 
-// The list shows the book's roster; the chosen employee stays chosen while the roster holds the name.
+// The list shows the employees of the shown month and department (ListedEmployees).
 void MainWindow::showRoster()
 {
-    FillEmployeeList(m_employeeList, m_book->roster());
-    const QString& chosen = m_calendar.employee();
-    const QList<QListWidgetItem*> items = m_employeeList->findItems(chosen, Qt::MatchExactly);
-    if (!chosen.isEmpty() && !items.isEmpty())
-        m_employeeList->setCurrentItem(items.first());
+    ShowListedEmployees(*this);
 }
 
 // The book was read anew (another file or server, a restore, another PC's change): the list keeps

@@ -24,10 +24,10 @@ class BackupWorker;
 class Session;
 class WelcomePanel;
 
-// The program's main window: the menu bar above the content area, which holds the employee
-// list, the legend, the month calendar of day cells, the welcome panel covering the calendar
-// while no employee is chosen, and the buttons along the bottom edge. Each subsystem wires its
-// own events onto these controls and menus at start-up.
+// The program's main window: the menu bar above the content area, which holds the department
+// choice above the employee list, the legend, the month calendar of day cells, the welcome panel covering the
+// calendar while no employee is chosen, and the buttons along the bottom edge. Each subsystem wires its own
+// events onto these controls and menus at start-up.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -44,6 +44,8 @@ public:
     static QString BaseCaption();
 
     QListWidget* employeeList() const { return m_employeeList; }
+    // The department whose employees the list shows: 全部部门 first, then the book's departments.
+    QComboBox* departmentList() const { return m_departmentList; }
     ClickableLabel* legendLabel(int n) const { return m_legendLabels.at(n - 1); }
     DayCell* dayCellTemplate() const { return m_dayCellTemplate; }
     QComboBox* monthList() const { return m_monthList; }
@@ -98,6 +100,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     QWidget* m_content = nullptr;
+    QComboBox* m_departmentList = nullptr;
     QListWidget* m_employeeList = nullptr;
     QList<ClickableLabel*> m_legendLabels;
     DayCell* m_dayCellTemplate = nullptr;

@@ -1,6 +1,7 @@
 #include "export/PdfExport.h"
 
 #include "app/Colours.h"
+#include "employees/DepartmentGroups.h"
 #include "export/ExportTables.h"
 #include "platform/Files.h"
 #include "store/RecordSet.h"
@@ -25,6 +26,7 @@ constexpr qreal FontPoints = 9;
 constexpr qreal CellPadding = 0.6; // in widths of the letter "M"
 const QColor DayOffShade(0xE0, 0xE0, 0xE0);
 const QColor GridLine(0x80, 0x80, 0x80);
+const QColor SubtotalShade(0xF0, 0xF0, 0xF0);
 
 struct Table {
     QString title;
@@ -33,6 +35,7 @@ struct Table {
     QList<QList<QColor>> fills; // per row and column; invalid: no fill (may be empty)
     QList<QColor> headingFills; // per column; may be empty
     int boldRows = 0;           // the last rows drawn bold (the total row)
+    QList<int> subtotalRows;    // rows drawn bold besides those (in ascending order)
 };
 
 // Lays out one table over pages and draws it.
@@ -83,7 +86,9 @@ public:
         const int first = index * m_rowsPerPage;
         const int end = std::min(int(m_table.rows.size()), first + m_rowsPerPage);
         for (int r = first; r < end; ++r) {
-            painter.setFont(r >= m_table.rows.size() - m_table.boldRows ? bold : m_font);
+            const bool subtotal =
+                std::binary_search(m_table.subtotalRows.cbegin(), m_table.subtotalRows.cend(), r);
+            painter.setFont(subtotal || r >= m_table.rows.size() - m_table.boldRows ? bold : m_font);
             drawRow(painter, y, m_table.rows.at(r),
                     r < m_table.fills.size() ? m_table.fills.at(r) : QList<QColor>());
             y += m_rowHeight;
@@ -126,7 +131,7 @@ QString titleOf(const PeriodExport& period, const QString& title)
 
 Table summaryTable(const PeriodExport& period)
 {
-    Table table{titleOf(period, SummaryTitle), ExportSummaryHeadings(period), {}, {}, {}, 1};
+    Table table{titleOf(period, SummaryTitle), ExportSummaryHeadings(period), {}, {}, {}, 1, {}};
     QList<SummaryRow> rows = period.summary;
     rows.append(period.total);
     for (const SummaryRow& row : rows) {
@@ -138,9 +143,47 @@ Table summaryTable(const PeriodExport& period)
     return table;
 }
 
+// The employees of the sheet, grouped by department as the team sheet shows them.
+QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
+{
+    QStringList departments;
+    for (int e = 0; e < period.employees.size(); ++e)
+        departments.append(e < period.summary.size() ? period.summary.at(e).department : QString());
+    return GroupByDepartment(departments);
+}
+
+void addEmployeeRow(Table* table, const PeriodExport& period, int e, const QList<QColor>& dayFills)
+{
+    QStringList cells = {period.employees.at(e)};
+    QList<QColor> fills = {QColor()};
+    const QByteArray& grid = period.grid.at(e);
+    for (int d = 0; d < period.dayCount(); ++d) {
+        const int category = grid.at(d);
+        cells.append(period.captionOf(category));
+        fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
+                                  : dayFills.at(d + 1));
+    }
+    table->rows.append(cells);
+    table->fills.append(fills);
+}
+
+// The group's subtotal: per day, how many of its employees have a category.
+void addSubtotalRow(Table* table, const PeriodExport& period, const DepartmentGroup& group)
+{
+    QStringList cells = {SubtotalTitle(group.title)};
+    for (int d = 0; d < period.dayCount(); ++d) {
+        const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
+                                             [&](int e) { return period.grid.at(e).at(d) > 0; }));
+        cells.append(marked > 0 ? QString::number(marked) : QString());
+    }
+    table->subtotalRows.append(int(table->rows.size()));
+    table->rows.append(cells);
+    table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
+}
+
 Table sheetTable(const PeriodExport& period)
 {
-    Table table{titleOf(period, GridTitle), {QStringLiteral("员工")}, {}, {}, {QColor()}, 0};
+    Table table{titleOf(period, GridTitle), {QStringLiteral("员工")}, {}, {}, {QColor()}, 0, {}};
     const int days = period.dayCount();
     QList<QColor> dayFills = {QColor()};
     for (int d = 0; d < days; ++d) {
@@ -149,18 +192,12 @@ Table sheetTable(const PeriodExport& period)
         dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
     }
     table.headingFills = dayFills;
-    for (int e = 0; e < period.employees.size(); ++e) {
-        QStringList cells = {period.employees.at(e)};
-        QList<QColor> fills = {QColor()};
-        const QByteArray& grid = period.grid.at(e);
-        for (int d = 0; d < days; ++d) {
-            const int category = grid.at(d);
-            cells.append(period.captionOf(category));
-            fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
-                                      : dayFills.at(d + 1));
-        }
-        table.rows.append(cells);
-        table.fills.append(fills);
+    const QList<DepartmentGroup> groups = sheetGroups(period);
+    for (const DepartmentGroup& group : groups) {
+        for (const int e : group.members)
+            addEmployeeRow(&table, period, e, dayFills);
+        if (groups.size() > 1)
+            addSubtotalRow(&table, period, group);
     }
     return table;
 }

@@ -21,7 +21,8 @@ QDate lastOfMonth(const QDate& first)
 } // namespace
 
 void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBook& book,
-                           const DataPlaces& places, const std::function<QDate()>& shownMonth)
+                           const DataPlaces& places, const std::function<QDate()>& shownMonth,
+                           const std::function<QString()>& shownDepartment)
 {
     auto* exportButton = new QPushButton(QStringLiteral("导出"), window);
     exportButton->setObjectName(QStringLiteral("buttonExport"));
@@ -32,17 +33,20 @@ void AddSheetOutputButtons(QBoxLayout* bar, QWidget* window, const AttendanceBoo
             RunExport(window, PeriodExportJob(ExportSourceOf(book), EveryoneName, first, lastOfMonth(first)),
                       places);
     });
-    AddPrintButtons(bar, window, PeriodTables::Sheet, [window, &book, shownMonth](PeriodExport* period) {
-        const QDate first = shownMonth();
-        QString error;
-        if (!first.isValid())
+    AddPrintButtons(
+        bar, window, PeriodTables::Sheet, [window, &book, shownMonth, shownDepartment](PeriodExport* period) {
+            const QDate first = shownMonth();
+            QString error;
+            if (!first.isValid())
+                return false;
+            ExportSource source = ExportSourceOf(book);
+            source.department = shownDepartment();
+            if (ReadPeriodExport(source, first, lastOfMonth(first), platform::Clock::currentDateTime(),
+                                 period, &error))
+                return true;
+            platform::showNotice(window, QStringLiteral("无法读取考勤记录，没有打印：\n%1").arg(error));
             return false;
-        if (ReadPeriodExport(ExportSourceOf(book), first, lastOfMonth(first),
-                             platform::Clock::currentDateTime(), period, &error))
-            return true;
-        platform::showNotice(window, QStringLiteral("无法读取考勤记录，没有打印：\n%1").arg(error));
-        return false;
-    });
+        });
 }
 
 } // namespace vantrel

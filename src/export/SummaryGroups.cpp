@@ -1,5 +1,7 @@
 #include "export/SummaryGroups.h"
 
+#include "employees/DepartmentGroups.h"
+
 namespace vantrel
 {
 
@@ -13,23 +15,18 @@ void AddSummaryRow(SummaryRow* total, const SummaryRow& row)
 
 QList<SummaryGroup> GroupSummaryByDepartment(const QList<SummaryRow>& rows)
 {
+    QStringList departments;
+    departments.reserve(rows.size());
+    for (const SummaryRow& row : rows)
+        departments.append(row.department);
     QList<SummaryGroup> groups;
-    SummaryGroup unassigned{NoDepartmentTitle, {}, {}};
-    for (const SummaryRow& row : rows) {
-        SummaryGroup* group = &unassigned;
-        if (!row.department.isEmpty()) {
-            const auto found = std::find_if(groups.begin(), groups.end(),
-                                            [&](const SummaryGroup& g) { return g.title == row.department; });
-            group =
-                found != groups.end() ? &*found : &groups.emplaceBack(SummaryGroup{row.department, {}, {}});
+    for (const DepartmentGroup& found : GroupByDepartment(departments)) {
+        SummaryGroup& group = groups.emplaceBack(SummaryGroup{found.title, {}, {}});
+        for (const int n : found.members) {
+            group.rows.append(rows.at(n));
+            AddSummaryRow(&group.subtotal, rows.at(n));
         }
-        group->rows.append(row);
-        AddSummaryRow(&group->subtotal, row);
-    }
-    if (!unassigned.rows.isEmpty())
-        groups.append(unassigned);
-    for (SummaryGroup& group : groups) {
-        group.subtotal.employee = QStringLiteral("小计（%1）").arg(group.title);
+        group.subtotal.employee = SubtotalTitle(group.title);
         group.subtotal.department = group.title == NoDepartmentTitle ? QString() : group.title;
     }
     return groups;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The summary's rows grouped by department: each department's rows together, in the order the
-// departments first appear, followed by the department's subtotal; the rows without a department
-// last, titled 未分部门. Widget-free.
+// The summary's rows grouped by department as GroupByDepartment groups people, each group
+// followed by the department's subtotal. Widget-free.
 
 #include "employees/Departments.h"
 #include "export/PeriodExport.h"

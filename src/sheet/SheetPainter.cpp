@@ -25,6 +25,7 @@ const QColor DayOffTextColour(0xc0, 0x20, 0x20);
 const QColor SelectionColour(0x33, 0x66, 0xcc, 0x70);
 const QColor TodayColour(0xd0, 0x30, 0x30);
 const QColor RemarkColour(0xd0, 0x30, 0x30);
+const QColor SubtotalColour(0xfa, 0xf0, 0xc8);
 constexpr int RemarkMarkSize = 7;
 
 const char16_t* const WeekdayNames[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
@@ -48,6 +49,29 @@ bool dayOff(const SheetScene& scene, int day)
     return scene.holidays && scene.holidays->isDayOff(scene.month->dateOf(day));
 }
 
+// The month's row on `line`; -1 on a subtotal line.
+int rowOn(const SheetScene& scene, int line)
+{
+    return scene.lines ? scene.lines->rowAt(line) : line;
+}
+
+const SheetSubtotal* subtotalOn(const SheetScene& scene, int line)
+{
+    return scene.lines ? scene.lines->subtotalAt(line) : nullptr;
+}
+
+// The line of the month's row `row`.
+int lineOfRow(const SheetScene& scene, int row)
+{
+    return scene.lines ? scene.lines->lineOf(row) : row;
+}
+
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 } // namespace
 
 void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal ratio)
@@ -59,6 +83,7 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
         return;
     m_legendKey = key;
     m_counts.clear();
+    m_boldCounts.clear();
     const QSize size(L::DayWidth - 1, L::RowHeight - 1);
     for (int category = 1; category <= LegendCount; ++category) {
         const LegendEntry& entry = scene.legend[std::size_t(category - 1)];
@@ -82,11 +107,12 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
         QPolygon({QPoint(0, 0), QPoint(RemarkMarkSize, 0), QPoint(RemarkMarkSize, RemarkMarkSize)}));
 }
 
-void SheetPainter::drawCount(QPainter& painter, const QRect& box, int value)
+void SheetPainter::drawCount(QPainter& painter, const QRect& box, int value, bool bold)
 {
-    if (value >= int(m_counts.size()))
-        m_counts.resize(std::size_t(value) + 1);
-    QStaticText& text = m_counts[std::size_t(value)];
+    std::vector<QStaticText>& counts = bold ? m_boldCounts : m_counts;
+    if (value >= int(counts.size()))
+        counts.resize(std::size_t(value) + 1);
+    QStaticText& text = counts[std::size_t(value)];
     if (text.text().isEmpty()) {
         text.setText(QString::number(value));
         text.setTextFormat(Qt::PlainText);
@@ -141,8 +167,8 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
     const Span columns =
         visible(std::max(area.left(), L::NameWidth), area.right(), originX, L::DayWidth, month.days());
     const Span rows =
-        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
-    const int bodyBottom = originY + month.rows() * L::RowHeight;
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, layout.rows);
+    const int bodyBottom = originY + layout.rows * L::RowHeight;
 
     for (int day = columns.first; day < columns.end; ++day) {
         if (dayOff(scene, day))
@@ -150,8 +176,13 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
                                    bodyBottom - L::HeaderHeight),
                              DayOffColour);
     }
-    for (int row = rows.first; row < rows.end; ++row) {
-        const int y = originY + row * L::RowHeight;
+    for (int line = rows.first; line < rows.end; ++line) {
+        const int y = originY + line * L::RowHeight;
+        const int row = rowOn(scene, line);
+        if (const SheetSubtotal* subtotal = subtotalOn(scene, line)) {
+            paintSubtotalDays(painter, *subtotal, y, originX, columns.first, columns.end);
+            continue;
+        }
         for (int day = columns.first; day < columns.end; ++day) {
             const SheetDay& cell = month.at(row, day);
             const int x = originX + day * L::DayWidth;
@@ -186,10 +217,25 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
         painter.setPen(QPen(Qt::black, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(originX + scene.current.day * L::DayWidth + 1,
-                               originY + scene.current.row * L::RowHeight + 1, L::DayWidth - 2,
-                               L::RowHeight - 2));
+                               originY + lineOfRow(scene, scene.current.row) * L::RowHeight + 1,
+                               L::DayWidth - 2, L::RowHeight - 2));
     }
-    (void)layout;
+}
+
+void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX,
+                                     int firstDay, int endDay)
+{
+    const int left = originX + firstDay * L::DayWidth;
+    painter.fillRect(QRect(left, y, (endDay - firstDay) * L::DayWidth, L::RowHeight), SubtotalColour);
+    painter.save();
+    painter.setFont(boldOf(painter.font()));
+    painter.setPen(Qt::black);
+    for (int day = firstDay; day < endDay; ++day) {
+        const int value = subtotal.dayCounts.value(day);
+        if (value > 0)
+            drawCount(painter, QRect(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight), value, true);
+    }
+    painter.restore();
 }
 
 void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area,
@@ -201,23 +247,33 @@ void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, cons
     const int originY = L::HeaderHeight - scroll.y();
     const int tallyLeft = originX + layout.tallyX(0) - L::NameWidth;
     const Span rows =
-        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
+        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, layout.rows);
+    const QFont plain = painter.font();
     painter.setPen(Qt::black);
-    for (int row = rows.first; row < rows.end; ++row) {
-        // Days per category, then days with any category.
-        const int y = originY + row * L::RowHeight;
-        const CategoryTally& tally = month.rowTally(row);
+    for (int line = rows.first; line < rows.end; ++line) {
+        // Days per category, then days with any category; a subtotal's shaded and bold.
+        const int y = originY + line * L::RowHeight;
+        const SheetSubtotal* subtotal = subtotalOn(scene, line);
+        const int row = rowOn(scene, line);
+        const CategoryTally& tally = subtotal ? subtotal->tally : month.rowTally(row);
+        if (subtotal) {
+            painter.fillRect(QRect(tallyLeft, y, L::TallyColumns * L::TallyWidth, L::RowHeight),
+                             SubtotalColour);
+            painter.setFont(boldOf(plain));
+        }
         for (int c = 0; c < L::TallyColumns; ++c) {
-            const int value = c < LegendCount ? tally[std::size_t(c)] : month.rowMarkedDays(row);
+            const int value = c < LegendCount ? tally[std::size_t(c)]
+                                              : (subtotal ? subtotal->markedDays : month.rowMarkedDays(row));
             const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
             if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
-                drawCount(painter, box, value);
+                drawCount(painter, box, value, subtotal != nullptr);
         }
+        painter.setFont(plain);
     }
     painter.setPen(GridColour);
     for (int c = 0; c <= L::TallyColumns; ++c) {
         const int x = tallyLeft + c * L::TallyWidth;
-        painter.drawLine(x, L::HeaderHeight, x, originY + month.rows() * L::RowHeight);
+        painter.drawLine(x, L::HeaderHeight, x, originY + layout.rows * L::RowHeight);
     }
 }
 
@@ -296,12 +352,20 @@ void SheetPainter::paintNames(QPainter& painter, const SheetScene& scene, const 
     const SheetMonth& month = *scene.month;
     const int originY = L::HeaderHeight - scrollY;
     painter.fillRect(QRect(0, L::HeaderHeight, L::NameWidth, area.bottom()), HeaderColour);
-    const Span rows =
-        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, month.rows());
-    for (int row = rows.first; row < rows.end; ++row) {
-        const QRect box(0, originY + row * L::RowHeight, L::NameWidth, L::RowHeight);
+    const Span rows = visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight,
+                              scene.layout.rows);
+    const QFont plain = painter.font();
+    for (int line = rows.first; line < rows.end; ++line) {
+        const QRect box(0, originY + line * L::RowHeight, L::NameWidth, L::RowHeight);
+        const SheetSubtotal* subtotal = subtotalOn(scene, line);
+        if (subtotal) {
+            painter.fillRect(box, SubtotalColour);
+            painter.setFont(boldOf(plain));
+        }
         painter.setPen(Qt::black);
-        painter.drawText(box.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, month.employees()[row]);
+        painter.drawText(box.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         subtotal ? subtotal->title : month.employees()[rowOn(scene, line)]);
+        painter.setFont(plain);
         painter.setPen(GridColour);
         painter.drawLine(0, box.bottom(), L::NameWidth, box.bottom());
     }

@@ -1,9 +1,10 @@
 #pragma once
 
 // Paints the team sheet: only the part a viewport rectangle shows, cell pictures drawn once per
-// category and reused.
+// category and reused. Subtotal lines are shaded and bold.
 
 #include "model/AttendanceBook.h"
+#include "model/SheetLines.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetLayout.h"
 
@@ -25,6 +26,7 @@ class SheetSelection;
 struct SheetScene {
     SheetLayout layout;
     const SheetMonth* month = nullptr;
+    const SheetLines* lines = nullptr; // of the month; layout.rows counts them
     const SheetSelection* selection = nullptr;
     const HolidayCalendar* holidays = nullptr;
     LegendEntries legend{};
@@ -42,8 +44,12 @@ public:
 
 private:
     void prepare(const SheetScene& scene, const QFont& font, qreal ratio);
-    // Draws a count centred in `box`, each number laid out once and reused.
-    void drawCount(QPainter& painter, const QRect& box, int value);
+    // Draws a count centred in `box` in the painter's font (plain or, with `bold`, the bold one),
+    // each number laid out once per font and reused.
+    void drawCount(QPainter& painter, const QRect& box, int value, bool bold = false);
+    // The subtotal's day counts across the body, on its shaded line at `y`.
+    void paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX, int firstDay,
+                           int endDay);
     void paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
     void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
@@ -53,7 +59,8 @@ private:
     QString m_legendKey;
     std::array<QPixmap, 9> m_cellPictures; // index = category, 0 unused
     QPixmap m_remarkMark;
-    std::vector<QStaticText> m_counts; // index = the number
+    std::vector<QStaticText> m_counts;     // index = the number
+    std::vector<QStaticText> m_boldCounts; // index = the number
 };
 
 } // namespace vantrel

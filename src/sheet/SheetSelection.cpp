@@ -11,6 +11,26 @@ void SheetSelection::reset(int rows, int days)
     m_days = std::max(days, 0);
     m_bits.fill(false, qsizetype(m_rows) * m_days);
     m_count = 0;
+    m_order.clear();
+    m_position.clear();
+}
+
+void SheetSelection::setOrder(const QVector<int>& order)
+{
+    m_order.clear();
+    m_position.clear();
+    if (order.size() != m_rows)
+        return;
+    m_position.fill(-1, m_rows);
+    for (int position = 0; position < m_rows; ++position) {
+        const int row = order[position];
+        if (row < 0 || row >= m_rows || m_position[row] >= 0) {
+            m_position.clear();
+            return; // not a permutation: the rows' own order
+        }
+        m_position[row] = position;
+    }
+    m_order = order;
 }
 
 bool SheetSelection::contains(const SheetCell& cell) const
@@ -49,11 +69,14 @@ void SheetSelection::set(const SheetCell& cell, bool selected)
 
 void SheetSelection::setRectangle(const SheetCell& a, const SheetCell& b, bool selected)
 {
-    const int top = std::max(std::min(a.row, b.row), 0);
-    const int bottom = std::min(std::max(a.row, b.row), m_rows - 1);
+    const int from = positionOf(std::clamp(a.row, 0, std::max(m_rows - 1, 0)));
+    const int to = positionOf(std::clamp(b.row, 0, std::max(m_rows - 1, 0)));
     const int left = std::max(std::min(a.day, b.day), 0);
     const int right = std::min(std::max(a.day, b.day), m_days - 1);
-    for (int row = top; row <= bottom; ++row) {
+    if (from < 0 || to < 0)
+        return;
+    for (int position = std::min(from, to); position <= std::max(from, to); ++position) {
+        const int row = rowAt(position);
         for (int day = left; day <= right; ++day)
             set({row, day}, selected);
     }

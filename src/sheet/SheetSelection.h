@@ -1,6 +1,7 @@
 #pragma once
 
 // Which cells of the team sheet are selected (widget-free): cells, rectangles, rows, columns.
+// Rows are the month's; a rectangle spans the rows shown between its corners in the order shown.
 
 #include "model/SheetMonth.h"
 
@@ -15,6 +16,11 @@ public:
     void reset(int rows, int days);
     int rows() const { return m_rows; }
     int days() const { return m_days; }
+    // The order the rows are shown in (a permutation of the rows); reset() shows them in their own.
+    void setOrder(const QVector<int>& order);
+    // The row shown at `position` and the position of `row`.
+    int rowAt(int position) const { return m_order.isEmpty() ? position : m_order.value(position, -1); }
+    int positionOf(int row) const { return m_order.isEmpty() ? row : m_position.value(row, -1); }
 
     bool contains(const SheetCell& cell) const;
     bool isEmpty() const { return m_count == 0; }
@@ -28,8 +34,11 @@ public:
     // Every cell of the rectangle spanned by two corner cells.
     void setRectangle(const SheetCell& a, const SheetCell& b, bool selected);
     void setRow(int row, bool selected) { setRectangle({row, 0}, {row, m_days - 1}, selected); }
-    void setColumn(int day, bool selected) { setRectangle({0, day}, {m_rows - 1, day}, selected); }
-    void selectAll() { setRectangle({0, 0}, {m_rows - 1, m_days - 1}, true); }
+    void setColumn(int day, bool selected)
+    {
+        setRectangle({rowAt(0), day}, {rowAt(m_rows - 1), day}, selected);
+    }
+    void selectAll() { setRectangle({rowAt(0), 0}, {rowAt(m_rows - 1), m_days - 1}, true); }
 
 private:
     bool inside(const SheetCell& cell) const
@@ -41,6 +50,8 @@ private:
     int m_days = 0;
     int m_count = 0;
     QVector<bool> m_bits;
+    QVector<int> m_order;    // position -> row; empty: the rows' own order
+    QVector<int> m_position; // row -> position
 };
 
 } // namespace vantrel

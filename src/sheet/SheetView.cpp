@@ -42,16 +42,20 @@ void SheetView::setMonth(const SheetMonth* month)
 {
     const int rows = month ? month->rows() : 0;
     const int days = month ? month->days() : 0;
+    m_lines = month ? SheetLines(*month) : SheetLines();
     m_scene.month = month;
-    m_scene.layout.rows = rows;
+    m_scene.lines = &m_lines;
+    m_scene.layout.rows = m_lines.count();
     m_scene.layout.days = days;
     const QDate first = month ? month->first() : QDate();
     if (rows != m_selection.rows() || days != m_selection.days() || first != m_shownFirst) {
         m_shownFirst = first;
         m_selection.reset(rows, days);
-        m_scene.current = rows > 0 ? SheetCell{0, 0} : SheetCell{-1, -1};
-        m_anchor = {0, 0};
+        m_scene.current = rows > 0 ? SheetCell{m_lines.order().value(0), 0} : SheetCell{-1, -1};
+        m_anchor = {std::max(m_scene.current.row, 0), 0};
     }
+    // Kept across changes of the days; the groups may change with the employees.
+    m_selection.setOrder(m_lines.order());
     m_scene.selection = &m_selection;
     updateScrollBars();
     viewport()->update();
@@ -99,7 +103,8 @@ QRect SheetView::bodyRect() const
 
 QRect SheetView::cellRect(const SheetCell& cell) const
 {
-    return QRect(m_scene.layout.dayX(cell.day), m_scene.layout.rowY(cell.row), L::DayWidth, L::RowHeight)
+    return QRect(m_scene.layout.dayX(cell.day), m_scene.layout.rowY(m_lines.lineOf(cell.row)), L::DayWidth,
+                 L::RowHeight)
         .translated(-scroll());
 }
 
@@ -157,33 +162,44 @@ void SheetView::pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers
     m_scene.current = cell;
 }
 
-void SheetView::pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers)
+void SheetView::pressHeader(const SheetLayout::Hit& hit, int row, Qt::KeyboardModifiers modifiers)
 {
     if (!(modifiers & Qt::ControlModifier))
         m_selection.clear();
     if (hit.part == Part::Corner) {
         m_selection.selectAll();
     } else if (hit.part == Part::Name) {
-        const int from = (modifiers & Qt::ShiftModifier) ? m_anchor.row : hit.row;
-        for (int row = std::min(from, hit.row); row <= std::max(from, hit.row); ++row)
-            m_selection.setRow(row, true);
+        // The rows shown between the anchor's and the clicked one.
+        const int from = m_selection.positionOf((modifiers & Qt::ShiftModifier) ? m_anchor.row : row);
+        const int to = m_selection.positionOf(row);
+        for (int position = std::min(from, to); position <= std::max(from, to); ++position)
+            m_selection.setRow(m_selection.rowAt(position), true);
         if (!(modifiers & Qt::ShiftModifier))
-            m_anchor = {hit.row, 0};
-        m_scene.current = {hit.row, 0};
+            m_anchor = {row, 0};
+        m_scene.current = {row, 0};
     } else if (hit.part == Part::DayHeader) {
         const int from = (modifiers & Qt::ShiftModifier) ? m_anchor.day : hit.column;
         for (int day = std::min(from, hit.column); day <= std::max(from, hit.column); ++day)
             m_selection.setColumn(day, true);
+        const int top = m_selection.rowAt(0);
         if (!(modifiers & Qt::ShiftModifier))
-            m_anchor = {0, hit.column};
-        m_scene.current = {0, hit.column};
+            m_anchor = {top, hit.column};
+        m_scene.current = {top, hit.column};
     }
+}
+
+bool SheetView::onSubtotal(const SheetLayout::Hit& hit) const
+{
+    return (hit.part == Part::Day || hit.part == Part::Name || hit.part == Part::Tally) &&
+           m_lines.rowAt(hit.row) < 0;
 }
 
 void SheetView::mousePressEvent(QMouseEvent* event)
 {
     const SheetLayout::Hit hit = m_scene.layout.hitTest(event->position().toPoint(), scroll());
-    const SheetCell cell{hit.row, hit.column};
+    if (onSubtotal(hit))
+        return; // a subtotal line holds no days to choose
+    const SheetCell cell{m_lines.rowAt(hit.row), hit.column};
     if (event->button() == Qt::RightButton) {
         if (hit.part == Part::Day && !m_selection.contains(cell))
             pressCell(cell, Qt::NoModifier);
@@ -198,7 +214,7 @@ void SheetView::mousePressEvent(QMouseEvent* event)
         pressCell(cell, event->modifiers());
         m_dragging = true;
     } else if (hit.part == Part::Name || hit.part == Part::DayHeader || hit.part == Part::Corner) {
-        pressHeader(hit, event->modifiers());
+        pressHeader(hit, cell.row, event->modifiers());
     }
     viewport()->update();
 }
@@ -208,9 +224,9 @@ void SheetView::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging)
         return;
     const SheetLayout::Hit hit = m_scene.layout.hitTest(event->position().toPoint(), scroll());
-    if (hit.part != Part::Day)
+    if (hit.part != Part::Day || onSubtotal(hit))
         return;
-    const SheetCell cell{hit.row, hit.column};
+    const SheetCell cell{m_lines.rowAt(hit.row), hit.column};
     if (cell == m_scene.current)
         return;
     m_selection = m_base;
@@ -228,7 +244,10 @@ void SheetView::moveCurrent(int rows, int days, bool extend)
 {
     if (m_selection.rows() == 0 || m_selection.days() == 0)
         return;
-    const SheetCell cell{std::clamp(m_scene.current.row + rows, 0, m_selection.rows() - 1),
+    // Up and down go by the rows shown, past the subtotal lines.
+    const int position =
+        std::clamp(m_selection.positionOf(m_scene.current.row) + rows, 0, m_selection.rows() - 1);
+    const SheetCell cell{m_selection.rowAt(position),
                          std::clamp(m_scene.current.day + days, 0, m_selection.days() - 1)};
     pressCell(cell, extend ? Qt::ShiftModifier : Qt::NoModifier);
     scrollToCell(cell);
@@ -289,8 +308,8 @@ QString SheetView::toolTipAt(const QPoint& point) const
     if (!m_scene.month)
         return {};
     const SheetLayout::Hit hit = m_scene.layout.hitTest(point, scroll());
-    if (hit.part == Part::Day)
-        return m_scene.month->at(hit.row, hit.column).remark;
+    if (hit.part == Part::Day && !onSubtotal(hit))
+        return m_scene.month->at(m_lines.rowAt(hit.row), hit.column).remark;
     if (hit.part == Part::DayHeader && m_scene.holidays) {
         if (const Holiday* holiday = m_scene.holidays->holiday(m_scene.month->dateOf(hit.column)))
             return holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title;

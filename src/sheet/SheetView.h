@@ -1,9 +1,12 @@
 #pragma once
 
-// The grid of the team sheet: employees down, the month's days across, tallies at the right and
+// The grid of the team sheet: employees down (grouped by department with subtotal lines when the
+// month holds more than one group, SheetLines), the month's days across, tallies at the right and
 // below. Paints itself; the name column and the header stay while the rest scrolls. Reports what
-// the user asks for (a status, a remark, the menu) and leaves doing it to its window.
+// the user asks for (a status, a remark, the menu) and leaves doing it to its window. Subtotal
+// lines take no clicks, selection or keys.
 
+#include "model/SheetLines.h"
 #include "sheet/SheetPainter.h"
 #include "sheet/SheetSelection.h"
 
@@ -26,6 +29,8 @@ public:
     void setToday(const QDate& today);
 
     const SheetLayout& layout() const { return m_scene.layout; }
+    // The lines shown, read from the month at its last setMonth().
+    const SheetLines& lines() const { return m_lines; }
     SheetSelection& selection() { return m_selection; }
     const SheetSelection& selection() const { return m_selection; }
     SheetCell currentCell() const { return m_scene.current; }
@@ -59,11 +64,14 @@ private:
     QRect bodyRect() const;
     void updateScrollBars();
     void pressCell(const SheetCell& cell, Qt::KeyboardModifiers modifiers);
-    void pressHeader(const SheetLayout::Hit& hit, Qt::KeyboardModifiers modifiers);
+    void pressHeader(const SheetLayout::Hit& hit, int row, Qt::KeyboardModifiers modifiers);
+    // Whether a hit on the grid's lines falls on a subtotal line.
+    bool onSubtotal(const SheetLayout::Hit& hit) const;
     void moveCurrent(int rows, int days, bool extend);
     void scrollToCell(const SheetCell& cell);
     QString toolTipAt(const QPoint& point) const;
 
+    SheetLines m_lines;
     SheetScene m_scene;
     SheetPainter m_painter;
     SheetSelection m_selection;

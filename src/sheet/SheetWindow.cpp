@@ -72,9 +72,14 @@ SheetWindow::SheetWindow(AttendanceBook& book, LocalSettings& settings, const Da
     restoreWorkdaysOption();
 }
 
+QString SheetWindow::shownDepartment() const
+{
+    return m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
+}
+
 void SheetWindow::fillDepartments()
 {
-    const QString chosen = m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
+    const QString chosen = shownDepartment();
     const QSignalBlocker blocker(m_departmentList);
     m_departmentList->clear();
     m_departmentList->addItem(AllDepartmentsTitle);
@@ -116,8 +121,9 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { emit summaryRequested(FirstDayOfMonthText(m_monthList->currentText())); });
-    AddSheetOutputButtons(bar, this, m_book, m_places,
-                          [this] { return FirstDayOfMonthText(m_monthList->currentText()); });
+    AddSheetOutputButtons(
+        bar, this, m_book, m_places, [this] { return FirstDayOfMonthText(m_monthList->currentText()); },
+        [this] { return shownDepartment(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
@@ -174,9 +180,7 @@ void SheetWindow::reload()
     const QDate first = FirstDayOfMonthText(m_monthList->currentText());
     QString error;
     SheetMonth month;
-    const QString department =
-        m_departmentList->currentIndex() > 0 ? m_departmentList->currentText() : QString();
-    if (first.isValid() && !m_book.readMonth(first, &month, &error, department)) {
+    if (first.isValid() && !m_book.readMonth(first, &month, &error, shownDepartment())) {
         month = SheetMonth();
         platform::showNotice(this, QStringLiteral("无法读取本月的考勤记录，考勤表未显示：\n%1").arg(error));
     }

@@ -42,8 +42,12 @@ public:
                 const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
-    // The department shown: "全部部门" first, then the book's departments.
+    // The department shown: "全部部门" first, then the book's departments. With 全部部门 and more
+    // than one department among the month's employees, the sheet groups them by department, each
+    // group closed by a subtotal line (SheetLines); one department shows its employees alone.
     QComboBox* departmentList() const { return m_departmentList; }
+    // The department chosen; empty for 全部部门.
+    QString shownDepartment() const;
     UpDownSpinner* spinner() const { return m_spinner; }
     SheetView* view() const { return m_view; }
     QUndoStack* undoStack() const { return m_undo; }
