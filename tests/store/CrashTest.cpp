@@ -1,12 +1,12 @@
 // A writer killed at random moments loses nothing it reported as stored and never damages the
 // database. A forked child records days and remarks as fast as it can, one at a time through the
-// calendar's functions and several at once through the day store, telling the parent through a
-// pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
+// attendance book as the calendar does and several at once through the day store, telling the parent through
+// a pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
 // delay, then opens the database as the program does and checks it.
 
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "calendar/DayRecords.h"
+#include "model/AttendanceBook.h"
 #include "store/AttendanceDb.h"
 #include "store/DateText.h"
 #include "store/DayStore.h"
@@ -126,11 +126,12 @@ void writeAll(int fd, const QByteArray& bytes)
         _exit(5);
 }
 
-bool storeOne(RecordSet& records, const Change& c)
+// One day recorded as the calendar records it: a status (which clears the remark) or a remark
+// (which keeps the status), through the book.
+bool storeOne(AttendanceBook& book, const Change& c)
 {
-    const QString& employee = Employees[c.employee];
-    return c.status ? StoreDayStatus(records, employee, c.date(), *c.status, nullptr)
-                    : StoreDayRemark(records, employee, c.date(), c.remark(), nullptr);
+    QString error;
+    return book.setDays({c.dayChange()}, &error);
 }
 
 bool storeBatch(DbConnection& connection, const Batch& batch)
@@ -150,6 +151,7 @@ bool storeBatch(DbConnection& connection, const Batch& batch)
     QString error;
     if (!ConnectAttendanceDb(connection, records, path, &error))
         _exit(3);
+    AttendanceBook book(connection.database());
     QRandomGenerator random(seed);
     for (int number = 0;; ++number) {
         const bool single = number % 2 == 0;
@@ -157,7 +159,7 @@ bool storeBatch(DbConnection& connection, const Batch& batch)
         for (int n = single ? 1 : 1 + int(random.bounded(4)); n > 0; --n)
             batch.append(randomChange(random, number));
         writeAll(fd, lineOf('W', batch));
-        if (!(single ? storeOne(records, batch.first()) : storeBatch(connection, batch)))
+        if (!(single ? storeOne(book, batch.first()) : storeBatch(connection, batch)))
             _exit(4);
         writeAll(fd, lineOf('K', batch));
     }
@@ -176,7 +178,7 @@ DayKey keyOf(const Change& c)
     return {Employees[c.employee], DateKeyOf(c.date())};
 }
 
-// What the days hold once the batch is stored, as the calendar functions and the day store define it.
+// What the days hold once the batch is stored, as the day store defines it.
 Days applied(Days days, const Batch& batch)
 {
     for (const Change& c : batch) {
