@@ -67,6 +67,15 @@ public:
     // Opens again what was open before close() and reads everything anew (switched, reloaded);
     // false with the failure, and nothing emitted, when it cannot be opened.
     bool reopen(StoreFailure* failure);
+    // The program's server connection was found lost (the live link watches it): lets go of the
+    // dead connection, so that nothing waits on it any more, and says so (connectionLost). Writes are
+    // refused as unreachable until reconnect() succeeds.
+    void dropLostConnection();
+    // Opens the program's connection on the server it was lost from and reads everything anew:
+    // reconnected, then the change signals and reloaded (changes made meanwhile elsewhere were
+    // not announced). False with the failure, and nothing emitted, while the server cannot be
+    // reached; false at once for a book not open on a server of its own.
+    bool reconnect(StoreFailure* failure);
 
     // Reads the employees, the legend, the holidays, the weekend and the welcome settings anew from
     // the store and tells every observer what changed. What cannot be read keeps its default (no
@@ -200,6 +209,11 @@ signals:
     void closing();
     // The book was opened (on another file or server, or again on the one before); reloaded follows.
     void switched();
+    // The server connection was lost (dropLostConnection); nothing read from it will change
+    // until reconnected.
+    void connectionLost();
+    // The lost server connection is open again: listeners subscribe anew; reloaded follows.
+    void reconnected();
     // SQLite called the file damaged while a change was stored; the change was refused.
     void damageReported();
 
@@ -222,7 +236,7 @@ private:
     static Employees storedPart(const Employees& employees);
     // Unstored employees (id 0) that `employees` gives another name than `expected` did.
     static QVector<std::pair<QString, QString>> unstoredRenames(const Employees& expected,
-                                                               const Employees& employees);
+                                                                const Employees& employees);
     QDate today() const;
     bool readLegend(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.
