@@ -9,7 +9,7 @@
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
-#include "calendar/Calendar.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/Selection.h"
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
@@ -27,6 +27,7 @@
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
+#include "store/StoredValues.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -80,6 +81,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_content->setGeometry(QRect(QPoint(0, menuHeight), contentSize));
     setFixedSize(contentSize + QSize(0, menuHeight));
     buildControls();
+    m_calendar = new MonthCalendar(
+        *m_book, {this, m_monthList, m_spinner, m_welcomePanel, m_statsButton, m_remarkTimer}, this);
+    connect(m_calendar, &MonthCalendar::employeeChosen, this, &MainWindow::showCaption);
 }
 
 MainWindow::~MainWindow()
@@ -220,7 +224,7 @@ void MainWindow::BuildDayCells()
         cell->setProperty("tag", QString::number(i));
         cell->hide();
         cell->stackUnder(m_welcomePanel);
-        m_calendar.setCell(i, cell);
+        m_calendar->setCell(i, cell);
     }
 }
 
@@ -239,14 +243,18 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     showRoster();
     showLegend();
     followBook();
-    platform::runInBackground(this, [this] { FillMonthList(*this); });
+    platform::runInBackground(this, [this] { m_calendar->fillMonthList(); });
     LoadWelcomePanel(*this);
 
     AttachLogin(*this);
     AttachWelcomePanel(*this);
     AttachEmployeesWindow(*this);
     AttachLegendEditor(*this);
-    AttachCalendar(*this);
+    AttachEmployeeChoice(m_employeeList, *m_calendar);
+    m_calendar->attach();
+    setReadingTabOrder();
+    // (After the order is set: cells that take no focus would be left out of it.)
+    m_calendar->fitCellsToOpening();
     AttachStatistics(*this);
     AttachFileMenu(*this);
     AttachHelpMenu(*this);
@@ -269,8 +277,6 @@ void MainWindow::followBook()
         Qt::QueuedConnection);
     connect(m_book, &AttendanceBook::rosterChanged, this, &MainWindow::showRoster);
     connect(m_book, &AttendanceBook::legendChanged, this, &MainWindow::showLegend);
-    connect(m_book, &AttendanceBook::employeeRenamed, this,
-            [this](const QString& from, const QString& to) { FollowRenamedEmployee(*this, from, to); });
 }
 
 void MainWindow::showLegend()
@@ -287,7 +293,7 @@ void MainWindow::showLegend()
 void MainWindow::showRoster()
 {
     FillEmployeeList(m_employeeList, m_book->roster());
-    const QString& chosen = m_calendar.employee();
+    const QString& chosen = m_calendar->employee();
     const QList<QListWidgetItem*> items = m_employeeList->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !items.isEmpty())
         m_employeeList->setCurrentItem(items.first());
@@ -297,8 +303,30 @@ void MainWindow::showRoster()
 // the chosen employee while the new roster holds the name.
 void MainWindow::bookReloaded()
 {
-    SelectEmployee(*this);
+    ChooseSelectedEmployee(m_employeeList, *m_calendar);
     LoadWelcomePanel(*this);
+}
+
+void MainWindow::showCaption(const QString& employee)
+{
+    setWindowTitle(employee.isEmpty() ? BaseCaption()
+                                      : BaseCaption() + QStringLiteral(" - ") + DisplayText(employee));
+}
+
+// Reading order: the employee list, then what stands right of it (the welcome panel or the
+// calendar) from top to bottom, then the row of buttons along the bottom edge from left to right.
+void MainWindow::setReadingTabOrder()
+{
+    QList<QWidget*> order{m_employeeList};
+    const auto panelControls = m_welcomePanel->findChildren<QWidget*>();
+    for (QWidget* control : panelControls) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order.append(control);
+    }
+    order += m_calendar->cells();
+    order << m_rosterButton << m_monthList << m_loginButton << m_statsButton << m_closeButton;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace vantrel
