@@ -40,7 +40,7 @@ constexpr int Trials = 250;
 // The longest a child runs before it is killed; the delay is uniform below it, so some children
 // die while opening the file and most in the middle of a write.
 constexpr int LongestRunMicroseconds = 60000;
-const QStringList Employees = {QStringLiteral("小张"), QStringLiteral("小李"), QStringLiteral("O'Neil")};
+const QStringList WriterNames = {QStringLiteral("小张"), QStringLiteral("小李"), QStringLiteral("O'Neil")};
 constexpr int DaysUsed = 28; // of March 2025
 
 // One write the child makes. A remark is made from its number and length, so the parent can
@@ -77,7 +77,7 @@ struct Change {
     DayChange dayChange() const
     {
         // A status clears the remark, as recording a day does; a remark keeps the status.
-        return {Employees[employee], date(), status, status ? std::optional<QString>(QString()) : remark()};
+        return {WriterNames[employee], date(), status, status ? std::optional<QString>(QString()) : remark()};
     }
 };
 
@@ -108,7 +108,7 @@ std::optional<Batch> parseLine(const QByteArray& line)
 Change randomChange(QRandomGenerator& random, int number)
 {
     Change c;
-    c.employee = int(random.bounded(Employees.size()));
+    c.employee = int(random.bounded(WriterNames.size()));
     c.day = 1 + int(random.bounded(DaysUsed));
     if (random.bounded(2) == 0) {
         c.status = int(random.bounded(9));
@@ -175,7 +175,7 @@ using Days = QHash<DayKey, DayState>;
 
 DayKey keyOf(const Change& c)
 {
-    return {Employees[c.employee], DateKeyOf(c.date())};
+    return {WriterNames[c.employee], DateKeyOf(c.date())};
 }
 
 // What the days hold once the batch is stored, as the day store defines it.
@@ -400,7 +400,7 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
         QVERIFY(
             q.prepare(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu) values (?,?,'1',?)")));
         for (int i = 0; i < 200; ++i) {
-            q.addBindValue(Employees[0]);
+            q.addBindValue(WriterNames[0]);
             q.addBindValue(QStringLiteral("2025/03/%1").arg(i));
             q.addBindValue(QString(1000, u'x'));
             QVERIFY(q.exec());
