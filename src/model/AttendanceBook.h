@@ -42,9 +42,6 @@ public:
     explicit AttendanceBook(QSqlDatabase db, QObject* parent = nullptr);
 
     QSqlDatabase database() const { return m_db; }
-    // The other connection after it was opened anew; follow with reload(). Only for a book over a
-    // connection of someone else's.
-    void setDatabase(QSqlDatabase db) { m_db = db; }
 
     // The program's connection and the record set on it (for the store functions that still take
     // a record set).
