@@ -6,7 +6,7 @@
 
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
-#include "calendar/Calendar.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/StatusMenu.h"
 
@@ -40,7 +40,7 @@ struct Program : BenchProgram {
             return;
         window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
         window->calendar().setEmployee(Employees[0]);
-        DrawMonth(*window);
+        window->calendar().drawMonth();
     }
 };
 
@@ -85,7 +85,7 @@ void DrawMonthBench(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         p.window->calendar().setEmployee(Employees[turn++ % 2]);
-        DrawMonth(*p.window);
+        p.window->calendar().drawMonth();
     }
 }
 BENCHMARK(DrawMonthBench)->Unit(benchmark::kMicrosecond);
@@ -103,7 +103,7 @@ void DrawMonthShown(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         p.window->calendar().setEmployee(Employees[turn++ % 2]);
-        DrawMonth(*p.window);
+        p.window->calendar().drawMonth();
         QApplication::processEvents();
     }
     p.window->hide();
@@ -122,7 +122,7 @@ void DrawMonthUnchanged(benchmark::State& state)
     }
     p.window->calendar().setEmployee(Employees[0]);
     for (auto _ : state)
-        DrawMonth(*p.window);
+        p.window->calendar().drawMonth();
 }
 BENCHMARK(DrawMonthUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -163,11 +163,11 @@ void RecordDayStatusBench(benchmark::State& state)
         return;
     }
     p.window->calendar().setEmployee(Employees[0]);
-    DrawMonth(*p.window);
+    p.window->calendar().drawMonth();
     p.window->calendar().setPressedCell(LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay));
     int category = 0;
     for (auto _ : state)
-        RecordDayStatus(*p.window, category++ % LegendCount + 1);
+        p.window->calendar().recordDayStatus(category++ % LegendCount + 1);
 }
 BENCHMARK(RecordDayStatusBench)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -182,12 +182,12 @@ void RecordDayStatusShown(benchmark::State& state)
     }
     p.window->show();
     p.window->calendar().setEmployee(Employees[0]);
-    DrawMonth(*p.window);
+    p.window->calendar().drawMonth();
     QApplication::processEvents();
     p.window->calendar().setPressedCell(LayoutOfMonth(BenchMonth).cellOfDay(RecordedDay));
     int category = 0;
     for (auto _ : state) {
-        RecordDayStatus(*p.window, category++ % LegendCount + 1);
+        p.window->calendar().recordDayStatus(category++ % LegendCount + 1);
         QApplication::processEvents();
     }
     p.window->hide();

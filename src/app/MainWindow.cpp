@@ -9,8 +9,8 @@
 #include "app/ProgramIcon.h"
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
-#include "calendar/Calendar.h"
 #include "calendar/ListedEmployees.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/Selection.h"
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
@@ -28,6 +28,7 @@
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "store/AttendanceDb.h"
+#include "store/StoredValues.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,6 +82,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_content->setGeometry(QRect(QPoint(0, menuHeight), contentSize));
     setFixedSize(contentSize + QSize(0, menuHeight));
     buildControls();
+    m_calendar = new MonthCalendar(
+        *m_book, {this, m_monthList, m_spinner, m_welcomePanel, m_statsButton, m_remarkTimer}, this);
+    connect(m_calendar, &MonthCalendar::employeeChosen, this, &MainWindow::showCaption);
 }
 
 MainWindow::~MainWindow()
@@ -224,7 +228,7 @@ void MainWindow::BuildDayCells()
         cell->setProperty("tag", QString::number(i));
         cell->hide();
         cell->stackUnder(m_welcomePanel);
-        m_calendar.setCell(i, cell);
+        m_calendar->setCell(i, cell);
     }
 }
 
@@ -244,15 +248,19 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     showRoster();
     showLegend();
     followBook();
-    platform::runInBackground(this, [this] { FillMonthList(*this); });
+    platform::runInBackground(this, [this] { m_calendar->fillMonthList(); });
     LoadWelcomePanel(*this);
 
     AttachLogin(*this);
     AttachWelcomePanel(*this);
     AttachEmployeesWindow(*this);
     AttachLegendEditor(*this);
-    AttachCalendar(*this);
+    AttachEmployeeChoice(m_employeeList, *m_calendar);
+    m_calendar->attach();
     AttachListedEmployees(*this);
+    setReadingTabOrder();
+    // (After the order is set: cells that take no focus would be left out of it.)
+    m_calendar->fitCellsToOpening();
     AttachStatistics(*this);
     AttachFileMenu(*this);
     AttachHelpMenu(*this);
@@ -275,8 +283,6 @@ void MainWindow::followBook()
         Qt::QueuedConnection);
     connect(m_book, &AttendanceBook::rosterChanged, this, &MainWindow::showRoster);
     connect(m_book, &AttendanceBook::legendChanged, this, &MainWindow::showLegend);
-    connect(m_book, &AttendanceBook::employeeRenamed, this,
-            [this](const QString& from, const QString& to) { FollowRenamedEmployee(*this, from, to); });
 }
 
 void MainWindow::showLegend()
@@ -299,8 +305,30 @@ void MainWindow::showRoster()
 // the chosen employee while the new roster holds the name.
 void MainWindow::bookReloaded()
 {
-    SelectEmployee(*this);
+    ChooseSelectedEmployee(m_employeeList, *m_calendar);
     LoadWelcomePanel(*this);
+}
+
+void MainWindow::showCaption(const QString& employee)
+{
+    setWindowTitle(employee.isEmpty() ? BaseCaption()
+                                      : BaseCaption() + QStringLiteral(" - ") + DisplayText(employee));
+}
+
+// Reading order: the employee list, then what stands right of it (the welcome panel or the
+// calendar) from top to bottom, then the row of buttons along the bottom edge from left to right.
+void MainWindow::setReadingTabOrder()
+{
+    QList<QWidget*> order{m_employeeList};
+    const auto panelControls = m_welcomePanel->findChildren<QWidget*>();
+    for (QWidget* control : panelControls) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order.append(control);
+    }
+    order += m_calendar->cells();
+    order << m_rosterButton << m_monthList << m_loginButton << m_statsButton << m_closeButton;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace vantrel

@@ -3,7 +3,7 @@
 #include "app/Controls.h"
 #include "app/Startup.h"
 #include "backup/BookTools.h"
-#include "calendar/CalendarState.h"
+#include "calendar/MonthCalendar.h"
 #include "local/LocalSettings.h"
 
 #include <QWidget>
@@ -66,9 +66,8 @@ public:
     // "menuHelp"); null for any other name.
     QMenu* menu(const QString& objectName) const;
 
-    // Where the user stands in the calendar: its day cells, the chosen employee, the pressed cell.
-    CalendarState& calendar() { return m_calendar; }
-    const CalendarState& calendar() const { return m_calendar; }
+    // The month calendar: its day cells, the chosen employee, the pressed cell.
+    MonthCalendar& calendar() const { return *m_calendar; }
 
     // The places start-up was given.
     const DataPlaces& places() const { return m_places; }
@@ -96,6 +95,8 @@ private:
     void showRoster();
     void followBook();
     void bookReloaded();
+    void showCaption(const QString& employee);
+    void setReadingTabOrder();
 
     QMenuBar* m_menuBar = nullptr;
     QLabel* m_statusLabel = nullptr;
@@ -113,7 +114,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QTimer* m_remarkTimer = nullptr;
 
-    CalendarState m_calendar;
+    MonthCalendar* m_calendar = nullptr;
     DataPlaces m_places;
     LocalSettings m_settings;
     AttendanceBook* m_book = nullptr;

@@ -1,15 +1,9 @@
 #include "calendar/DayKeys.h"
 
-#include "admin/WelcomePanel.h"
 #include "app/Controls.h"
-#include "app/MainWindow.h"
-#include "calendar/RemarkEntry.h"
-#include "calendar/StatusMenu.h"
+#include "calendar/MonthCalendar.h"
 
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QListWidget>
-#include <QPushButton>
 
 namespace vantrel
 {
@@ -22,12 +16,6 @@ constexpr int LastCategory = 8;
 int cellIndex(const QObject* cell)
 {
     return cell->property("tag").toString().toInt();
-}
-
-bool isShown(const CalendarState& calendar, int cell)
-{
-    const DayCell* shown = calendar.cell(cell);
-    return shown && !shown->isHidden();
 }
 
 // The step an arrow key makes; 0 for any other key.
@@ -58,7 +46,7 @@ int categoryOfKey(int key)
 class DayCellKeys : public QObject
 {
 public:
-    explicit DayCellKeys(MainWindow& window) : QObject(&window), m_window(window) {}
+    explicit DayCellKeys(MonthCalendar& calendar) : QObject(&calendar), m_calendar(calendar) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -75,90 +63,41 @@ private:
     bool handleKey(int cell, int key)
     {
         // A closed calendar's cells only let the focus pass on.
-        if (!CalendarIsOpen(m_window))
+        if (!m_calendar.isOpen())
             return key != Qt::Key_Tab && key != Qt::Key_Backtab;
         if (const int step = stepOfKey(key)) {
-            if (const int next = NeighbourCell(m_window.calendar(), cell, step))
-                m_window.calendar().cell(next)->setFocus(Qt::TabFocusReason);
+            if (const int next = m_calendar.neighbourCell(cell, step))
+                m_calendar.cell(next)->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            QWidget* shown = m_window.calendar().cell(cell);
-            OpenStatusMenu(m_window, cell, shown->mapToGlobal(shown->rect().center()));
+            QWidget* shown = m_calendar.cell(cell);
+            m_calendar.openStatusMenu(cell, shown->mapToGlobal(shown->rect().center()));
             return true;
         }
         if (const int category = categoryOfKey(key); category >= 0) {
-            m_window.calendar().setPressedCell(cell);
-            RecordDayStatus(m_window, category);
+            m_calendar.setPressedCell(cell);
+            m_calendar.recordDayStatus(category);
             return true;
         }
         if (key == Qt::Key_F2) {
-            m_window.calendar().setPressedCell(cell);
-            EditDayRemark(m_window);
+            m_calendar.setPressedCell(cell);
+            m_calendar.editDayRemark();
             return true;
         }
         return false;
     }
 
-    MainWindow& m_window;
+    MonthCalendar& m_calendar;
 };
-
-// Reading order: the employee list, then what stands right of it (the welcome panel or the
-// calendar) from top to bottom, then the row of buttons along the bottom edge from left to right.
-void setReadingTabOrder(MainWindow& window)
-{
-    QList<QWidget*> order{window.employeeList()};
-    const auto panelControls = window.welcomePanel()->findChildren<QWidget*>();
-    for (QWidget* control : panelControls) {
-        if (control->focusPolicy() & Qt::TabFocus)
-            order.append(control);
-    }
-    for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCell* cell = window.calendar().cell(i))
-            order.append(cell);
-    }
-    order << window.rosterButton() << window.monthList() << window.loginButton() << window.statsButton()
-          << window.closeButton();
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-}
 
 } // namespace
 
-int NeighbourCell(const CalendarState& calendar, int from, int step)
+void AttachDayKeys(MonthCalendar& calendar)
 {
-    const int next = from + step;
-    return isShown(calendar, from) && isShown(calendar, next) ? next : 0;
-}
-
-bool CalendarIsOpen(MainWindow& window)
-{
-    return !window.calendar().employee().isEmpty() && window.welcomePanel()->isHidden();
-}
-
-void FitDayCellsToCalendar(MainWindow& window)
-{
-    const bool open = CalendarIsOpen(window);
-    for (int i = 1; i <= DayCellCount; ++i) {
-        DayCell* cell = window.calendar().cell(i);
-        if (!cell)
-            continue;
-        if (!open && cell->hasFocus())
-            cell->clearFocus();
-        cell->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
-    }
-}
-
-void AttachDayKeys(MainWindow& window)
-{
-    auto* keys = new DayCellKeys(window);
-    for (int i = 1; i <= DayCellCount; ++i) {
-        if (DayCell* cell = window.calendar().cell(i))
-            cell->installEventFilter(keys);
-    }
-    setReadingTabOrder(window);
-    // (After the order is set: cells that take no focus would be left out of it.)
-    FitDayCellsToCalendar(window);
+    auto* keys = new DayCellKeys(calendar);
+    for (QWidget* cell : calendar.cells())
+        cell->installEventFilter(keys);
 }
 
 } // namespace vantrel

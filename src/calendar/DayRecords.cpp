@@ -1,7 +1,5 @@
 #include "calendar/DayRecords.h"
 
-#include "store/DateText.h"
-#include "store/DayStore.h"
 #include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -10,16 +8,6 @@
 
 namespace vantrel
 {
-namespace
-{
-
-// The one change of a day, as a batch of its own.
-bool storeDay(RecordSet& records, const DayChange& change, QString* error)
-{
-    return StoreDayChanges(records.database(), {change}, error);
-}
-
-} // namespace
 
 bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringList& dateKeys,
                       QVector<StoredDay>* days, QString* error)
@@ -47,32 +35,6 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
         return true;
     days->clear();
     return Fail(error, DescribeSqlError(failure));
-}
-
-bool StoreDayStatus(RecordSet& records, const QString& employee, const QDate& day, int statusCode,
-                    QString* error)
-{
-    return storeDay(records, {employee, day, statusCode, QString()}, error);
-}
-
-bool OpenDayRemark(RecordSet& records, const QString& employee, const QDate& day, QString* remark,
-                   QString* error)
-{
-    remark->clear();
-    QVector<DayValue> values;
-    if (!ReadDayValues(records.database(), {employee}, day, day, &values, error))
-        return false;
-    if (!values.isEmpty() && values.first().stored) {
-        *remark = values.first().remark;
-        return true;
-    }
-    return storeDay(records, {employee, day, std::nullopt, std::nullopt}, error);
-}
-
-bool StoreDayRemark(RecordSet& records, const QString& employee, const QDate& day, const QString& remark,
-                    QString* error)
-{
-    return storeDay(records, {employee, day, std::nullopt, remark}, error);
 }
 
 } // namespace vantrel

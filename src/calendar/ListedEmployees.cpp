@@ -1,6 +1,7 @@
 #include "calendar/ListedEmployees.h"
 
 #include "app/MainWindow.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/Selection.h"
 #include "employees/Departments.h"
@@ -68,7 +69,7 @@ void ShowListedEmployees(MainWindow& window)
     // Another employee (the first listed) or nobody is chosen now: the calendar or the welcome
     // panel follows.
     if (row < 0)
-        SelectEmployee(window);
+        ChooseSelectedEmployee(list, window.calendar());
 }
 
 void FillDepartmentChoice(MainWindow& window)

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QString>
+class QListWidget;
 
 namespace vantrel
 {
 
-class MainWindow;
+class MonthCalendar;
 
-// A left click anywhere in the employee list: the clicked name becomes the chosen employee and
-// the calendar replaces the welcome panel; a click on the empty area clears the choice.
-void SelectEmployee(MainWindow& window);
-// An employee renamed in the roster: when that employee is the chosen one, the choice, the
-// caption and the calendar follow the new name.
-void FollowRenamedEmployee(MainWindow& window, const QString& from, const QString& to);
-// A spinner step: +1 (up arrow) goes one month back, -1 (down arrow) one month forward.
-void StepMonth(MainWindow& window, int step);
+// The selected name of the employee list becomes the calendar's chosen employee (none while
+// nothing is selected): the calendar replaces the welcome panel, or the panel returns.
+void ChooseSelectedEmployee(const QListWidget* list, MonthCalendar& calendar);
 
-// Wires the employee list's clicks and the spinner.
-void AttachSelection(MainWindow& window);
+// Wires the employee list's clicks: a left click anywhere in the list chooses the clicked name, a
+// click on the empty area clears the choice; a current item moved by the keyboard is chosen too.
+void AttachEmployeeChoice(QListWidget* list, MonthCalendar& calendar);
 
 } // namespace vantrel

@@ -3,13 +3,7 @@
 #include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
-#include "calendar/Calendar.h"
-#include "calendar/DayKeys.h"
-#include "calendar/RemarkEntry.h"
 #include "legend/Legend.h"
-#include "model/AttendanceBook.h"
-#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,8 +16,6 @@ namespace
 {
 
 const QSize MenuSize(98, 238);
-// The menu's top-left corner from the point it opens at (where the cell was pressed).
-const QPoint AnchorOffset(30, -70);
 
 struct MenuRow {
     QRect label;
@@ -65,12 +57,6 @@ void onLeftPress(ClickableLabel* label, QObject* context, std::function<void()> 
                          if (button == Qt::LeftButton)
                              action();
                      });
-}
-
-void closeStatusMenus(MainWindow& window)
-{
-    for (StatusMenu* menu : window.findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
-        menu->close();
 }
 
 } // namespace
@@ -175,43 +161,6 @@ void StatusMenu::applyLegend(const LegendEntries& legend)
         label->setText(legend[std::size_t(n - 1)].caption);
         SetBackgroundColour(label, legend[std::size_t(n - 1)].colour);
     }
-}
-
-void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor)
-{
-    if (!CalendarIsOpen(window))
-        return;
-    window.calendar().setPressedCell(cell);
-    if (cell < 1 || cell > DayCellCount)
-        return;
-    closeStatusMenus(window);
-    auto* menu = new StatusMenu(&window, window.book()->legend());
-    menu->move(anchor + AnchorOffset);
-    QObject::connect(menu, &StatusMenu::categoryChosen, &window,
-                     [&window](int category) { RecordDayStatus(window, category); });
-    QObject::connect(menu, &StatusMenu::clearChosen, &window, [&window] { RecordDayStatus(window, 0); });
-    QObject::connect(menu, &StatusMenu::remarkChosen, &window, [&window, menu] {
-        ArmRemarkTimer(window);
-        menu->close();
-    });
-    menu->show();
-}
-
-void RecordDayStatus(MainWindow& window, int statusCode)
-{
-    const int i = window.calendar().pressedCell();
-    const QDate day = DateOfCell(window, i);
-    if (!day.isValid()) {
-        closeStatusMenus(window);
-        return;
-    }
-    // The calendar paints the cell when the book reports the change stored.
-    QString error;
-    const bool saved =
-        window.book()->setDays({{window.calendar().employee(), day, statusCode, std::nullopt}}, &error);
-    closeStatusMenus(window);
-    if (!saved)
-        platform::showNotice(&window, QStringLiteral("考勤状态未保存：\n%1").arg(error));
 }
 
 } // namespace vantrel

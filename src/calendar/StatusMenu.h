@@ -13,7 +13,6 @@ namespace vantrel
 {
 
 class ClickableLabel;
-class MainWindow;
 
 // The caption-less menu that opens beside the pointer when a day cell is pressed: the eight
 // legend categories in their colours, "清空颜色" and "填写备注". It closes when it loses the focus
@@ -57,14 +56,5 @@ private:
     QList<ClickableLabel*> m_items; // in the order Up and Down step through
     int m_current = 0;
 };
-
-// A left press on day cell `cell` (its tag) at `anchor` (screen coordinates, taken from the cell):
-// remembers the cell and opens the StatusMenu beside the anchor.
-void OpenStatusMenu(MainWindow& window, int cell, const QPoint& anchor);
-
-// Stores `statusCode` (1..8 a category, 0 to clear) for the pressed day and the chosen employee
-// and paints the cell in that category's colour (white for 0). When storing fails the cell keeps
-// what is stored and the user is told that the change was not saved.
-void RecordDayStatus(MainWindow& window, int statusCode);
 
 } // namespace vantrel

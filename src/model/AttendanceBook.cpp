@@ -166,11 +166,6 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 
 void AttendanceBook::reload()
 {
-    if (m_ownsConnection) {
-        // Statements prepared before the connection was opened again are of no use any more.
-        m_store.records().bind(m_store.connection());
-        m_db = m_store.connection().database();
-    }
     load(nullptr);
     emit reloaded();
 }
@@ -209,6 +204,29 @@ bool AttendanceBook::reopen(StoreFailure* failure)
     if (!m_store.reopen(failure))
         return false;
     readOpenedBook();
+    return true;
+}
+
+void AttendanceBook::dropLostConnection()
+{
+    // Closing stops the driver's watch of the dead socket; what was opened is kept for reconnect().
+    m_store.connection().database().close();
+    emit connectionLost();
+}
+
+bool AttendanceBook::reconnect(StoreFailure* failure)
+{
+    if (!m_ownsConnection || m_closed || !m_store.server()) {
+        if (failure)
+            *failure = {StoreFault::Other, QStringLiteral("考勤数据没有在服务器上打开。")};
+        return false;
+    }
+    if (!m_store.reopen(failure))
+        return false;
+    m_db = m_store.connection().database();
+    emit reconnected();
+    load(nullptr);
+    emit reloaded();
     return true;
 }
 

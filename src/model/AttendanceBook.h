@@ -42,9 +42,6 @@ public:
     explicit AttendanceBook(QSqlDatabase db, QObject* parent = nullptr);
 
     QSqlDatabase database() const { return m_db; }
-    // The other connection after it was opened anew; follow with reload(). Only for a book over a
-    // connection of someone else's.
-    void setDatabase(QSqlDatabase db) { m_db = db; }
 
     // The program's connection and the record set on it (for the store functions that still take
     // a record set).
@@ -67,6 +64,15 @@ public:
     // Opens again what was open before close() and reads everything anew (switched, reloaded);
     // false with the failure, and nothing emitted, when it cannot be opened.
     bool reopen(StoreFailure* failure);
+    // The program's server connection was found lost (the live link watches it): lets go of the
+    // dead connection, so that nothing waits on it any more, and says so (connectionLost). Writes are
+    // refused as unreachable until reconnect() succeeds.
+    void dropLostConnection();
+    // Opens the program's connection on the server it was lost from and reads everything anew:
+    // reconnected, then the change signals and reloaded (changes made meanwhile elsewhere were
+    // not announced). False with the failure, and nothing emitted, while the server cannot be
+    // reached; false at once for a book not open on a server of its own.
+    bool reconnect(StoreFailure* failure);
 
     // Reads the employees, the legend, the holidays, the weekend and the welcome settings anew from
     // the store and tells every observer what changed. What cannot be read keeps its default (no
@@ -200,6 +206,11 @@ signals:
     void closing();
     // The book was opened (on another file or server, or again on the one before); reloaded follows.
     void switched();
+    // The server connection was lost (dropLostConnection); nothing read from it will change
+    // until reconnected.
+    void connectionLost();
+    // The lost server connection is open again: listeners subscribe anew; reloaded follows.
+    void reconnected();
     // SQLite called the file damaged while a change was stored; the change was refused.
     void damageReported();
 

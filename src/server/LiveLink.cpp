@@ -1,5 +1,6 @@
 #include "server/LiveLink.h"
 
+#include "model/AttendanceBook.h"
 #include "server/ServerProbe.h"
 #include "store/RecordSet.h"
 #include "store/ServerSchema.h"
@@ -17,8 +18,9 @@ constexpr int WatchMs = 200;
 
 } // namespace
 
-LiveLink::LiveLink(DbConnection& connection, const ServerAddress& address, QObject* parent)
-    : QObject(parent), m_connection(connection), m_address(address), m_probe(new ServerProbe(this))
+LiveLink::LiveLink(AttendanceBook& book, QObject* parent)
+    : QObject(parent), m_book(book), m_address(book.server().value_or(ServerAddress{})),
+      m_probe(new ServerProbe(this))
 {
     m_watch.setInterval(WatchMs);
     connect(&m_watch, &QTimer::timeout, this, &LiveLink::checkConnection);
@@ -33,11 +35,16 @@ LiveLink::LiveLink(DbConnection& connection, const ServerAddress& address, QObje
         if (!m_connected)
             m_retry.start();
     });
+    // Subscribed before the book reads anew, so that no change made from then on goes unheard.
+    connect(&m_book, &AttendanceBook::reconnected, this, [this] {
+        m_listenError.clear();
+        listen(&m_listenError);
+    });
 }
 
 LiveLink::~LiveLink()
 {
-    QSqlDatabase db = m_connection.database();
+    QSqlDatabase db = m_book.database();
     if (m_connected && db.isOpen() &&
         db.driver()->subscribedToNotifications().contains(ServerChangeChannel()))
         db.driver()->unsubscribeFromNotification(ServerChangeChannel());
@@ -53,7 +60,7 @@ bool LiveLink::start(QString* error)
 
 bool LiveLink::listen(QString* error)
 {
-    QSqlDriver* driver = m_connection.database().driver();
+    QSqlDriver* driver = m_book.database().driver();
     if (!driver->subscribeToNotification(ServerChangeChannel()))
         return Fail(error, driver->lastError().text());
     connect(driver, &QSqlDriver::notification, this, &LiveLink::notified, Qt::UniqueConnection);
@@ -71,7 +78,7 @@ void LiveLink::notified(const QString& channel, QSqlDriver::NotificationSource s
 
 void LiveLink::checkConnection()
 {
-    if (m_connected && !m_connection.database().isOpen())
+    if (m_connected && !m_book.isOpen())
         lose();
 }
 
@@ -79,8 +86,7 @@ void LiveLink::lose()
 {
     m_connected = false;
     m_watch.stop();
-    // Closing stops the driver's watch of the dead socket.
-    m_connection.database().close();
+    m_book.dropLostConnection();
     emit connectionLost();
     tryAgain();
 }
@@ -93,9 +99,13 @@ void LiveLink::tryAgain()
 void LiveLink::reconnect()
 {
     StoreFailure failure;
-    QString error;
-    if (!m_connection.connectServer(m_address, &failure) || !listen(&error)) {
-        emit reconnectFailed(error.isEmpty() ? StoreFaultText(failure) : error);
+    m_listenError.clear();
+    if (!m_book.reconnect(&failure)) {
+        emit reconnectFailed(StoreFaultText(failure));
+        return;
+    }
+    if (!m_listenError.isEmpty()) {
+        emit reconnectFailed(m_listenError);
         return;
     }
     m_connected = true;

@@ -1,8 +1,9 @@
 #pragma once
 
-// The program's live link to a server book: it listens on the change channel of the program's
-// connection and says what another PC changed; it notices a lost connection and connects again.
-// Widget-free: the window decides what to show.
+// The program's live link to a server book: it listens on the change channel of the book's
+// connection and says what another PC changed; it notices a lost connection and asks the book to
+// connect again until the server answers. The connection is the book's: the link never opens or
+// re-points it. Widget-free: the window decides what to show.
 
 #include "server/ChangeNotice.h"
 #include "store/ServerAddress.h"
@@ -14,7 +15,7 @@
 namespace vantrel
 {
 
-class DbConnection;
+class AttendanceBook;
 class ServerProbe;
 
 class LiveLink : public QObject
@@ -25,8 +26,8 @@ public:
     static constexpr int RetryMs = 3000;
     static constexpr int ProbeTimeoutMs = 5000;
 
-    // `connection` must be open on the server at `address` and outlive the link.
-    LiveLink(DbConnection& connection, const ServerAddress& address, QObject* parent);
+    // `book` must be open on a server (its server()) and outlive the link.
+    LiveLink(AttendanceBook& book, QObject* parent);
     ~LiveLink() override;
 
     // Listens on the change channel; false, with the driver's words, when the server refused.
@@ -38,12 +39,12 @@ public:
 signals:
     // Another PC (not this program's own connection) changed the book.
     void changed(const ChangeNotice& notice);
-    // The connection to the server was lost; the link keeps trying to connect again.
+    // The connection to the server was lost; the link keeps asking the book to connect again.
     void connectionLost();
     // A try to connect again failed; `reason` in Chinese.
     void reconnectFailed(const QString& reason);
-    // The program's connection is open on the server again (the record set must be bound anew and
-    // everything read again: changes made meanwhile were not announced).
+    // The book's connection is open on the server again and the link listens on it (the book has
+    // read everything anew: changes made meanwhile were not announced).
     void reconnected();
 
 private:
@@ -54,9 +55,11 @@ private:
     void tryAgain();
     void reconnect();
 
-    DbConnection& m_connection;
+    AttendanceBook& m_book;
     ServerAddress m_address;
     bool m_connected = true;
+    // Why listening on the connection the book opened again failed; empty when it did not.
+    QString m_listenError;
     QTimer m_watch;
     QTimer m_retry;
     ServerProbe* m_probe = nullptr;

@@ -38,17 +38,15 @@ void stopLink(QLabel* status, QObject& owner)
 void startLink(AttendanceBook& book, QLabel* status, QObject& owner, const ServerAddress& address)
 {
     delete LiveLinkOf(owner);
-    auto* link = new LiveLink(book.connection(), address, &owner);
+    auto* link = new LiveLink(book, &owner);
     link->setObjectName(LinkName);
     QObject::connect(link, &LiveLink::changed, &book,
                      [&book](const ChangeNotice& notice) { applyChange(book, notice); });
     QObject::connect(link, &LiveLink::connectionLost, status,
                      [status] { showStatus(status, LostStatusText(), true); });
-    QObject::connect(link, &LiveLink::reconnected, &book, [&book, status, address] {
-        // Changes made elsewhere meanwhile were not announced: everything is read anew.
-        book.reload();
-        showStatus(status, ConnectedStatusText(address), false);
-    });
+    // The book has read everything anew by then (changes made meanwhile were not announced).
+    QObject::connect(link, &LiveLink::reconnected, status,
+                     [status, address] { showStatus(status, ConnectedStatusText(address), false); });
     QString error;
     if (link->start(&error))
         showStatus(status, ConnectedStatusText(address), false);

@@ -2,8 +2,8 @@
 
 #include "app/Controls.h"
 #include "app/WindowFit.h"
-#include "calendar/Calendar.h"
 #include "calendar/MonthGrid.h"
+#include "calendar/MonthListBox.h"
 #include "calendar/StatusMenu.h"
 #include "employees/Departments.h"
 #include "export/SheetOutput.h"

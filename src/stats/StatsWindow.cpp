@@ -5,8 +5,9 @@
 #include "app/OwnedWindows.h"
 #include "app/WindowFit.h"
 #include "app/WindowKeys.h"
-#include "calendar/Calendar.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
+#include "calendar/MonthListBox.h"
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -98,7 +99,7 @@ QPixmap StatsWindow::SelectedFace()
     return facePicture(QStringLiteral("face_selected.gif"));
 }
 
-StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const MonthCalendar& calendar,
                          const QDate& monthStart, QWidget* parent)
     : QWidget(parent, Qt::Window), m_book(book), m_places(places), m_calendar(calendar),
       m_monthStart(monthStart)
@@ -409,7 +410,7 @@ void StatsWindow::reportChosenRange()
     reportForRange(start, end);
 }
 
-void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const MonthCalendar& calendar,
                     const QDate& anyDay, QWidget* parent)
 {
     if (calendar.employee().isEmpty())

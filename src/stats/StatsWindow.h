@@ -22,7 +22,7 @@ namespace vantrel
 {
 
 class AttendanceBook;
-class CalendarState;
+class MonthCalendar;
 class FaceButton;
 class MainWindow;
 class ReportPageWriter;
@@ -36,7 +36,7 @@ void AttachStatistics(MainWindow& window);
 // What "统计表" does: opens the statistics of the employee `calendar` has chosen for the month of
 // `anyDay` (today's month when invalid), owned by `parent`, or brings the open statistics window of
 // `parent` to the front. Nothing without a chosen employee.
-void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+void OpenStatistics(AttendanceBook& book, const DataPlaces& places, const MonthCalendar& calendar,
                     const QDate& anyDay, QWidget* parent);
 
 class StatsWindow : public QWidget
@@ -45,7 +45,7 @@ class StatsWindow : public QWidget
 public:
     // The statistics of the employee `calendar` has chosen (each report reads the one chosen
     // then), read through `book`, starting with the month that begins on `monthStart`.
-    StatsWindow(AttendanceBook& book, const DataPlaces& places, const CalendarState& calendar,
+    StatsWindow(AttendanceBook& book, const DataPlaces& places, const MonthCalendar& calendar,
                 const QDate& monthStart, QWidget* parent);
 
     // The first day of the month the month report shows.
@@ -100,7 +100,7 @@ private:
 
     AttendanceBook& m_book;
     DataPlaces m_places;
-    const CalendarState& m_calendar;
+    const MonthCalendar& m_calendar;
 
     QDate m_monthStart;
     QList<FaceButton*> m_periodButtons; // 超级按钮1..8

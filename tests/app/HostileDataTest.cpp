@@ -3,7 +3,7 @@
 
 #include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
-#include "calendar/Calendar.h"
+#include "calendar/MonthCalendar.h"
 #include "roster/EmployeeList.h"
 #include "stats/FaceButton.h"
 #include "stats/StatsWindow.h"
@@ -205,7 +205,7 @@ void HostileDataTest::programStartsAndChangesNothing()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
         app.tasks.runPending();
-        DrawMonth(window);
+        window.calendar().drawMonth();
     }
     if (openStatistics) {
         app.window().calendar().setEmployee(list->count() > 0 ? list->item(0)->text() : EmployeeName);

@@ -1,7 +1,7 @@
 #include "CalendarFixture.h"
 
 #include "app/MainWindow.h"
-#include "calendar/Calendar.h"
+#include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
 #include "model/AttendanceBook.h"
 
@@ -197,13 +197,13 @@ void MonthGridTest::repaintsOnlyChangedCells()
     QCoreApplication::processEvents();
     counter.reset();
 
-    DrawMonth(app.window());
+    app.window().calendar().drawMonth();
     QCoreApplication::processEvents();
     QCOMPARE(counter.paintedCells(), QList<int>());
 
     app.exec(QStringLiteral("insert into who (myname, mydate, myinfo, mytime) values (?, ?, '3', ?)"),
              {QStringLiteral("小张"), QStringLiteral("2015/03/02"), QStringLiteral("2015-03-02 00:00:00")});
-    DrawMonth(app.window());
+    app.window().calendar().drawMonth();
     QCoreApplication::processEvents();
     QCOMPARE(counter.paintedCells(), QList<int>{cellOfDay(app, 2)->property("tag").toString().toInt()});
 

@@ -21,27 +21,25 @@ constexpr int RetryMs = 100;
 
 const QDate Day(2026, 12, 7);
 
-// One PC: its connection to the server, its book and the live link that feeds the book.
+// One PC: its book (which owns its connection to the server, as the program's does) and the
+// live link that feeds the book.
 struct Pc {
-    DbConnection connection;
     std::unique_ptr<AttendanceBook> book;
     std::unique_ptr<LiveLink> link;
 
     bool open(const ServerAddress& address, QString* error)
     {
+        book = std::make_unique<AttendanceBook>();
         StoreFailure failure;
-        if (!connection.connectServer(address, &failure)) {
+        if (!book->openServer(address, &failure)) {
             *error = StoreFaultText(failure);
             return false;
         }
-        book = std::make_unique<AttendanceBook>(connection.database());
         book->setRoster({QStringLiteral("张三"), QStringLiteral("李四")});
-        link = std::make_unique<LiveLink>(connection, address, nullptr);
+        link = std::make_unique<LiveLink>(*book, nullptr);
         link->setRetryInterval(RetryMs);
         QObject::connect(link.get(), &LiveLink::changed, book.get(),
                          [this](const ChangeNotice& notice) { AnnounceChange(*book, notice); });
-        QObject::connect(link.get(), &LiveLink::reconnected, book.get(),
-                         [this] { book->setDatabase(connection.database()); });
         return link->start(error);
     }
 };
@@ -156,7 +154,7 @@ private slots:
         QVERIFY2(office.book->changeHolidays({{mine}, {}, {}}, &conflict, &error), qPrintable(error));
         QVERIFY(!conflict);
         HolidayCalendar stored;
-        QVERIFY2(LoadHolidayCalendar(front.connection.database(), &stored, &error), qPrintable(error));
+        QVERIFY2(LoadHolidayCalendar(front.book->database(), &stored, &error), qPrintable(error));
         QCOMPARE(*stored.holiday(theirs.day), theirs);
         QCOMPARE(*stored.holiday(mine.day), mine);
     }
@@ -189,7 +187,6 @@ private slots:
 
         // The front desk's connection died too; it reconnects on its own link.
         QTRY_VERIFY_WITH_TIMEOUT(front.link->isConnected(), ReconnectMs);
-        front.book->setDatabase(front.connection.database());
         QSignalSpy officeDays(office.book.get(), &AttendanceBook::daysChanged);
         QVERIFY2(front.book->setDays({{QStringLiteral("李四"), Day, 3, {}}}, &error), qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(!officeDays.isEmpty(), LiveMs);

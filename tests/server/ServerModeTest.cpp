@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
@@ -573,6 +574,53 @@ private slots:
         test::chooseCategory(app, Day.day(), 2);
         QCOMPARE(app.messageBox.shown.size(), 1);
         QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), test::legendColour(app, 2));
+    }
+
+    // The program's connection alone is cut while the server stays up: the live link asks the book
+    // to connect again, the book reads everything anew and the calendar redraws, showing a day
+    // another PC stored unannounced meanwhile; the link then hears the other PC on the new connection.
+    void aDroppedConnectionIsReopenedThroughTheBook()
+    {
+        TestApp app;
+        QVERIFY(startOnServer(app));
+        LiveLinkOf(app.window())->setRetryInterval(100);
+        test::chooseEmployee(app, EmployeeName);
+        AttendanceBook& book = *app.window().book();
+        QSignalSpy lost(&book, &AttendanceBook::connectionLost);
+        QSignalSpy back(&book, &AttendanceBook::reconnected);
+        QSignalSpy reloaded(&book, &AttendanceBook::reloaded);
+        QSqlQuery ours(book.database());
+        QVERIFY(ours.exec(QStringLiteral("select pg_backend_pid()")) && ours.next());
+        const int ourPid = ours.value(0).toInt();
+        ours.finish();
+
+        DbConnection otherPc;
+        StoreFailure failure;
+        QVERIFY2(otherPc.connectServer(address, &failure), qPrintable(failure.detail));
+        QSqlQuery other(otherPc.database());
+        // With the change triggers off nobody is told of this day.
+        QVERIFY(other.exec(QStringLiteral("set session_replication_role = replica")));
+        AttendanceBook otherBook(otherPc.database());
+        QString error;
+        QVERIFY2(otherBook.setDays({{EmployeeName, Day, 2, {}}}, &error), qPrintable(error));
+        QTest::qWait(LiveMs / 2);
+        QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), White);
+
+        QVERIFY(other.prepare(QStringLiteral("select pg_terminate_backend(?)")));
+        other.addBindValue(ourPid);
+        QVERIFY(other.exec());
+        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), LiveMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!back.isEmpty(), ReconnectMs);
+        QVERIFY(book.isOpen());
+        QVERIFY(!reloaded.isEmpty());
+        QCOMPARE(BackgroundColour(test::cellOfDay(app, Day.day())), test::legendColour(app, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(app.window().statusLabel()->text(), ConnectedStatusText(address), LiveMs);
+
+        QVERIFY(other.exec(QStringLiteral("set session_replication_role = origin")));
+        const QDate next = Day.addDays(1);
+        QVERIFY2(otherBook.setDays({{EmployeeName, next, 3, {}}}, &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundColour(test::cellOfDay(app, next.day())),
+                                  test::legendColour(app, 3), LiveMs);
     }
 };
 

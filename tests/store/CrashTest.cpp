@@ -1,12 +1,12 @@
 // A writer killed at random moments loses nothing it reported as stored and never damages the
 // database. A forked child records days and remarks as fast as it can, one at a time through the
-// calendar's functions and several at once through the day store, telling the parent through a
-// pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
+// attendance book as the calendar does and several at once through the day store, telling the parent through
+// a pipe what it is about to store and when it has stored it; the parent kills it with SIGKILL after a random
 // delay, then opens the database as the program does and checks it.
 
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "calendar/DayRecords.h"
+#include "model/AttendanceBook.h"
 #include "store/AttendanceDb.h"
 #include "store/DateText.h"
 #include "store/DayStore.h"
@@ -40,7 +40,7 @@ constexpr int Trials = 250;
 // The longest a child runs before it is killed; the delay is uniform below it, so some children
 // die while opening the file and most in the middle of a write.
 constexpr int LongestRunMicroseconds = 60000;
-const QStringList Employees = {QStringLiteral("小张"), QStringLiteral("小李"), QStringLiteral("O'Neil")};
+const QStringList WriterNames = {QStringLiteral("小张"), QStringLiteral("小李"), QStringLiteral("O'Neil")};
 constexpr int DaysUsed = 28; // of March 2025
 
 // One write the child makes. A remark is made from its number and length, so the parent can
@@ -77,7 +77,7 @@ struct Change {
     DayChange dayChange() const
     {
         // A status clears the remark, as recording a day does; a remark keeps the status.
-        return {Employees[employee], date(), status, status ? std::optional<QString>(QString()) : remark()};
+        return {WriterNames[employee], date(), status, status ? std::optional<QString>(QString()) : remark()};
     }
 };
 
@@ -108,7 +108,7 @@ std::optional<Batch> parseLine(const QByteArray& line)
 Change randomChange(QRandomGenerator& random, int number)
 {
     Change c;
-    c.employee = int(random.bounded(Employees.size()));
+    c.employee = int(random.bounded(WriterNames.size()));
     c.day = 1 + int(random.bounded(DaysUsed));
     if (random.bounded(2) == 0) {
         c.status = int(random.bounded(9));
@@ -126,11 +126,12 @@ void writeAll(int fd, const QByteArray& bytes)
         _exit(5);
 }
 
-bool storeOne(RecordSet& records, const Change& c)
+// One day recorded as the calendar records it: a status (which clears the remark) or a remark
+// (which keeps the status), through the book.
+bool storeOne(AttendanceBook& book, const Change& c)
 {
-    const QString& employee = Employees[c.employee];
-    return c.status ? StoreDayStatus(records, employee, c.date(), *c.status, nullptr)
-                    : StoreDayRemark(records, employee, c.date(), c.remark(), nullptr);
+    QString error;
+    return book.setDays({c.dayChange()}, &error);
 }
 
 bool storeBatch(DbConnection& connection, const Batch& batch)
@@ -150,6 +151,7 @@ bool storeBatch(DbConnection& connection, const Batch& batch)
     QString error;
     if (!ConnectAttendanceDb(connection, records, path, &error))
         _exit(3);
+    AttendanceBook book(connection.database());
     QRandomGenerator random(seed);
     for (int number = 0;; ++number) {
         const bool single = number % 2 == 0;
@@ -157,7 +159,7 @@ bool storeBatch(DbConnection& connection, const Batch& batch)
         for (int n = single ? 1 : 1 + int(random.bounded(4)); n > 0; --n)
             batch.append(randomChange(random, number));
         writeAll(fd, lineOf('W', batch));
-        if (!(single ? storeOne(records, batch.first()) : storeBatch(connection, batch)))
+        if (!(single ? storeOne(book, batch.first()) : storeBatch(connection, batch)))
             _exit(4);
         writeAll(fd, lineOf('K', batch));
     }
@@ -173,10 +175,10 @@ using Days = QHash<DayKey, DayState>;
 
 DayKey keyOf(const Change& c)
 {
-    return {Employees[c.employee], DateKeyOf(c.date())};
+    return {WriterNames[c.employee], DateKeyOf(c.date())};
 }
 
-// What the days hold once the batch is stored, as the calendar functions and the day store define it.
+// What the days hold once the batch is stored, as the day store defines it.
 Days applied(Days days, const Batch& batch)
 {
     for (const Change& c : batch) {
@@ -398,7 +400,7 @@ void CrashTest::changeCutShortIsRolledBackOnOpen()
         QVERIFY(
             q.prepare(QStringLiteral("insert into who (myname, mydate, myinfo, beizhu) values (?,?,'1',?)")));
         for (int i = 0; i < 200; ++i) {
-            q.addBindValue(Employees[0]);
+            q.addBindValue(WriterNames[0]);
             q.addBindValue(QStringLiteral("2025/03/%1").arg(i));
             q.addBindValue(QString(1000, u'x'));
             QVERIFY(q.exec());

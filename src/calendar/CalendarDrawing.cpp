@@ -1,0 +1,154 @@
+// The month calendar's drawing: the chosen employee's month in the day cells.
+
+#include "app/ControlColours.h"
+#include "app/Controls.h"
+#include "calendar/DayRecords.h"
+#include "calendar/MonthCalendar.h"
+#include "calendar/MonthGrid.h"
+#include "calendar/MonthListBox.h"
+#include "model/AttendanceBook.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Tasks.h"
+
+#include <QComboBox>
+
+namespace vantrel
+{
+namespace
+{
+
+// Changes a cell only where the drawing differs from what it shows.
+void showDay(DayCell* cell, int day, Colorref colour)
+{
+    const QString caption = QString::number(day);
+    if (cell->text() != caption)
+        cell->setText(caption);
+    SetBackgroundColour(cell, colour);
+    if (cell->isHidden())
+        cell->show();
+}
+
+// Days off show their number in red (the background stays the category's colour); a holiday's
+// name is the cell's tool tip.
+void markDayOff(DayCell* cell, const HolidayCalendar& holidays, const QDate& date)
+{
+    cell->setDayOff(holidays.isDayOff(date));
+    const Holiday* holiday = holidays.holiday(date);
+    const QString tip =
+        holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
+    if (cell->toolTip() != tip)
+        cell->setToolTip(tip);
+}
+
+void hideCell(QWidget* cell)
+{
+    if (!cell->isHidden())
+        cell->hide();
+}
+
+// The colour of each cell (1..DayCellCount) the stored days of `layout`'s month give; white
+// for the others.
+std::array<Colorref, DayCellCount + 1>
+colourOfCells(const MonthLayout& layout, const QVector<StoredDay>& stored, const LegendEntries& legend)
+{
+    // The rows' keys are among the month's keys ("YYYY/MM/DD"), so the day is their last two digits.
+    std::array<Colorref, DayCellCount + 1> colours;
+    colours.fill(White);
+    QHash<QString, Colorref> colourOfText; // a month holds a handful of distinct codes
+    for (const StoredDay& day : stored) {
+        const int cell = layout.cellOfDay(QStringView(day.dateKey).right(2).toInt());
+        if (cell < layout.firstWeekday || cell > DayCellCount)
+            continue;
+        auto known = colourOfText.constFind(day.statusText);
+        if (known == colourOfText.cend())
+            known = colourOfText.insert(day.statusText, ColourOfStatus(legend, day.statusText));
+        // Later rows of the same day win, as they come back.
+        colours[std::size_t(cell)] = *known;
+    }
+    return colours;
+}
+
+} // namespace
+
+void MonthCalendar::fillMonthList()
+{
+    const QDate today = platform::Clock::currentDate();
+    FillMonthListBox(m_controls.monthList, today, CurrentMonthIndex(today));
+    drawMonth();
+}
+
+void MonthCalendar::hideAllCells()
+{
+    for (DayCell* shown : m_cells) {
+        if (shown)
+            hideCell(shown);
+    }
+}
+
+void MonthCalendar::drawMonth()
+{
+    const MonthLayout layout = LayoutOfMonth(m_controls.monthList->currentText());
+    if (!layout.isValid()) {
+        hideAllCells();
+        return;
+    }
+    QVector<StoredDay> stored;
+    QString error;
+    if (!m_book.readEmployeeMonth(m_employee, layout.first, &stored, &error)) {
+        hideAllCells();
+        platform::showNotice(m_controls.host,
+                             QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
+        return;
+    }
+    const std::array<Colorref, DayCellCount + 1> colours = colourOfCells(layout, stored, m_book.legend());
+    const QDate today = platform::Clock::currentDate();
+    for (int i = 1; i <= DayCellCount; ++i) {
+        DayCell* shown = cell(i);
+        if (!shown)
+            continue;
+        const int day = layout.dayOfCell(i);
+        if (day > 0) {
+            const QDate date = layout.dateOfDay(day);
+            showDay(shown, day, colours[std::size_t(i)]);
+            markDayOff(shown, m_book.holidays(), date);
+            shown->setToday(date == today);
+        } else {
+            hideCell(shown);
+            shown->setToday(false);
+        }
+    }
+}
+
+void MonthCalendar::takeStoredChanges(const QVector<DayChange>& changes)
+{
+    const MonthLayout layout = LayoutOfMonth(m_controls.monthList->currentText());
+    if (!layout.isValid())
+        return; // nothing is shown
+    const LegendEntries& legend = m_book.legend();
+    for (const DayChange& change : changes) {
+        if (change.employee != m_employee || change.day < layout.first ||
+            change.day > layout.dateOfDay(layout.days))
+            continue;
+        // Without a status the cell keeps its colour: the stored status stays, and a day
+        // without a record, white already, gets 0.
+        if (!change.status)
+            continue;
+        if (DayCell* shown = cell(layout.cellOfDay(change.day.day())))
+            SetBackgroundColour(shown, ColourOfStatus(legend, QString::number(*change.status)));
+    }
+}
+
+void MonthCalendar::requestDrawing()
+{
+    platform::runInBackground(this, [this] { drawMonth(); });
+}
+
+bool MonthCalendar::showsDays(const QStringList& employees, const QDate& first, const QDate& last) const
+{
+    const MonthLayout layout = LayoutOfMonth(m_controls.monthList->currentText());
+    return layout.isValid() && employees.contains(m_employee) && first <= layout.dateOfDay(layout.days) &&
+           last >= layout.first;
+}
+
+} // namespace vantrel
