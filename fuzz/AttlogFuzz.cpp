@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     QString log;
     for (const Punch& punch : file.punches)
-        log += punch.who + u'\t' + punch.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u"\t0\t1\r\n";
+        log += punch.who + u'\t' + punch.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+               QStringLiteral("\t0\t1\r\n");
     const PunchFile again = ReadAttlog(log.toUtf8());
     FUZZ_CHECK(again.ok());
     FUZZ_CHECK(again.refused.isEmpty());
