@@ -64,13 +64,14 @@ int dayNumberOf(const TableCell& cell)
 }
 
 // The dates of a day row's columns, walking the period from its first day; false when the row is
-// no day row of that period.
+// no day row of that period. A caption such as 日期 may stand before the numbers.
 bool daysOf(const TableRow& row, const Period& period, QHash<int, QDate>* days)
 {
     days->clear();
     QDate next = period.first;
     for (qsizetype column = 0; column < row.cells.size(); ++column) {
-        if (row.cells[column].text.trimmed().isEmpty())
+        const QString text = row.cells[column].text.trimmed();
+        if (text.isEmpty() || (days->isEmpty() && !row.cells[column].isNumber && !text.front().isDigit()))
             continue;
         const int day = dayNumberOf(row.cells[column]);
         if (day == 0)
@@ -82,7 +83,8 @@ bool daysOf(const TableRow& row, const Period& period, QHash<int, QDate>* days)
         days->insert(int(column), next);
         next = next.addDays(1);
     }
-    return !days->isEmpty();
+    const qsizetype periodDays = period.first.daysTo(period.last) + 1;
+    return days->size() >= qMin<qsizetype>(2, periodDays);
 }
 
 bool findLayout(const Table& sheet, Layout* layout)

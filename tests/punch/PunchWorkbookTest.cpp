@@ -6,7 +6,9 @@
 
 #include "punch/DingTalkReader.h"
 #include "punch/MappedPunches.h"
+#include "punch/PunchCollector.h"
 #include "punch/TerminalReport.h"
+#include "tables/CsvReader.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -76,6 +78,27 @@ private slots:
         QCOMPARE(linesOf(file), QList<int>{5});
         QVERIFY2(file.refused[0].reason.contains(u"8x:58") && file.refused[0].reason.contains(u"11 月 1 日"),
                  qPrintable(file.refused[0].reason));
+    }
+
+    // The report's layout from any table: a caption before the day numbers and a full-width colon
+    // are read; day numbers outside the period are no report.
+    void reportLayouts()
+    {
+        const auto punchesOf = [](const char16_t* csv) {
+            Table table;
+            QString error;
+            return ReadCsvTable(s(csv).toUtf8(), &table, &error) ? TerminalReportPunches(table)
+                                                                 : RefusedPunchFile(error);
+        };
+        const PunchFile file = punchesOf(u"考勤报表 2026/11/01 ~ 2026/11/03\n"
+                                         u"日期,1,2,3\n"
+                                         u"考勤号：7,姓名：张三\n"
+                                         u",,\"09:00\n18:00\",\n");
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.punches, (QVector<Punch>{punch(QStringLiteral("7"), at(11, 2, 9, 0), s(u"张三")),
+                                               punch(QStringLiteral("7"), at(11, 2, 18, 0), s(u"张三"))}));
+        const PunchFile outside = punchesOf(u"2026-11-01 ~ 2026-11-03\n1,2,3,4\n工号:7\n09:00\n");
+        QVERIFY2(outside.error.contains(u"日期范围"), qPrintable(outside.error));
     }
 
     // One punch a row below title rows, on the workbook's second sheet: dates as text with the
