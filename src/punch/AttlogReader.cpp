@@ -19,7 +19,7 @@ bool readLine(QStringView line, Punch* punch, QString* reason)
         return false;
     }
     const qsizetype secondTab = line.indexOf(u'\t', firstTab + 1);
-    const QStringView who = line.left(firstTab).trimmed();
+    const QString who = PunchWho(line.left(firstTab));
     const QStringView when = line.mid(firstTab + 1, secondTab < 0 ? -1 : secondTab - firstTab - 1);
     if (who.isEmpty()) {
         *reason = QStringLiteral("考勤号为空。");
@@ -30,7 +30,7 @@ bool readLine(QStringView line, Punch* punch, QString* reason)
         *reason = QStringLiteral("无法识别的打卡时间：%1").arg(QuotedSample(when));
         return false;
     }
-    *punch = Punch{who.toString(), time, {}, {}};
+    *punch = Punch{who, time, {}, {}};
     return true;
 }
 

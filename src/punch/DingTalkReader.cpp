@@ -88,8 +88,8 @@ QDateTime punchTimeOf(const TableCell& cell, const QDate& date, QString* reason)
 // The punches of one row below the header.
 bool readRow(const TableRow& row, const Header& header, PunchCollector& collector)
 {
-    const QString name = row.cell(header.name).text.trimmed();
-    const QString number = row.cell(header.number).text.trimmed();
+    const QString name = PunchWho(row.cell(header.name).text);
+    const QString number = PunchWho(row.cell(header.number).text);
     if (name.isEmpty() && number.isEmpty())
         return collector.refuse(row.line, QStringLiteral("这一行没有姓名，也没有工号。"));
     const QString who = number.isEmpty() ? name : number;

@@ -21,10 +21,10 @@ bool columnsUsable(const PunchColumns& columns)
 
 bool readRow(const TableRow& row, const PunchColumns& columns, PunchCollector& collector)
 {
-    const QString who = row.cell(columns.who).text.trimmed();
+    const QString who = PunchWho(row.cell(columns.who).text);
     if (who.isEmpty())
         return collector.refuse(row.line, QStringLiteral("没有填写考勤号、工号或姓名。"));
-    const QString name = columns.name == columns.who ? QString() : row.cell(columns.name).text.trimmed();
+    const QString name = columns.name == columns.who ? QString() : PunchWho(row.cell(columns.name).text);
     if (columns.dateTime >= 0) {
         const TableCell cell = row.cell(columns.dateTime);
         if (IsNoPunchText(cell.text))

@@ -199,6 +199,21 @@ bool IsNoPunchText(QStringView text)
            trimmed == u"未打卡" || trimmed == u"无";
 }
 
+QString PunchWho(QStringView text)
+{
+    const auto invisible = [](QChar c) {
+        return c.isSpace() || c == QChar(0xFEFF) || (c >= QChar(0x200B) && c <= QChar(0x200D)) ||
+               c == QChar(0x2060);
+    };
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && invisible(text[first]))
+        ++first;
+    while (end > first && invisible(text[end - 1]))
+        --end;
+    return text.mid(first, end - first).toString();
+}
+
 QString CompactHeaderText(const QString& text)
 {
     QString compact;

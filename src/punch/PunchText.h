@@ -33,6 +33,10 @@ bool SplitPunchTimes(QStringView text, QVector<QTime>* times);
 // Whether a time cell says there was no punch: empty, a dash, 未打卡 or 无.
 bool IsNoPunchText(QStringView text);
 
+// Who punched, as a cell or field names them: without the spaces and the invisible marks (a byte
+// order mark, zero-width spaces) around it.
+QString PunchWho(QStringView text);
+
 // A column header's text without spaces or line breaks, as headers are matched.
 QString CompactHeaderText(const QString& text);
 

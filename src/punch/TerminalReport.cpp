@@ -112,7 +112,7 @@ Label labelOf(const QString& text, QString* after)
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return Label::None;
-    *after = match.captured(2).trimmed();
+    *after = PunchWho(match.capturedView(2));
     const QString word = match.captured(1).trimmed();
     if (word == u"考勤号" || word == u"工号" || word == u"编号" || word == u"登记号" || word == u"用户号" ||
         word.compare(u"ID", Qt::CaseInsensitive) == 0)
@@ -127,7 +127,7 @@ Label labelOf(const QString& text, QString* after)
 QString valueAfter(const TableRow& row, qsizetype labelColumn)
 {
     for (qsizetype c = labelColumn + 1; c < row.cells.size(); ++c) {
-        const QString text = row.cells[c].text.trimmed();
+        const QString text = PunchWho(row.cells[c].text);
         if (text.isEmpty())
             continue;
         QString after;

@@ -79,7 +79,8 @@ private slots:
                                  "        3\t2026-13-03 09:00:00\t0\t1\t0\t0\n"
                                  "\n"
                                  "        4\t2026-11-03\t0\t1\t0\t0\n"
-                                 "        5\t2026-11-03 17:30:00\n";
+                                 "        5\t2026-11-03 17:30:00\n"
+                                 "\xEF\xBB\xBF\t2026-11-03 17:31:00\n";
         const PunchFile file = ReadAttlog(bytes);
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.punches.size(), 2);
@@ -90,7 +91,7 @@ private slots:
             lines.append(refused.line);
             QVERIFY(!refused.reason.isEmpty());
         }
-        QCOMPARE(lines, (QList<int>{2, 3, 4, 6}));
+        QCOMPARE(lines, (QList<int>{2, 3, 4, 6, 8}));
         QVERIFY2(file.refused[0].reason.contains(u"制表符"), qPrintable(file.refused[0].reason));
         QVERIFY2(file.refused[2].reason.contains(u"2026-13-03"), qPrintable(file.refused[2].reason));
     }
