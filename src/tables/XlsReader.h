@@ -4,6 +4,11 @@
 // time clocks still write their reports. Cells keep the text the file shows; numbers keep their
 // value, and dates, date-times and times stored as such read as their ISO text (a date also as a
 // date). Widget-free.
+//
+// Not yet safe against crafted files: libfreexl 1.0.6 (Debian 12) reads past its own buffer when a
+// record of the workbook stream claims more bytes than BIFF allows (fuzz_terminalreport finds one
+// in seconds). Until the stream's records are checked before libfreexl parses them, an .xls is to
+// be read only from a source the office trusts, as its own time clock.
 
 #include "tables/Table.h"
 
