@@ -1,9 +1,12 @@
 #include "tables/XlsReader.h"
 
 #include "platform/MemoryFile.h"
+#include "tables/CompoundFile.h"
 #include "tables/XlsxReader.h"
 
 #include <freexl.h>
+
+#include <QtEndian>
 
 #include <cmath>
 
@@ -14,6 +17,7 @@ namespace
 {
 
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr qsizetype MaxRecordBytes = 8224; // BIFF8's largest record body
 
 bool fail(QString* error, const QString& text)
 {
@@ -96,6 +100,23 @@ TableCell cellOf(const FreeXL_CellValue& value)
     return cell;
 }
 
+// Whether every record of the workbook stream lies within it and within the size BIFF allows:
+// libfreexl reads past its buffer on a record that claims more.
+bool recordsFit(const QByteArray& stream)
+{
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (type == 0 && size == 0)
+            return true; // padding after the last record
+        if (size > MaxRecordBytes || at + 4 + size > stream.size())
+            return false;
+        at += 4 + size;
+    }
+    return true;
+}
+
 // The active sheet's rows; `cells` counts the cells of all sheets read so far.
 bool readSheet(const XlsHandle& workbook, Table* table, qint64* cells, QString* error)
 {
@@ -131,7 +152,10 @@ bool readSheet(const XlsHandle& workbook, Table* table, qint64* cells, QString* 
 
 bool ReadXlsSheets(const QByteArray& bytes, QVector<XlsSheet>* sheets, QString* error)
 {
-    if (!bytes.startsWith(CompoundFileSignature))
+    QByteArray stream;
+    if (!bytes.startsWith(CompoundFileSignature) ||
+        !ReadCompoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream) ||
+        !recordsFit(stream))
         return fail(error, brokenText());
     platform::MemoryFile file;
     if (!file.hold(bytes, error))

@@ -5,10 +5,12 @@
 // value, and dates, date-times and times stored as such read as their ISO text (a date also as a
 // date). Widget-free.
 //
-// Not yet safe against crafted files: libfreexl 1.0.6 (Debian 12) reads past its own buffer when a
-// record of the workbook stream claims more bytes than BIFF allows (fuzz_terminalreport finds one
-// in seconds). Until the stream's records are checked before libfreexl parses them, an .xls is to
-// be read only from a source the office trusts, as its own time clock.
+// Before libfreexl parses a file, its workbook stream is taken out of the compound file
+// (tables/CompoundFile) and every record is checked to lie within it and within the size BIFF
+// allows. Not yet safe against every crafted file: libfreexl 1.0.6 (Debian 12) still reads past
+// its buffer when a string inside a record claims more characters than the record holds
+// (fuzz_terminalreport finds one within a minute). Until those strings are checked too, an .xls
+// is to be read only from a source the office trusts, as its own time clock.
 
 #include "tables/Table.h"
 

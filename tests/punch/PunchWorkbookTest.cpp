@@ -80,6 +80,15 @@ private slots:
                  qPrintable(file.refused[0].reason));
     }
 
+    // A report whose workbook stream lies in the file's regular sectors rather than its mini stream.
+    void largeClockReport()
+    {
+        const PunchFile file = ReadTerminalReport(dataFile("many-employees.xls"));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.punches.size(), 120 * 7 * 2);
+        QCOMPARE(file.punches.last(), punch(QStringLiteral("120"), at(11, 7, 18, 6), s(u"员工120")));
+    }
+
     // The report's layout from any table: a caption before the day numbers and a full-width colon
     // are read; day numbers outside the period are no report.
     void reportLayouts()
@@ -221,6 +230,11 @@ private slots:
         QTest::newRow("report: a list, not a report")
             << int(Report) << dataFile("not-a-report.xls") << s(u"日期范围");
         QTest::newRow("report: damaged") << int(Report) << damagedXls << s(u"已损坏");
+        QByteArray longRecord = dataFile("report.xls");
+        const qsizetype codepage = longRecord.indexOf(QByteArray("\x42\x00\x02\x00\xb0\x04", 6));
+        if (codepage > 0)
+            longRecord.replace(codepage + 6, 4, QByteArray("\x61\x01\xff\xff", 4));
+        QTest::newRow("report: a record longer than allowed") << int(Report) << longRecord << s(u"已损坏");
         QTest::newRow("report: text")
             << int(Report) << QByteArray("1\t2026-11-03 08:58:12\n") << s(u"已损坏");
         QTest::newRow("report: too big") << int(Report) << big << s(u"16 MB");

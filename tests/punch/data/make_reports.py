@@ -64,6 +64,20 @@ def report(book):
     sheet.write(9, 2, "10:00")
 
 
+def many_employees(book):
+    # Large enough that the workbook stream lies in the file's regular sectors, not its mini stream.
+    sheet = book.add_sheet("考勤记录")
+    sheet.write(0, 0, "考勤日期:2026-11-01 ~ 2026-11-07")
+    for column in range(7):
+        sheet.write(1, column, column + 1)
+    for employee in range(120):
+        row = 2 + 2 * employee
+        sheet.write(row, 0, "工号:%d" % (employee + 1))
+        sheet.write(row, 2, "姓名:员工%d" % (employee + 1))
+        for column in range(7):
+            sheet.write(row + 1, column, "08:5%d18:0%d" % (column, column))
+
+
 def not_a_report(book):
     sheet = book.add_sheet("员工")
     sheet.write(0, 0, "姓名")
@@ -75,6 +89,7 @@ def not_a_report(book):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     write(os.path.join(folder, "report.xls"), report)
+    write(os.path.join(folder, "many-employees.xls"), many_employees)
     write(os.path.join(folder, "not-a-report.xls"), not_a_report)
 
 
