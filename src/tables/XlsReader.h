@@ -1,0 +1,34 @@
+#pragma once
+
+// Reads the sheets of an old-format (.xls, BIFF) workbook held in memory through libfreexl, as
+// time clocks still write their reports. Cells keep the text the file shows; numbers keep their
+// value, and dates, date-times and times stored as such read as their ISO text (a date also as a
+// date). Widget-free.
+//
+// Before libfreexl parses a file, its workbook stream is taken out of the compound file
+// (tables/CompoundFile) and every record is checked to lie within it and within the size BIFF
+// allows. Not yet safe against every crafted file: libfreexl 1.0.6 (Debian 12) still reads past
+// its buffer when a string inside a record claims more characters than the record holds
+// (fuzz_terminalreport finds one within a minute). Until those strings are checked too, an .xls
+// is to be read only from a source the office trusts, as its own time clock.
+
+#include "tables/Table.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace vantrel
+{
+
+struct XlsSheet {
+    QString name;
+    Table table;
+};
+
+// Every sheet of the workbook in `bytes`, in workbook order. False, with a Chinese `error`, when
+// the bytes are no .xls workbook that can be read, it is password-protected, or it holds more
+// rows or cells than a table does (tables/XlsxReader.h); `sheets` is then untouched.
+bool ReadXlsSheets(const QByteArray& bytes, QVector<XlsSheet>* sheets, QString* error);
+
+} // namespace vantrel
