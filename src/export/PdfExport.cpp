@@ -138,11 +138,30 @@ Table summaryTable(const PeriodExport& period)
     return table;
 }
 
+// The columns that say who a row of the sheet is about: 员工, and 工号 and 部门 when someone listed
+// has one (a sheet of names alone keeps the room for its days).
+QList<int> sheetPersonColumns(const PeriodExport& period)
+{
+    const bool known = std::any_of(period.summary.cbegin(), period.summary.cend(), [](const SummaryRow& row) {
+        return !row.staffNumber.isEmpty() || !row.department.isEmpty();
+    });
+    return known ? QList<int>{0, 1, 2} : QList<int>{0};
+}
+
+QStringList pick(const QStringList& texts, const QList<int>& columns)
+{
+    QStringList picked;
+    for (const int column : columns)
+        picked.append(texts.at(column));
+    return picked;
+}
+
 Table sheetTable(const PeriodExport& period)
 {
-    Table table{titleOf(period, GridTitle), {QStringLiteral("员工")}, {}, {}, {QColor()}, 0};
+    const QList<int> personColumns = sheetPersonColumns(period);
+    Table table{titleOf(period, GridTitle), pick(PersonHeadings(), personColumns), {}, {}, {}, 0};
     const int days = period.dayCount();
-    QList<QColor> dayFills = {QColor()};
+    QList<QColor> dayFills(personColumns.size());
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
         table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
@@ -150,14 +169,14 @@ Table sheetTable(const PeriodExport& period)
     }
     table.headingFills = dayFills;
     for (int e = 0; e < period.employees.size(); ++e) {
-        QStringList cells = {period.employees.at(e)};
-        QList<QColor> fills = {QColor()};
+        QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
+        QList<QColor> fills(personColumns.size());
         const QByteArray& grid = period.grid.at(e);
         for (int d = 0; d < days; ++d) {
             const int category = grid.at(d);
             cells.append(period.captionOf(category));
             fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
-                                      : dayFills.at(d + 1));
+                                      : dayFills.at(d + personColumns.size()));
         }
         table.rows.append(cells);
         table.fills.append(fills);
