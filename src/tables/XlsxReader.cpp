@@ -1,12 +1,11 @@
 #include "tables/XlsxReader.h"
 
+#include "tables/XlsxCells.h"
 #include "tables/XlsxParts.h"
 #include "tables/XmlScanner.h"
 #include "tables/ZipArchive.h"
 
-#include <charconv>
 #include <cmath>
-#include <iterator>
 
 namespace vantrel
 {
@@ -14,7 +13,6 @@ namespace vantrel
 namespace
 {
 
-constexpr int MaxColumns = 16384; // XFD, the last column a sheet has
 constexpr int MaxRowNumber = 1048576;
 constexpr double LastSerial = 2958465; // 9999-12-31 on the 1900 date system
 const QByteArray ZipSignature("PK\x03\x04", 4);
@@ -45,195 +43,6 @@ QString notWorkbookText(const QByteArray& bytes)
     return QStringLiteral("这是旧格式（.xls）的工作簿，无法读取。请在表格软件中另存为 XLSX 或 CSV 再导入。");
 }
 
-// The column of a cell reference ("C7" is 2); -1 when it names none.
-int columnOf(QStringView reference)
-{
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i) {
-        const char16_t c = reference[i].toUpper().unicode();
-        if (c < u'A' || c > u'Z')
-            return -1;
-        column = column * 26 + (c - u'A' + 1);
-        if (column > MaxColumns)
-            return -1;
-    }
-    return i == 0 ? -1 : column - 1;
-}
-
-// The same from the reference's UTF-8 bytes, without a string for the usual ASCII ones.
-int columnOf(QByteArrayView reference)
-{
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size(); ++i) {
-        const auto c = static_cast<unsigned char>(reference[i]);
-        if (c >= 0x80)
-            return columnOf(QString::fromUtf8(reference));
-        const int letter = (c | 0x20) - 'a';
-        if (letter < 0 || letter >= 26)
-            break;
-        column = column * 26 + letter + 1;
-        if (column > MaxColumns)
-            return -1;
-    }
-    return i == 0 ? -1 : column - 1;
-}
-
-// A whole number as QByteArray::toInt reads it; plain digits without a copy of them.
-int intOf(QByteArrayView text, bool* ok = nullptr)
-{
-    constexpr qsizetype PlainDigits = 9; // fit an int
-    int value = 0;
-    bool plain = !text.isEmpty() && text.size() <= PlainDigits;
-    for (qsizetype i = 0; plain && i < text.size(); ++i) {
-        plain = text[i] >= '0' && text[i] <= '9';
-        value = value * 10 + (text[i] - '0');
-    }
-    if (!plain)
-        return text.toByteArray().toInt(ok);
-    if (ok)
-        *ok = true;
-    return value;
-}
-
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-// "2026-03-01", as Qt::ISODate writes the years a sheet's dates have (1900 to 9999).
-QString isoDateText(const QDate& day)
-{
-    int year = 0;
-    int month = 0;
-    int dayOfMonth = 0;
-    day.getDate(&year, &month, &dayOfMonth);
-    if (year < 1000 || year > 9999)
-        return day.toString(Qt::ISODate);
-    const char16_t text[] = {char16_t(u'0' + year / 1000),
-                             char16_t(u'0' + year / 100 % 10),
-                             char16_t(u'0' + year / 10 % 10),
-                             char16_t(u'0' + year % 10),
-                             u'-',
-                             char16_t(u'0' + month / 10),
-                             char16_t(u'0' + month % 10),
-                             u'-',
-                             char16_t(u'0' + dayOfMonth / 10),
-                             char16_t(u'0' + dayOfMonth % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), std::size(text));
-}
-
-// A number as QString::toDouble reads it (white space around it allowed); std::from_chars for
-// the plain ones.
-bool readNumber(const QByteArray& value, double* number)
-{
-    const QByteArray trimmed = value.trimmed();
-    const char* end = trimmed.constData() + trimmed.size();
-    const auto [stop, failure] = std::from_chars(trimmed.constData(), end, *number);
-    if (failure == std::errc() && stop == end && !trimmed.isEmpty())
-        return true;
-    bool ok = false;
-    for (const char c : trimmed)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            *number = QString::fromUtf8(value).trimmed().toDouble(&ok);
-            return ok;
-        }
-    *number = trimmed.toDouble(&ok);
-    return ok;
-}
-
-struct SheetContext {
-    const QStringList* strings = nullptr;
-    const QVector<bool>* dateStyles = nullptr;
-    bool date1904 = false;
-};
-
-enum class CellType { Number, Shared, Inline, Text, Boolean, Date };
-
-CellType cellTypeOf(QByteArrayView type)
-{
-    if (type == "s")
-        return CellType::Shared;
-    if (type == "inlineStr")
-        return CellType::Inline;
-    if (type == "str" || type == "e")
-        return CellType::Text;
-    if (type == "b")
-        return CellType::Boolean;
-    if (type == "d")
-        return CellType::Date;
-    return CellType::Number;
-}
-
-// A cell's value (<v>) as the file shows it.
-TableCell cellOf(CellType type, int style, const QByteArray& value, const SheetContext& context)
-{
-    TableCell cell;
-    if (type == CellType::Shared) {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        if (ok && index >= 0 && index < context.strings->size())
-            cell.text = context.strings->at(index);
-    } else if (type == CellType::Text) {
-        cell.text = QString::fromUtf8(value);
-    } else if (type == CellType::Boolean) {
-        cell.text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == CellType::Date) {
-        const QString text = QString::fromUtf8(value);
-        cell.date = QDate::fromString(text.left(10), Qt::ISODate);
-        cell.text = cell.date.isValid() ? cell.date.toString(Qt::ISODate) : text;
-    } else if (!value.isEmpty()) {
-        double number = 0;
-        if (!readNumber(value, &number) || !std::isfinite(number)) {
-            cell.text = QString::fromUtf8(value);
-        } else {
-            cell.isNumber = true;
-            cell.number = number;
-            const bool dateStyled =
-                style >= 0 && style < context.dateStyles->size() && context.dateStyles->at(style);
-            if (dateStyled)
-                cell.date = SpreadsheetDate(number, context.date1904);
-            cell.text = cell.date.isValid() ? isoDateText(cell.date) : numberText(number);
-        }
-    }
-    return cell;
-}
-
-// One <c> element, with the scanner on its start: the cell as the file shows it. False when the
-// XML breaks off or fails.
-bool readCell(XmlScanner& xml, const SheetContext& context, TableCell* cell)
-{
-    const CellType type = cellTypeOf(xml.attribute("t"));
-    const int style = intOf(xml.attribute("s"));
-    QByteArray value;
-    QByteArray inlineText;
-    for (;;) {
-        const XmlScanner::Token token = xml.next();
-        if (token == XmlScanner::Token::EndElement && xml.name() == "c")
-            break;
-        if (token == XmlScanner::Token::Finished || token == XmlScanner::Token::Failed)
-            return false;
-        if (token != XmlScanner::Token::StartElement)
-            continue;
-        bool read = true;
-        if (xml.name() == "v") {
-            value.clear();
-            read = xml.readElementText(&value);
-        } else if (xml.name() == "is") {
-            inlineText.clear();
-            read = ReadXlsxStringItem(xml, &inlineText);
-        } else {
-            read = xml.skipElement(); // a formula: its cached value is the <v> beside it
-        }
-        if (!read)
-            return false;
-    }
-    *cell = type == CellType::Inline ? TableCell{QString::fromUtf8(inlineText), false, 0, {}}
-                                     : cellOf(type, style, value, context);
-    return true;
-}
-
 // Adds a row read whole to the table; false, with the reason, past the limits.
 bool takeRow(const TableRow& row, Table* read, qint64* cells, QString* error)
 {
@@ -249,7 +58,7 @@ bool takeRow(const TableRow& row, Table* read, qint64* cells, QString* error)
 }
 
 // The rows of a worksheet part, each placed by its r attribute and each cell by its reference.
-bool readSheet(const QByteArray& data, const QString& part, const SheetContext& context, Table* table,
+bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetContext& context, Table* table,
                QString* error)
 {
     Table read;
@@ -271,19 +80,19 @@ bool readSheet(const QByteArray& data, const QString& part, const SheetContext& 
             continue;
         if (xml.name() == "row") {
             bool ok = false;
-            const int line = intOf(xml.attribute("r"), &ok);
+            const int line = XlsxIntOf(xml.attribute("r"), &ok);
             lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
             row = TableRow{lastLine, {}};
             inRow = true;
             nextColumn = 0;
         } else if (xml.name() == "c" && inRow) {
             const QByteArrayView reference = xml.attribute("r");
-            const int column = reference.isEmpty() ? nextColumn : columnOf(reference);
-            if (column < 0 || column >= MaxColumns)
+            const int column = reference.isEmpty() ? nextColumn : XlsxColumnOf(reference);
+            if (column < 0 || column >= XlsxMaxColumns)
                 return fail(error, XlsxBrokenPartText(part));
             nextColumn = column + 1;
             TableCell cell;
-            if (!readCell(xml, context, &cell))
+            if (!ReadXlsxCell(xml, context, &cell))
                 break;
             if (cell.text.isEmpty() && !cell.isNumber)
                 continue; // a formatted but empty cell
@@ -366,7 +175,7 @@ bool ReadXlsxTable(const QByteArray& bytes, const QString& sheet, Table* table, 
         return false;
     if (!archive.read(part, &sheetXml, error))
         return false;
-    const SheetContext context{&strings, &dateStyles, workbook.date1904};
+    const XlsxSheetContext context{&strings, &dateStyles, workbook.date1904};
     return readSheet(sheetXml, part, context, table, error);
 }
 
