@@ -6,7 +6,6 @@
 #include "export/ExportFormat.h"
 #include "export/PdfExport.h"
 #include "export/PeriodExport.h"
-#include "roster/EmployeeList.h"
 #include "store/EmployeeStore.h"
 #include "support/ExportReader.h"
 #include "support/TestDatabase.h"
@@ -69,15 +68,18 @@ bool ExportPersonColumnsTest::fill(const QStringList& staffNumbers, const QStrin
     QString error;
     QSqlDatabase db = m_db->connection().database();
     Employees stored;
-    if (!StoreRoster(m_db->records(), QStringLiteral("甲\r\n乙\r\n丙"), &error) ||
-        !ReadEmployees(db, &stored, &error) || stored.size() != 3) {
+    if (!ReadEmployees(db, &stored, &error)) {
         qWarning() << error;
         return false;
     }
-    Employees edited = stored;
-    for (int i = 0; i < edited.size(); ++i) {
-        edited[i].staffNumber = staffNumbers.at(i);
-        edited[i].department = departments.at(i);
+    Employees edited;
+    const QStringList names = {"甲", "乙", "丙"};
+    for (int i = 0; i < names.size(); ++i) {
+        Employee e;
+        e.name = names.at(i);
+        e.staffNumber = staffNumbers.at(i);
+        e.department = departments.at(i);
+        edited.append(e);
     }
     bool conflict = false;
     if (!StoreEmployeeChange(db, {stored, edited}, March31, &conflict, &error)) {
