@@ -35,9 +35,11 @@ bool isDateField(EmployeeField field)
 // that a spreadsheet does not take it for a formula, without the apostrophe.
 QString cellText(const TableRow& row, const EmployeeColumns& columns, EmployeeField field)
 {
-    QString text = row.cell(columns.column(field)).text.trimmed();
-    static const QString formulaStarts = QStringLiteral("=+-@");
-    if (text.size() > 1 && text[0] == u'\'' && formulaStarts.contains(text[1]))
+    const int column = columns.column(field);
+    if (column < 0 || column >= row.cells.size())
+        return {};
+    QString text = row.cells[column].text.trimmed();
+    if (text.size() > 1 && text[0] == u'\'' && QStringView(u"=+-@").contains(text[1]))
         text.remove(0, 1);
     return text;
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 namespace vantrel
 {
@@ -118,8 +119,9 @@ bool readNumber(const QByteArray& value, double* number)
 
 enum class CellType { Number, Shared, Inline, Text, Boolean, Date };
 
-CellType cellTypeOf(QByteArrayView type)
+CellType cellTypeOf(QByteArrayView bytes)
 {
+    const std::string_view type(bytes.data(), std::size_t(bytes.size()));
     if (type == "s")
         return CellType::Shared;
     if (type == "inlineStr")
@@ -169,26 +171,28 @@ TableCell cellOf(CellType type, int style, const QByteArray& value, const XlsxSh
 
 } // namespace
 
-bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, TableCell* cell)
+bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScratch* scratch, TableCell* cell)
 {
     const CellType type = cellTypeOf(xml.attribute("t"));
     const int style = XlsxIntOf(xml.attribute("s"));
-    QByteArray value;
-    QByteArray inlineText;
+    QByteArray& value = scratch->value;
+    QByteArray& inlineText = scratch->inlineText;
+    value.resize(0);
+    inlineText.resize(0);
     for (;;) {
         const XmlScanner::Token token = xml.next();
-        if (token == XmlScanner::Token::EndElement && xml.name() == "c")
+        if (token == XmlScanner::Token::EndElement && xml.isNamed("c"))
             break;
         if (token == XmlScanner::Token::Finished || token == XmlScanner::Token::Failed)
             return false;
         if (token != XmlScanner::Token::StartElement)
             continue;
         bool read = true;
-        if (xml.name() == "v") {
-            value.clear();
+        if (xml.isNamed("v")) {
+            value.resize(0);
             read = xml.readElementText(&value);
-        } else if (xml.name() == "is") {
-            inlineText.clear();
+        } else if (xml.isNamed("is")) {
+            inlineText.resize(0);
             read = ReadXlsxStringItem(xml, &inlineText);
         } else {
             read = xml.skipElement(); // a formula: its cached value is the <v> beside it

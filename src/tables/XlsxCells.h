@@ -24,6 +24,12 @@ struct XlsxSheetContext {
     bool date1904 = false;
 };
 
+// Room the cells' values are read into, kept from cell to cell so that its memory is reused.
+struct XlsxCellScratch {
+    QByteArray value;
+    QByteArray inlineText;
+};
+
 // The column of a cell reference ("C7" is 2); -1 when it names none.
 int XlsxColumnOf(QByteArrayView reference);
 
@@ -32,6 +38,7 @@ int XlsxIntOf(QByteArrayView text, bool* ok = nullptr);
 
 // One <c> element, with the scanner on its start: the cell as the file shows it (a formula as its
 // cached value). False when the XML breaks off or fails.
-bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, TableCell* cell);
+bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScratch* scratch,
+                  TableCell* cell);
 
 } // namespace vantrel

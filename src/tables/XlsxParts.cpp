@@ -110,9 +110,9 @@ bool ReadXlsxStringItem(XmlScanner& xml, QByteArray* text)
         switch (xml.next()) {
         case XmlScanner::Token::StartElement:
             ++depth;
-            if (xml.name() == "rPh") {
+            if (xml.isNamed("rPh")) {
                 inPhonetic = true;
-            } else if (xml.name() == "t" && !inPhonetic) {
+            } else if (xml.isNamed("t") && !inPhonetic) {
                 if (!xml.readElementText(text))
                     return false;
                 --depth; // reading the text ended the element
@@ -120,7 +120,7 @@ bool ReadXlsxStringItem(XmlScanner& xml, QByteArray* text)
             break;
         case XmlScanner::Token::EndElement:
             --depth;
-            if (xml.name() == "rPh")
+            if (xml.isNamed("rPh"))
                 inPhonetic = false;
             break;
         case XmlScanner::Token::Text:
@@ -143,7 +143,7 @@ bool ReadXlsxSharedStrings(const QByteArray& data, QStringList* strings, QString
     QByteArray text;
     for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
          token = xml.next()) {
-        if (token != XmlScanner::Token::StartElement || xml.name() != "si")
+        if (token != XmlScanner::Token::StartElement || !xml.isNamed("si"))
             continue;
         if (read.size() >= MaxSharedStrings)
             return fail(error, QStringLiteral("文件中的文字过多，不像正常的表格文件。"));

@@ -68,9 +68,10 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
     TableRow row;
     bool inRow = false;
     int nextColumn = 0;
+    XlsxCellScratch scratch;
     for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
          token = xml.next()) {
-        if (token == XmlScanner::Token::EndElement && xml.name() == "row" && inRow) {
+        if (token == XmlScanner::Token::EndElement && xml.isNamed("row") && inRow) {
             inRow = false;
             if (!takeRow(row, &read, &cells, error))
                 return false;
@@ -78,21 +79,21 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
         }
         if (token != XmlScanner::Token::StartElement)
             continue;
-        if (xml.name() == "row") {
+        if (xml.isNamed("row")) {
             bool ok = false;
             const int line = XlsxIntOf(xml.attribute("r"), &ok);
             lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
             row = TableRow{lastLine, {}};
             inRow = true;
             nextColumn = 0;
-        } else if (xml.name() == "c" && inRow) {
+        } else if (xml.isNamed("c") && inRow) {
             const QByteArrayView reference = xml.attribute("r");
             const int column = reference.isEmpty() ? nextColumn : XlsxColumnOf(reference);
             if (column < 0 || column >= XlsxMaxColumns)
                 return fail(error, XlsxBrokenPartText(part));
             nextColumn = column + 1;
             TableCell cell;
-            if (!ReadXlsxCell(xml, context, &cell))
+            if (!ReadXlsxCell(xml, context, &scratch, &cell))
                 break;
             if (cell.text.isEmpty() && !cell.isNumber)
                 continue; // a formatted but empty cell

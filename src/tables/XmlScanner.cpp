@@ -38,10 +38,20 @@ std::string_view viewOf(QByteArrayView bytes)
     return std::string_view(bytes.data(), std::size_t(bytes.size()));
 }
 
-QByteArrayView localPart(QByteArrayView qualified)
+std::string_view localPart(std::string_view qualified)
 {
-    const std::size_t colon = viewOf(qualified).rfind(':');
-    return colon == std::string_view::npos ? qualified : qualified.sliced(qsizetype(colon) + 1);
+    const std::size_t colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+QByteArrayView bytesOf(std::string_view text)
+{
+    return QByteArrayView(text.data(), qsizetype(text.size()));
+}
+
+bool startsWith(const char* at, const char* end, std::string_view prefix)
+{
+    return std::size_t(end - at) >= prefix.size() && std::string_view(at, prefix.size()) == prefix;
 }
 
 bool needsDecoding(QByteArrayView raw, bool attribute)
@@ -80,7 +90,7 @@ XmlScanner::Token XmlScanner::fail()
     return m_token = Token::Failed;
 }
 
-QByteArrayView XmlScanner::attribute(QByteArrayView localName) const
+QByteArrayView XmlScanner::attribute(std::string_view localName) const
 {
     for (const Attribute& attribute : m_attributes)
         if (attribute.localName == localName)
@@ -94,7 +104,7 @@ XmlScanner::Token XmlScanner::next()
         return m_token;
     if (m_closePending) {
         m_closePending = false;
-        m_open.removeLast();
+        m_open.pop_back();
         return m_token = Token::EndElement;
     }
     m_attributes.clear();
@@ -103,25 +113,24 @@ XmlScanner::Token XmlScanner::next()
         if (*m_at != '<') {
             const void* found = std::memchr(m_at, '<', std::size_t(m_end - m_at));
             const char* end = found ? static_cast<const char*>(found) : m_end;
-            if (!m_open.isEmpty())
+            if (!m_open.empty())
                 return finishText(end);
             for (; m_at < end; ++m_at)
                 if (!isSpace(*m_at))
                     return fail(); // only white space lies outside the root element
             continue;
         }
-        const QByteArrayView rest(m_at, m_end - m_at);
-        if (rest.startsWith("<?")) {
+        if (startsWith(m_at, m_end, "<?")) {
             if (!skipPast("?>"))
                 return fail();
-        } else if (rest.startsWith("<!--")) {
+        } else if (startsWith(m_at, m_end, "<!--")) {
             if (!skipPast("-->"))
                 return fail();
         } else {
             return readMarkup();
         }
     }
-    if (!m_open.isEmpty() || !m_rootSeen)
+    if (!m_open.empty() || !m_rootSeen)
         return fail();
     return m_token = Token::Finished;
 }
@@ -141,9 +150,8 @@ XmlScanner::Token XmlScanner::finishText(const char* end)
 
 XmlScanner::Token XmlScanner::readMarkup()
 {
-    const QByteArrayView rest(m_at, m_end - m_at);
-    if (rest.startsWith("<![CDATA[")) {
-        if (m_open.isEmpty())
+    if (startsWith(m_at, m_end, "<![CDATA[")) {
+        if (m_open.empty())
             return fail();
         const char* start = m_at + 9;
         m_at = start;
@@ -157,9 +165,9 @@ XmlScanner::Token XmlScanner::readMarkup()
         }
         return m_token = Token::Text;
     }
-    if (rest.startsWith("<!"))
+    if (startsWith(m_at, m_end, "<!"))
         return fail(); // a document type declaration has no place in a workbook
-    return rest.startsWith("</") ? readEndTag() : readStartTag();
+    return startsWith(m_at, m_end, "</") ? readEndTag() : readStartTag();
 }
 
 XmlScanner::Token XmlScanner::readEndTag()
@@ -168,14 +176,14 @@ XmlScanner::Token XmlScanner::readEndTag()
     const char* end = nameEnd(start);
     if (end == start)
         return fail();
-    const QByteArrayView qualified(start, end - start);
+    const std::string_view qualified(start, std::size_t(end - start));
     m_at = end;
     skipSpace();
-    if (m_at >= m_end || *m_at != '>' || m_open.isEmpty() || m_open.last() != qualified)
+    if (m_at >= m_end || *m_at != '>' || m_open.empty() || m_open.back() != qualified)
         return fail();
     ++m_at;
-    m_open.removeLast();
-    m_name = localPart(qualified);
+    m_open.pop_back();
+    m_name = bytesOf(localPart(qualified));
     return m_token = Token::EndElement;
 }
 
@@ -183,16 +191,16 @@ XmlScanner::Token XmlScanner::readStartTag()
 {
     const char* start = m_at + 1;
     const char* end = nameEnd(start);
-    if (end == start || (m_open.isEmpty() && m_rootSeen))
+    if (end == start || (m_open.empty() && m_rootSeen))
         return fail();
-    const QByteArrayView qualified(start, end - start);
+    const std::string_view qualified(start, std::size_t(end - start));
     m_at = end;
     bool empty = false;
     if (!readAttributes(&empty))
         return fail();
     m_rootSeen = true;
-    m_open.append(qualified);
-    m_name = localPart(qualified);
+    m_open.push_back(qualified);
+    m_name = bytesOf(localPart(qualified));
     m_closePending = empty;
     return m_token = Token::StartElement;
 }
@@ -216,7 +224,7 @@ bool XmlScanner::readAttributes(bool* empty)
         const char* end = nameEnd(m_at);
         if (m_at == before || end == m_at)
             return false; // attributes are set apart by white space
-        const QByteArrayView qualified(m_at, end - m_at);
+        const std::string_view qualified(m_at, std::size_t(end - m_at));
         m_at = end;
         skipSpace();
         if (m_at >= m_end || *m_at != '=')
@@ -243,7 +251,7 @@ bool XmlScanner::readAttributes(bool* empty)
             m_decoded.push_back(decoded);
             value = m_decoded.back();
         }
-        m_attributes.append({qualified, localPart(qualified), value});
+        m_attributes.push_back({qualified, localPart(qualified), value});
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QVarLengthArray>
+#include <string_view>
 #include <vector>
 
 namespace vantrel
@@ -30,9 +30,13 @@ public:
 
     // The local name of the element started or ended.
     QByteArrayView name() const { return m_name; }
+    bool isNamed(std::string_view localName) const
+    {
+        return std::string_view(m_name.data(), std::size_t(m_name.size())) == localName;
+    }
     // The value of the started element's attribute (by local name), references decoded; empty when
     // it has none. Valid until the next token.
-    QByteArrayView attribute(QByteArrayView localName) const;
+    QByteArrayView attribute(std::string_view localName) const;
     // The text token, references and line ends decoded. Valid until the next token.
     QByteArrayView text() const { return m_text; }
 
@@ -44,8 +48,8 @@ public:
 
 private:
     struct Attribute {
-        QByteArrayView qualifiedName;
-        QByteArrayView localName;
+        std::string_view qualifiedName;
+        std::string_view localName;
         QByteArrayView value;
     };
 
@@ -66,8 +70,8 @@ private:
     Token m_token = Token::Finished;
     QByteArrayView m_name;
     QByteArrayView m_text;
-    QVarLengthArray<QByteArrayView, 32> m_open; // the qualified names of the open elements
-    QVarLengthArray<Attribute, 8> m_attributes;
+    std::vector<std::string_view> m_open; // the qualified names of the open elements
+    std::vector<Attribute> m_attributes;
     std::vector<QByteArray> m_decoded; // decoded attribute values, when they had references
     QByteArray m_decodedText;
     bool m_closePending = false; // an empty element's end comes next
