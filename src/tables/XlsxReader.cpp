@@ -83,7 +83,9 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
             bool ok = false;
             const int line = XlsxIntOf(xml.attribute("r"), &ok);
             lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
+            const qsizetype lastWidth = row.cells.size();
             row = TableRow{lastLine, {}};
+            row.cells.reserve(lastWidth); // rows of a list are alike
             inRow = true;
             nextColumn = 0;
         } else if (xml.isNamed("c") && inRow) {
