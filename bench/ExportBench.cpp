@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
@@ -86,6 +87,16 @@ void XlsxReference(benchmark::State& state)
     std::vector<QByteArray> names;
     for (const QString& name : p.employees)
         names.push_back(name.toUtf8());
+    // 工号 and 部门 of each employee, written where the export writes them when they are set.
+    std::vector<std::array<QByteArray, 2>> people;
+    for (const SummaryRow& row : p.summary)
+        people.push_back({row.staffNumber.toUtf8(), row.department.toUtf8()});
+    const auto writePerson = [&](lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, int e) {
+        for (std::size_t i = 0; i < 2; ++i)
+            if (!people[std::size_t(e)][i].isEmpty())
+                worksheet_write_string(sheet, row, lxw_col_t(column + i),
+                                       people[std::size_t(e)][i].constData(), nullptr);
+    };
     std::vector<QByteArray> captions;
     for (int n = 1; n <= StatusCategoryCount; ++n)
         captions.push_back(p.captionOf(n).toUtf8());
@@ -118,14 +129,15 @@ void XlsxReference(benchmark::State& state)
         }
         lxw_worksheet* grid = workbook_add_worksheet(book, "grid");
         for (int d = 0; d < days; ++d)
-            worksheet_write_number(grid, 1, lxw_col_t(d + 1), dayZero + d, formats[StatusCategoryCount]);
+            worksheet_write_number(grid, 1, lxw_col_t(d + 3), dayZero + d, formats[StatusCategoryCount]);
         for (int e = 0; e < p.employees.size(); ++e) {
             worksheet_write_string(grid, lxw_row_t(e + 3), 0, names[std::size_t(e)].constData(), nullptr);
+            writePerson(grid, lxw_row_t(e + 3), 1, e);
             const QByteArray& row = p.grid.at(e);
             for (int d = 0; d < days; ++d) {
                 const int c = row.at(d);
                 if (c > 0)
-                    worksheet_write_string(grid, lxw_row_t(e + 3), lxw_col_t(d + 1),
+                    worksheet_write_string(grid, lxw_row_t(e + 3), lxw_col_t(d + 3),
                                            captions[std::size_t(c - 1)].constData(),
                                            formats[std::size_t(c - 1)]);
             }
@@ -143,6 +155,7 @@ void XlsxReference(benchmark::State& state)
                                        formats[std::size_t(detail.category - 1)]);
             if (!detail.remark.isEmpty())
                 worksheet_write_string(details, r, 4, detail.remark.toUtf8().constData(), nullptr);
+            writePerson(details, r, 5, detail.employee);
             ++r;
         }
         if (workbook_close(book) != LXW_NO_ERROR)

@@ -6,8 +6,9 @@
 #include "tables/XlsxReader.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
 
 namespace vantrel
 {
@@ -34,9 +35,11 @@ bool isDateField(EmployeeField field)
 // that a spreadsheet does not take it for a formula, without the apostrophe.
 QString cellText(const TableRow& row, const EmployeeColumns& columns, EmployeeField field)
 {
-    QString text = row.cell(columns.column(field)).text.trimmed();
-    static const QString formulaStarts = QStringLiteral("=+-@");
-    if (text.size() > 1 && text[0] == u'\'' && formulaStarts.contains(text[1]))
+    const int column = columns.column(field);
+    if (column < 0 || column >= row.cells.size())
+        return {};
+    QString text = row.cells[column].text.trimmed();
+    if (text.size() > 1 && text[0] == u'\'' && QStringView(u"=+-@").contains(text[1]))
         text.remove(0, 1);
     return text;
 }
@@ -129,31 +132,60 @@ struct ExistingIndex {
     }
 };
 
-// Who `employee`'s clash on `field` is with, among `order` (the checked list) before `row`.
-QString clashPartner(const Employees& checked, const QVector<int>& lines, int row, EmployeeField field,
-                     const QDate& today)
+// The value a clash on `field` is about.
+QString clashValue(const Employee& e, EmployeeField field)
 {
-    const Employee& e = checked[row];
-    for (int i = 0; i < row; ++i) {
-        const Employee& other = checked[i];
-        const bool same =
-            field == EmployeeField::Name ? other.employedOn(today) && other.name.trimmed() == e.name.trimmed()
-            : field == EmployeeField::StaffNumber ? other.staffNumber.trimmed() == e.staffNumber.trimmed()
-                                                  : other.clockNumber.trimmed() == e.clockNumber.trimmed();
-        if (same)
-            return lines[i] > 0 ? QStringLiteral("第 %1 行").arg(lines[i])
-                                : QStringLiteral("已有员工“%1”").arg(other.name);
-    }
-    return QStringLiteral("其他员工");
+    return field == EmployeeField::Name          ? e.name.trimmed()
+           : field == EmployeeField::StaffNumber ? e.staffNumber.trimmed()
+                                                 : e.clockNumber.trimmed();
 }
 
-QString clashReason(const Employee& e, EmployeeField field, const QString& partner)
+// Who a row of the checked list clashes with: the first row holding the same name (among those
+// employed), 工号 or 考勤号, found by hash.
+class ClashPartners
 {
-    const QString value = field == EmployeeField::Name          ? e.name.trimmed()
-                          : field == EmployeeField::StaffNumber ? e.staffNumber.trimmed()
-                                                                : e.clockNumber.trimmed();
-    return QStringLiteral("%1“%2”与%3重复").arg(EmployeeFieldTitle(field), value, partner);
-}
+public:
+    ClashPartners(const Employees& checked, const QVector<int>& lines, const QDate& today)
+        : m_checked(checked), m_lines(lines)
+    {
+        for (int i = 0; i < checked.size(); ++i) {
+            const Employee& e = checked[i];
+            if (e.employedOn(today))
+                keepFirst(EmployeeField::Name, e, i);
+            keepFirst(EmployeeField::StaffNumber, e, i);
+            keepFirst(EmployeeField::ClockNumber, e, i);
+        }
+    }
+
+    QString reason(int row, EmployeeField field) const
+    {
+        const QString value = clashValue(m_checked[row], field);
+        const int first = m_first[slotOf(field)].value(value, -1);
+        QString partner = QStringLiteral("其他员工");
+        if (first >= 0 && first < row)
+            partner = m_lines[first] > 0 ? QStringLiteral("第 %1 行").arg(m_lines[first])
+                                         : QStringLiteral("已有员工“%1”").arg(m_checked[first].name);
+        return QStringLiteral("%1“%2”与%3重复").arg(EmployeeFieldTitle(field), value, partner);
+    }
+
+private:
+    void keepFirst(EmployeeField field, const Employee& e, int row)
+    {
+        QHash<QString, int>& first = m_first[slotOf(field)];
+        const QString value = clashValue(e, field);
+        if (!first.contains(value))
+            first.insert(value, row);
+    }
+
+    static int slotOf(EmployeeField field)
+    {
+        return field == EmployeeField::Name ? 0 : field == EmployeeField::StaffNumber ? 1 : 2;
+    }
+
+    const Employees& m_checked;
+    const QVector<int>& m_lines;
+    QHash<QString, int> m_first[3]; // by name, 工号 and 考勤号: the first row holding each value
+};
 
 // The rules checked on the result, with the rows the file did not touch first so that a clash
 // between such a row and a row of the file is the file's row's problem. The file's rows with a
@@ -181,6 +213,7 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
             origin.append((*taken)[t].index);
         }
     bool clean = true;
+    std::optional<ClashPartners> partners; // made at the first clash
     for (const EmployeeProblem& problem : CheckEmployees(checked, today)) {
         const int line = lines[problem.row];
         if (line == 0) {
@@ -193,10 +226,9 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
         const bool clash = problem.field == EmployeeField::Name ||
                            problem.field == EmployeeField::StaffNumber ||
                            problem.field == EmployeeField::ClockNumber;
-        const QString reason =
-            clash ? clashReason(checked[problem.row], problem.field,
-                                clashPartner(checked, lines, problem.row, problem.field, today))
-                  : problem.message;
+        if (clash && !partners)
+            partners.emplace(checked, lines, today);
+        const QString reason = clash ? partners->reason(problem.row, problem.field) : problem.message;
         plan->problems.append({line, problem.field, reason});
         TakenRow& row = (*taken)[t];
         if (!row.added)
@@ -205,6 +237,91 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
         clean = false;
     }
     return clean;
+}
+
+// Digits past these (of decimals) are read but not counted into the value.
+constexpr int MostDigitsKept = 8;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads a date's text from the start, a piece at a time.
+class DateReader
+{
+public:
+    explicit DateReader(QStringView text) : m_text(text) {}
+
+    // `least` to `most` digits 0-9 as a number.
+    bool digits(int least, int most, int* value)
+    {
+        int count = 0;
+        *value = 0;
+        for (; count < most && m_at < m_text.size() && isDigit(m_text[m_at]); ++count, ++m_at) {
+            if (count < MostDigitsKept)
+                *value = *value * 10 + (m_text[m_at].unicode() - u'0');
+        }
+        return count >= least;
+    }
+    // White space and then one of `marks`, and white space after it.
+    bool separator(QStringView marks)
+    {
+        skipSpace();
+        if (m_at >= m_text.size() || !marks.contains(m_text[m_at]))
+            return false;
+        ++m_at;
+        skipSpace();
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+    }
+    bool skip(QChar c)
+    {
+        const bool there = m_at < m_text.size() && m_text[m_at] == c;
+        m_at += there ? 1 : 0;
+        return there;
+    }
+    bool atEnd() const { return m_at == m_text.size(); }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// 2026-03-01, 2026/3/1, 2026.3.1 or 2026年3月1日, with white space around the marks.
+bool separatedDate(QStringView text, int* year, int* month, int* day)
+{
+    DateReader read(text);
+    if (!read.digits(4, 4, year) || !read.separator(u"-/.年") || !read.digits(1, 2, month) ||
+        !read.separator(u"-/.月") || !read.digits(1, 2, day))
+        return false;
+    read.skipSpace();
+    read.skip(u'日');
+    return read.atEnd();
+}
+
+// 20260301.
+bool compactDate(QStringView text, int* year, int* month, int* day)
+{
+    DateReader read(text);
+    return read.digits(4, 4, year) && read.digits(2, 2, month) && read.digits(2, 2, day) && read.atEnd();
+}
+
+// A spreadsheet serial number: one to seven digits, maybe with decimals.
+bool isSerialNumber(QStringView text)
+{
+    DateReader read(text);
+    int whole = 0;
+    int decimals = 0;
+    if (!read.digits(1, 7, &whole))
+        return false;
+    if (read.skip(u'.') && !read.digits(1, int(text.size()), &decimals))
+        return false;
+    return read.atEnd();
 }
 
 } // namespace
@@ -224,18 +341,14 @@ bool EmployeeDateOf(const TableCell& cell, QDate* date)
         *date = QDate();
         return true;
     }
-    static const QRegularExpression separated(
-        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    static const QRegularExpression serial(QStringLiteral("^\\d{1,7}(\\.\\d+)?$"));
-    QRegularExpressionMatch match = separated.match(text);
-    if (!match.hasMatch())
-        match = compact.match(text);
-    if (match.hasMatch()) {
-        *date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (separatedDate(text, &year, &month, &day) || compactDate(text, &year, &month, &day)) {
+        *date = QDate(year, month, day);
         return date->isValid();
     }
-    if (serial.match(text).hasMatch()) {
+    if (isSerialNumber(text)) {
         *date = SpreadsheetDate(text.toDouble());
         return date->isValid();
     }

@@ -4,25 +4,24 @@
 #include "app/OwnedWindows.h"
 #include "app/WindowFit.h"
 #include "app/WindowKeys.h"
-#include "employees/Departments.h"
 #include "employees/EmployeeDateDelegate.h"
 #include "employees/EmployeeFilter.h"
+#include "employees/EmployeeFilterBar.h"
 #include "employees/EmployeeImportDialog.h"
+#include "employees/EmployeeListSaving.h"
 #include "employees/EmployeeListTransfer.h"
+#include "employees/EmployeeRemoval.h"
+#include "employees/EmployeeStatusText.h"
 #include "employees/EmployeeTable.h"
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "store/EmployeeRecords.h"
-#include "store/StoredValues.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,7 +32,6 @@ namespace
 {
 
 const QSize WindowSize(960, 560);
-const QString FailureText = QStringLiteral("员工档案没有保存：");
 
 } // namespace
 
@@ -83,17 +81,7 @@ QPushButton* EmployeesWindow::addButton(const QString& objectName, const QString
 
 void EmployeesWindow::buildControls()
 {
-    m_departmentBox = new QComboBox(this);
-    m_departmentBox->setObjectName(QStringLiteral("部门筛选"));
-    m_employmentBox = new QComboBox(this);
-    m_employmentBox->setObjectName(QStringLiteral("在职筛选"));
-    m_employmentBox->addItem(QStringLiteral("在职"), int(EmploymentFilter::Employed));
-    m_employmentBox->addItem(QStringLiteral("离职"), int(EmploymentFilter::Left));
-    m_employmentBox->addItem(QStringLiteral("全部"), int(EmploymentFilter::All));
-    m_searchEdit = new QLineEdit(this);
-    m_searchEdit->setObjectName(QStringLiteral("搜索"));
-    m_searchEdit->setPlaceholderText(QStringLiteral("按姓名或工号搜索"));
-    m_searchEdit->setClearButtonEnabled(true);
+    m_filterBar = new EmployeeFilterBar(m_filter, this);
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("员工表"));
@@ -116,11 +104,6 @@ void EmployeesWindow::buildControls()
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("状态栏"));
 
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("部门："), this));
-    filters->addWidget(m_departmentBox);
-    filters->addWidget(m_employmentBox);
-    filters->addWidget(m_searchEdit, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_addButton, m_removeButton, m_upButton, m_downButton})
         buttons->addWidget(button);
@@ -129,14 +112,12 @@ void EmployeesWindow::buildControls()
     buttons->addWidget(m_exportButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
+    layout->addWidget(m_filterBar);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
 
-    connect(m_departmentBox, &QComboBox::currentIndexChanged, this, &EmployeesWindow::applyFilters);
-    connect(m_employmentBox, &QComboBox::currentIndexChanged, this, &EmployeesWindow::applyFilters);
-    connect(m_searchEdit, &QLineEdit::textChanged, this, &EmployeesWindow::applyFilters);
+    connect(m_filterBar, &EmployeeFilterBar::filtersChanged, this, &EmployeesWindow::updateButtons);
     connect(m_addButton, &QPushButton::clicked, this, &EmployeesWindow::addEmployee);
     connect(m_removeButton, &QPushButton::clicked, this, &EmployeesWindow::removeEmployee);
     connect(m_upButton, &QPushButton::clicked, this, [this] { moveEmployee(-1); });
@@ -146,33 +127,13 @@ void EmployeesWindow::buildControls()
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void EmployeesWindow::applyFilters()
-{
-    const int department = m_departmentBox->currentIndex();
-    m_filter->setDepartment(department > 0 ? m_departmentBox->currentText() : QString());
-    m_filter->setEmployment(EmploymentFilter(m_employmentBox->currentData().toInt()));
-    m_filter->setSearch(m_searchEdit->text());
-    updateButtons();
-}
-
-void EmployeesWindow::fillDepartments()
-{
-    const QString chosen = m_departmentBox->currentIndex() > 0 ? m_departmentBox->currentText() : QString();
-    const QSignalBlocker blocker(m_departmentBox);
-    m_departmentBox->clear();
-    m_departmentBox->addItem(AllDepartmentsTitle);
-    m_departmentBox->addItems(DepartmentsOf(m_table->employees()));
-    m_departmentBox->setCurrentIndex(std::max(0, m_departmentBox->findText(chosen)));
-}
-
 void EmployeesWindow::showStoredEmployees()
 {
     m_book.reloadRoster(nullptr);
     m_shown = m_book.employees();
     m_edited = false;
     m_table->setEmployees(m_shown);
-    fillDepartments();
-    applyFilters();
+    m_filterBar->fillDepartments(m_shown);
 }
 
 void EmployeesWindow::onBookChanged()
@@ -200,21 +161,8 @@ void EmployeesWindow::updateButtons()
 void EmployeesWindow::updateStatus()
 {
     const QModelIndex current = m_filter->mapToSource(m_view->currentIndex());
-    QString text = current.isValid() ? m_table->problemAt(current.row(), current.column()) : QString();
-    const QVector<EmployeeProblem>& problems = m_table->problems();
-    if (text.isEmpty() && !problems.isEmpty()) {
-        const EmployeeProblem& first = problems.first();
-        text = QStringLiteral("第 %1 行 %2：%3")
-                   .arg(first.row + 1)
-                   .arg(EmployeeFieldTitle(first.field), first.message);
-    }
-    if (!text.isEmpty() && problems.size() > 1)
-        text += QStringLiteral("（共 %1 处问题，修改后才能保存）").arg(problems.size());
-    else if (!text.isEmpty())
-        text += QStringLiteral("（修改后才能保存）");
-    else
-        text = QStringLiteral("共 %1 人").arg(m_table->rowCount());
-    m_status->setText(text);
+    const QString here = current.isValid() ? m_table->problemAt(current.row(), current.column()) : QString();
+    m_status->setText(EmployeeStatusText(here, m_table->problems(), m_table->rowCount()));
 }
 
 bool EmployeesWindow::storeEdits()
@@ -227,7 +175,7 @@ bool EmployeesWindow::storeEdits()
     const Employees employees = m_table->employees();
     // The list is never emptied: removing the only employee stores nothing, and the refill brings
     // the employee back.
-    if (employees.isEmpty() || !confirmMerges(employees)) {
+    if (employees.isEmpty() || !ConfirmRecordMerges(this, m_book, m_shown, employees)) {
         showStoredEmployees(); // nothing was stored: the table shows the stored list again
         return false;
     }
@@ -241,65 +189,19 @@ bool EmployeesWindow::storeEdits()
 
 bool EmployeesWindow::storeList(const Employees& employees)
 {
-    QString error;
-    bool conflict = false;
-    if (m_book.changeEmployees(m_shown, employees, &conflict, &error))
-        return true;
-    if (!conflict) {
-        platform::showNotice(this, FailureText + error);
-        return false;
-    }
-    const bool replace = platform::askYesNo(
-        this, QStringLiteral("名单已在另一台电脑或另一个窗口中被修改，列表现在显示修改后的名单。\n"
-                             "是否仍用您的修改替换它？选“否”则放弃您的修改。"));
-    if (!replace) {
+    bool dropped = false;
+    const bool stored = StoreEmployeeList(this, m_book, m_shown, employees, &dropped);
+    if (dropped) {
         m_storing = false;
-        showStoredEmployees();
-        return false;
+        showStoredEmployees(); // the list stored elsewhere
     }
-    // The book now holds the list stored elsewhere: this one replaces it.
-    if (!m_book.changeEmployees(m_book.employees(), employees, nullptr, &error)) {
-        platform::showNotice(this, FailureText + error);
-        return false;
-    }
-    return true;
-}
-
-bool EmployeesWindow::confirmMerges(const Employees& employees)
-{
-    for (const EmployeeRename& rename : RenamesOf(m_shown, employees)) {
-        const bool stillListed = std::any_of(employees.cbegin(), employees.cend(),
-                                             [&](const Employee& e) { return e.name == rename.from; });
-        if (!stillListed && !confirmMerge(rename.from, rename.to))
-            return false;
-    }
-    return true;
-}
-
-bool EmployeesWindow::confirmMerge(const QString& from, const QString& to)
-{
-    QSqlDatabase db = m_book.database();
-    int held = 0;
-    int moving = 0;
-    QString error;
-    if (!CountEmployeeRecords(db, to, &held, &error) || !CountEmployeeRecords(db, from, &moving, &error)) {
-        platform::showNotice(this, FailureText + error);
-        return false;
-    }
-    if (held == 0)
-        return true;
-    return platform::askYesNo(
-        this, QStringLiteral("“%1”已有 %2 条考勤记录。改名后“%3”的 %4 条记录将与之合并"
-                             "（同一天都有记录时保留“%3”的状态，备注合并）。\n是否继续？")
-                  .arg(DisplayText(to), QString::number(held), DisplayText(from), QString::number(moving)));
+    return stored;
 }
 
 void EmployeesWindow::addEmployee()
 {
     // A new employee is one of those employed now, whichever rows are shown.
-    m_employmentBox->setCurrentIndex(m_employmentBox->findData(int(EmploymentFilter::Employed)));
-    m_departmentBox->setCurrentIndex(0);
-    m_searchEdit->clear();
+    m_filterBar->showEmployedNow();
     const int row = m_table->appendEmployee();
     const QModelIndex name = m_filter->mapFromSource(m_table->index(row, 0));
     m_view->setCurrentIndex(name);
@@ -312,28 +214,16 @@ void EmployeesWindow::removeEmployee()
     const int row = selectedRow();
     if (row < 0)
         return;
-    const Employee employee = m_table->employees().at(row);
-    if (!platform::askYesNo(this, QStringLiteral("是否从名单中删除 %1？\n%1 的考勤记录不会删除，仍保存在数据库中。")
-                                            .arg(employee.name)))
-        return;
-    int records = 0;
-    QString error;
-    if (!employee.name.isEmpty() &&
-        !CountEmployeeRecords(m_book.database(), employee.name, &records, &error)) {
-        platform::showNotice(this, FailureText + error);
-        return;
-    }
     const QDate today = m_table->today();
-    if (records > 0 && employee.employedOn(today) &&
-        platform::askYesNo(
-            this, QStringLiteral("“%1”有 %2 条考勤记录。是否改为记录离职日期（%3），不从名单中删除？\n"
-                                 "选“否”则从名单中删除。无论选哪一项，考勤记录都会保留。")
-                      .arg(DisplayText(employee.name))
-                      .arg(records)
-                      .arg(today.toString(QStringLiteral("yyyy-MM-dd"))))) {
+    switch (AskEmployeeRemoval(this, m_book.database(), m_table->employees().at(row), today)) {
+    case RemovalChoice::Keep:
+        return;
+    case RemovalChoice::SetLeft:
         m_table->setField(row, EmployeeField::Left, today);
-    } else {
+        break;
+    case RemovalChoice::Remove:
         m_table->removeEmployee(row);
+        break;
     }
     storeEdits();
 }

@@ -4,9 +4,7 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -15,6 +13,7 @@ namespace vantrel
 
 class AttendanceBook;
 class EmployeeFilter;
+class EmployeeFilterBar;
 class EmployeeTable;
 class LocalSettings;
 class MainWindow;
@@ -57,16 +56,12 @@ protected:
 private:
     void buildControls();
     QPushButton* addButton(const QString& objectName, const QString& caption);
-    void applyFilters();
-    void fillDepartments();
     void updateButtons();
     void updateStatus();
     int selectedRow() const;
     void onBookChanged();
-    // Whether a renamed employee's records may join those the new name already has.
-    bool confirmMerges(const Employees& employees);
-    bool confirmMerge(const QString& from, const QString& to);
-    // Stores the list; a change made meanwhile elsewhere is shown and the user asked.
+    // Stores the list (EmployeeListSaving); a change made meanwhile elsewhere that the user keeps
+    // is shown.
     bool storeList(const Employees& employees);
     void storeImport(const EmployeeImportPlan& plan);
 
@@ -77,9 +72,7 @@ private:
     bool m_storing = false;
     EmployeeTable* m_table = nullptr;
     EmployeeFilter* m_filter = nullptr;
-    QComboBox* m_departmentBox = nullptr;
-    QComboBox* m_employmentBox = nullptr;
-    QLineEdit* m_searchEdit = nullptr;
+    EmployeeFilterBar* m_filterBar = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_addButton = nullptr;

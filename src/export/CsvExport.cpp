@@ -16,7 +16,7 @@ namespace
 const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 const QByteArray LineEnd("\r\n");
 const QDate FirstMonday(2024, 1, 1);
-constexpr qsizetype DetailLineGuess = 48;
+constexpr qsizetype DetailLineGuess = 64;
 // Detail rows written between two questions whether to go on.
 constexpr int RowsBetweenChecks = 8192;
 
@@ -112,6 +112,10 @@ bool appendDetails(QByteArray* out, const PeriodExport& period, const KeepGoing&
     QList<QByteArray> names;
     for (const QString& name : period.employees)
         names.append(CsvTextCell(name));
+    // ",工号,部门" of each employee, after the columns older files had.
+    QList<QByteArray> people;
+    for (const SummaryRow& row : period.summary)
+        people.append(',' + CsvTextCell(row.staffNumber) + ',' + CsvTextCell(row.department));
     QList<QByteArray> captions;
     for (int n = 0; n <= StatusCategoryCount; ++n)
         captions.append(CsvTextCell(period.captionOf(n)));
@@ -126,7 +130,7 @@ bool appendDetails(QByteArray* out, const PeriodExport& period, const KeepGoing&
         const QByteArray remark = row.remark.isEmpty() ? QByteArray() : CsvTextCell(row.remark);
         appendPieces(out, {names.at(row.employee), ",", dateText(row.day), ",",
                            weekdays.at(row.day.dayOfWeek() - 1), ",", captions.at(row.category), ",", remark,
-                           LineEnd});
+                           people.at(row.employee), LineEnd});
     }
     return true;
 }

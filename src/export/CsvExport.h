@@ -1,7 +1,9 @@
 #pragma once
 
 // The period export as CSV: UTF-8 with a byte-order mark, RFC 4180 quoting, CR LF line ends. The
-// summary comes first, then, after an empty line, the detail rows. Widget-free.
+// summary comes first (员工, 工号, 部门, then the numbers), then, after an empty line, the detail rows
+// (员工, 日期, 星期, 考勤情况, 备注, then 工号 and 部门, last so that the columns older files had keep
+// their places). Widget-free.
 
 #include "export/PeriodExport.h"
 

@@ -18,12 +18,14 @@ QStringList SummaryHeadings(const PeriodExport& period)
     return headings;
 }
 
+QStringList PersonHeadings()
+{
+    return {QStringLiteral("员工"), QStringLiteral("工号"), QStringLiteral("部门")};
+}
+
 QStringList ExportSummaryHeadings(const PeriodExport& period)
 {
-    QStringList headings = SummaryHeadings(period);
-    headings.insert(1, QStringLiteral("工号"));
-    headings.insert(2, QStringLiteral("部门"));
-    return headings;
+    return PersonHeadings() + SummaryHeadings(period).mid(1);
 }
 
 QStringList SummaryLabels(const SummaryRow& row)
@@ -40,8 +42,9 @@ QList<int> SummaryNumbers(const SummaryRow& row)
 
 QStringList DetailHeadings()
 {
-    return {QStringLiteral("员工"), QStringLiteral("日期"), QStringLiteral("星期"),
-            QStringLiteral("考勤情况"), QStringLiteral("备注")};
+    return {QStringLiteral("员工"),     QStringLiteral("日期"), QStringLiteral("星期"),
+            QStringLiteral("考勤情况"), QStringLiteral("备注"), QStringLiteral("工号"),
+            QStringLiteral("部门")};
 }
 
 } // namespace vantrel

@@ -17,13 +17,16 @@ inline const QString DetailTitle = QStringLiteral("考勤明细");
 QStringList TitleCells(const PeriodExport& period, const QString& title);
 // "员工", the eight captions, "有考勤天数", "备注数".
 QStringList SummaryHeadings(const PeriodExport& period);
-// The summary's headings in exported files: "员工", "工号", "部门", then as SummaryHeadings.
+// The summary's headings in exported files: PersonHeadings, then as SummaryHeadings.
 QStringList ExportSummaryHeadings(const PeriodExport& period);
 // The texts of a summary row in exported files: its employee, 工号 and 部门.
 QStringList SummaryLabels(const SummaryRow& row);
 // The numbers of a summary row in the order of the headings after "员工".
 QList<int> SummaryNumbers(const SummaryRow& row);
-// "员工", "日期", "星期", "考勤情况", "备注".
+// "员工", "工号", "部门": the columns that say who a row of an exported file is about.
+QStringList PersonHeadings();
+// "员工", "日期", "星期", "考勤情况", "备注", then "工号" and "部门" (after the columns the files
+// had before, so that a reader of those finds them where they were).
 QStringList DetailHeadings();
 
 } // namespace vantrel

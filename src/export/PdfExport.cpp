@@ -143,64 +143,86 @@ Table summaryTable(const PeriodExport& period)
     return table;
 }
 
-// The employees of the sheet, grouped by department as the team sheet shows them.
-QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
+// The columns that say who a row of the sheet is about: 员工, and 工号 and 部门 when someone listed
+// has one (a sheet of names alone keeps the room for its days).
+QList<int> sheetPersonColumns(const PeriodExport& period)
 {
-    QStringList departments;
-    for (int e = 0; e < period.employees.size(); ++e)
-        departments.append(e < period.summary.size() ? period.summary.at(e).department : QString());
-    return GroupByDepartment(departments);
+    const bool known = std::any_of(period.summary.cbegin(), period.summary.cend(), [](const SummaryRow& row) {
+        return !row.staffNumber.isEmpty() || !row.department.isEmpty();
+    });
+    return known ? QList<int>{0, 1, 2} : QList<int>{0};
 }
 
-void addEmployeeRow(Table* table, const PeriodExport& period, int e, const QList<QColor>& dayFills)
+QStringList pick(const QStringList& texts, const QList<int>& columns)
 {
-    QStringList cells = {period.employees.at(e)};
-    QList<QColor> fills = {QColor()};
-    const QByteArray& grid = period.grid.at(e);
-    for (int d = 0; d < period.dayCount(); ++d) {
-        const int category = grid.at(d);
-        cells.append(period.captionOf(category));
-        fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
-                                  : dayFills.at(d + 1));
-    }
-    table->rows.append(cells);
-    table->fills.append(fills);
-}
+    QStringList picked;
+    for (const int column : columns)
+        picked.append(texts.at(column));
+    return picked;
 
-// The group's subtotal: per day, how many of its employees have a category.
-void addSubtotalRow(Table* table, const PeriodExport& period, const DepartmentGroup& group)
-{
-    QStringList cells = {SubtotalTitle(group.title)};
-    for (int d = 0; d < period.dayCount(); ++d) {
-        const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
-                                             [&](int e) { return period.grid.at(e).at(d) > 0; }));
-        cells.append(marked > 0 ? QString::number(marked) : QString());
+    // The employees of the sheet, grouped by department as the team sheet shows them.
+    QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
+    {
+        QStringList departments;
+        for (int e = 0; e < period.employees.size(); ++e)
+            departments.append(e < period.summary.size() ? period.summary.at(e).department : QString());
+        return GroupByDepartment(departments);
     }
-    table->subtotalRows.append(int(table->rows.size()));
-    table->rows.append(cells);
-    table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
-}
 
-Table sheetTable(const PeriodExport& period)
-{
-    Table table{titleOf(period, GridTitle), {QStringLiteral("员工")}, {}, {}, {QColor()}, 0, {}};
-    const int days = period.dayCount();
-    QList<QColor> dayFills = {QColor()};
-    for (int d = 0; d < days; ++d) {
-        const QDate day = period.first.addDays(d);
-        table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
-        dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
+    void addEmployeeRow(Table * table, const PeriodExport& period, int e, const QList<int>& personColumns,
+                        const QList<QColor>& dayFills)
+    {
+        QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
+        QList<QColor> fills(personColumns.size());
+        const QByteArray& grid = period.grid.at(e);
+        for (int d = 0; d < period.dayCount(); ++d) {
+            const int category = grid.at(d);
+            cells.append(period.captionOf(category));
+            fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
+                                      : dayFills.at(d + personColumns.size()));
+        }
+        table->rows.append(cells);
+        table->fills.append(fills);
     }
-    table.headingFills = dayFills;
-    const QList<DepartmentGroup> groups = sheetGroups(period);
-    for (const DepartmentGroup& group : groups) {
-        for (const int e : group.members)
-            addEmployeeRow(&table, period, e, dayFills);
-        if (groups.size() > 1)
-            addSubtotalRow(&table, period, group);
+
+    // The group's subtotal: per day, how many of its employees have a category.
+    void addSubtotalRow(Table * table, const PeriodExport& period, const DepartmentGroup& group,
+                        int personColumnCount)
+    {
+        QStringList cells = {SubtotalTitle(group.title)};
+        while (cells.size() < personColumnCount)
+            cells.append(QString());
+        for (int d = 0; d < period.dayCount(); ++d) {
+            const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
+                                                 [&](int e) { return period.grid.at(e).at(d) > 0; }));
+            cells.append(marked > 0 ? QString::number(marked) : QString());
+        }
+        table->subtotalRows.append(int(table->rows.size()));
+        table->rows.append(cells);
+        table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
     }
-    return table;
-}
+
+    Table sheetTable(const PeriodExport& period)
+    {
+        const QList<int> personColumns = sheetPersonColumns(period);
+        Table table{titleOf(period, GridTitle), pick(PersonHeadings(), personColumns), {}, {}, {}, 0, {}};
+        const int days = period.dayCount();
+        QList<QColor> dayFills(personColumns.size());
+        for (int d = 0; d < days; ++d) {
+            const QDate day = period.first.addDays(d);
+            table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
+            dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
+        }
+        table.headingFills = dayFills;
+        const QList<DepartmentGroup> groups = sheetGroups(period);
+        for (const DepartmentGroup& group : groups) {
+            for (const int e : group.members)
+                addEmployeeRow(&table, period, e, personColumns, dayFills);
+            if (groups.size() > 1)
+                addSubtotalRow(&table, period, group, int(personColumns.size()));
+        }
+        return table;
+    }
 
 } // namespace
 

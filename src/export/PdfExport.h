@@ -1,9 +1,10 @@
 #pragma once
 
 // The period export as a PDF document (landscape A4): the summary, then the team sheet of the
-// period. Every column fits the page width (the table is scaled down when it must be), the title
-// with the period heads every page, the heading row is repeated on each page, and every page
-// carries its number. Needs a QGuiApplication (fonts); no window.
+// period (员工, with 工号 and 部门 when someone listed has one, then the days). Every column fits the page
+// width (the table is scaled down when it must be), the title with the period heads every page, the heading
+// row is repeated on each page, and every page carries its number. Needs a QGuiApplication (fonts); no
+// window.
 
 #include "export/ExportFormat.h"
 #include "export/XlsxExport.h"

@@ -20,6 +20,9 @@ constexpr double NameColumnMinimum = 8;
 constexpr double ColumnPadding = 2;
 constexpr double WidestColumn = 60;
 constexpr int RowsBetweenChecks = 4096;
+// 员工, 工号 and 部门 lead the day grid; the detail sheet has 工号 and 部门 from this column on.
+constexpr int PersonColumns = 3;
+constexpr lxw_col_t DetailPersonColumn = 5;
 const QDate SpreadsheetDayZero(1899, 12, 30);
 
 struct Formats {
@@ -110,15 +113,35 @@ void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, cons
         x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + labels.size()), numbers.at(i), format);
 }
 
+// The widths of the columns that say who a row is about: 员工, 工号, 部门.
+std::array<double, PersonColumns> personWidths(const PeriodExport& period)
+{
+    QStringList staffNumbers = {QStringLiteral("工号")};
+    QStringList departments = {QStringLiteral("部门")};
+    for (const SummaryRow& row : period.summary) {
+        staffNumbers.append(row.staffNumber);
+        departments.append(row.department);
+    }
+    return {fittingWidth(widestText(period.employees)), fittingWidth(widestText(staffNumbers)),
+            fittingWidth(widestText(departments))};
+}
+
+void setColumnWidth(const XlsxFunctions& x, lxw_worksheet* sheet, lxw_col_t column, double width)
+{
+    x.worksheet_set_column(sheet, column, column, width, nullptr);
+}
+
 void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
                        const PeriodExport& period)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
     const QStringList headings = ExportSummaryHeadings(period);
     x.worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
+    const std::array<double, PersonColumns> widths = personWidths(period);
     for (int i = 1; i < headings.size(); ++i)
-        x.worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), fittingWidth(TextColumns(headings.at(i))),
-                               nullptr);
+        setColumnWidth(x, sheet, lxw_col_t(i),
+                       i < PersonColumns ? widths[std::size_t(i)]
+                                         : fittingWidth(TextColumns(headings.at(i))));
     x.worksheet_freeze_panes(sheet, 2, 1);
     writeRowTexts(x, sheet, 0, TitleCells(period, SummaryTitle), formats.title);
     writeRowTexts(x, sheet, 1, headings, formats.heading);
@@ -141,22 +164,24 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, GridTitle.toUtf8().constData());
     const int days = period.dayCount();
-    x.worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
-    x.worksheet_set_column(sheet, 1, lxw_col_t(days), fittingWidth(std::max(widestCaption(period.legend), 5)),
-                           nullptr);
-    x.worksheet_freeze_panes(sheet, 3, 1);
+    const std::array<double, PersonColumns> widths = personWidths(period);
+    for (int i = 0; i < PersonColumns; ++i)
+        setColumnWidth(x, sheet, lxw_col_t(i), widths[std::size_t(i)]);
+    x.worksheet_set_column(sheet, PersonColumns, lxw_col_t(days + PersonColumns - 1),
+                           fittingWidth(std::max(widestCaption(period.legend), 5)), nullptr);
+    x.worksheet_freeze_panes(sheet, 3, PersonColumns);
     writeRowTexts(x, sheet, 0, TitleCells(period, GridTitle), formats.title);
     std::vector<bool> dayOff(static_cast<std::size_t>(days));
-    writeText(x, sheet, 1, 0, QStringLiteral("员工"), formats.heading);
+    writeRowTexts(x, sheet, 1, PersonHeadings(), formats.heading);
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
         dayOff[std::size_t(d)] = period.holidays.isDayOff(day);
-        x.worksheet_write_number(sheet, 1, lxw_col_t(d + 1), spreadsheetDate(day),
+        x.worksheet_write_number(sheet, 1, lxw_col_t(d + PersonColumns), spreadsheetDate(day),
                                  dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
     }
     for (int d = 0; d < days; ++d) {
         const QDate day = period.first.addDays(d);
-        writeText(x, sheet, 2, d + 1, WeekdayName(day).right(1),
+        writeText(x, sheet, 2, d + PersonColumns, WeekdayName(day).right(1),
                   dayOff[std::size_t(d)] ? formats.dayOffHeading : formats.dayHeading);
     }
     std::array<QByteArray, StatusCategoryCount> captions;
@@ -166,16 +191,16 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
         if (keepGoing && !keepGoing())
             return false;
         const lxw_row_t row = lxw_row_t(e + 3);
-        writeText(x, sheet, int(row), 0, period.employees.at(e));
+        writeRowTexts(x, sheet, int(row), SummaryLabels(period.summary.at(e)), nullptr);
         const QByteArray& grid = period.grid.at(e);
         for (int d = 0; d < days; ++d) {
             const int category = grid.at(d);
+            const lxw_col_t column = lxw_col_t(d + PersonColumns);
             if (category > 0)
-                x.worksheet_write_string(sheet, row, lxw_col_t(d + 1),
-                                         captions[std::size_t(category - 1)].constData(),
+                x.worksheet_write_string(sheet, row, column, captions[std::size_t(category - 1)].constData(),
                                          formats.categories[std::size_t(category - 1)]);
             else if (dayOff[std::size_t(d)])
-                x.worksheet_write_blank(sheet, row, lxw_col_t(d + 1), formats.dayOff);
+                x.worksheet_write_blank(sheet, row, column, formats.dayOff);
         }
     }
     return true;
@@ -194,12 +219,18 @@ bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats&
     x.worksheet_set_column(sheet, 2, 2, fittingWidth(6), nullptr);
     x.worksheet_set_column(sheet, 3, 3, fittingWidth(widestCaption(period.legend)), nullptr);
     x.worksheet_set_column(sheet, 4, 4, fittingWidth(widestRemark), nullptr);
+    const std::array<double, PersonColumns> widths = personWidths(period);
+    setColumnWidth(x, sheet, DetailPersonColumn, widths[1]);
+    setColumnWidth(x, sheet, DetailPersonColumn + 1, widths[2]);
     x.worksheet_freeze_panes(sheet, 2, 0);
     writeRowTexts(x, sheet, 0, TitleCells(period, DetailTitle), formats.title);
     writeRowTexts(x, sheet, 1, headings, formats.heading);
     std::vector<QByteArray> names;
     for (const QString& name : period.employees)
         names.push_back(name.toUtf8());
+    std::vector<std::array<QByteArray, 2>> people;
+    for (const SummaryRow& person : period.summary)
+        people.push_back({person.staffNumber.toUtf8(), person.department.toUtf8()});
     lxw_row_t row = 2;
     for (const DetailRow& detail : period.details) {
         if (keepGoing && row % RowsBetweenChecks == 0 && !keepGoing())
@@ -212,6 +243,11 @@ bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats&
                       formats.categories[std::size_t(detail.category - 1)]);
         if (!detail.remark.isEmpty())
             writeText(x, sheet, int(row), 4, detail.remark);
+        const auto& [staffNumber, department] = people[std::size_t(detail.employee)];
+        if (!staffNumber.isEmpty())
+            x.worksheet_write_string(sheet, row, DetailPersonColumn, staffNumber.constData(), nullptr);
+        if (!department.isEmpty())
+            x.worksheet_write_string(sheet, row, DetailPersonColumn + 1, department.constData(), nullptr);
         ++row;
     }
     return true;

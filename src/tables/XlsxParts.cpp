@@ -1,6 +1,7 @@
 #include "tables/XlsxParts.h"
 
 #include "tables/XlsxReader.h"
+#include "tables/XmlScanner.h"
 
 #include <QXmlStreamReader>
 
@@ -101,28 +102,34 @@ bool ReadXlsxWorkbook(const QByteArray& workbook, const QByteArray& relations, X
     return true;
 }
 
-QString ReadXlsxStringItem(QXmlStreamReader& xml)
+bool ReadXlsxStringItem(XmlScanner& xml, QByteArray* text)
 {
-    QString text;
     int depth = 1;
     bool inPhonetic = false;
-    while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XmlScanner::Token::StartElement:
             ++depth;
-            if (xml.name() == u"rPh")
+            if (xml.isNamed("rPh")) {
                 inPhonetic = true;
-            else if (xml.name() == u"t" && !inPhonetic) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.isNamed("t") && !inPhonetic) {
+                if (!xml.readElementText(text))
+                    return false;
                 --depth; // reading the text ended the element
             }
-        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        case XmlScanner::Token::EndElement:
             --depth;
-            if (xml.name() == u"rPh")
+            if (xml.isNamed("rPh"))
                 inPhonetic = false;
+            break;
+        case XmlScanner::Token::Text:
+            break;
+        default:
+            return false;
         }
     }
-    return text;
+    return true;
 }
 
 bool ReadXlsxSharedStrings(const QByteArray& data, QStringList* strings, QString* error)
@@ -132,15 +139,20 @@ bool ReadXlsxSharedStrings(const QByteArray& data, QStringList* strings, QString
         strings->clear();
         return true;
     }
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+    XmlScanner xml(data);
+    QByteArray text;
+    for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
+         token = xml.next()) {
+        if (token != XmlScanner::Token::StartElement || !xml.isNamed("si"))
             continue;
         if (read.size() >= MaxSharedStrings)
             return fail(error, QStringLiteral("文件中的文字过多，不像正常的表格文件。"));
-        read.append(ReadXlsxStringItem(xml));
+        text.clear();
+        if (!ReadXlsxStringItem(xml, &text))
+            break;
+        read.append(QString::fromUtf8(text));
     }
-    if (xml.hasError())
+    if (xml.failed())
         return fail(error, XlsxBrokenPartText(QStringLiteral("xl/sharedStrings.xml")));
     *strings = read;
     return true;

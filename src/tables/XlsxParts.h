@@ -1,7 +1,8 @@
 #pragma once
 
 // The parts of an XLSX workbook a sheet's cells are read with: the sheets and where they lie, the
-// shared strings and which cell styles show dates. Each is read from its part's XML. Widget-free.
+// shared strings and which cell styles show dates. Each is read from its part's XML (the shared
+// strings, which can be many, with tables/XmlScanner). Widget-free.
 
 #include <QByteArray>
 #include <QHash>
@@ -9,10 +10,10 @@
 #include <QStringList>
 #include <QVector>
 
-class QXmlStreamReader;
-
 namespace vantrel
 {
+
+class XmlScanner;
 
 struct XlsxSheet {
     QString name;
@@ -36,9 +37,10 @@ bool ReadXlsxSharedStrings(const QByteArray& xml, QStringList* strings, QString*
 // For each cell style (the index a cell's s attribute gives), whether it shows a date.
 bool ReadXlsxDateStyles(const QByteArray& xml, QVector<bool>* dateStyles, QString* error);
 
-// The text of the string element (<si> or <is>) the reader stands on: its <t> elements, runs
-// included, without phonetic guides. Leaves the reader on the element's end.
-QString ReadXlsxStringItem(QXmlStreamReader& xml);
+// The text of the string element (<si> or <is>) the scanner stands on, in UTF-8, appended to
+// `text`: its <t> elements, runs included, without phonetic guides. Leaves the scanner on the
+// element's end; false when the XML breaks off or fails.
+bool ReadXlsxStringItem(XmlScanner& xml, QByteArray* text);
 
 // A message for XML that cannot be read in `part`.
 QString XlsxBrokenPartText(const QString& part);

@@ -1,9 +1,9 @@
 #include "tables/XlsxReader.h"
 
+#include "tables/XlsxCells.h"
 #include "tables/XlsxParts.h"
+#include "tables/XmlScanner.h"
 #include "tables/ZipArchive.h"
-
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -13,7 +13,6 @@ namespace vantrel
 namespace
 {
 
-constexpr int MaxColumns = 16384; // XFD, the last column a sheet has
 constexpr int MaxRowNumber = 1048576;
 constexpr double LastSerial = 2958465; // 9999-12-31 on the 1900 date system
 const QByteArray ZipSignature("PK\x03\x04", 4);
@@ -44,137 +43,68 @@ QString notWorkbookText(const QByteArray& bytes)
     return QStringLiteral("这是旧格式（.xls）的工作簿，无法读取。请在表格软件中另存为 XLSX 或 CSV 再导入。");
 }
 
-// The column of a cell reference ("C7" is 2); -1 when it names none.
-int columnOf(QStringView reference)
+// Adds a row read whole to the table; false, with the reason, past the limits.
+bool takeRow(const TableRow& row, Table* read, qint64* cells, QString* error)
 {
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i) {
-        const char16_t c = reference[i].toUpper().unicode();
-        if (c < u'A' || c > u'Z')
-            return -1;
-        column = column * 26 + (c - u'A' + 1);
-        if (column > MaxColumns)
-            return -1;
-    }
-    return i == 0 ? -1 : column - 1;
-}
-
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-struct SheetContext {
-    const QStringList* strings = nullptr;
-    const QVector<bool>* dateStyles = nullptr;
-    bool date1904 = false;
-};
-
-// One <c> element, with the reader on its start: the cell as the file shows it.
-TableCell readCell(QXmlStreamReader& xml, const SheetContext& context)
-{
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QString type = attributes.value(QLatin1String("t")).toString();
-    const int style = attributes.value(QLatin1String("s")).toInt();
-    QString value;
-    QString inlineText;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"v")
-            value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.name() == u"is")
-            inlineText = ReadXlsxStringItem(xml);
-        else
-            xml.skipCurrentElement(); // a formula: its cached value is the <v> beside it
-    }
-    TableCell cell;
-    if (type == u"s") {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        if (ok && index >= 0 && index < context.strings->size())
-            cell.text = context.strings->at(index);
-    } else if (type == u"inlineStr") {
-        cell.text = inlineText;
-    } else if (type == u"str" || type == u"e") {
-        cell.text = value;
-    } else if (type == u"b") {
-        cell.text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == u"d") {
-        cell.date = QDate::fromString(value.left(10), Qt::ISODate);
-        cell.text = cell.date.isValid() ? cell.date.toString(Qt::ISODate) : value;
-    } else if (!value.isEmpty()) {
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(number)) {
-            cell.text = value;
-        } else {
-            cell.isNumber = true;
-            cell.number = number;
-            const bool dateStyled =
-                style >= 0 && style < context.dateStyles->size() && context.dateStyles->at(style);
-            if (dateStyled)
-                cell.date = SpreadsheetDate(number, context.date1904);
-            cell.text = cell.date.isValid() ? cell.date.toString(Qt::ISODate) : numberText(number);
-        }
-    }
-    return cell;
+    if (row.isEmpty())
+        return true;
+    if (read->rows.size() >= MaxTableRows)
+        return fail(error, tooManyRowsText());
+    *cells += row.cells.size();
+    if (*cells > MaxTableCells)
+        return fail(error, QStringLiteral("表格的单元格过多，不像要导入的名单，已停止读取。"));
+    read->rows.append(row);
+    return true;
 }
 
 // The rows of a worksheet part, each placed by its r attribute and each cell by its reference.
-bool readSheet(const QByteArray& data, const QString& part, const SheetContext& context, Table* table,
+bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetContext& context, Table* table,
                QString* error)
 {
     Table read;
-    QXmlStreamReader xml(data);
+    XmlScanner xml(data);
     int lastLine = 0;
     qint64 cells = 0;
     TableRow row;
     bool inRow = false;
     int nextColumn = 0;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"row" && inRow) {
+    XlsxCellScratch scratch;
+    for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
+         token = xml.next()) {
+        if (token == XmlScanner::Token::EndElement && xml.isNamed("row") && inRow) {
             inRow = false;
-            if (!row.isEmpty()) {
-                if (read.rows.size() >= MaxTableRows)
-                    return fail(error, tooManyRowsText());
-                cells += row.cells.size();
-                if (cells > MaxTableCells)
-                    return fail(error, QStringLiteral("表格的单元格过多，不像要导入的名单，已停止读取。"));
-                read.rows.append(row);
-            }
+            if (!takeRow(row, &read, &cells, error))
+                return false;
             continue;
         }
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlScanner::Token::StartElement)
             continue;
-        if (xml.name() == u"row") {
+        if (xml.isNamed("row")) {
             bool ok = false;
-            const int line = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            const int line = XlsxIntOf(xml.attribute("r"), &ok);
             lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
+            const qsizetype lastWidth = row.cells.size();
             row = TableRow{lastLine, {}};
+            row.cells.reserve(lastWidth); // rows of a list are alike
             inRow = true;
             nextColumn = 0;
-        } else if (xml.name() == u"c" && inRow) {
-            const QXmlStreamAttributes attributes = xml.attributes(); // keeps the reference's text
-            const QStringView reference = attributes.value(QLatin1String("r"));
-            const int column = reference.isEmpty() ? nextColumn : columnOf(reference);
-            if (column < 0 || column >= MaxColumns)
+        } else if (xml.isNamed("c") && inRow) {
+            const QByteArrayView reference = xml.attribute("r");
+            const int column = reference.isEmpty() ? nextColumn : XlsxColumnOf(reference);
+            if (column < 0 || column >= XlsxMaxColumns)
                 return fail(error, XlsxBrokenPartText(part));
             nextColumn = column + 1;
-            const TableCell cell = readCell(xml, context);
+            TableCell cell;
+            if (!ReadXlsxCell(xml, context, &scratch, &cell))
+                break;
             if (cell.text.isEmpty() && !cell.isNumber)
                 continue; // a formatted but empty cell
             if (row.cells.size() <= column)
                 row.cells.resize(column + 1);
-            row.cells[column] = cell;
+            row.cells[column] = std::move(cell);
         }
     }
-    if (xml.hasError())
+    if (xml.failed())
         return fail(error, XlsxBrokenPartText(part));
     *table = read;
     return true;
@@ -248,7 +178,7 @@ bool ReadXlsxTable(const QByteArray& bytes, const QString& sheet, Table* table, 
         return false;
     if (!archive.read(part, &sheetXml, error))
         return false;
-    const SheetContext context{&strings, &dateStyles, workbook.date1904};
+    const XlsxSheetContext context{&strings, &dateStyles, workbook.date1904};
     return readSheet(sheetXml, part, context, table, error);
 }
 

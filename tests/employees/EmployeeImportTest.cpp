@@ -133,6 +133,12 @@ private slots:
                                     QStringLiteral("2026.3.1"), QStringLiteral("2026年3月1日"),
                                     QStringLiteral("20260301"), QStringLiteral(" 2026 年 3 月 1 日 ")})
             QTest::newRow(qPrintable(text)) << textCell(text) << true << day;
+        QTest::newRow("a serial number with decimals as text")
+            << textCell(QStringLiteral("46082.75")) << true << day;
+        for (const QString& text :
+             {QStringLiteral("46082."), QStringLiteral("2026-3-1 号"), QStringLiteral("2026-3-1-"),
+              QStringLiteral("2026--3-1"), QStringLiteral("202603011"), QStringLiteral("20261301")})
+            QTest::newRow(qPrintable(text)) << textCell(text) << false << QDate();
         QTest::newRow("empty") << TableCell{} << true << QDate();
         QTest::newRow("no such day") << textCell(QStringLiteral("2026-02-30")) << false << QDate();
         QTest::newRow("words") << textCell(QStringLiteral("去年")) << false << QDate();

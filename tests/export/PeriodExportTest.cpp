@@ -216,8 +216,10 @@ void PeriodExportTest::csvFileReadsBack()
     QCOMPARE(texts(rows.at(5).toArray()),
              (QStringList{"合计", "", "", "1", "1", "1", "0", "0", "0", "0", "1", "4", "3"}));
     QVERIFY(rows.at(6).toArray().isEmpty());
-    QCOMPARE(texts(rows.at(8).toArray()), (QStringList{"员工", "日期", "星期", "考勤情况", "备注"}));
-    QCOMPARE(texts(rows.at(10).toArray()), (QStringList{"甲", "2015-03-03", "星期二", "休假", "'=SUM(A1)"}));
+    QCOMPARE(texts(rows.at(8).toArray()),
+             (QStringList{"员工", "日期", "星期", "考勤情况", "备注", "工号", "部门"}));
+    QCOMPARE(texts(rows.at(10).toArray()),
+             (QStringList{"甲", "2015-03-03", "星期二", "休假", "'=SUM(A1)", "", ""}));
     QCOMPARE(rows.size(), 14);
 }
 
@@ -240,9 +242,9 @@ print(json.dumps({
   'sheets': book.sheetnames,
   'title': row(s, 1)[:3], 'jia': row(s, 3), 'total': row(s, 6),
   'summaryFreeze': s.freeze_panes, 'gridFreeze': g.freeze_panes,
-  'gridHead': [text(g.cell(2, 2).value), text(g.cell(3, 2).value), text(g.cell(2, 32).value)],
-  'gridJia': [text(g.cell(4, 3).value), fill(g.cell(4, 3)), fill(g.cell(4, 2)), fill(g.cell(4, 4))],
-  'gridShade': [fill(g.cell(2, 2)), fill(g.cell(5, 8)), fill(g.cell(5, 9))],
+  'gridHead': [text(g.cell(2, 4).value), text(g.cell(3, 4).value), text(g.cell(2, 34).value)],
+  'gridJia': [text(g.cell(4, 5).value), fill(g.cell(4, 5)), fill(g.cell(4, 4)), fill(g.cell(4, 6))],
+  'gridShade': [fill(g.cell(2, 4)), fill(g.cell(5, 10)), fill(g.cell(5, 11))],
   'detail': row(d, 4), 'detailFormat': d.cell(4, 2).number_format,
   'widths': [g.column_dimensions['A'].width, d.column_dimensions['E'].width],
 }))
@@ -256,7 +258,7 @@ print(json.dumps({
              (QStringList{"甲", "", "", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
     QCOMPARE(texts(back.value("total").toArray()).first(), QStringLiteral("合计"));
     QCOMPARE(back.value("summaryFreeze").toString(), QStringLiteral("B3"));
-    QCOMPARE(back.value("gridFreeze").toString(), QStringLiteral("B4"));
+    QCOMPARE(back.value("gridFreeze").toString(), QStringLiteral("D4"));
     QCOMPARE(texts(back.value("gridHead").toArray()),
              (QStringList{"date:2015-03-01", "日", "date:2015-03-31"}));
     // 2 March: 正常上班 in the legend's first colour (stored 0x0000FF is red); 1 March a Sunday, shaded.
@@ -264,7 +266,7 @@ print(json.dumps({
     // Header of Sunday 1 March and 乙's empty Saturday 7 March shaded; Sunday 8 March too.
     QCOMPARE(texts(back.value("gridShade").toArray()), (QStringList{"E0E0E0", "E0E0E0", "E0E0E0"}));
     QCOMPARE(texts(back.value("detail").toArray()),
-             (QStringList{"甲", "date:2015-03-03", "星期二", "休假", "=SUM(A1)"}));
+             (QStringList{"甲", "date:2015-03-03", "星期二", "休假", "=SUM(A1)", "", ""}));
     QCOMPARE(back.value("detailFormat").toString(), QStringLiteral("yyyy-mm-dd"));
     const QJsonArray widths = back.value("widths").toArray();
     QVERIFY(widths.at(0).toDouble() >= 4);

@@ -1,0 +1,81 @@
+#pragma once
+
+// A quick XML reader for the large parts of a workbook (its sheets and shared strings): it walks
+// the UTF-8 bytes and hands out views of them - element names, attribute values, texts - decoding
+// entity and character references and line ends only where a text has them. It refuses what the
+// reading cannot trust: bytes that are no UTF-8 or control characters, tags that do not close in
+// order, unquoted or repeated attributes, unknown references, more or less than one root element,
+// and any document type declaration. Namespaces are not resolved: a name is its local part
+// ("x:c" is "c"). Widget-free.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <string_view>
+#include <vector>
+
+namespace vantrel
+{
+
+class XmlScanner
+{
+public:
+    enum class Token { StartElement, EndElement, Text, Finished, Failed };
+
+    explicit XmlScanner(QByteArrayView data);
+
+    // Moves to the next element start or end, or text (comments and processing instructions are
+    // passed over); an empty element (<v/>) gives its start and then its end.
+    Token next();
+    bool failed() const { return m_token == Token::Failed; }
+
+    // The local name of the element started or ended.
+    QByteArrayView name() const { return m_name; }
+    bool isNamed(std::string_view localName) const
+    {
+        return std::string_view(m_name.data(), std::size_t(m_name.size())) == localName;
+    }
+    // The value of the started element's attribute (by local name), references decoded; empty when
+    // it has none. Valid until the next token.
+    QByteArrayView attribute(std::string_view localName) const;
+    // The text token, references and line ends decoded. Valid until the next token.
+    QByteArrayView text() const { return m_text; }
+
+    // From an element's start: the texts inside it, its children's included, appended to `text`;
+    // leaves the scanner on the element's end. False when the document breaks off or fails.
+    bool readElementText(QByteArray* text);
+    // From an element's start: passes over it to its end.
+    bool skipElement();
+
+private:
+    struct Attribute {
+        std::string_view qualifiedName;
+        std::string_view localName;
+        QByteArrayView value;
+    };
+
+    Token fail();
+    Token finishText(const char* end);
+    Token readMarkup();
+    Token readEndTag();
+    Token readStartTag();
+    bool readAttributes(bool* empty);
+    bool skipPast(QByteArrayView terminator);
+    bool decode(QByteArrayView raw, bool attribute, QByteArray* out) const;
+    const char* nameEnd(const char* from) const;
+    void skipSpace();
+
+    QByteArray m_converted; // the data in UTF-8, when it came in UTF-16
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
+    Token m_token = Token::Finished;
+    QByteArrayView m_name;
+    QByteArrayView m_text;
+    std::vector<std::string_view> m_open; // the qualified names of the open elements
+    std::vector<Attribute> m_attributes;
+    std::vector<QByteArray> m_decoded; // decoded attribute values, when they had references
+    QByteArray m_decodedText;
+    bool m_closePending = false; // an empty element's end comes next
+    bool m_rootSeen = false;
+};
+
+} // namespace vantrel
