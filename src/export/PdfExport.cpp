@@ -159,70 +159,71 @@ QStringList pick(const QStringList& texts, const QList<int>& columns)
     for (const int column : columns)
         picked.append(texts.at(column));
     return picked;
+}
 
-    // The employees of the sheet, grouped by department as the team sheet shows them.
-    QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
-    {
-        QStringList departments;
-        for (int e = 0; e < period.employees.size(); ++e)
-            departments.append(e < period.summary.size() ? period.summary.at(e).department : QString());
-        return GroupByDepartment(departments);
-    }
+// The employees of the sheet, grouped by department as the team sheet shows them.
+QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
+{
+    QStringList departments;
+    for (int e = 0; e < period.employees.size(); ++e)
+        departments.append(e < period.summary.size() ? period.summary.at(e).department : QString());
+    return GroupByDepartment(departments);
+}
 
-    void addEmployeeRow(Table * table, const PeriodExport& period, int e, const QList<int>& personColumns,
-                        const QList<QColor>& dayFills)
-    {
-        QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
-        QList<QColor> fills(personColumns.size());
-        const QByteArray& grid = period.grid.at(e);
-        for (int d = 0; d < period.dayCount(); ++d) {
-            const int category = grid.at(d);
-            cells.append(period.captionOf(category));
-            fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
-                                      : dayFills.at(d + personColumns.size()));
-        }
-        table->rows.append(cells);
-        table->fills.append(fills);
+void addEmployeeRow(Table* table, const PeriodExport& period, int e, const QList<int>& personColumns,
+                    const QList<QColor>& dayFills)
+{
+    QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
+    QList<QColor> fills(personColumns.size());
+    const QByteArray& grid = period.grid.at(e);
+    for (int d = 0; d < period.dayCount(); ++d) {
+        const int category = grid.at(d);
+        cells.append(period.captionOf(category));
+        fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
+                                  : dayFills.at(d + personColumns.size()));
     }
+    table->rows.append(cells);
+    table->fills.append(fills);
+}
 
-    // The group's subtotal: per day, how many of its employees have a category.
-    void addSubtotalRow(Table * table, const PeriodExport& period, const DepartmentGroup& group,
-                        int personColumnCount)
-    {
-        QStringList cells = {SubtotalTitle(group.title)};
-        while (cells.size() < personColumnCount)
-            cells.append(QString());
-        for (int d = 0; d < period.dayCount(); ++d) {
-            const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
-                                                 [&](int e) { return period.grid.at(e).at(d) > 0; }));
-            cells.append(marked > 0 ? QString::number(marked) : QString());
-        }
-        table->subtotalRows.append(int(table->rows.size()));
-        table->rows.append(cells);
-        table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
+// The group's subtotal: per day, how many of its employees have a category.
+void addSubtotalRow(Table* table, const PeriodExport& period, const DepartmentGroup& group,
+                    int personColumnCount)
+{
+    QStringList cells = {SubtotalTitle(group.title)};
+    while (cells.size() < personColumnCount)
+        cells.append(QString());
+    for (int d = 0; d < period.dayCount(); ++d) {
+        const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
+                                             [&](int e) { return period.grid.at(e).at(d) > 0; }));
+        cells.append(marked > 0 ? QString::number(marked) : QString());
     }
+    table->subtotalRows.append(int(table->rows.size()));
+    table->rows.append(cells);
+    table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
+}
 
-    Table sheetTable(const PeriodExport& period)
-    {
-        const QList<int> personColumns = sheetPersonColumns(period);
-        Table table{titleOf(period, GridTitle), pick(PersonHeadings(), personColumns), {}, {}, {}, 0, {}};
-        const int days = period.dayCount();
-        QList<QColor> dayFills(personColumns.size());
-        for (int d = 0; d < days; ++d) {
-            const QDate day = period.first.addDays(d);
-            table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
-            dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
-        }
-        table.headingFills = dayFills;
-        const QList<DepartmentGroup> groups = sheetGroups(period);
-        for (const DepartmentGroup& group : groups) {
-            for (const int e : group.members)
-                addEmployeeRow(&table, period, e, personColumns, dayFills);
-            if (groups.size() > 1)
-                addSubtotalRow(&table, period, group, int(personColumns.size()));
-        }
-        return table;
+Table sheetTable(const PeriodExport& period)
+{
+    const QList<int> personColumns = sheetPersonColumns(period);
+    Table table{titleOf(period, GridTitle), pick(PersonHeadings(), personColumns), {}, {}, {}, 0, {}};
+    const int days = period.dayCount();
+    QList<QColor> dayFills(personColumns.size());
+    for (int d = 0; d < days; ++d) {
+        const QDate day = period.first.addDays(d);
+        table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
+        dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
     }
+    table.headingFills = dayFills;
+    const QList<DepartmentGroup> groups = sheetGroups(period);
+    for (const DepartmentGroup& group : groups) {
+        for (const int e : group.members)
+            addEmployeeRow(&table, period, e, personColumns, dayFills);
+        if (groups.size() > 1)
+            addSubtotalRow(&table, period, group, int(personColumns.size()));
+    }
+    return table;
+}
 
 } // namespace
 
