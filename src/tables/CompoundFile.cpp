@@ -107,6 +107,42 @@ QString entryName(const QByteArray& entry)
     return name;
 }
 
+// The name as a reader takes it that decodes the whole stored name and stops at its first null;
+// false for a stored size that is odd or larger than the name field.
+bool storedName(const QByteArray& entry, QString* name)
+{
+    constexpr int NameFieldBytes = 64;
+    const int bytes = u16At(entry, 0x40);
+    if (bytes % 2 != 0 || bytes > NameFieldBytes)
+        return false;
+    name->clear();
+    for (int i = 0; i < bytes / 2 && u16At(entry, 2 * i) != 0; ++i)
+        *name += QChar(u16At(entry, 2 * i));
+    return true;
+}
+
+// Whether libfreexl takes the stream in the entry at `chosen` too: it reads the directory's first
+// sector only, takes the first entry named one of `names` whatever its type, and the mini stream
+// of the last entry named "Root Entry" before it. False when it would take another entry or
+// another root, or when a name it decodes there is too long for its field.
+bool sameEntryForLibfreexl(const QByteArray& directory, qsizetype sectorBytes, const QStringList& names,
+                           qsizetype chosen)
+{
+    const QString rootName = QStringLiteral("Root Entry");
+    for (qsizetype at = 0; at + DirectoryEntryBytes <= sectorBytes; at += DirectoryEntryBytes) {
+        QString name;
+        if (!storedName(directory.mid(at, DirectoryEntryBytes), &name))
+            return false;
+        if (name == rootName && at != 0)
+            return false;
+        if (at == 0 && name != rootName)
+            return false;
+        if (names.contains(name))
+            return at == chosen;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ReadCompoundStream(const QByteArray& file, const QStringList& names, QByteArray* stream)
@@ -139,12 +175,20 @@ bool ReadCompoundStream(const QByteArray& file, const QStringList& names, QByteA
         if (type == RootEntry && at == 0) {
             if (start < EndOfChain - 3 && !chainOf(layout.fat, start, layout.sectorBytes, readSector, &root))
                 return false;
+            root.truncate(size); // libfreexl holds the mini stream in a buffer of just this size
             continue;
         }
-        if (type != StreamEntry || !names.contains(entryName(entry)))
+        if (!names.contains(entryName(entry)))
             continue;
+        const bool inMiniStream = size < layout.miniCutoff;
+        // libfreexl takes the mini stream for a size up to the cutoff, and only when the header
+        // counts mini allocation sectors.
+        const bool libfreexlMini = u32At(file, 0x40) > 0 && size <= layout.miniCutoff;
+        if (type != StreamEntry || inMiniStream != libfreexlMini ||
+            !sameEntryForLibfreexl(directory, layout.sectorBytes, names, at))
+            return false;
         QByteArray content;
-        if (size < layout.miniCutoff) {
+        if (inMiniStream) {
             QByteArray miniFatBytes;
             if (!chainOf(layout.fat, u32At(file, 0x3C), layout.sectorBytes, readSector, &miniFatBytes))
                 return false;
@@ -166,6 +210,9 @@ bool ReadCompoundStream(const QByteArray& file, const QStringList& names, QByteA
         if (content.size() < qsizetype(size))
             return false;
         content.truncate(size);
+        // libfreexl reads a small stream from the start of the mini stream, whatever its chain.
+        if (inMiniStream && !root.startsWith(content))
+            return false;
         *stream = content;
         return true;
     }

@@ -2,11 +2,10 @@
 
 #include "platform/MemoryFile.h"
 #include "tables/CompoundFile.h"
+#include "tables/XlsRecords.h"
 #include "tables/XlsxReader.h"
 
 #include <freexl.h>
-
-#include <QtEndian>
 
 #include <cmath>
 
@@ -17,7 +16,6 @@ namespace
 {
 
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-constexpr qsizetype MaxRecordBytes = 8224; // BIFF8's largest record body
 
 bool fail(QString* error, const QString& text)
 {
@@ -29,6 +27,11 @@ bool fail(QString* error, const QString& text)
 QString brokenText()
 {
     return QStringLiteral("文件不是旧格式（.xls）的工作簿，或者已损坏，无法读取。");
+}
+
+QString tooManyCellsText()
+{
+    return QStringLiteral("工作簿的单元格过多，不像要导入的表格，已停止读取。");
 }
 
 // A workbook open in libfreexl, closed with this object.
@@ -100,23 +103,6 @@ TableCell cellOf(const FreeXL_CellValue& value)
     return cell;
 }
 
-// Whether every record of the workbook stream lies within it and within the size BIFF allows:
-// libfreexl reads past its buffer on a record that claims more.
-bool recordsFit(const QByteArray& stream)
-{
-    qsizetype at = 0;
-    while (at + 4 <= stream.size()) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
-        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        if (type == 0 && size == 0)
-            return true; // padding after the last record
-        if (size > MaxRecordBytes || at + 4 + size > stream.size())
-            return false;
-        at += 4 + size;
-    }
-    return true;
-}
-
 // The active sheet's rows; `cells` counts the cells of all sheets read so far.
 bool readSheet(const XlsHandle& workbook, Table* table, qint64* cells, QString* error)
 {
@@ -129,7 +115,7 @@ bool readSheet(const XlsHandle& workbook, Table* table, qint64* cells, QString* 
                     QStringLiteral("工作表超过 %1 行，不像要导入的表格，已停止读取。").arg(MaxTableRows));
     *cells += qint64(rows) * columns;
     if (*cells > MaxTableCells)
-        return fail(error, QStringLiteral("工作簿的单元格过多，不像要导入的表格，已停止读取。"));
+        return fail(error, tooManyCellsText());
     for (unsigned int r = 0; r < rows; ++r) {
         TableRow row{int(r) + 1, {}};
         for (unsigned short c = 0; c < columns; ++c) {
@@ -154,9 +140,16 @@ bool ReadXlsSheets(const QByteArray& bytes, QVector<XlsSheet>* sheets, QString* 
 {
     QByteArray stream;
     if (!bytes.startsWith(CompoundFileSignature) ||
-        !ReadCompoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream) ||
-        !recordsFit(stream))
+        !ReadCompoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream))
         return fail(error, brokenText());
+    switch (CheckXlsRecords(stream, MaxTableCells)) {
+    case XlsRecordsCheck::Readable:
+        break;
+    case XlsRecordsCheck::Damaged:
+        return fail(error, brokenText());
+    case XlsRecordsCheck::TooManyCells:
+        return fail(error, tooManyCellsText());
+    }
     platform::MemoryFile file;
     if (!file.hold(bytes, error))
         return false;

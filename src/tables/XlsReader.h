@@ -6,11 +6,9 @@
 // date). Widget-free.
 //
 // Before libfreexl parses a file, its workbook stream is taken out of the compound file
-// (tables/CompoundFile) and every record is checked to lie within it and within the size BIFF
-// allows. Not yet safe against every crafted file: libfreexl 1.0.6 (Debian 12) still reads past
-// its buffer when a string inside a record claims more characters than the record holds
-// (fuzz_terminalreport finds one within a minute). Until those strings are checked too, an .xls
-// is to be read only from a source the office trusts, as its own time clock.
+// (tables/CompoundFile) and its records are checked (tables/XlsRecords): every record lies within
+// the stream and within the size BIFF allows, and every field and string libfreexl reads while
+// opening lies within its record. A file that fails is refused unread.
 
 #include "tables/Table.h"
 
