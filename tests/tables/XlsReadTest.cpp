@@ -94,19 +94,22 @@ QByteArray workbookStream(const QByteArray& strings, const QByteArray& cells,
            eof;
 }
 
-QByteArray directoryEntry(const QString& name, int type, quint32 child, quint32 start, quint32 size)
+QByteArray directoryEntry(const QString& name, int type, quint32 child, quint32 start, quint32 size,
+                          quint16 nameBytes = 0)
 {
     QByteArray entry = utf16(name);
     entry.resize(64, '\0');
-    entry += u16(quint16((name.size() + 1) * 2)) + QByteArray(1, char(type)) + QByteArray(1, '\x01');
+    entry += u16(nameBytes ? nameBytes : quint16((name.size() + 1) * 2)) + QByteArray(1, char(type)) +
+             QByteArray(1, '\x01');
     entry += u32(FreeSector) + u32(FreeSector) + u32(child);
     entry.resize(0x74, '\0');
     return entry + u32(start) + u32(size) + u32(0);
 }
 
 // A compound file holding `stream` as its "Workbook": the header, one allocation sector, one
-// directory sector, then the stream's sectors.
-QByteArray compoundFile(QByteArray stream)
+// directory sector, then the stream's sectors. `nameBytes` overrides the stored size of the
+// stream's name.
+QByteArray compoundFile(QByteArray stream, quint16 nameBytes = 0)
 {
     stream.resize(
         qMax<qsizetype>(SmallestStreamBytes, (stream.size() + SectorBytes - 1) / SectorBytes * SectorBytes),
@@ -126,7 +129,7 @@ QByteArray compoundFile(QByteArray stream)
         fat += u32(FreeSector);
     QByteArray directory =
         directoryEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0) +
-        directoryEntry(QStringLiteral("Workbook"), 2, FreeSector, 2, quint32(stream.size()));
+        directoryEntry(QStringLiteral("Workbook"), 2, FreeSector, 2, quint32(stream.size()), nameBytes);
     directory.resize(SectorBytes, '\0');
     return header + fat + directory + stream;
 }
@@ -210,6 +213,8 @@ private slots:
             damaged);
         row("two sizes for one sheet", goodStrings,
             dimension(1, 1) + dimension(2000, 100) + labelSst(0, 0, 0), damaged);
+        QTest::newRow("directory name longer than its field")
+            << compoundFile(workbookStream(goodStrings, cells), 0x2000) << damaged;
         row("a sheet of too many cells", goodStrings, dimension(0x01FFFFFF, 11) + labelSst(0, 0, 0),
             s(u"单元格过多"));
     }
