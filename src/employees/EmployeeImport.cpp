@@ -39,9 +39,17 @@ QString cellText(const TableRow& row, const EmployeeColumns& columns, EmployeeFi
     if (column < 0 || column >= row.cells.size())
         return {};
     QString text = row.cells[column].text.trimmed();
-    if (text.size() > 1 && text[0] == u'\'' && QStringView(u"=+-@").contains(text[1]))
+    // at(), not [], so that the text shared with the table is not copied
+    if (text.size() > 1 && text.at(0) == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
         text.remove(0, 1);
     return text;
+}
+
+// The cell at `column` without a copy of it; an empty one past the row's end.
+const TableCell& cellAt(const TableRow& row, int column)
+{
+    static const TableCell Empty;
+    return column >= 0 && column < row.cells.size() ? row.cells[column] : Empty;
 }
 
 void setText(Employee* employee, EmployeeField field, const QString& text)
@@ -90,7 +98,7 @@ bool applyRow(const TableRow& row, const EmployeeColumns& columns, Employee* emp
             continue;
         }
         QDate date;
-        if (!EmployeeDateOf(row.cell(columns.column(field)), &date)) {
+        if (!EmployeeDateOf(cellAt(row, columns.column(field)), &date)) {
             *problem = {row.line, field,
                         QStringLiteral("%1“%2”不是日期")
                             .arg(EmployeeFieldTitle(field), cellText(row, columns, field))};
@@ -109,10 +117,12 @@ struct ExistingIndex {
 
     ExistingIndex(const Employees& existing, const QDate& today)
     {
+        byStaff.reserve(existing.size());
+        employedByName.reserve(existing.size());
         for (int i = 0; i < existing.size(); ++i) {
             const Employee& e = existing[i];
-            if (!e.staffNumber.trimmed().isEmpty())
-                byStaff.insert(e.staffNumber.trimmed(), i);
+            if (QString staff = e.staffNumber.trimmed(); !staff.isEmpty())
+                byStaff.insert(std::move(staff), i);
             (e.employedOn(today) ? employedByName : formerByName).insert(e.name.trimmed(), i);
         }
     }
@@ -120,8 +130,9 @@ struct ExistingIndex {
     // The employee a row with `staff` and `name` updates, or -1.
     int find(const Employees& existing, const QString& staff, const QString& name) const
     {
-        if (!staff.isEmpty() && byStaff.contains(staff))
-            return byStaff.value(staff);
+        if (!staff.isEmpty())
+            if (const auto found = byStaff.constFind(staff); found != byStaff.constEnd())
+                return *found;
         for (const QHash<QString, int>* names : {&employedByName, &formerByName}) {
             const int index = names->value(name, -1);
             // One with another 工号 is another person of the same name.
@@ -148,6 +159,8 @@ public:
     ClashPartners(const Employees& checked, const QVector<int>& lines, const QDate& today)
         : m_checked(checked), m_lines(lines)
     {
+        for (QHash<QString, int>& first : m_first)
+            first.reserve(checked.size());
         for (int i = 0; i < checked.size(); ++i) {
             const Employee& e = checked[i];
             if (e.employedOn(today))
@@ -173,7 +186,7 @@ private:
     {
         QHash<QString, int>& first = m_first[slotOf(field)];
         const QString value = clashValue(e, field);
-        if (!first.contains(value))
+        if (first.constFind(value) == first.constEnd())
             first.insert(value, row);
     }
 
@@ -194,12 +207,16 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
                      const QDate& today)
 {
     QHash<int, int> takenAt; // result index -> position in `taken`
+    takenAt.reserve(taken->size());
     for (int t = 0; t < taken->size(); ++t)
         if (!undone->contains(t))
             takenAt.insert((*taken)[t].index, t);
     Employees checked;
     QVector<int> lines;
     QVector<int> origin; // result index of each checked row
+    checked.reserve(plan->result.size());
+    lines.reserve(plan->result.size());
+    origin.reserve(plan->result.size());
     for (int i = 0; i < plan->result.size(); ++i)
         if (!takenAt.contains(i) && i < plan->expected.size()) {
             checked.append(plan->result[i]);
@@ -366,7 +383,9 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
         return plan;
     const ExistingIndex index(existing, today);
     QVector<TakenRow> taken;
+    taken.reserve(table.rows.size() - header - 1);
     QHash<int, int> lineOfExisting; // existing index -> the line that updates it
+    lineOfExisting.reserve(qMin(existing.size(), table.rows.size()));
     for (int r = header + 1; r < table.rows.size(); ++r) {
         const TableRow& row = table.rows[r];
         if (row.isEmpty())
@@ -380,9 +399,10 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
                                   ? QString()
                                   : cellText(row, columns, EmployeeField::StaffNumber);
         const int found = index.find(existing, staff, name);
-        if (found >= 0 && lineOfExisting.contains(found)) {
-            plan.problems.append({row.line, EmployeeField::Name,
-                                  QStringLiteral("与第 %1 行是同一名员工").arg(lineOfExisting.value(found))});
+        if (const auto earlier = found >= 0 ? lineOfExisting.constFind(found) : lineOfExisting.constEnd();
+            earlier != lineOfExisting.constEnd()) {
+            plan.problems.append(
+                {row.line, EmployeeField::Name, QStringLiteral("与第 %1 行是同一名员工").arg(*earlier)});
             continue;
         }
         Employee employee = found >= 0 ? existing[found] : Employee{};

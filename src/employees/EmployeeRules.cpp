@@ -12,6 +12,8 @@ namespace
 class KeyIndex
 {
 public:
+    explicit KeyIndex(qsizetype expected) { m_rows.reserve(expected); }
+
     // The earlier row holding `key`, or -1 (and `row` is remembered for it).
     int claim(const QString& key, int row)
     {
@@ -59,9 +61,9 @@ QString EmployeeFieldTitle(EmployeeField field)
 QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate& today)
 {
     QVector<EmployeeProblem> problems;
-    KeyIndex names;
-    KeyIndex staffNumbers;
-    KeyIndex clockNumbers;
+    KeyIndex names(employees.size());
+    KeyIndex staffNumbers(employees.size());
+    KeyIndex clockNumbers(employees.size());
     for (int row = 0; row < employees.size(); ++row) {
         const Employee& e = employees.at(row);
         const QString name = e.name.trimmed();
