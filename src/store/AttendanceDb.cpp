@@ -6,15 +6,12 @@
 #include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
 #include "store/SqlSupport.h"
-#include "store/SqliteRows.h"
 #include "store/StoreEngine.h"
 #include "store/StoreOpen.h"
 #include "store/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -31,30 +28,6 @@ struct TableSpec {
     QStringList fields;
     QStringList textFields; // the others hold integers
 };
-
-// The fields of a table as the driver reports them, in lower case; empty when there is no such table.
-QSet<QString> fieldsOfRecord(const QSqlRecord& record)
-{
-    QSet<QString> fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.insert(record.fieldName(i).toLower());
-    return fields;
-}
-
-// Every table of an SQLite file with its fields, names in lower case as SQLite compares them.
-bool readSqliteCatalog(QSqlDatabase db, QHash<QString, QSet<QString>>* catalog, QString* error)
-{
-    SqliteRows rows;
-    if (!rows.start(db,
-                    "SELECT m.name, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
-                    "WHERE m.type = 'table'",
-                    {}, error))
-        return false;
-    while (rows.next())
-        (*catalog)[QString::fromUtf8(rows.utf8(0)).toLower()].insert(
-            QString::fromUtf8(rows.utf8(1)).toLower());
-    return !rows.failed(error);
-}
 
 // The tables of the first schema; later ones come from the schema steps.
 const QList<TableSpec>& tables()
@@ -188,25 +161,21 @@ bool InsertInitialRows(QSqlDatabase db, QSqlError* error)
 
 bool CheckAttendanceTables(QSqlDatabase db, StoreFailure* failure)
 {
-    // SQLite's catalog in one read, spared a query per table; the driver's record elsewhere, and
-    // also when the catalog cannot be read, so that the reason is told as it always was.
-    QHash<QString, QSet<QString>> catalog;
-    const bool fromCatalog = SqliteRows::availableOn(db) && readSqliteCatalog(db, &catalog, nullptr);
     for (const TableSpec& table : tables()) {
-        const QString name = QLatin1String(table.name);
-        const QSet<QString> fields = fromCatalog ? catalog.value(name) : fieldsOfRecord(db.record(name));
-        if (fields.isEmpty()) {
+        const QSqlRecord record = db.record(QLatin1String(table.name));
+        if (record.isEmpty()) {
             // An unreadable catalog (a damaged file) also shows as a missing table.
             QSqlError error;
             if (EngineOf(db) == StoreEngine::Sqlite &&
                 !RunSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &error))
                 return Failed(failure, error);
-            return Failed(failure, StoreFault::NotADatabase, QStringLiteral("缺少数据表 %1").arg(name));
+            return Failed(failure, StoreFault::NotADatabase,
+                          QStringLiteral("缺少数据表 %1").arg(QLatin1String(table.name)));
         }
         for (const QString& field : table.fields + QStringList{QStringLiteral("id")}) {
-            if (!fields.contains(field.toLower()))
+            if (!record.contains(field))
                 return Failed(failure, StoreFault::NotADatabase,
-                              QStringLiteral("数据表 %1 缺少字段 %2").arg(name, field));
+                              QStringLiteral("数据表 %1 缺少字段 %2").arg(QLatin1String(table.name), field));
         }
     }
     return true;

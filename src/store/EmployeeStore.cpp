@@ -42,6 +42,22 @@ const QString UpdateSql =
                    "hired = ?, started_work = ?, left_on = ?, note = ?, list_order = ? "
                    "WHERE id = ?");
 
+// One employee from a row of SelectSql, `text(column)` giving a column's value as text.
+template <typename TextOf> Employee employeeOfRow(const TextOf& text)
+{
+    Employee employee;
+    employee.id = text(0).toLongLong();
+    employee.name = text(1);
+    employee.staffNumber = text(2);
+    employee.department = text(3);
+    employee.clockNumber = text(4);
+    employee.hired = DateOfText(text(5));
+    employee.startedWork = DateOfText(text(6));
+    employee.left = DateOfText(text(7));
+    employee.note = text(8);
+    return employee;
+}
+
 // The employees straight through SQLite's calls: read at every start, where a QVariant for each
 // of their values shows.
 bool readThroughSqlite(QSqlDatabase db, Employees* employees, QString* error)
@@ -54,19 +70,8 @@ bool readThroughSqlite(QSqlDatabase db, Employees* employees, QString* error)
         return value.isEmpty() ? QString() : QString::fromUtf8(value);
     };
     Employees read;
-    while (rows.next()) {
-        Employee employee;
-        employee.id = rows.utf8(0).toByteArray().toLongLong();
-        employee.name = text(1);
-        employee.staffNumber = text(2);
-        employee.department = text(3);
-        employee.clockNumber = text(4);
-        employee.hired = DateOfText(text(5));
-        employee.startedWork = DateOfText(text(6));
-        employee.left = DateOfText(text(7));
-        employee.note = text(8);
-        read.append(std::move(employee));
-    }
+    while (rows.next())
+        read.append(employeeOfRow(text));
     if (rows.failed(error))
         return false;
     *employees = std::move(read);
@@ -289,20 +294,10 @@ bool ReadEmployees(QSqlDatabase db, Employees* employees, QString* error)
     QSqlError failure;
     if (!RunSql(query, SelectSql, {}, &failure))
         return Fail(error, DescribeSqlError(failure));
+    const auto text = [&query](int column) { return query.value(column).toString(); };
     Employees read;
-    while (query.next()) {
-        Employee employee;
-        employee.id = query.value(0).toLongLong();
-        employee.name = query.value(1).toString();
-        employee.staffNumber = query.value(2).toString();
-        employee.department = query.value(3).toString();
-        employee.clockNumber = query.value(4).toString();
-        employee.hired = DateOfText(query.value(5).toString());
-        employee.startedWork = DateOfText(query.value(6).toString());
-        employee.left = DateOfText(query.value(7).toString());
-        employee.note = query.value(8).toString();
-        read.append(employee);
-    }
+    while (query.next())
+        read.append(employeeOfRow(text));
     *employees = std::move(read);
     return true;
 }
