@@ -1,0 +1,71 @@
+#pragma once
+
+// Importing a punch file into the book: the plan a preview shows (the months covered, the people
+// the book does not know, the days the rules propose and where they meet days recorded by hand),
+// and applying it as one transaction. The punches are kept in the book with their source file's
+// name and hash, so the same file imported again changes nothing and an overlapping file adds only
+// its new punches. Widget-free.
+
+#include "punch/Punch.h"
+#include "punch/PunchRules.h"
+#include "store/DayStore.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace vantrel
+{
+
+class AttendanceBook;
+
+struct PunchSource {
+    QString fileName;  // without its folder
+    QByteArray sha256; // of the file's bytes
+};
+
+// A punch file read whatever its form (attendance log, terminal report, DingTalk export, or a table
+// whose columns the user mapped), with its source. False with a Chinese `error`.
+bool ReadAnyPunchFile(const QString& path, PunchFile* file, PunchSource* source, QString* error);
+
+// Someone in the file the book cannot match to an employee by 考勤号, 工号 or name.
+struct UnknownPerson {
+    QString who;  // as the file gives it
+    QString name; // the name beside it in the file, if any
+    int punches = 0;
+};
+
+// A day the rules propose for an employee.
+struct ProposedDay {
+    QString employee;
+    QDate day;
+    int status = 0;
+    QString remark;           // the remark to store: what it holds now plus the punch times and notes
+    DayValue current;         // the day as stored now
+    bool recordedByHand = false; // the stored category was not set by an earlier punch import and differs
+    bool apply = true;        // false for days recorded by hand unless the user takes the punches' mark
+};
+
+struct PunchImportPlan {
+    PunchSource source;
+    QDate first, last;                  // the dates the file covers
+    QVector<UnknownPerson> unknown;     // not matched, so not in `days`
+    QVector<ProposedDay> days;          // only days that would change
+    int newPunches = 0;                 // not yet in the book
+    int knownPunches = 0;               // already imported from this or another file
+    QVector<RefusedLine> refused;       // lines of the file that were not read
+};
+
+// `matches` maps an unknown person's `who` to the employee (by id) the user chose; those matches
+// are stored as the employees' 考勤号 when the plan is applied.
+bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const PunchSource& source,
+                     const PunchRules& rules, const QHash<QString, qint64>& matches, PunchImportPlan* plan,
+                     QString* error);
+
+// Stores the new punches, the matched 考勤号 and the days with `apply` in one transaction; nothing
+// is stored when any part fails (Chinese `error`).
+bool ApplyPunchImport(AttendanceBook& book, const PunchImportPlan& plan, const QHash<QString, qint64>& matches,
+                      QString* error);
+
+} // namespace vantrel
