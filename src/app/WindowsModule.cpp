@@ -1,5 +1,7 @@
 #include "app/WindowsModule.h"
 
+#include "platform/Sanitizers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +36,11 @@ QFunctionPointer moduleEntry(const QString& relativePath, const char* argv0, con
         return nullptr;
     }
     QLibrary library(path);
+    // The module's symbols are looked up in its own libraries (the window libraries) before the
+    // program's: the program's libraries do not hold them, and passing them first for each of
+    // the module's few thousand references is a good share of its loading.
+    if (!AddressSanitized)
+        library.setLoadHints(QLibrary::DeepBindHint);
     const QFunctionPointer entry = library.resolve(name);
     if (!entry)
         *error = QStringLiteral("无法载入程序模块 %1：%2")
