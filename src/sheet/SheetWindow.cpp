@@ -9,6 +9,7 @@
 #include "export/SheetOutput.h"
 #include "help/HelpWindow.h"
 #include "holidays/HolidayStore.h"
+#include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/InputBox.h"
@@ -19,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QJsonValue>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -32,6 +35,7 @@ namespace
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
 const QString SizeOption = QStringLiteral("sheet_window");
+const QString OptionsGroup = QStringLiteral("options");
 const QString WorkdaysOption = QStringLiteral("sheet_workdays_only");
 // The month list's width in characters: room for "2015年03月" (its two wide characters count double).
 constexpr int MonthListChars = 11;
@@ -50,7 +54,7 @@ int daysOffAmong(const QVector<SheetCell>& cells, const SheetMonth& month, const
 
 SheetWindow::SheetWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places,
                          QWidget* parent, const QDate& month)
-    : QWidget(parent, Qt::Window), m_book(book), m_places(places)
+    : QWidget(parent, Qt::Window), m_book(book), m_settings(settings), m_places(places)
 {
     setObjectName(QStringLiteral("SheetWindow"));
     AddHelpKey(this, HelpSection::TeamSheet);
@@ -135,12 +139,7 @@ void SheetWindow::buildControls()
             reload();
     });
     connect(m_view, &SheetView::statusRequested, this, [this](int status) { markSelection(status); });
-    connect(m_workdaysOnly, &QCheckBox::toggled, this, [this](bool on) {
-        // A convenience: when it cannot be stored the option is simply on at the next opening.
-        QString error;
-        StoreOption(m_book.database(), WorkdaysOption, on ? QStringLiteral("1") : QStringLiteral("0"),
-                    &error);
-    });
+    connect(m_workdaysOnly, &QCheckBox::toggled, this, &SheetWindow::keepWorkdaysOption);
     connect(m_view, &SheetView::menuRequested, this, &SheetWindow::openMenu);
     connect(m_view, &SheetView::remarkRequested, this, &SheetWindow::editRemark);
     connect(m_view, &SheetView::undoRequested, this, &SheetWindow::undo);
@@ -359,12 +358,25 @@ void SheetWindow::restoreSize(LocalSettings& settings)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+// The option is this PC's, kept in its settings; a book that kept it before is read while this PC
+// keeps none.
 void SheetWindow::restoreWorkdaysOption()
 {
+    const QJsonValue kept = m_settings.value(OptionsGroup, WorkdaysOption);
+    bool on = kept.toBool(true);
     QString stored;
     QString error;
-    if (ReadOption(m_book.database(), WorkdaysOption, &stored, &error) && stored == QLatin1String("0"))
-        m_workdaysOnly->setChecked(false);
+    if (!kept.isBool() && ReadOption(m_book.database(), WorkdaysOption, &stored, &error))
+        on = stored != QLatin1String("0");
+    const QSignalBlocker blocker(m_workdaysOnly);
+    m_workdaysOnly->setChecked(on);
+}
+
+void SheetWindow::keepWorkdaysOption(bool on)
+{
+    // A convenience: when it cannot be kept the option is simply on at the next opening.
+    QString error;
+    m_settings.setValue(OptionsGroup, WorkdaysOption, on, &error);
 }
 
 } // namespace vantrel

@@ -82,11 +82,13 @@ private:
     void reportUnsaved(const QString& error);
     void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
+    void keepWorkdaysOption(bool on);
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
     void fillDepartments();
 
     AttendanceBook& m_book;
+    LocalSettings& m_settings;
     DataPlaces m_places;
     SheetMonth m_month;
     QComboBox* m_monthList = nullptr;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonValue>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -351,6 +352,12 @@ void SheetWindowTest::workdaysOptionRulesKeysAndMenu()
     closeSheet(sheet);
     sheet = openSheet(app);
     QVERIFY(sheet && !sheet->workdaysOption()->isChecked());
+    // Kept in this PC's settings, not in the book the PCs of a server share.
+    QCOMPARE(LocalSettings(app.paths().configFolder)
+                 .value(QStringLiteral("options"), QStringLiteral("sheet_workdays_only")),
+             QJsonValue(false));
+    QCOMPARE(app.query(QStringLiteral("select count(*) from options where name='sheet_workdays_only'")),
+             QStringList{"0"});
 }
 
 // F2 on a selection writes one remark on every selected day, as one step of the history, after
