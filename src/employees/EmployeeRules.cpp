@@ -1,5 +1,7 @@
 #include "employees/EmployeeRules.h"
 
+#include "employees/TextKey.h"
+
 #include <QHash>
 
 namespace vantrel
@@ -17,15 +19,16 @@ public:
     // The earlier row holding `key`, or -1 (and `row` is remembered for it).
     int claim(const QString& key, int row)
     {
-        const auto found = m_rows.constFind(key);
-        if (found != m_rows.constEnd())
-            return *found;
-        m_rows.insert(key, row);
+        const qsizetype before = m_rows.size();
+        int& held = m_rows[TextKey{key}]; // one lookup, inserting when the key is new
+        if (m_rows.size() == before)
+            return held;
+        held = row;
         return -1;
     }
 
 private:
-    QHash<QString, int> m_rows;
+    QHash<TextKey, int> m_rows;
 };
 
 QString clashText(EmployeeField field, const QString& value, int earlierRow)
