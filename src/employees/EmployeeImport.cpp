@@ -57,23 +57,23 @@ const TableCell& cellAt(const TableRow& row, int column)
     return column >= 0 && column < row.cells.size() ? row.cells[column] : Empty;
 }
 
-void setText(Employee* employee, EmployeeField field, const QString& text)
+void setText(Employee* employee, EmployeeField field, QString text)
 {
     switch (field) {
     case EmployeeField::Name:
-        employee->name = text;
+        employee->name = std::move(text);
         break;
     case EmployeeField::StaffNumber:
-        employee->staffNumber = text;
+        employee->staffNumber = std::move(text);
         break;
     case EmployeeField::Department:
-        employee->department = text;
+        employee->department = std::move(text);
         break;
     case EmployeeField::ClockNumber:
-        employee->clockNumber = text;
+        employee->clockNumber = std::move(text);
         break;
     case EmployeeField::Note:
-        employee->note = text;
+        employee->note = std::move(text);
         break;
     default:
         break;
@@ -126,9 +126,10 @@ struct ExistingIndex {
         employedByName.reserve(existing.size());
         for (int i = 0; i < existing.size(); ++i) {
             const Employee& e = existing[i];
-            if (QString staff = e.staffNumber.trimmed(); !staff.isEmpty())
-                byStaff.insert(TextKey{std::move(staff)}, i);
-            (e.employedOn(today) ? employedByName : formerByName).insert(TextKey{e.name.trimmed()}, i);
+            if (const QStringView staff = QStringView(e.staffNumber).trimmed(); !staff.isEmpty())
+                byStaff.insert(TextKey{staff}, i);
+            (e.employedOn(today) ? employedByName : formerByName)
+                .insert(TextKey{QStringView(e.name).trimmed()}, i);
         }
     }
 
@@ -148,12 +149,13 @@ struct ExistingIndex {
     }
 };
 
-// The value a clash on `field` is about.
-QString clashValue(const Employee& e, EmployeeField field)
+// The value a clash on `field` is about, in the employee's own text.
+QStringView clashValue(const Employee& e, EmployeeField field)
 {
-    return field == EmployeeField::Name          ? e.name.trimmed()
-           : field == EmployeeField::StaffNumber ? e.staffNumber.trimmed()
-                                                 : e.clockNumber.trimmed();
+    return QStringView(field == EmployeeField::Name          ? e.name
+                       : field == EmployeeField::StaffNumber ? e.staffNumber
+                                                             : e.clockNumber)
+        .trimmed();
 }
 
 // Who a row of the checked list clashes with: the first row holding the same name (among those
@@ -177,7 +179,7 @@ public:
 
     QString reason(int row, EmployeeField field) const
     {
-        const QString value = clashValue(m_checked[row], field);
+        const QStringView value = clashValue(m_checked[row], field);
         const int first = m_first[slotOf(field)].value(TextKey{value}, -1);
         QString partner = QStringLiteral("其他员工");
         if (first >= 0 && first < row)
@@ -190,9 +192,9 @@ private:
     void keepFirst(EmployeeField field, const Employee& e, int row)
     {
         QHash<TextKey, int>& first = m_first[slotOf(field)];
-        TextKey value{clashValue(e, field)};
+        const TextKey value{clashValue(e, field)};
         if (first.constFind(value) == first.constEnd())
-            first.insert(std::move(value), row);
+            first.insert(value, row);
     }
 
     static int slotOf(EmployeeField field)

@@ -48,7 +48,7 @@ constexpr std::uint64_t SecondKeyMix = 0x9E3779B97F4A7C15ULL;
 
 std::size_t qHash(const TextKey& key, std::size_t seed) noexcept
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(key.text.constData());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.text.data());
     const std::size_t size = std::size_t(key.text.size()) * sizeof(QChar);
     const std::uint64_t k0 = seed;
     const std::uint64_t k1 = rotated(seed * SecondKeyMix, 29) ^ SecondKeyMix;
