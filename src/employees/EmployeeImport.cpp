@@ -3,6 +3,8 @@
 
 #include "employees/EmployeeImport.h"
 
+#include "employees/TextKey.h"
+
 #include "tables/XlsxReader.h"
 
 #include <QHash>
@@ -38,7 +40,10 @@ QString cellText(const TableRow& row, const EmployeeColumns& columns, EmployeeFi
     const int column = columns.column(field);
     if (column < 0 || column >= row.cells.size())
         return {};
-    QString text = row.cells[column].text.trimmed();
+    const QString& cell = row.cells[column].text;
+    // Most cells have nothing to trim: then the text is shared, not looked over by trimmed().
+    QString text =
+        cell.isEmpty() || (!cell.front().isSpace() && !cell.back().isSpace()) ? cell : cell.trimmed();
     // at(), not [], so that the text shared with the table is not copied
     if (text.size() > 1 && text.at(0) == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
         text.remove(0, 1);
@@ -52,23 +57,23 @@ const TableCell& cellAt(const TableRow& row, int column)
     return column >= 0 && column < row.cells.size() ? row.cells[column] : Empty;
 }
 
-void setText(Employee* employee, EmployeeField field, const QString& text)
+void setText(Employee* employee, EmployeeField field, QString text)
 {
     switch (field) {
     case EmployeeField::Name:
-        employee->name = text;
+        employee->name = std::move(text);
         break;
     case EmployeeField::StaffNumber:
-        employee->staffNumber = text;
+        employee->staffNumber = std::move(text);
         break;
     case EmployeeField::Department:
-        employee->department = text;
+        employee->department = std::move(text);
         break;
     case EmployeeField::ClockNumber:
-        employee->clockNumber = text;
+        employee->clockNumber = std::move(text);
         break;
     case EmployeeField::Note:
-        employee->note = text;
+        employee->note = std::move(text);
         break;
     default:
         break;
@@ -111,9 +116,9 @@ bool applyRow(const TableRow& row, const EmployeeColumns& columns, Employee* emp
 
 // Where the existing employees are found by 工号 and by name.
 struct ExistingIndex {
-    QHash<QString, int> byStaff;
-    QHash<QString, int> employedByName;
-    QHash<QString, int> formerByName; // the last of them
+    QHash<TextKey, int> byStaff;
+    QHash<TextKey, int> employedByName;
+    QHash<TextKey, int> formerByName; // the last of them
 
     ExistingIndex(const Employees& existing, const QDate& today)
     {
@@ -121,9 +126,10 @@ struct ExistingIndex {
         employedByName.reserve(existing.size());
         for (int i = 0; i < existing.size(); ++i) {
             const Employee& e = existing[i];
-            if (QString staff = e.staffNumber.trimmed(); !staff.isEmpty())
-                byStaff.insert(std::move(staff), i);
-            (e.employedOn(today) ? employedByName : formerByName).insert(e.name.trimmed(), i);
+            if (const QStringView staff = QStringView(e.staffNumber).trimmed(); !staff.isEmpty())
+                byStaff.insert(TextKey{staff}, i);
+            (e.employedOn(today) ? employedByName : formerByName)
+                .insert(TextKey{QStringView(e.name).trimmed()}, i);
         }
     }
 
@@ -131,10 +137,10 @@ struct ExistingIndex {
     int find(const Employees& existing, const QString& staff, const QString& name) const
     {
         if (!staff.isEmpty())
-            if (const auto found = byStaff.constFind(staff); found != byStaff.constEnd())
+            if (const auto found = byStaff.constFind(TextKey{staff}); found != byStaff.constEnd())
                 return *found;
-        for (const QHash<QString, int>* names : {&employedByName, &formerByName}) {
-            const int index = names->value(name, -1);
+        for (const QHash<TextKey, int>* names : {&employedByName, &formerByName}) {
+            const int index = names->value(TextKey{name}, -1);
             // One with another 工号 is another person of the same name.
             if (index >= 0 && (staff.isEmpty() || existing[index].staffNumber.trimmed().isEmpty()))
                 return index;
@@ -143,12 +149,13 @@ struct ExistingIndex {
     }
 };
 
-// The value a clash on `field` is about.
-QString clashValue(const Employee& e, EmployeeField field)
+// The value a clash on `field` is about, in the employee's own text.
+QStringView clashValue(const Employee& e, EmployeeField field)
 {
-    return field == EmployeeField::Name          ? e.name.trimmed()
-           : field == EmployeeField::StaffNumber ? e.staffNumber.trimmed()
-                                                 : e.clockNumber.trimmed();
+    return QStringView(field == EmployeeField::Name          ? e.name
+                       : field == EmployeeField::StaffNumber ? e.staffNumber
+                                                             : e.clockNumber)
+        .trimmed();
 }
 
 // Who a row of the checked list clashes with: the first row holding the same name (among those
@@ -159,7 +166,7 @@ public:
     ClashPartners(const Employees& checked, const QVector<int>& lines, const QDate& today)
         : m_checked(checked), m_lines(lines)
     {
-        for (QHash<QString, int>& first : m_first)
+        for (QHash<TextKey, int>& first : m_first)
             first.reserve(checked.size());
         for (int i = 0; i < checked.size(); ++i) {
             const Employee& e = checked[i];
@@ -172,8 +179,8 @@ public:
 
     QString reason(int row, EmployeeField field) const
     {
-        const QString value = clashValue(m_checked[row], field);
-        const int first = m_first[slotOf(field)].value(value, -1);
+        const QStringView value = clashValue(m_checked[row], field);
+        const int first = m_first[slotOf(field)].value(TextKey{value}, -1);
         QString partner = QStringLiteral("其他员工");
         if (first >= 0 && first < row)
             partner = m_lines[first] > 0 ? QStringLiteral("第 %1 行").arg(m_lines[first])
@@ -184,8 +191,8 @@ public:
 private:
     void keepFirst(EmployeeField field, const Employee& e, int row)
     {
-        QHash<QString, int>& first = m_first[slotOf(field)];
-        const QString value = clashValue(e, field);
+        QHash<TextKey, int>& first = m_first[slotOf(field)];
+        const TextKey value{clashValue(e, field)};
         if (first.constFind(value) == first.constEnd())
             first.insert(value, row);
     }
@@ -197,7 +204,7 @@ private:
 
     const Employees& m_checked;
     const QVector<int>& m_lines;
-    QHash<QString, int> m_first[3]; // by name, 工号 and 考勤号: the first row holding each value
+    QHash<TextKey, int> m_first[3]; // by name, 工号 and 考勤号: the first row holding each value
 };
 
 // The rules checked on the result, with the rows the file did not touch first so that a clash
@@ -414,10 +421,10 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
         if (found >= 0) {
             lineOfExisting.insert(found, row.line);
             taken.append({row.line, found, false, existing[found]});
-            plan.result[found] = employee;
+            plan.result[found] = std::move(employee);
         } else {
             taken.append({row.line, int(plan.result.size()), true, {}});
-            plan.result.append(employee);
+            plan.result.append(std::move(employee));
         }
     }
     // Each pass undoes at least one row, so this ends.
@@ -441,7 +448,11 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
         [](const EmployeeImportProblem& a, const EmployeeImportProblem& b) { return a.line < b.line; });
 
     // Added rows left out leave the result; the rest are counted.
-    Employees result(plan.result.begin(), plan.result.begin() + existing.size());
+    // The employees are moved over, not copied: the plan's working list is done with.
+    Employees result;
+    result.reserve(plan.result.size());
+    for (qsizetype i = 0; i < existing.size(); ++i)
+        result.append(std::move(plan.result[i]));
     for (int t = 0; t < taken.size(); ++t) {
         const TakenRow& row = taken[t];
         if (undone.contains(t))
@@ -449,9 +460,9 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
         EmployeeImportRow done{row.line, EmployeeImportAction::Add, row.index};
         if (row.added) {
             done.index = int(result.size());
-            result.append(plan.result[row.index]);
+            result.append(std::move(plan.result[row.index]));
             ++plan.added;
-        } else if (plan.result[row.index] == row.before) {
+        } else if (result[row.index] == row.before) {
             done.action = EmployeeImportAction::Unchanged;
             ++plan.unchanged;
         } else {
@@ -460,7 +471,7 @@ EmployeeImportPlan PlanEmployeeImport(const Table& table, const EmployeeColumns&
         }
         plan.rows.append(done);
     }
-    plan.result = result;
+    plan.result = std::move(result);
     return plan;
 }
 

@@ -1,5 +1,7 @@
 #include "employees/EmployeeRules.h"
 
+#include "employees/TextKey.h"
+
 #include <QHash>
 
 namespace vantrel
@@ -14,21 +16,23 @@ class KeyIndex
 public:
     explicit KeyIndex(qsizetype expected) { m_rows.reserve(expected); }
 
-    // The earlier row holding `key`, or -1 (and `row` is remembered for it).
-    int claim(const QString& key, int row)
+    // The earlier row holding `key`, or -1 (and `row` is remembered for it). The key's text must
+    // outlive the index.
+    int claim(QStringView key, int row)
     {
-        const auto found = m_rows.constFind(key);
-        if (found != m_rows.constEnd())
-            return *found;
-        m_rows.insert(key, row);
+        const qsizetype before = m_rows.size();
+        int& held = m_rows[TextKey{key}]; // one lookup, inserting when the key is new
+        if (m_rows.size() == before)
+            return held;
+        held = row;
         return -1;
     }
 
 private:
-    QHash<QString, int> m_rows;
+    QHash<TextKey, int> m_rows;
 };
 
-QString clashText(EmployeeField field, const QString& value, int earlierRow)
+QString clashText(EmployeeField field, QStringView value, int earlierRow)
 {
     return QStringLiteral("%1“%2”与第 %3 行重复").arg(EmployeeFieldTitle(field), value).arg(earlierRow + 1);
 }
@@ -66,7 +70,7 @@ QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate&
     KeyIndex clockNumbers(employees.size());
     for (int row = 0; row < employees.size(); ++row) {
         const Employee& e = employees.at(row);
-        const QString name = e.name.trimmed();
+        const QStringView name = QStringView(e.name).trimmed();
         if (name.isEmpty())
             problems.append({row, EmployeeField::Name, QStringLiteral("姓名不能为空")});
         else if (e.employedOn(today)) {
@@ -75,13 +79,13 @@ QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate&
                     {row, EmployeeField::Name,
                      QStringLiteral("在职员工中已有“%1”（第 %2 行）").arg(name).arg(earlier + 1)});
         }
-        const QString staff = e.staffNumber.trimmed();
+        const QStringView staff = QStringView(e.staffNumber).trimmed();
         if (!staff.isEmpty()) {
             if (const int earlier = staffNumbers.claim(staff, row); earlier >= 0)
                 problems.append(
                     {row, EmployeeField::StaffNumber, clashText(EmployeeField::StaffNumber, staff, earlier)});
         }
-        const QString clock = e.clockNumber.trimmed();
+        const QStringView clock = QStringView(e.clockNumber).trimmed();
         if (!clock.isEmpty()) {
             if (const int earlier = clockNumbers.claim(clock, row); earlier >= 0)
                 problems.append(

@@ -34,8 +34,9 @@ struct TableRow {
     bool isEmpty() const
     {
         for (const TableCell& cell : cells)
-            if (!cell.text.trimmed().isEmpty())
-                return false;
+            for (const QChar c : cell.text)
+                if (!c.isSpace())
+                    return false;
         return true;
     }
 };

@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -55,6 +57,11 @@ int XlsxColumnOf(QByteArrayView reference)
 int XlsxIntOf(QByteArrayView text, bool* ok)
 {
     constexpr qsizetype PlainDigits = 9; // fit an int
+    if (text.isEmpty()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
     int value = 0;
     bool plain = !text.isEmpty() && text.size() <= PlainDigits;
     for (qsizetype i = 0; plain && i < text.size(); ++i) {
@@ -66,6 +73,39 @@ int XlsxIntOf(QByteArrayView text, bool* ok)
     if (ok)
         *ok = true;
     return value;
+}
+
+namespace
+{
+
+constexpr std::size_t TextCacheSlots = 256;
+
+// Where a text is looked for in the cache: FNV-1a of its bytes.
+std::size_t slotOf(QByteArrayView bytes)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return (hash ^ (hash >> 16)) % TextCacheSlots;
+}
+
+} // namespace
+
+XlsxTextCache::XlsxTextCache() : m_slots(TextCacheSlots) {}
+
+QString XlsxTextCache::text(QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return {};
+    if (utf8.size() > Longest)
+        return QString::fromUtf8(utf8);
+    Slot& slot = m_slots[slotOf(utf8)];
+    if (slot.size != utf8.size() || std::memcmp(slot.bytes, utf8.data(), std::size_t(utf8.size())) != 0) {
+        slot.text = QString::fromUtf8(utf8);
+        slot.size = utf8.size();
+        std::memcpy(slot.bytes, utf8.data(), std::size_t(utf8.size()));
+    }
+    return slot.text;
 }
 
 namespace
@@ -100,11 +140,23 @@ QString isoDateText(const QDate& day)
 
 // A number as QString::toDouble reads it (white space around it allowed); std::from_chars for
 // the plain ones.
-bool readNumber(const QByteArray& value, double* number)
+bool readNumber(QByteArrayView value, double* number)
 {
-    const QByteArray trimmed = value.trimmed();
-    const char* end = trimmed.constData() + trimmed.size();
-    const auto [stop, failure] = std::from_chars(trimmed.constData(), end, *number);
+    // Whole numbers short enough to be exact, as most are, straight from their digits.
+    constexpr qsizetype ExactDigits = 15;
+    if (!value.isEmpty() && value.size() <= ExactDigits) {
+        qint64 whole = 0;
+        qsizetype i = 0;
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+            whole = whole * 10 + (value[i] - '0');
+        if (i == value.size()) {
+            *number = double(whole);
+            return true;
+        }
+    }
+    const QByteArrayView trimmed = value.trimmed();
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, failure] = std::from_chars(trimmed.data(), end, *number);
     if (failure == std::errc() && stop == end && !trimmed.isEmpty())
         return true;
     bool ok = false;
@@ -113,7 +165,7 @@ bool readNumber(const QByteArray& value, double* number)
             *number = QString::fromUtf8(value).trimmed().toDouble(&ok);
             return ok;
         }
-    *number = trimmed.toDouble(&ok);
+    *number = trimmed.toByteArray().toDouble(&ok);
     return ok;
 }
 
@@ -136,18 +188,21 @@ CellType cellTypeOf(QByteArrayView bytes)
 }
 
 // A cell's value (<v>) as the file shows it.
-TableCell cellOf(CellType type, int style, const QByteArray& value, const XlsxSheetContext& context)
+TableCell cellOf(CellType type, int style, QByteArrayView value, const XlsxSheetContext& context,
+                 XlsxTextCache* texts)
 {
     TableCell cell;
-    if (type == CellType::Shared) {
+    if (type == CellType::Inline) {
+        cell.text = texts->text(value);
+    } else if (type == CellType::Shared) {
         bool ok = false;
-        const int index = value.toInt(&ok);
+        const int index = XlsxIntOf(value, &ok);
         if (ok && index >= 0 && index < context.strings->size())
             cell.text = context.strings->at(index);
     } else if (type == CellType::Text) {
-        cell.text = QString::fromUtf8(value);
+        cell.text = texts->text(value);
     } else if (type == CellType::Boolean) {
-        cell.text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cell.text = value == QByteArrayView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == CellType::Date) {
         const QString text = QString::fromUtf8(value);
         cell.date = QDate::fromString(text.left(10), Qt::ISODate);
@@ -175,6 +230,13 @@ bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScra
 {
     const CellType type = cellTypeOf(xml.attribute("t"));
     const int style = XlsxIntOf(xml.attribute("s"));
+    // The usual cells, <v>1</v> and <is><t>甲</t></is>, straight from the sheet's bytes.
+    QByteArrayView text;
+    if (type == CellType::Inline ? xml.readTextThrough({"is", "t"}, &text)
+                                 : xml.readTextThrough({"v"}, &text)) {
+        *cell = cellOf(type, style, text, context, &scratch->texts);
+        return true;
+    }
     QByteArray& value = scratch->value;
     QByteArray& inlineText = scratch->inlineText;
     value.resize(0);
@@ -200,8 +262,7 @@ bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScra
         if (!read)
             return false;
     }
-    *cell = type == CellType::Inline ? TableCell{QString::fromUtf8(inlineText), false, 0, {}}
-                                     : cellOf(type, style, value, context);
+    *cell = cellOf(type, style, type == CellType::Inline ? inlineText : value, context, &scratch->texts);
     return true;
 }
 

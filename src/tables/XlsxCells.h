@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 namespace vantrel
 {
@@ -24,10 +25,31 @@ struct XlsxSheetContext {
     bool date1904 = false;
 };
 
-// Room the cells' values are read into, kept from cell to cell so that its memory is reused.
+// The short texts met lately, so that a text repeated down a column (a department, a note) becomes
+// one string shared by its cells instead of a string of its own in each.
+class XlsxTextCache
+{
+public:
+    XlsxTextCache();
+    // The text of the UTF-8 bytes.
+    QString text(QByteArrayView utf8);
+
+private:
+    static constexpr qsizetype Longest = 30; // longer texts are made each time
+    struct Slot {
+        QString text;
+        qsizetype size = -1; // none held
+        char bytes[Longest];
+    };
+    std::vector<Slot> m_slots;
+};
+
+// What the cells are read with from cell to cell: room for their values, so that its memory is
+// reused, and the texts met lately.
 struct XlsxCellScratch {
     QByteArray value;
     QByteArray inlineText;
+    XlsxTextCache texts;
 };
 
 // The column of a cell reference ("C7" is 2); -1 when it names none.

@@ -44,7 +44,7 @@ QString notWorkbookText(const QByteArray& bytes)
 }
 
 // Adds a row read whole to the table; false, with the reason, past the limits.
-bool takeRow(const TableRow& row, Table* read, qint64* cells, QString* error)
+bool takeRow(TableRow&& row, Table* read, qint64* cells, QString* error)
 {
     if (row.isEmpty())
         return true;
@@ -53,7 +53,7 @@ bool takeRow(const TableRow& row, Table* read, qint64* cells, QString* error)
     *cells += row.cells.size();
     if (*cells > MaxTableCells)
         return fail(error, QStringLiteral("表格的单元格过多，不像要导入的名单，已停止读取。"));
-    read->rows.append(row);
+    read->rows.append(std::move(row));
     return true;
 }
 
@@ -68,12 +68,14 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
     TableRow row;
     bool inRow = false;
     int nextColumn = 0;
+    qsizetype lastWidth = 0;
     XlsxCellScratch scratch;
     for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
          token = xml.next()) {
         if (token == XmlScanner::Token::EndElement && xml.isNamed("row") && inRow) {
             inRow = false;
-            if (!takeRow(row, &read, &cells, error))
+            lastWidth = row.cells.size();
+            if (!takeRow(std::move(row), &read, &cells, error))
                 return false;
             continue;
         }
@@ -83,7 +85,6 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
             bool ok = false;
             const int line = XlsxIntOf(xml.attribute("r"), &ok);
             lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
-            const qsizetype lastWidth = row.cells.size();
             row = TableRow{lastLine, {}};
             row.cells.reserve(lastWidth); // rows of a list are alike
             inRow = true;
@@ -99,9 +100,13 @@ bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetConte
                 break;
             if (cell.text.isEmpty() && !cell.isNumber)
                 continue; // a formatted but empty cell
-            if (row.cells.size() <= column)
-                row.cells.resize(column + 1);
-            row.cells[column] = std::move(cell);
+            if (row.cells.size() == column) {
+                row.cells.append(std::move(cell));
+            } else {
+                if (row.cells.size() < column)
+                    row.cells.resize(column + 1);
+                row.cells[column] = std::move(cell);
+            }
         }
     }
     if (xml.failed())

@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -23,14 +25,45 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool isNameStart(unsigned char c)
+// Which bytes may start a name and which may go on with one, looked up instead of compared.
+enum NameByte : unsigned char { InName = 1, StartsName = 2 };
+
+constexpr std::array<unsigned char, 256> nameBytes()
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        table[std::size_t(c)] = (start ? StartsName : 0) | (rest ? InName : 0);
+    }
+    return table;
 }
 
-bool isNameChar(unsigned char c)
+constexpr std::array<unsigned char, 256> NameBytes = nameBytes();
+
+// What bytes mean inside an attribute's value.
+enum ValueByte : unsigned char { RefusedInValue = 1, DecodedInValue = 2 };
+
+constexpr std::array<unsigned char, 256> valueBytes()
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    std::array<unsigned char, 256> table{};
+    table[static_cast<unsigned char>('<')] = RefusedInValue;
+    for (const char c : {'&', '\r', '\t', '\n'})
+        table[static_cast<unsigned char>(c)] = DecodedInValue;
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> ValueBytes = valueBytes();
+
+bool isNameStart(char c)
+{
+    return NameBytes[static_cast<unsigned char>(c)] & StartsName;
+}
+
+bool isNameChar(char c)
+{
+    return NameBytes[static_cast<unsigned char>(c)] & InName;
 }
 
 std::string_view viewOf(QByteArrayView bytes)
@@ -62,6 +95,18 @@ bool needsDecoding(QByteArrayView raw, bool attribute)
     return false;
 }
 
+// The tag <name> or </name> at `at`, exactly as written there; where it ends, or null.
+const char* pastTag(const char* at, const char* end, std::string_view name, bool closing)
+{
+    const std::size_t length = name.size() + (closing ? 3 : 2);
+    if (std::size_t(end - at) < length || at[0] != '<' || (closing && at[1] != '/'))
+        return nullptr;
+    const char* named = at + (closing ? 2 : 1);
+    if (!XmlScanner::sameBytes(std::string_view(named, name.size()), name) || named[name.size()] != '>')
+        return nullptr;
+    return at + length;
+}
+
 const QByteArray Utf16LittleMark("\xFF\xFE", 2);
 const QByteArray Utf16BigMark("\xFE\xFF", 2);
 const QByteArray Utf8Mark("\xEF\xBB\xBF", 3);
@@ -90,14 +135,6 @@ XmlScanner::Token XmlScanner::fail()
     return m_token = Token::Failed;
 }
 
-QByteArrayView XmlScanner::attribute(std::string_view localName) const
-{
-    for (const Attribute& attribute : m_attributes)
-        if (attribute.localName == localName)
-            return attribute.value;
-    return {};
-}
-
 XmlScanner::Token XmlScanner::next()
 {
     if (m_token == Token::Failed)
@@ -120,14 +157,17 @@ XmlScanner::Token XmlScanner::next()
                     return fail(); // only white space lies outside the root element
             continue;
         }
-        if (startsWith(m_at, m_end, "<?")) {
+        const char second = m_at + 1 < m_end ? m_at[1] : '\0';
+        if (second == '/')
+            return readEndTag();
+        if (second == '?') {
             if (!skipPast("?>"))
                 return fail();
         } else if (startsWith(m_at, m_end, "<!--")) {
             if (!skipPast("-->"))
                 return fail();
         } else {
-            return readMarkup();
+            return second == '!' ? readMarkup() : readStartTag();
         }
     }
     if (!m_open.empty() || !m_rootSeen)
@@ -165,9 +205,7 @@ XmlScanner::Token XmlScanner::readMarkup()
         }
         return m_token = Token::Text;
     }
-    if (startsWith(m_at, m_end, "<!"))
-        return fail(); // a document type declaration has no place in a workbook
-    return startsWith(m_at, m_end, "</") ? readEndTag() : readStartTag();
+    return fail(); // a document type declaration has no place in a workbook
 }
 
 XmlScanner::Token XmlScanner::readEndTag()
@@ -205,53 +243,69 @@ XmlScanner::Token XmlScanner::readStartTag()
     return m_token = Token::StartElement;
 }
 
+// Walks the tag with a pointer of its own, keeping the scanner's position until the tag is read.
 bool XmlScanner::readAttributes(bool* empty)
 {
+    const char* at = m_at;
+    const char* const end = m_end;
+    const auto skipSpaces = [&at, end] {
+        while (at < end && isSpace(*at))
+            ++at;
+    };
     for (;;) {
-        const char* before = m_at;
-        skipSpace();
-        if (m_at >= m_end)
+        const char* before = at;
+        skipSpaces();
+        if (at >= end)
             return false;
-        if (*m_at == '>') {
-            ++m_at;
+        if (*at == '>') {
+            m_at = at + 1;
             return true;
         }
-        if (*m_at == '/') {
+        if (*at == '/') {
             *empty = true;
-            m_at += 2;
-            return m_at <= m_end && m_at[-1] == '>';
+            m_at = at + 2;
+            return m_at <= end && m_at[-1] == '>';
         }
-        const char* end = nameEnd(m_at);
-        if (m_at == before || end == m_at)
+        if (at == before || !isNameStart(*at))
             return false; // attributes are set apart by white space
-        const std::string_view qualified(m_at, std::size_t(end - m_at));
-        m_at = end;
-        skipSpace();
-        if (m_at >= m_end || *m_at != '=')
+        const char* name = at;
+        const char* colon = *at == ':' ? at : nullptr;
+        for (++at; at < end && isNameChar(*at); ++at)
+            if (*at == ':')
+                colon = at;
+        const std::string_view qualified(name, std::size_t(at - name));
+        const std::string_view local =
+            colon ? std::string_view(colon + 1, std::size_t(at - colon - 1)) : qualified;
+        skipSpaces();
+        if (at >= end || *at != '=')
             return false;
-        ++m_at;
-        skipSpace();
-        if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
+        ++at;
+        skipSpaces();
+        if (at >= end || (*at != '"' && *at != '\''))
             return false;
-        const char quote = *m_at++;
-        const void* found = std::memchr(m_at, quote, std::size_t(m_end - m_at));
+        const char quote = *at++;
+        const void* found = std::memchr(at, quote, std::size_t(end - at));
         if (!found)
             return false;
-        QByteArrayView value(m_at, static_cast<const char*>(found) - m_at);
-        m_at = static_cast<const char*>(found) + 1;
-        if (viewOf(value).find('<') != std::string_view::npos)
+        QByteArrayView value(at, static_cast<const char*>(found) - at);
+        at = static_cast<const char*>(found) + 1;
+        unsigned char kinds = 0;
+        for (const char c : value)
+            kinds |= ValueBytes[static_cast<unsigned char>(c)];
+        if (kinds & RefusedInValue)
             return false;
+        const bool decodes = kinds & DecodedInValue;
         for (const Attribute& other : m_attributes)
-            if (other.qualifiedName == qualified)
+            if (sameBytes(other.qualifiedName, qualified))
                 return false;
-        if (needsDecoding(value, true)) {
+        if (decodes) {
             QByteArray decoded;
             if (!decode(value, true, &decoded))
                 return false;
             m_decoded.push_back(decoded);
             value = m_decoded.back();
         }
-        m_attributes.push_back({qualified, localPart(qualified), value});
+        m_attributes.push_back({qualified, local, value});
     }
 }
 
@@ -296,18 +350,12 @@ bool XmlScanner::decode(QByteArrayView raw, bool attribute, QByteArray* out) con
 
 const char* XmlScanner::nameEnd(const char* from) const
 {
-    if (from >= m_end || !isNameStart(static_cast<unsigned char>(*from)))
+    if (from >= m_end || !isNameStart(*from))
         return from;
     const char* end = from + 1;
-    while (end < m_end && isNameChar(static_cast<unsigned char>(*end)))
+    while (end < m_end && isNameChar(*end))
         ++end;
     return end;
-}
-
-void XmlScanner::skipSpace()
-{
-    while (m_at < m_end && isSpace(*m_at))
-        ++m_at;
 }
 
 bool XmlScanner::readElementText(QByteArray* text)
@@ -341,6 +389,42 @@ bool XmlScanner::skipElement()
         else if (token != Token::Text)
             return false;
     }
+    return true;
+}
+
+bool XmlScanner::readTextThrough(std::initializer_list<std::string_view> children, QByteArrayView* text)
+{
+    if (m_token != Token::StartElement || m_closePending)
+        return false;
+    const char* at = m_at;
+    for (const std::string_view child : children)
+        if (!(at = pastTag(at, m_end, child, false)))
+            return false;
+    const void* found = std::memchr(at, '<', std::size_t(m_end - at));
+    if (!found)
+        return false;
+    const QByteArrayView raw(at, static_cast<const char*>(found) - at);
+    at = static_cast<const char*>(found);
+    for (auto child = std::rbegin(children); child != std::rend(children); ++child)
+        if (!(at = pastTag(at, m_end, *child, true)))
+            return false;
+    const std::string_view element = m_open.back();
+    if (!(at = pastTag(at, m_end, element, true)))
+        return false;
+    if (needsDecoding(raw, false)) {
+        if (!decode(raw, false, &m_decodedText))
+            return false; // read token by token, the reference fails there
+        *text = m_decodedText;
+    } else {
+        *text = raw;
+    }
+    m_text = *text;
+    m_at = at;
+    m_attributes.clear();
+    m_decoded.clear();
+    m_open.pop_back();
+    m_name = bytesOf(localPart(element));
+    m_token = Token::EndElement;
     return true;
 }
 

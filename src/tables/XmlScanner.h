@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +33,17 @@ public:
     QByteArrayView name() const { return m_name; }
     bool isNamed(std::string_view localName) const
     {
-        return std::string_view(m_name.data(), std::size_t(m_name.size())) == localName;
+        return sameBytes(std::string_view(m_name.data(), std::size_t(m_name.size())), localName);
     }
     // The value of the started element's attribute (by local name), references decoded; empty when
     // it has none. Valid until the next token.
-    QByteArrayView attribute(std::string_view localName) const;
+    QByteArrayView attribute(std::string_view localName) const
+    {
+        for (const Attribute& attribute : m_attributes)
+            if (sameBytes(attribute.localName, localName))
+                return attribute.value;
+        return {};
+    }
     // The text token, references and line ends decoded. Valid until the next token.
     QByteArrayView text() const { return m_text; }
 
@@ -45,6 +52,23 @@ public:
     bool readElementText(QByteArray* text);
     // From an element's start: passes over it to its end.
     bool skipElement();
+    // A shortcut for the usual shape of a sheet's leaves: from the start of an element whose whole
+    // content is the chain of `children` (each holding only the next, none with attributes or
+    // prefixes, as <is><t>甲</t></is>) around a text, that text (references and line ends decoded;
+    // valid until the next token), and the scanner on the element's end. False, with the scanner
+    // where it was, for content of any other shape, which is then read token by token.
+    bool readTextThrough(std::initializer_list<std::string_view> children, QByteArrayView* text);
+
+    // Whether the two are the same bytes; compared in line, as names are short.
+    static bool sameBytes(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
 
 private:
     struct Attribute {
@@ -62,7 +86,11 @@ private:
     bool skipPast(QByteArrayView terminator);
     bool decode(QByteArrayView raw, bool attribute, QByteArray* out) const;
     const char* nameEnd(const char* from) const;
-    void skipSpace();
+    void skipSpace()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
 
     QByteArray m_converted; // the data in UTF-8, when it came in UTF-16
     const char* m_at = nullptr;

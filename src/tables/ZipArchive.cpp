@@ -17,6 +17,10 @@ namespace
 {
 
 constexpr int ReadChunkBytes = 64 * 1024;
+// An entry is unpacked this much at a time at most, so the limits are checked between the steps.
+constexpr int MaxReadBytes = 1024 * 1024;
+// Room for an entry longer than it claims grows by doubling, up to this much at a time.
+constexpr qint64 MaxGrowthBytes = 16 * 1024 * 1024;
 constexpr int MaxEntries = 10000;
 constexpr int MaxNameBytes = 1024;
 
@@ -163,11 +167,20 @@ bool ZipArchive::read(const QString& name, QByteArray* content, QString* error)
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         return fail(error, brokenText());
     const qint64 packed = qMax<qint64>(1, qint64(info.compressed_size));
-    QByteArray unpacked;
-    char chunk[ReadChunkBytes];
+    // Unpacked straight into room for the size the entry claims, as far as the limits allow it.
+    const qint64 allowed = qMax<qint64>(
+        0, qMin(m_limits.totalBytes - m_unpacked,
+                qMax(m_limits.ratioFromBytes, qMin(packed, m_limits.totalBytes) * m_limits.ratio)));
+    const qint64 claimed =
+        info.uncompressed_size > quint64(allowed) ? allowed : qint64(info.uncompressed_size);
+    QByteArray unpacked(qMax<qint64>(ReadChunkBytes, claimed + 1), Qt::Uninitialized);
+    qint64 size = 0;
     QString reason;
     for (;;) {
-        const int got = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+        if (size == unpacked.size())
+            unpacked.resize(qMin<qint64>(2 * size, size + MaxGrowthBytes));
+        const qint64 room = qMin<qint64>(unpacked.size() - size, MaxReadBytes);
+        const int got = unzReadCurrentFile(m_zip, unpacked.data() + size, unsigned(room));
         if (got < 0) {
             reason = brokenText();
             break;
@@ -175,14 +188,14 @@ bool ZipArchive::read(const QString& name, QByteArray* content, QString* error)
         if (got == 0)
             break;
         m_unpacked += got;
-        const qint64 size = unpacked.size() + got;
+        size += got;
         if (m_unpacked > m_limits.totalBytes ||
             (size > m_limits.ratioFromBytes && size / packed > m_limits.ratio)) {
             reason = bombText();
             break;
         }
-        unpacked.append(chunk, got);
     }
+    unpacked.truncate(size);
     // Closing checks the entry's checksum once all of it was read.
     const int closed = unzCloseCurrentFile(m_zip);
     if (reason.isEmpty() && closed != UNZ_OK)

@@ -207,6 +207,42 @@ private slots:
                    {sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                     sheetXml("<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>第二张</t></is></c></row>")})
             << QStringLiteral("表2") << Table{{TableRow{3, {{}, text(QStringLiteral("第二张"))}}}};
+        // The usual shapes of cells beside variants of them that are read element by element:
+        // references, kept spaces, runs, a formula after its value, white space in end tags and
+        // line ends.
+        QTest::newRow("cells of every shape")
+            << workbookOf({sheetXml(
+                   "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b&#x4E2D;</t></is></c>"
+                   "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 甲 </t></is></c>"
+                   "<c r=\"C1\" t=\"inlineStr\"><is><r><t>乙</t></r><r><t>丙</t></r></is></c>"
+                   "<c r=\"D1\"><v> 12 </v></c><c r=\"E1\"><v>7</v><f>3+4</f></c>"
+                   "<c r=\"F1\" t=\"inlineStr\"><is><t>丁</t></is ></c><c r=\"G1\"><v>3</v ></c>"
+                   "<c r=\"H1\" t=\"inlineStr\"><is><t>上\r\n下</t></is></c>"
+                   "<c r=\"I1\" t=\"inlineStr\"><v>5</v></c><c r=\"J1\"><is><t>戊</t></is></c></row>")})
+            << QString()
+            << Table{{TableRow{1,
+                               {text(QStringLiteral("a&b中")), text(QStringLiteral(" 甲 ")),
+                                text(QStringLiteral("乙丙")), number(12, QStringLiteral("12")),
+                                number(7, QStringLiteral("7")), text(QStringLiteral("丁")),
+                                number(3, QStringLiteral("3")), text(QStringLiteral("上\n下"))}}}};
+        // Texts repeated down columns among many different ones, short and long, each cell
+        // with its own.
+        QByteArray rows;
+        Table repeated;
+        const QString longText = QStringLiteral("一段超过三十个字节的很长很长的备注文字");
+        for (int r = 1; r <= 600; ++r) {
+            const QString name = QStringLiteral("员工%1").arg(r);
+            const QString department = QStringLiteral("部门%1").arg(r % 7);
+            const QString note = r % 3 ? longText : longText + QString::number(r);
+            rows += QStringLiteral("<row r=\"%1\"><c t=\"inlineStr\"><is><t>%2</t></is></c>"
+                                   "<c t=\"inlineStr\"><is><t>%3</t></is></c>"
+                                   "<c t=\"inlineStr\"><is><t>%4</t></is></c></row>")
+                        .arg(r)
+                        .arg(name, department, note)
+                        .toUtf8();
+            repeated.rows.append(TableRow{r, {text(name), text(department), text(note)}});
+        }
+        QTest::newRow("repeated texts") << workbookOf({sheetXml(rows)}) << QString() << repeated;
     }
     void goodWorkbooks()
     {

@@ -119,6 +119,57 @@ private slots:
         QVERIFY(!broken.readElementText(&text));
         QVERIFY(broken.failed());
     }
+
+    // The shortcut through an element's usual content takes exactly that shape and leaves the
+    // scanner as reading it token by token would; any other shape is left to the tokens.
+    void readsTheUsualContentAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a text in a chain") << QByteArray("<c><is><t>甲乙</t></is></c>") << true << "甲乙";
+        QTest::newRow("references and line ends")
+            << QByteArray("<c><is><t>&lt;1&#x4E2D;\r\n2</t></is></c>") << true << "<1中\n2";
+        QTest::newRow("an empty text") << QByteArray("<c><is><t></t></is></c>") << true << "";
+        QTest::newRow("a prefixed element") << QByteArray("<x:c><is><t>1</t></is></x:c>") << true << "1";
+        QTest::newRow("an attribute on a child")
+            << QByteArray("<c><is><t xml:space=\"preserve\"> 1</t></is></c>") << false << "";
+        QTest::newRow("a prefixed child") << QByteArray("<c><x:is><x:t>1</x:t></x:is></c>") << false << "";
+        QTest::newRow("runs") << QByteArray("<c><is><r><t>1</t></r></is></c>") << false << "";
+        QTest::newRow("white space in an end tag") << QByteArray("<c><is><t>1</t ></is></c>") << false << "";
+        QTest::newRow("more after the chain") << QByteArray("<c><is><t>1</t></is><f/></c>") << false << "";
+        QTest::newRow("a comment") << QByteArray("<c><is><t>1<!-- x --></t></is></c>") << false << "";
+        QTest::newRow("CDATA") << QByteArray("<c><is><t><![CDATA[1]]></t></is></c>") << false << "";
+        QTest::newRow("an empty element") << QByteArray("<c/>") << false << "";
+        QTest::newRow("an unknown entity") << QByteArray("<c><is><t>&nbsp;</t></is></c>") << false << "";
+        QTest::newRow("a document breaking off") << QByteArray("<c><is><t>1</t></is>") << false << "";
+    }
+    void readsTheUsualContentAtOnce()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, taken);
+        QFETCH(QString, text);
+        XmlScanner xml(document);
+        QCOMPARE(xml.next(), XmlScanner::Token::StartElement);
+        QByteArrayView read;
+        QCOMPARE(xml.readTextThrough({"is", "t"}, &read), taken);
+        if (!taken) {
+            // Where it was: the tokens read the document as they would have.
+            XmlScanner fresh(document);
+            fresh.next();
+            for (XmlScanner::Token token = fresh.next(); token != XmlScanner::Token::Finished;
+                 token = fresh.next()) {
+                QCOMPARE(xml.next(), token);
+                if (token == XmlScanner::Token::Failed)
+                    break;
+                QCOMPARE(xml.name(), fresh.name());
+            }
+            return;
+        }
+        QCOMPARE(QString::fromUtf8(read), text);
+        QCOMPARE(xml.name(), QByteArrayView("c"));
+        QCOMPARE(xml.next(), XmlScanner::Token::Finished);
+    }
 };
 
 QTEST_GUILESS_MAIN(XmlScannerTest)
