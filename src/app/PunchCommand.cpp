@@ -101,7 +101,8 @@ bool runImport(const PunchRequest& request, QString* summary, QString* error)
         return true;
     }
     if (!problems.isEmpty())
-        return Fail(error, *summary + problems + QStringLiteral("未保存任何内容。"));
+        return Fail(error, QStringLiteral("有对应不上的人员或未能读取的行，未保存任何内容。\n") + *summary +
+                               problems);
     if (!plan.changesAnything()) {
         *summary += QStringLiteral("没有要保存的更改。");
         return true;
