@@ -33,7 +33,8 @@ const QStringList& BookTableNames()
     static const QStringList names = {
         QStringLiteral("namess"),    QStringLiteral("colorset"), QStringLiteral("passset"),
         QStringLiteral("otherss"),   QStringLiteral("holidays"), OptionsTable,
-        QStringLiteral("employees"), QStringLiteral("who"),
+        QStringLiteral("employees"), QStringLiteral("punches"),  QStringLiteral("punch_marks"),
+        QStringLiteral("who"),
     };
     return names;
 }
