@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -158,9 +159,10 @@ void PunchImportWindowTest::previewMatchesKeepsHandDaysAppliesAndUndoes()
     }
     const PunchImportPlan plan = preview->plan();
 
+    const QPointer<PunchImportWindow> open(preview);
     preview->importButton()->click();
     QVERIFY2(lastMessage(app).contains(QStringLiteral("标记了")), qPrintable(lastMessage(app)));
-    QVERIFY(!app.window().findChild<PunchImportWindow*>() || !preview->isVisible());
+    QVERIFY(!open || !open->isVisible());
     QCOMPARE(app.query(QStringLiteral("select clock_no from employees where name = ?"), {Li}),
              QStringList{QStringLiteral("9")});
     for (const ProposedDay& day : plan.days) {
