@@ -140,15 +140,27 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
     if (changes.isEmpty())
         return true;
     StoreFailure failure;
-    if (!StoreDayChanges(m_db, changes, &failure)) {
-        if (!m_db.isOpen())
-            failure.fault = StoreFault::Unreachable;
-        const bool plain = failure.fault == StoreFault::None || failure.fault == StoreFault::Other;
-        Fail(error, plain ? failure.detail : StoreFaultText(failure));
-        if (failure.fault == StoreFault::Damaged)
-            emit damageReported();
-        return false;
-    }
+    if (!StoreDayChanges(m_db, changes, &failure))
+        return failedDays(failure, error);
+    announceStored(changes);
+    return true;
+}
+
+bool AttendanceBook::failedDays(StoreFailure failure, QString* error)
+{
+    if (!m_db.isOpen())
+        failure.fault = StoreFault::Unreachable;
+    const bool plain = failure.fault == StoreFault::None || failure.fault == StoreFault::Other;
+    Fail(error, plain ? failure.detail : StoreFaultText(failure));
+    if (failure.fault == StoreFault::Damaged)
+        emit damageReported();
+    return false;
+}
+
+void AttendanceBook::announceStored(const QVector<DayChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
     QStringList employees;
     QDate first = changes.first().day;
     QDate last = first;
@@ -161,7 +173,6 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
     employees.removeDuplicates();
     emit daysStored(changes);
     emit daysChanged(employees, first, last);
-    return true;
 }
 
 void AttendanceBook::reload()

@@ -28,6 +28,7 @@ namespace vantrel
 class SheetMonth;
 struct HolidayChange;
 struct PeriodExport;
+struct PunchWrite;
 struct ReportQueryResult;
 struct StoredDay;
 
@@ -143,6 +144,10 @@ public:
     bool readDay(const QString& employee, const QDate& day, DayValue* value, QString* error) const;
     // Stores the changes in one transaction (all or nothing) and tells every observer.
     bool setDays(const QVector<DayChange>& changes, QString* error);
+    // Stores a punch import in one transaction, all or nothing: the punches, the clock numbers and
+    // the marks of `write` (store/PunchStore.h) and the days `days` (as setDays stores them).
+    // daysStored and daysChanged follow for the days, employeesChanged for new clock numbers.
+    bool storePunchImport(const PunchWrite& write, const QVector<DayChange>& days, QString* error);
 
     // What the views read (each one statement or a few, bound values, nothing held):
     // One employee's stored days in the month of `anyDay`, in the order the database returns
@@ -217,6 +222,10 @@ signals:
 private:
     // Returns false; a write refused because the connection is closed (a lost server) says so.
     bool failedWrite(QString* error) const;
+    // Returns false with the failure of a write of days (a damaged file is reported).
+    bool failedDays(StoreFailure failure, QString* error);
+    // Tells every observer of the days just stored.
+    void announceStored(const QVector<DayChange>& changes);
 
     bool readRoster(QString* error);
     // Holds `employees` (and the roster of today's names); the change signals when they differ.

@@ -9,6 +9,7 @@
 #include "punch/Punch.h"
 #include "punch/PunchRules.h"
 #include "store/DayStore.h"
+#include "store/PunchStore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -38,23 +39,33 @@ struct UnknownPerson {
 
 // A day the rules propose for an employee.
 struct ProposedDay {
-    QString employee;
+    QString employee; // the name the days are stored under
+    qint64 employeeId = 0;
     QDate day;
-    int status = 0;
-    QString remark;           // the remark to store: what it holds now plus the punch times and notes
-    DayValue current;         // the day as stored now
+    int status = 0;              // the category to record; 0 keeps the stored one (only the remark changes)
+    QString remark;              // the remark to store: what it holds now plus the punch times and notes
+    QString punchPart;           // the punch times and notes in `remark` (replaced, not added, next time)
+    DayValue current;            // the day as stored now
     bool recordedByHand = false; // the stored category was not set by an earlier punch import and differs
-    bool apply = true;        // false for days recorded by hand unless the user takes the punches' mark
+    bool apply = true;           // false for days recorded by hand unless the user takes the punches' mark
 };
 
 struct PunchImportPlan {
     PunchSource source;
-    QDate first, last;                  // the dates the file covers
-    QVector<UnknownPerson> unknown;     // not matched, so not in `days`
-    QVector<ProposedDay> days;          // only days that would change
-    int newPunches = 0;                 // not yet in the book
-    int knownPunches = 0;               // already imported from this or another file
-    QVector<RefusedLine> refused;       // lines of the file that were not read
+    QDate first, last;              // the dates the file covers
+    QVector<UnknownPerson> unknown; // not matched, so not in `days`
+    QVector<ProposedDay> days;      // only days that would change, by employee (list order) and day
+    int newPunches = 0;             // not yet in the book
+    int knownPunches = 0;           // already imported from this or another file
+    QVector<RefusedLine> refused;   // lines of the file that were not read
+    QVector<StoredPunch> punches;   // the new punches, to be stored
+
+    // The days recorded by hand that the punches would change.
+    int conflicts() const;
+    // The days that applying changes (those with `apply`).
+    int daysToApply() const;
+    // Whether applying stores anything.
+    bool changesAnything() const { return !punches.isEmpty() || daysToApply() > 0; }
 };
 
 // `matches` maps an unknown person's `who` to the employee (by id) the user chose; those matches
@@ -65,7 +76,7 @@ bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const Pu
 
 // Stores the new punches, the matched 考勤号 and the days with `apply` in one transaction; nothing
 // is stored when any part fails (Chinese `error`).
-bool ApplyPunchImport(AttendanceBook& book, const PunchImportPlan& plan, const QHash<QString, qint64>& matches,
-                      QString* error);
+bool ApplyPunchImport(AttendanceBook& book, const PunchImportPlan& plan,
+                      const QHash<QString, qint64>& matches, QString* error);
 
 } // namespace vantrel

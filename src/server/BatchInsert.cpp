@@ -45,10 +45,12 @@ BatchInsert::BatchInsert(QSqlDatabase target)
 {
 }
 
-bool BatchInsert::prepare(const QString& table, const QStringList& columns, QSqlError* error)
+bool BatchInsert::prepare(const QString& table, const QStringList& columns, QSqlError* error,
+                          const QString& conflictClause)
 {
     m_table = table;
     m_columns = columns;
+    m_conflictClause = conflictClause;
     m_pendingRows = 0;
     m_values.clear();
     if (m_server)
@@ -88,23 +90,36 @@ bool BatchInsert::prepareArrays(const QString& table, QSqlError* error)
         arrays.append(QStringLiteral("?::%1[]").arg(type.value(0).toString()));
     }
     m_arrays = QVector<QString>(m_columns.size(), QStringLiteral("{"));
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-                            .arg(quoted(m_target, table, QSqlDriver::TableName),
-                                 names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                      .arg(quoted(m_target, table, QSqlDriver::TableName), names.join(QStringLiteral(", ")),
+                           arrays.join(QStringLiteral(", ")));
+    if (!m_conflictClause.isEmpty())
+        sql += u' ' + m_conflictClause;
     if (m_statement.prepare(sql))
         return true;
     *error = m_statement.lastError();
     return false;
 }
 
+void BatchInsert::addValue(int column, const QVariant& value)
+{
+    if (m_server)
+        appendElement(m_arrays[column], value);
+    else
+        m_values.append(value);
+}
+
 void BatchInsert::addRow(const QSqlQuery& source)
 {
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_server)
-            appendElement(m_arrays[c], source.value(c));
-        else
-            m_values.append(source.value(c));
-    }
+    for (int c = 0; c < m_columns.size(); ++c)
+        addValue(c, source.value(c));
+    ++m_pendingRows;
+}
+
+void BatchInsert::addValues(const QVariantList& values)
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        addValue(c, values.value(c));
     ++m_pendingRows;
 }
 
@@ -168,6 +183,8 @@ QString BatchInsert::valuesSql(int rows) const
             sql += u',';
         sql += row;
     }
+    if (!m_conflictClause.isEmpty())
+        sql += u' ' + m_conflictClause;
     return sql;
 }
 

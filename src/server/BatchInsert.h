@@ -2,7 +2,8 @@
 
 // Appending many rows to one table with few statements, all values bound. On a PostgreSQL server
 // each batch is one INSERT ... SELECT FROM unnest() binding one array per column (the server then
-// parses a handful of values, not thousands); on SQLite it is one multi-row INSERT ... VALUES.
+// parses a handful of values, not thousands); on SQLite it is one multi-row INSERT ... VALUES. A
+// clause after the rows (ON CONFLICT ...) applies to every batch.
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,10 +21,14 @@ class BatchInsert
 public:
     explicit BatchInsert(QSqlDatabase target);
 
-    // Prepares the statement for `columns` of `table`; pending rows are dropped.
-    bool prepare(const QString& table, const QStringList& columns, QSqlError* error);
+    // Prepares the statement for `columns` of `table`, ending in `conflictClause` (fixed text, no
+    // values); pending rows are dropped.
+    bool prepare(const QString& table, const QStringList& columns, QSqlError* error,
+                 const QString& conflictClause = {});
     // Queues the current row of `source`, whose columns are those given to prepare(), in order.
     void addRow(const QSqlQuery& source);
+    // Queues a row of values for the columns given to prepare(), in order.
+    void addValues(const QVariantList& values);
     bool isFull() const { return m_pendingRows >= m_batchRows; }
     int pendingRows() const { return m_pendingRows; }
     // Writes the queued rows.
@@ -33,12 +38,14 @@ private:
     bool prepareArrays(const QString& table, QSqlError* error);
     bool flushArrays(QSqlError* error);
     bool flushValues(QSqlError* error);
+    void addValue(int column, const QVariant& value);
     QString valuesSql(int rows) const;
 
     QSqlDatabase m_target;
     bool m_server = false;
     QString m_table;
     QStringList m_columns;
+    QString m_conflictClause;
     int m_batchRows = 1;
     int m_pendingRows = 0;
     QSqlQuery m_statement;

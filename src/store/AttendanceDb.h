@@ -17,9 +17,10 @@ class RecordSet;
 // text), `colorset` (the eight legend categories), `passset` (the administrator credential) and
 // `otherss` (the welcome panel settings); from version 3 also `holidays` and `options`, from
 // version 5 on SQLite `who_counts`, from version 6 `employees` (SchemaSteps.h; a new book's first
-// employee comes from its roster text at the first load). A file's PRAGMA user_version is the version of its
+// employee comes from its roster text at the first load), from version 7 `punches` and
+// `punch_marks`. A file's PRAGMA user_version is the version of its
 // schema.
-constexpr int AttendanceSchemaVersion = 6;
+constexpr int AttendanceSchemaVersion = 7;
 
 // The file name of the database: 数据库_Vantrel.db.
 QString AttendanceDbFileName();

@@ -249,14 +249,24 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
     }
     // A kept statement may be what failed (the connection was opened again since): the next write
     // prepares them afresh.
-    if (!stored) {
-        for (int shape = 0; shape < ShapeCount; ++shape) {
-            ForgetStatement(db, upsertSql(shape));
-            if (!updateSql(shape).isEmpty())
-                ForgetStatement(db, updateSql(shape));
-        }
-    }
+    if (!stored)
+        ForgetDayStatements(db);
     return stored;
+}
+
+bool UpsertDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
+{
+    UpsertStatements statements;
+    return checkChanges(changes, failure) && upsertAll(db, changes, statements, failure);
+}
+
+void ForgetDayStatements(QSqlDatabase db)
+{
+    for (int shape = 0; shape < ShapeCount; ++shape) {
+        ForgetStatement(db, upsertSql(shape));
+        if (!updateSql(shape).isEmpty())
+            ForgetStatement(db, updateSql(shape));
+    }
 }
 
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error)

@@ -31,6 +31,10 @@ struct DayChange {
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, QString* error);
 // The same, telling the kind of fault (a damaged file, a full disk, ...) apart from its detail.
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure);
+// The same upserts inside the caller's transaction, for a write that stores more than days; every
+// change is checked first. After a failure the caller rolls back, then calls ForgetDayStatements.
+bool UpsertDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure);
+void ForgetDayStatements(QSqlDatabase db);
 
 struct DayValue {
     QString employee;

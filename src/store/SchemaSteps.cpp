@@ -5,6 +5,7 @@
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
 #include "store/EmployeeStore.h"
+#include "store/PunchStore.h"
 #include "store/SqlSupport.h"
 #include "store/StatusCounts.h"
 #include "store/StoreEngine.h"
@@ -187,6 +188,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
         return CreateStatusCounts(db, error);
     case 6:
         return CreateEmployeeTable(db, error);
+    case 7:
+        return CreatePunchTables(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

@@ -6,7 +6,8 @@
 //   3: tables `holidays` and `options` (with the weekend row);
 //   4: covering index who_report for the month and report queries;
 //   5: the records per employee and status kept by the database (StatusCounts.h);
-//   6: table `employees`, one per roster name (EmployeeStore.h).
+//   6: table `employees`, one per roster name (EmployeeStore.h);
+//   7: tables `punches` and `punch_marks`, what punch imports kept (PunchStore.h).
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

@@ -1,0 +1,181 @@
+#include "store/PunchStore.h"
+
+#include "server/BatchInsert.h"
+#include "store/RecordSet.h"
+#include "store/SqlSupport.h"
+#include "store/StoreEngine.h"
+
+#include <QSqlQuery>
+
+namespace vantrel
+{
+namespace
+{
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+// Employees bound in one query's IN list; more are read in further queries.
+constexpr int EmployeesPerQuery = 500;
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(u',');
+}
+
+// Runs `sql` (with "%1" for the employees' placeholders, then `tail` bound after them) for each
+// slice of `employees`, handing every row to `take`.
+bool readInSlices(QSqlDatabase db, const QString& sql, const QVector<qint64>& employees,
+                  const QVariantList& tail, const std::function<void(const QSqlQuery&)>& take, QString* error)
+{
+    for (qsizetype start = 0; start < employees.size(); start += EmployeesPerQuery) {
+        const QVector<qint64> slice = employees.mid(start, EmployeesPerQuery);
+        QVariantList values;
+        values.reserve(slice.size() + tail.size());
+        for (const qint64 id : slice)
+            values.append(id);
+        values += tail;
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        QSqlError failure;
+        if (!RunSql(query, sql.arg(placeholders(slice.size())), values, &failure))
+            return Fail(error, DescribeSqlError(failure));
+        while (query.next())
+            take(query);
+        if (query.lastError().isValid())
+            return Fail(error, DescribeSqlError(query.lastError()));
+    }
+    return true;
+}
+
+bool insertPunches(QSqlDatabase db, const PunchWrite& write, QSqlError* error)
+{
+    if (write.punches.isEmpty())
+        return true;
+    BatchInsert batch(db);
+    if (!batch.prepare(QStringLiteral("punches"),
+                       {QStringLiteral("employee_id"), QStringLiteral("punched_at"),
+                        QStringLiteral("source_name"), QStringLiteral("source_sha256"),
+                        QStringLiteral("imported_at")},
+                       error, QStringLiteral("ON CONFLICT (employee_id, punched_at) DO NOTHING")))
+        return false;
+    const QString importedAt = PunchTimeText(write.importedAt);
+    for (const StoredPunch& punch : write.punches) {
+        batch.addValues(
+            {punch.employee, PunchTimeText(punch.when), write.sourceName, write.sourceSha256, importedAt});
+        if (batch.isFull() && !batch.flush(error))
+            return false;
+    }
+    return batch.flush(error);
+}
+
+bool storeClockNumbers(QSqlDatabase db, const QHash<qint64, QString>& numbers, QSqlError* error)
+{
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        if (!RunSql(db, QStringLiteral("UPDATE employees SET clock_no = ? WHERE id = ? AND clock_no IS NULL"),
+                    {it.value(), it.key()}, error))
+            return false;
+    }
+    return true;
+}
+
+bool storeMarks(QSqlDatabase db, const QVector<PunchMark>& marks, QSqlError* error)
+{
+    if (marks.isEmpty())
+        return true;
+    BatchInsert batch(db);
+    if (!batch.prepare(
+            QStringLiteral("punch_marks"),
+            {QStringLiteral("employee_id"), QStringLiteral("myday"), QStringLiteral("status"),
+             QStringLiteral("remark")},
+            error,
+            QStringLiteral("ON CONFLICT (employee_id, myday) DO UPDATE SET status = excluded.status, "
+                           "remark = excluded.remark")))
+        return false;
+    for (const PunchMark& mark : marks) {
+        batch.addValues({mark.employee, PunchDayText(mark.day), mark.status, mark.remark});
+        if (batch.isFull() && !batch.flush(error))
+            return false;
+    }
+    return batch.flush(error);
+}
+
+} // namespace
+
+QString PunchTimeText(const QDateTime& when)
+{
+    return when.toString(TimeFormat);
+}
+
+QString PunchDayText(const QDate& day)
+{
+    return day.toString(DayFormat);
+}
+
+bool CreatePunchTables(QSqlDatabase db, QSqlError* error)
+{
+    const StoreEngine engine = EngineOf(db);
+    const QString text = TextColumnSql(engine);
+    return RunSql(db,
+                  QStringLiteral(
+                      "CREATE TABLE punches (%1, employee_id BIGINT NOT NULL, punched_at %2 NOT NULL, "
+                      "source_name %2 NOT NULL, source_sha256 %2 NOT NULL, imported_at %2 NOT NULL)")
+                      .arg(IdColumnSql(engine), text),
+                  {}, error) &&
+           RunSql(
+               db,
+               QStringLiteral("CREATE UNIQUE INDEX punches_person_time ON punches(employee_id, punched_at)"),
+               {}, error) &&
+           RunSql(
+               db,
+               QStringLiteral("CREATE TABLE punch_marks (%1, employee_id BIGINT NOT NULL, myday %2 NOT NULL, "
+                              "status INTEGER NOT NULL, remark %2)")
+                   .arg(IdColumnSql(engine), text),
+               {}, error) &&
+           RunSql(db,
+                  QStringLiteral("CREATE UNIQUE INDEX punch_marks_day ON punch_marks(employee_id, myday)"),
+                  {}, error);
+}
+
+bool ReadStoredPunches(QSqlDatabase db, const QVector<qint64>& employees, const QDateTime& from,
+                       const QDateTime& to, const std::function<void(const StoredPunch&)>& take,
+                       QString* error)
+{
+    const QString sql = QStringLiteral("SELECT employee_id, punched_at FROM punches "
+                                       "WHERE employee_id IN (%1) AND punched_at BETWEEN ? AND ?");
+    return readInSlices(
+        db, sql, employees, {PunchTimeText(from), PunchTimeText(to)},
+        [&take](const QSqlQuery& row) {
+            const QDateTime when = QDateTime::fromString(row.value(1).toString(), TimeFormat);
+            if (when.isValid())
+                take({row.value(0).toLongLong(), when});
+        },
+        error);
+}
+
+bool ReadPunchMarks(QSqlDatabase db, const QVector<qint64>& employees, const QDate& first, const QDate& last,
+                    QHash<qint64, QHash<QDate, PunchMark>>* marks, QString* error)
+{
+    marks->clear();
+    const QString sql = QStringLiteral("SELECT employee_id, myday, status, remark FROM punch_marks "
+                                       "WHERE employee_id IN (%1) AND myday BETWEEN ? AND ?");
+    return readInSlices(
+        db, sql, employees, {PunchDayText(first), PunchDayText(last)},
+        [marks](const QSqlQuery& row) {
+            PunchMark mark{row.value(0).toLongLong(), QDate::fromString(row.value(1).toString(), DayFormat),
+                           row.value(2).toInt(), row.value(3).toString()};
+            if (mark.day.isValid())
+                (*marks)[mark.employee].insert(mark.day, mark);
+        },
+        error);
+}
+
+bool WritePunches(QSqlDatabase db, const PunchWrite& write, StoreFailure* failure)
+{
+    QSqlError error;
+    if (insertPunches(db, write, &error) && storeClockNumbers(db, write.clockNumbers, &error) &&
+        storeMarks(db, write.marks, &error))
+        return true;
+    return Failed(failure, error);
+}
+
+} // namespace vantrel
