@@ -70,6 +70,12 @@ QString employeeText(const Employee& employee)
     return text;
 }
 
+// The rules the days are marked by. (The book does not keep rules of its own yet: the defaults.)
+PunchRules planRules(const AttendanceBook&)
+{
+    return PunchRules{};
+}
+
 } // namespace
 
 PunchImportWindow::PunchImportWindow(AttendanceBook& book, const PunchFile& file, const PunchSource& source,
@@ -196,7 +202,7 @@ void PunchImportWindow::replan()
 {
     PunchImportPlan plan;
     QString error;
-    if (!PlanPunchImport(m_book, m_file, m_source, m_book.punchRules(), m_matches, &plan, &error)) {
+    if (!PlanPunchImport(m_book, m_file, m_source, planRules(m_book), m_matches, &plan, &error)) {
         m_plan = {};
         m_summary->setText(QStringLiteral("无法预览这次导入：") + error);
         showDays();

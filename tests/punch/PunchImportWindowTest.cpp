@@ -6,6 +6,7 @@
 #include "app/UndoActions.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
+#include "platform/Service.h"
 #include "punch/PunchColumnsDialog.h"
 #include "punch/PunchImportMenu.h"
 #include "support/TestApp.h"
@@ -75,7 +76,7 @@ bool startOffice(TestApp& app)
     return true;
 }
 
-DayValue storedDay(const TestApp& app, const QString& employee, const QDate& day)
+DayValue storedDay(TestApp& app, const QString& employee, const QDate& day)
 {
     DayValue value{};
     QString error;
@@ -269,6 +270,7 @@ void PunchImportWindowTest::badFileOrFailedStoreChangesNothing()
     }
 
     QDialog* step = StartPunchImport(app.window());
+    qDebug() << (step ? step->metaObject()->className() : "none") << lastMessage(app);
     if (auto* preview = qobject_cast<PunchImportWindow*>(step)) {
         if (auto* match = qobject_cast<QComboBox*>(preview->unknownTable()->cellWidget(0, 2)))
             match->setCurrentIndex(match->findText(Li, Qt::MatchStartsWith));
