@@ -55,13 +55,15 @@ QString helpText(const QString& program)
     QString text = QStringLiteral("用法：%1 [选项]\n      %1 export [导出选项]\n考勤记录与统计。\n\n选项：\n")
                        .arg(program);
     text += OptionLines(Options);
-    text +=
-        QStringLiteral("\n命令（不需要显示器）：\n"
-                       "  export    把一个时间段的全员汇总、考勤表和明细导出为 xlsx、csv 或 pdf 文件；\n"
-                       "            选项见 %1 export --help\n"
-                       "  employees 把员工名单导出为 xlsx 或 csv（employees export 文件），或从 xlsx、csv\n"
-                       "            导入（employees import 文件 [--apply]）；选项见 %1 employees --help\n")
-            .arg(program);
+    text += QStringLiteral(
+                "\n命令（不需要显示器）：\n"
+                "  export    把一个时间段的全员汇总、考勤表和明细导出为 xlsx、csv 或 pdf 文件；\n"
+                "            选项见 %1 export --help\n"
+                "  employees 把员工名单导出为 xlsx 或 csv（employees export 文件），或从 xlsx、csv\n"
+                "            导入（employees import 文件 [--apply]）；选项见 %1 employees --help\n"
+                "  import-punches 导入考勤机或考勤软件的打卡记录文件（import-punches 文件 [--apply]）；\n"
+                "            选项见 %1 import-punches --help\n")
+                .arg(program);
     return text;
 }
 

@@ -28,8 +28,9 @@ struct CommandLine {
 
 // Reads the program's arguments (the first one names the program): --help, --version,
 // --database FILE and --server URL (server/ServerUrl.h). A first argument that is not an option names a
-// command: `export` and `employees` are run by RunExportCommand (app/ExportCommand.h) and
-// RunEmployeesCommand (app/EmployeesCommand.h) before this is read; any other is
+// command: `export`, `employees` and `import-punches` are run by RunExportCommand
+// (app/ExportCommand.h), RunEmployeesCommand (app/EmployeesCommand.h) and RunPunchCommand
+// (app/PunchCommand.h) before this is read; any other is
 // refused. Needs no application object, so help and version can be given where no display is.
 CommandLine ParseCommandLine(const QStringList& arguments);
 

@@ -91,19 +91,10 @@ bool readRequest(const QStringList& arguments, EmployeesRequest* request, QStrin
     return true;
 }
 
-// The database opened, of the schema that keeps employees (an older file is upgraded by the
-// program when it next opens it, with a backup first).
+// The database opened, of the schema that keeps employees.
 bool openDatabase(DbConnection& connection, const QString& path, QString* error)
 {
-    if (!connection.connect(path, error))
-        return false;
-    QSqlQuery version(connection.database());
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-        return Fail(error, QStringLiteral("无法读取数据库的版本"));
-    if (version.value(0).toInt() < AttendanceSchemaVersion)
-        return Fail(error,
-                    QStringLiteral("数据库是旧版本，请先用本程序打开一次以完成升级，再导入或导出员工名单"));
-    return true;
+    return OpenCurrentDatabase(connection, path, QStringLiteral("导入或导出员工名单"), error);
 }
 
 bool runExport(const EmployeesRequest& request, QString* summary, QString* error)

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/EmployeesCommand.h"
 #include "app/ExportCommand.h"
+#include "app/PunchCommand.h"
 
 #ifdef VANTREL_WINDOWS_MODULE
 #include "app/WindowsModule.h"
@@ -41,13 +42,15 @@ vantrel::PdfDrawing pdfDrawing(const char* argv0)
 
 int main(int argc, char* argv[])
 {
-    // Help, version, mistakes and the export and employees commands need no display and no window library.
-    // Arguments naming one of Qt's own options are read again once Qt has taken them.
+    // Help, version, mistakes and the export, employees and import-punches commands need no display and no
+    // window library. Arguments naming one of Qt's own options are read again once Qt has taken them.
     const QStringList arguments = vantrel::ArgumentsOf(argc, argv);
     if (vantrel::IsExportCommand(arguments))
         return vantrel::RunExportCommand(arguments, pdfDrawing(argc > 0 ? argv[0] : nullptr));
     if (vantrel::IsEmployeesCommand(arguments))
         return vantrel::RunEmployeesCommand(arguments);
+    if (vantrel::IsPunchCommand(arguments))
+        return vantrel::RunPunchCommand(arguments);
     const vantrel::CommandLine early = vantrel::ParseCommandLine(arguments);
     if (early.action == vantrel::CommandLine::Action::ShowText ||
         (early.action == vantrel::CommandLine::Action::Fail && !vantrel::NamesQtOption(arguments)))

@@ -112,15 +112,15 @@ void splitNewPunches(const QVector<PersonPunches>& people, PunchImportPlan* plan
     }
 }
 
-// The remark the day held before the punches' own part was added to it.
+// The remark the day held without the part an earlier import wrote into it (wherever the clerk
+// has since added to it).
 QString handRemark(const QString& remark, const PunchMark* mark)
 {
     if (!mark || mark->remark.isEmpty())
         return remark;
-    if (remark == mark->remark)
-        return {};
-    const QString tail = RemarkSeparator + mark->remark;
-    return remark.endsWith(tail) ? remark.chopped(tail.size()) : remark;
+    QStringList parts = remark.split(RemarkSeparator);
+    parts.removeOne(mark->remark);
+    return parts.join(RemarkSeparator);
 }
 
 QString punchPartOf(const DerivedDay& derived)

@@ -68,8 +68,15 @@ struct PunchImportPlan {
     bool changesAnything() const { return !punches.isEmpty() || daysToApply() > 0; }
 };
 
+// The plan of importing `file`: each punch's `who` matched to a stored employee by 考勤号, then
+// 工号, then name (`matches` first); the punches counted as new or already in the book; each matched
+// employee's days over the dates the file covers derived by `rules` (over the book's holidays) from
+// the stored and the new punches together, only days the employee was employed and only those that
+// would change. A day whose stored category differs and was not marked by an earlier import is
+// recorded by hand, and not applied unless the user says so. False, with a Chinese `error`, when the
+// file is refused or the book cannot be read.
 // `matches` maps an unknown person's `who` to the employee (by id) the user chose; those matches
-// are stored as the employees' 考勤号 when the plan is applied.
+// are stored as the employees' 考勤号 when the plan is applied (for employees that have none).
 bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const PunchSource& source,
                      const PunchRules& rules, const QHash<QString, qint64>& matches, PunchImportPlan* plan,
                      QString* error);

@@ -177,6 +177,38 @@ private slots:
         QVERIFY(backups().size() == 1);
     }
 
+    // A book of the version before the punch tables gets them, empty, its days untouched.
+    void upgradesTheVersionBeforeThePunchTables()
+    {
+        const QString fresh = m_dir.filePath(QStringLiteral("new.db"));
+        QFile::remove(fresh);
+        QString error;
+        QVERIFY2(CreateDatabaseIfMissing(fresh, &error), qPrintable(error));
+        QVERIFY2(CreateDatabaseIfMissing(m_path, &error), qPrintable(error));
+        for (const QString& sql :
+             {QStringLiteral("DROP TABLE punches"), QStringLiteral("DROP TABLE punch_marks"),
+              QStringLiteral("PRAGMA user_version = 6"),
+              QStringLiteral(
+                  "INSERT INTO who (myname, mydate, myinfo, mytime) VALUES ('甲', '2015/03/05', '3', "
+                  "'2015/03/05 00:00:00')")})
+            QVERIFY2(test::ExecOn(m_path, sql), qPrintable(sql));
+        const QStringList days = test::WhoRows(m_path);
+
+        SchemaUpgradeReport report;
+        QVERIFY(upgrade(&report));
+        QCOMPARE(report.fromVersion, 6);
+        QCOMPARE(report.toVersion, 7);
+        QCOMPARE(backups(), QStringList{"数据库_Vantrel_20261213_034005_v6.db"});
+        QCOMPARE(schemaObjects(m_path), schemaObjects(fresh));
+        QCOMPARE(test::WhoRows(m_path), days);
+        // One punch per person and time.
+        const QString punch = QStringLiteral("INSERT INTO punches (employee_id, punched_at, source_name, "
+                                             "source_sha256, imported_at) VALUES (1, '2015-03-05 08:58:00', "
+                                             "'a.dat', '00', '2015-03-06 10:00:00')");
+        QVERIFY(test::ExecOn(m_path, punch));
+        QVERIFY(!test::ExecOn(m_path, punch));
+    }
+
     void newerDatabaseIsRefusedUntouched()
     {
         QVERIFY(test::MakeFirstSchemaDatabase(m_path, {{"甲", Day, "1", Null}}));
