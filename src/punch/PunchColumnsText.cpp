@@ -20,6 +20,9 @@ const QString DateTime = QStringLiteral("datetime");
 const QString Header = QStringLiteral("header");
 // No table read has more columns than this (the readers' own limit is far below).
 constexpr int MaxColumn = 16384;
+// How an XLSX workbook (a zip archive) begins.
+const QByteArray ZipSignature("PK\x03\x04", 4);
+const QString CsvSuffix = QStringLiteral(".csv");
 
 } // namespace
 
@@ -101,9 +104,12 @@ QStringList PunchHeaderTexts(const Table& table, int line)
     return texts;
 }
 
-bool ReadPlainPunchTable(const QByteArray& bytes, Table* table)
+bool ReadPlainPunchTable(const QString& fileName, const QByteArray& bytes, Table* table)
 {
-    if (ReadAttlog(bytes).ok())
+    const bool workbook = bytes.startsWith(ZipSignature);
+    if (!workbook && !fileName.endsWith(CsvSuffix, Qt::CaseInsensitive))
+        return false;
+    if (!workbook && ReadAttlog(bytes).ok())
         return false;
     Table read;
     QString error;

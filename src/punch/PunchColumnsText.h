@@ -35,9 +35,9 @@ QStringList PunchHeaderTexts(const Table& table, int line);
 // The index in `table.rows` of the row on `line` (from 1); -1 when the table has none there.
 int PunchRowOfLine(const Table& table, int line);
 
-// The table in `bytes` when the file is a plain table whose columns the user maps: a CSV or XLSX
-// table of two columns or more that is no time clock's log or report and no attendance app's export
-// (those are read as they are, punch/PunchImport's ReadAnyPunchFile).
-bool ReadPlainPunchTable(const QByteArray& bytes, Table* table);
+// The table in `bytes` when the file is a plain table whose columns the user maps: an XLSX workbook
+// or a file named *.csv, of two columns or more, that is no time clock's log or report and no
+// attendance app's export (those are read as they are, punch/PunchImport's ReadAnyPunchFile).
+bool ReadPlainPunchTable(const QString& fileName, const QByteArray& bytes, Table* table);
 
 } // namespace vantrel

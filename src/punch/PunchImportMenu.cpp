@@ -117,7 +117,7 @@ QDialog* StartPunchImport(MainWindow& window)
         return nullptr;
     }
     Table table;
-    if (ReadPlainPunchTable(bytes, &table)) {
+    if (ReadPlainPunchTable(path, bytes, &table)) {
         const PunchSource source{QFileInfo(path).fileName(),
                                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
         return openMapping(window, table, source);
