@@ -44,13 +44,26 @@ QTableWidgetItem* textItem(const QString& text)
     return new QTableWidgetItem(text);
 }
 
-// The legend category as a cell: its caption on its colour.
-QTableWidgetItem* categoryItem(const LegendEntries& legend, int status)
+// Sets the text and background of a cell, keeping its item when it has one.
+QTableWidgetItem* setCell(QTableWidget* table, int row, int column, const QString& text,
+                          const QBrush& background)
 {
-    auto* item = textItem(CategoryCaption(legend, status));
-    if (status >= 1 && status <= int(legend.size()))
-        item->setBackground(ColorOf(legend[size_t(status - 1)].colour));
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        item = textItem(text);
+        table->setItem(row, column, item);
+    }
+    item->setText(text);
+    item->setBackground(background);
     return item;
+}
+
+// A legend category's colour, or `otherwise` for none.
+QBrush categoryBrush(const LegendEntries& legend, int status, const QBrush& otherwise)
+{
+    if (status < 1 || status > int(legend.size()))
+        return otherwise;
+    return QBrush(ColorOf(legend[size_t(status - 1)].colour));
 }
 
 QString personText(const UnknownPerson& person)
@@ -221,34 +234,38 @@ void PunchImportWindow::replan()
         m_refused->setItem(row, 1, textItem(m_plan.refused.at(row).reason));
     }
     showDays();
-    const bool anyDay = !DaysAfterImport(m_plan).isEmpty();
-    m_importButton->setEnabled(anyDay || m_plan.newPunches > 0 || !m_matches.isEmpty());
+    m_importButton->setEnabled(m_plan.changesAnything() || !m_matches.isEmpty());
 }
 
 void PunchImportWindow::showDays()
 {
+    // The cells are set in place: a tick's own change plans again while its item is in use.
     m_showing = true;
     const LegendEntries& legend = m_book.legend();
     m_days->setRowCount(int(m_plan.days.size()));
     for (int row = 0; row < m_plan.days.size(); ++row) {
         const ProposedDay& day = m_plan.days.at(row);
-        m_days->setItem(row, EmployeeColumn, textItem(day.employee));
-        m_days->setItem(row, DateColumn, textItem(day.day.toString(DayFormat)));
         const int current = CategoryOfStatus(day.current.statusText);
-        m_days->setItem(row, CurrentColumn, categoryItem(legend, current));
         // Status 0: the category stays, only the remark takes the punches.
-        m_days->setItem(row, ProposedColumn, categoryItem(legend, day.status > 0 ? day.status : current));
-        m_days->setItem(row, RemarkColumn, textItem(day.remark));
-        auto* take = textItem(day.recordedByHand ? QString() : QStringLiteral("—"));
+        const int proposed = day.status > 0 ? day.status : current;
+        const QBrush plain;
+        const QBrush hand = day.recordedByHand ? QBrush(ConflictColour) : plain;
+        setCell(m_days, row, EmployeeColumn, day.employee, hand);
+        setCell(m_days, row, DateColumn, day.day.toString(DayFormat), hand);
+        setCell(m_days, row, CurrentColumn, CategoryCaption(legend, current),
+                categoryBrush(legend, current, hand));
+        setCell(m_days, row, ProposedColumn, CategoryCaption(legend, proposed),
+                categoryBrush(legend, proposed, plain));
+        setCell(m_days, row, RemarkColumn, day.remark, hand);
+        QTableWidgetItem* take =
+            setCell(m_days, row, TakeColumn, day.recordedByHand ? QString() : QStringLiteral("—"), plain);
         if (day.recordedByHand) {
             take->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             take->setCheckState(day.apply ? Qt::Checked : Qt::Unchecked);
-            for (int column : {EmployeeColumn, DateColumn, CurrentColumn, RemarkColumn})
-                m_days->item(row, column)->setBackground(ConflictColour);
         } else {
+            take->setData(Qt::CheckStateRole, QVariant());
             take->setFlags(Qt::ItemIsEnabled);
         }
-        m_days->setItem(row, TakeColumn, take);
     }
     m_showing = false;
 }

@@ -43,6 +43,8 @@ QString PunchPlanSummary(const PunchImportPlan& plan)
     if (kept > 0)
         text += QStringLiteral("，保留 %1 天手工记录（勾选“采用打卡结果”则改为打卡结果）").arg(kept);
     text += QStringLiteral("。");
+    if (!plan.changesAnything())
+        text += QStringLiteral("没有需要导入的内容。");
     if (!plan.unknown.isEmpty())
         text += QStringLiteral("有 %1 人无法对应到员工，请在下表中选择对应的员工，否则其打卡不导入。")
                     .arg(plan.unknown.size());
