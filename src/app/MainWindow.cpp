@@ -22,6 +22,7 @@
 #include "model/Session.h"
 #include "platform/Tasks.h"
 #include "punch/PunchImportMenu.h"
+#include "punch/PunchRulesWindow.h"
 #include "roster/EmployeeList.h"
 #include "server/LiveUpdates.h"
 #include "server/MigrationMenu.h"
@@ -269,6 +270,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHelpMenu(*this);
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
+    AttachPunchRulesEditor(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);
     AttachUndoActions(*this);

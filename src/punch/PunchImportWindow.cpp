@@ -83,12 +83,6 @@ QString employeeText(const Employee& employee)
     return text;
 }
 
-// The rules the days are marked by. (The book does not keep rules of its own yet: the defaults.)
-PunchRules planRules(const AttendanceBook&)
-{
-    return PunchRules{};
-}
-
 } // namespace
 
 PunchImportWindow::PunchImportWindow(AttendanceBook& book, const PunchFile& file, const PunchSource& source,
@@ -112,6 +106,7 @@ PunchImportWindow::PunchImportWindow(AttendanceBook& book, const PunchFile& file
     connect(&m_book, &AttendanceBook::employeesChanged, this, planAgain);
     connect(&m_book, &AttendanceBook::legendChanged, this, planAgain);
     connect(&m_book, &AttendanceBook::holidaysChanged, this, planAgain);
+    connect(&m_book, &AttendanceBook::punchRulesChanged, this, planAgain);
     connect(&m_book, &AttendanceBook::reloaded, this, planAgain);
 }
 
@@ -215,7 +210,7 @@ void PunchImportWindow::replan()
 {
     PunchImportPlan plan;
     QString error;
-    if (!PlanPunchImport(m_book, m_file, m_source, planRules(m_book), m_matches, &plan, &error)) {
+    if (!PlanPunchImport(m_book, m_file, m_source, m_book.punchRules(), m_matches, &plan, &error)) {
         m_plan = {};
         m_summary->setText(QStringLiteral("无法预览这次导入：") + error);
         showDays();
