@@ -135,6 +135,19 @@ void PunchImportWindowTest::previewMatchesKeepsHandDaysAppliesAndUndoes()
     QVERIFY2(preview->summary()->text().contains(QStringLiteral("2026-11-02 至 2026-11-03（2026年11月）")),
              qPrintable(preview->summary()->text()));
 
+    // Rules changed meanwhile mark the days again: with work from 10:00 Tuesday's 09:40 is no longer late.
+    AttendanceBook& book = *app.window().book();
+    const PunchRules rules = book.punchRules();
+    const int lateStatus = preview->plan().days.at(rowOfDay(preview->plan(), Zhang, Tuesday)).status;
+    PunchRules later = rules;
+    later.workStart = QTime(10, 0);
+    QString error;
+    QVERIFY2(book.storePunchRules(later, &error), qPrintable(error));
+    const int laterRow = rowOfDay(preview->plan(), Zhang, Tuesday);
+    QVERIFY(laterRow < 0 || preview->plan().days.at(laterRow).status != lateStatus);
+    QVERIFY2(book.storePunchRules(rules, &error), qPrintable(error));
+    QCOMPARE(preview->plan().days.at(rowOfDay(preview->plan(), Zhang, Tuesday)).status, lateStatus);
+
     // PIN 9 is listed as unknown, its punches left out until matched; matching plans again.
     QCOMPARE(preview->unknownTable()->rowCount(), 1);
     QCOMPARE(preview->unknownTable()->item(0, 0)->text(), QStringLiteral("9"));
