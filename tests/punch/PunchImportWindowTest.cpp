@@ -201,6 +201,14 @@ void PunchImportWindowTest::previewMatchesKeepsHandDaysAppliesAndUndoes()
     QVERIFY(RedoDaysChange(app.window()));
     QCOMPARE(storedDay(app, Zhang, Tuesday).statusText, tuesday.statusText);
     QCOMPARE(storedDay(app, Zhang, Tuesday).remark, tuesday.remark);
+
+    // An undo the store refuses says so and stays to be undone.
+    app.exec(QStringLiteral(
+        "create trigger refuse_update before update on who begin select raise(abort, 'refused'); end"));
+    QVERIFY(!UndoDaysChange(app.window()));
+    QVERIFY2(lastMessage(app).contains(QStringLiteral("撤销没有完成")), qPrintable(lastMessage(app)));
+    QVERIFY(app.window().undoStack()->canUndo());
+    QCOMPARE(storedDay(app, Zhang, Tuesday).statusText, tuesday.statusText);
 }
 
 void PunchImportWindowTest::plainTableColumnsAreMappedAndRemembered()
