@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
+#include "app/WindowFit.h"
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
@@ -101,6 +102,7 @@ PunchRulesWindow::PunchRulesWindow(AttendanceBook& book, QWidget* parent)
     m_readError->setText(m_book.punchRulesError());
     m_readError->setVisible(!m_book.punchRulesError().isEmpty());
     connect(&m_book, &AttendanceBook::legendChanged, this, &PunchRulesWindow::listCategories);
+    FitWindow(this, sizeHint());
 }
 
 void PunchRulesWindow::buildControls()

@@ -11,6 +11,7 @@
 #include "holidays/HolidaysWindow.h"
 #include "legend/LegendWindow.h"
 #include "model/Session.h"
+#include "punch/PunchRulesWindow.h"
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "support/TestApp.h"
@@ -149,6 +150,7 @@ private slots:
         QTest::newRow("team sheet") << "SheetWindow" << HelpSection::TeamSheet;
         QTest::newRow("summary") << "SummaryWindow" << HelpSection::Summary;
         QTest::newRow("holidays") << "HolidaysWindow" << HelpSection::Holidays;
+        QTest::newRow("punch rules") << "PunchRulesWindow" << HelpSection::PunchRules;
         QTest::newRow("statistics") << "StatsWindow" << HelpSection::Statistics;
         QTest::newRow("roster") << "EmployeesWindow" << HelpSection::Employees;
         QTest::newRow("legend") << "LegendWindow" << HelpSection::Legend;
@@ -173,6 +175,8 @@ private slots:
             opened = main.findChild<SummaryWindow*>();
         } else if (window == QLatin1String("HolidaysWindow")) {
             opened = OpenHolidayEditor(*main.book(), main.localSettings(), main.session(), &main);
+        } else if (window == QLatin1String("PunchRulesWindow")) {
+            opened = OpenPunchRulesEditor(*main.book(), main.session(), &main);
         } else if (window == QLatin1String("StatsWindow")) {
             main.calendar().setEmployee(QStringLiteral("甲"));
             main.statsButton()->click();
