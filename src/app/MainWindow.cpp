@@ -7,6 +7,7 @@
 #include "app/GlobalState.h"
 #include "app/MenuActions.h"
 #include "app/ProgramIcon.h"
+#include "app/UndoActions.h"
 #include "backup/BackupMenu.h"
 #include "backup/BackupWorker.h"
 #include "calendar/ListedEmployees.h"
@@ -20,6 +21,7 @@
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "platform/Tasks.h"
+#include "punch/PunchImportMenu.h"
 #include "punch/PunchRulesWindow.h"
 #include "roster/EmployeeList.h"
 #include "server/LiveUpdates.h"
@@ -37,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace vantrel
 {
@@ -68,7 +71,7 @@ DayCell* makeDayCell(const QString& text, QWidget* parent)
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), m_book(new AttendanceBook(this)), m_session(new Session(this)),
-      m_backupWorker(new BackupWorker(this))
+      m_backupWorker(new BackupWorker(this)), m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     SetProgramIdentity();
@@ -269,6 +272,8 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHolidayEditor(*this);
     AttachPunchRulesEditor(*this);
     AttachSummary(*this);
+    AttachPunchImport(*this);
+    AttachUndoActions(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);
     GateMenusUntilLogin(*this);

@@ -15,6 +15,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 
 namespace vantrel
 {
@@ -79,6 +80,8 @@ public:
     AttendanceBook* book() const { return m_book; }
     // Whether the administrator has logged in; the gated controls and menu items follow it.
     Session& session() const { return *m_session; }
+    // The undo history of changes to the days made from this window's menus (app/UndoActions).
+    QUndoStack* undoStack() const { return m_undo; }
     // The thread backups, checks and restores run on.
     BackupWorker& backupWorker() const { return *m_backupWorker; }
     // What the file and server commands work with: the book, the places, the worker, this window.
@@ -120,6 +123,7 @@ private:
     AttendanceBook* m_book = nullptr;
     Session* m_session = nullptr;
     BackupWorker* m_backupWorker = nullptr;
+    QUndoStack* m_undo = nullptr;
 };
 
 } // namespace vantrel

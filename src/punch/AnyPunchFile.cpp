@@ -69,8 +69,10 @@ bool ReadAnyPunchFile(const QString& path, PunchFile* file, PunchSource* source,
     if (!ReadPunchFileBytes(path, &bytes, error))
         return false;
     PunchFile read = readPunches(bytes);
-    if (!read.ok())
-        return Fail(error, read.error);
+    if (!read.ok()) {
+        *file = std::move(read); // the lines refused tell the user where the file went wrong
+        return Fail(error, file->error);
+    }
     *file = std::move(read);
     source->fileName = QFileInfo(path).fileName();
     source->sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);

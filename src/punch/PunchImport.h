@@ -27,7 +27,8 @@ struct PunchSource {
 };
 
 // A punch file read whatever its form (attendance log, terminal report, DingTalk export, or a table
-// whose columns the user mapped), with its source. False with a Chinese `error`.
+// whose columns the user mapped), with its source. False with a Chinese `error`; `file` then
+// holds the lines the reader refused, each with its line number and reason.
 bool ReadAnyPunchFile(const QString& path, PunchFile* file, PunchSource* source, QString* error);
 
 // Someone in the file the book cannot match to an employee by 考勤号, 工号 or name.

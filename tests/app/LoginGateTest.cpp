@@ -98,6 +98,7 @@ class LoginGateTest : public QObject
 private slots:
     // Before login only 退出 and the 帮助 menu work; afterwards every item that suits the open
     // book. Every item of the menus is in the table, so a new one must be placed on either side.
+    // (撤销 and 重做 wait for a step of the history as well.)
     void menuItemsBeforeAndAfterLogin()
     {
         const struct {
@@ -112,7 +113,8 @@ private slots:
             {"actionTeamSheet", false, true},     {"actionSummary", false, true},
             {"actionHolidays", false, true},      {"actionHelp", true, true},
             {"actionAbout", true, true},          {"actionLegend", true, true},
-            {"actionPunchRules", false, true},
+            {"actionPunchRules", false, true},    {"actionImportPunches", false, true},
+            {"actionUndo", false, false},         {"actionRedo", false, false},
         };
         TestApp app;
         QVERIFY(app.start());
@@ -145,8 +147,9 @@ private slots:
         MainWindow& window = app.window();
         window.activateWindow();
         QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
-        for (const char* name : {"actionRestore", "actionConnectServer", "actionMigrateToServer",
-                                 "actionHolidays", "actionTeamSheet", "actionSummary", "actionExport"}) {
+        for (const char* name :
+             {"actionRestore", "actionConnectServer", "actionMigrateToServer", "actionHolidays",
+              "actionTeamSheet", "actionSummary", "actionExport", "actionImportPunches", "actionUndo"}) {
             QAction* action = menuItem(window, QLatin1String(name));
             QVERIFY2(action, name);
             QSignalSpy triggered(action, &QAction::triggered);

@@ -445,8 +445,9 @@ private slots:
         MainWindow& w = app.window();
         const QList<std::pair<const char*, QStringList>> menus = {
             {"menuFile",
-             {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "actionUseLocalFile",
-              "", "actionMigrateToServer", "actionExportToFile", "", "actionQuit"}},
+             {"actionExport", "actionImportPunches", "actionUndo", "actionRedo", "actionBackupNow",
+              "actionRestore", "actionConnectServer", "actionUseLocalFile", "", "actionMigrateToServer",
+              "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
             {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},

@@ -109,7 +109,7 @@ private slots:
              {HelpSection::FirstStart, HelpSection::Employees, HelpSection::Recording, HelpSection::TeamSheet,
               HelpSection::Holidays, HelpSection::PunchRules, HelpSection::Statistics, HelpSection::Summary,
               HelpSection::Printing, HelpSection::Backup, HelpSection::Server, HelpSection::Legend,
-              HelpSection::Welcome, HelpSection::Keys})
+              HelpSection::Welcome, HelpSection::Keys, HelpSection::PunchImport})
             QVERIFY2(page.contains(QStringLiteral("<a name=\"%1\">").arg(section)), qPrintable(section));
         // The first steps and the keys that mark days.
         for (const char* topic : {"472603", "编辑名单", "Ctrl+T", "只标记工作日", "数字键", "F2"})
