@@ -75,7 +75,13 @@ bool storeClockNumbers(QSqlDatabase db, const QHash<qint64, QString>& numbers, Q
                     {it.value(), it.key()}, error))
             return false;
     }
-    return true;
+    // Other programs on a server read the employees anew when the roster row is written (every
+    // change of the employees writes it).
+    return numbers.isEmpty() || EngineOf(db) != StoreEngine::Postgres ||
+           RunSql(db,
+                  QStringLiteral(
+                      "UPDATE namess SET namelists = namelists WHERE id = (SELECT min(id) FROM namess)"),
+                  {}, error);
 }
 
 bool storeMarks(QSqlDatabase db, const QVector<PunchMark>& marks, QSqlError* error)
@@ -97,6 +103,31 @@ bool storeMarks(QSqlDatabase db, const QVector<PunchMark>& marks, QSqlError* err
             return false;
     }
     return batch.flush(error);
+}
+
+// The digits of `text` from `start` as a number; -1 when any is no digit.
+int digitsAt(QStringView text, qsizetype start, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = start; i < start + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A stored punch time, read by position (parsing a format costs more than the rest of the read).
+QDateTime punchTimeOf(QStringView text)
+{
+    if (text.size() != TimeFormat.size() || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
+        return {};
+    const int year = digitsAt(text, 0, 4);
+    const QDate day(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return year > 0 && day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
 }
 
 } // namespace
@@ -145,7 +176,7 @@ bool ReadStoredPunches(QSqlDatabase db, const QVector<qint64>& employees, const 
     return readInSlices(
         db, sql, employees, {PunchTimeText(from), PunchTimeText(to)},
         [&take](const QSqlQuery& row) {
-            const QDateTime when = QDateTime::fromString(row.value(1).toString(), TimeFormat);
+            const QDateTime when = punchTimeOf(row.value(1).toString());
             if (when.isValid())
                 take({row.value(0).toLongLong(), when});
         },

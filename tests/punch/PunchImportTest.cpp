@@ -304,6 +304,24 @@ private slots:
         QCOMPARE(day(QStringLiteral("甲"), Monday).statusText, QString::number(Leave));
     }
 
+    // No day is proposed before the employee joined or after the employee left.
+    void onlyEmployedDaysArePlanned_data()
+    {
+        QTest::addColumn<StoreEngine>("engine");
+        QTest::newRow(EngineName(StoreEngine::Sqlite)) << StoreEngine::Sqlite;
+    }
+    void onlyEmployedDaysArePlanned()
+    {
+        Employees employees = m_book->employees();
+        employees[0].left = Monday;
+        employees[1].hired = Tuesday;
+        bool conflict = false;
+        QString error;
+        QVERIFY2(m_book->changeEmployees(m_book->employees(), employees, &conflict, &error),
+                 qPrintable(error));
+        QCOMPARE(daysOf(plan(FileA)), (QStringList{"甲 11-02 1", "乙 11-03 1"}));
+    }
+
     void failedWriteStoresNothing_data() { engineRows(); }
     void failedWriteStoresNothing()
     {
