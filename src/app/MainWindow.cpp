@@ -20,6 +20,7 @@
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "platform/Tasks.h"
+#include "punch/PunchRulesWindow.h"
 #include "roster/EmployeeList.h"
 #include "server/LiveUpdates.h"
 #include "server/MigrationMenu.h"
@@ -266,6 +267,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHelpMenu(*this);
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
+    AttachPunchRulesEditor(*this);
     AttachSummary(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);

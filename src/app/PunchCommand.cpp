@@ -74,12 +74,6 @@ bool readRequest(const QStringList& arguments, PunchRequest* request, QString* e
     return true;
 }
 
-// The book's rules for turning punches into days.
-PunchRules rulesOf(const AttendanceBook&)
-{
-    return PunchRules{};
-}
-
 bool runImport(const PunchRequest& request, QString* summary, QString* error)
 {
     PunchFile file;
@@ -91,7 +85,11 @@ bool runImport(const PunchRequest& request, QString* summary, QString* error)
         return false;
     AttendanceBook book(connection.database());
     PunchImportPlan plan;
-    if (!book.load(error) || !PlanPunchImport(book, file, source, rulesOf(book), {}, &plan, error))
+    if (!book.load(error))
+        return false;
+    if (!book.punchRulesError().isEmpty())
+        return Fail(error, QStringLiteral("考勤规则无法读取：%1").arg(book.punchRulesError()));
+    if (!PlanPunchImport(book, file, source, book.punchRules(), {}, &plan, error))
         return false;
     *summary = PunchImportSummary(plan);
     const QString problems = PunchImportProblems(plan);

@@ -18,6 +18,7 @@ inline const QString Employees = QStringLiteral("employees");
 inline const QString Recording = QStringLiteral("recording");
 inline const QString TeamSheet = QStringLiteral("team-sheet");
 inline const QString Holidays = QStringLiteral("holidays");
+inline const QString PunchRules = QStringLiteral("punch-rules");
 inline const QString Statistics = QStringLiteral("statistics");
 inline const QString Summary = QStringLiteral("summary");
 inline const QString Printing = QStringLiteral("printing");

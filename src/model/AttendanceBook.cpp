@@ -38,6 +38,8 @@ bool AttendanceBook::load(QString* error)
         note(reason);
     if (!reloadWelcome(&reason))
         note(reason);
+    if (!reloadPunchRules(&reason))
+        note(reason);
     return first.isEmpty() ? true : Fail(error, first);
 }
 

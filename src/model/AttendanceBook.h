@@ -12,6 +12,7 @@
 #include "holidays/HolidayCalendar.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
+#include "punch/PunchRules.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
 #include "store/EmployeeStore.h"
@@ -75,10 +76,10 @@ public:
     // reached; false at once for a book not open on a server of its own.
     bool reconnect(StoreFailure* failure);
 
-    // Reads the employees, the legend, the holidays, the weekend and the welcome settings anew from
-    // the store and tells every observer what changed. What cannot be read keeps its default (no
-    // employees, the design legend, the default weekend, no welcome text or link); false, with the first
-    // reason, when anything failed.
+    // Reads the employees, the legend, the holidays, the weekend, the welcome settings and the punch
+    // rules anew from the store and tells every observer what changed. What cannot be read keeps its
+    // default (no employees, the design legend, the default weekend, no welcome text or link, the
+    // default rules); false, with the first reason, when anything failed.
     bool load(QString* error);
 
     // Every employee in list order, leavers included. Names of the roster text that no stored
@@ -168,6 +169,18 @@ public:
                     QString* error, const std::function<bool()>& keepGoing = {},
                     const QString& department = {}) const;
 
+    // The rules that turn punches into marked days, as last read or stored (the defaults when none
+    // are stored or the stored ones cannot be read).
+    const PunchRules& punchRules() const { return m_punchRules; }
+    // Why the stored rules could not be read, in Chinese, while the defaults stand in for them;
+    // empty when they were read.
+    const QString& punchRulesError() const { return m_punchRulesError; }
+    // Reads them anew; punchRulesChanged when they differ from what the book held.
+    bool reloadPunchRules(QString* error);
+    // Stores `rules`, replacing the stored ones; rules that do not make sense together
+    // (CheckPunchRules) are refused unstored. punchRulesChanged when they differ.
+    bool storePunchRules(const PunchRules& rules, QString* error);
+
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }
     // Reads them anew; welcomeChanged when they differ from what the book held. A table that
@@ -184,7 +197,7 @@ public:
     bool readCredential(QString* credential, QString* error) const;
     bool storeCredential(const QString& credential, QString* error);
 
-    // Reads the roster, the legend and the holidays anew and tells every observer to read
+    // Reads the roster, the legend, the holidays and the punch rules anew and tells every observer to read
     // everything again (reloaded): after another PC changed the book, or the server connection
     // was opened again.
     void reload();
@@ -205,6 +218,7 @@ signals:
     void legendChanged();
     void holidaysChanged();
     void welcomeChanged();
+    void punchRulesChanged();
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -260,6 +274,8 @@ private:
     LegendEntries m_legend = DesignLegend();
     HolidayCalendar m_holidays;
     WelcomeSettings m_welcome;
+    PunchRules m_punchRules;
+    QString m_punchRulesError;
     // The views' reads, prepared once (reading does not change the book).
 };
 

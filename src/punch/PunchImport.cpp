@@ -12,7 +12,7 @@ namespace vantrel
 namespace
 {
 
-// Between the remark the day held and the punch times added to it.
+// Between the parts of a day's remark (PunchRemark adds the punch times after one).
 const QString RemarkSeparator = QStringLiteral("；");
 
 // A punch time as a number that compares as the time does (to the second).
@@ -123,13 +123,6 @@ QString handRemark(const QString& remark, const PunchMark* mark)
     return parts.join(RemarkSeparator);
 }
 
-QString punchPartOf(const DerivedDay& derived)
-{
-    QStringList parts{derived.punchTimes, derived.note};
-    parts.removeAll(QString());
-    return parts.join(u' ');
-}
-
 // The day the punches make of `current`, or nothing when it would not change.
 std::optional<ProposedDay> proposeDay(const Employee& employee, const DerivedDay& derived,
                                       const DayValue& current, const PunchMark* mark)
@@ -139,10 +132,8 @@ std::optional<ProposedDay> proposeDay(const Employee& employee, const DerivedDay
     proposed.employeeId = employee.id;
     proposed.day = derived.day;
     proposed.status = derived.status;
-    proposed.punchPart = punchPartOf(derived);
-    QStringList remarks{handRemark(current.remark, mark), proposed.punchPart};
-    remarks.removeAll(QString());
-    proposed.remark = remarks.join(RemarkSeparator);
+    proposed.punchPart = PunchRemark(QString(), derived);
+    proposed.remark = PunchRemark(handRemark(current.remark, mark), derived);
     proposed.current = current;
     const int currentStatus = current.stored ? current.statusText.toInt() : 0;
     const int status = derived.status != 0 ? derived.status : currentStatus;

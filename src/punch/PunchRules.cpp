@@ -15,6 +15,7 @@ constexpr int MinutesPerHour = 60;
 const QString TimeFormat = QStringLiteral("HH:mm");
 const QString NoteSeparator = QStringLiteral("，");
 const QString TimesSeparator = QStringLiteral(" / ");
+const QString RemarkSeparator = QStringLiteral("；");
 
 // One thing a day's punches say, with what the note says of it when it has no category.
 struct Finding {
@@ -198,6 +199,16 @@ QString PunchOutcomeText(PunchOutcome outcome)
         return QStringLiteral("缺卡");
     }
     return {};
+}
+
+QString PunchRemark(const QString& remark, const DerivedDay& day)
+{
+    QString added = day.punchTimes;
+    if (!day.note.isEmpty())
+        added += added.isEmpty() ? day.note : QStringLiteral("（%1）").arg(day.note);
+    if (added.isEmpty() || remark.contains(added))
+        return remark;
+    return remark.isEmpty() ? added : remark + RemarkSeparator + added;
 }
 
 QVector<DerivedDay> DeriveDays(QVector<QDateTime> punches, const QDate& first, const QDate& last,

@@ -95,6 +95,11 @@ struct DerivedDay {
 QVector<DerivedDay> DeriveDays(QVector<QDateTime> punches, const QDate& first, const QDate& last,
                                const PunchRules& rules, const HolidayCalendar& calendar);
 
+// `remark` (what the day's remark holds) with the day's punch times and note added after it:
+// "外出；08:58 / 17:40（早退 17:40）". A remark that already holds them (the same punches imported
+// again) is returned as it is.
+QString PunchRemark(const QString& remark, const DerivedDay& day);
+
 // Whether the rules make sense together (times in order, numbers in range); false with a Chinese
 // `error` naming the first that does not.
 bool CheckPunchRules(const PunchRules& rules, QString* error);

@@ -31,10 +31,10 @@ QString columnList(QSqlDatabase db, const QStringList& columns)
 const QStringList& BookTableNames()
 {
     static const QStringList names = {
-        QStringLiteral("namess"),      QStringLiteral("colorset"), QStringLiteral("passset"),
-        QStringLiteral("otherss"),     QStringLiteral("holidays"), OptionsTable,
-        QStringLiteral("employees"),   QStringLiteral("who"),      QStringLiteral("punches"),
-        QStringLiteral("punch_marks"),
+        QStringLiteral("namess"),    QStringLiteral("colorset"), QStringLiteral("passset"),
+        QStringLiteral("otherss"),   QStringLiteral("holidays"), OptionsTable,
+        QStringLiteral("employees"), QStringLiteral("punches"),  QStringLiteral("punch_marks"),
+        QStringLiteral("who"),
     };
     return names;
 }

@@ -112,6 +112,7 @@ private slots:
             {"actionTeamSheet", false, true},     {"actionSummary", false, true},
             {"actionHolidays", false, true},      {"actionHelp", true, true},
             {"actionAbout", true, true},          {"actionLegend", true, true},
+            {"actionPunchRules", false, true},
         };
         TestApp app;
         QVERIFY(app.start());

@@ -3,6 +3,7 @@
 // file), a second run finding nothing to store, and each mistake ending non-zero with nothing
 // stored.
 
+#include "model/AttendanceBook.h"
 #include "store/EmployeeStore.h"
 #include "support/StoreFixture.h"
 #include "support/TestDatabase.h"
@@ -101,6 +102,24 @@ private slots:
                      again.out.contains(QStringLiteral("没有要保存的更改")),
                  qPrintable(again.out));
         QCOMPARE(query(QStringLiteral("SELECT count(*) FROM punches")), QStringList{"4"});
+    }
+
+    // The days are marked by the book's own rules.
+    void marksByTheBooksRules()
+    {
+        AttendanceBook book(m_db->connection().database());
+        PunchRules rules;
+        rules.workStart = QTime(8, 30);
+        rules.graceMinutes = 0;
+        QString error;
+        QVERIFY2(book.load(&error) && book.storePunchRules(rules, &error), qPrintable(error));
+        const Run applied =
+            runImport({writeFile(QStringLiteral("1_attlog.dat"), Log), QStringLiteral("--apply"),
+                       QStringLiteral("--database"), m_db->path()});
+        QVERIFY2(applied.exitCode == 0, qPrintable(applied.err));
+        QCOMPARE(query(QStringLiteral("SELECT myinfo FROM who WHERE myname = ? ORDER BY mydate"),
+                       {QStringLiteral("甲")}),
+                 (QStringList{"8", "8"}));
     }
 
     void mistakesStoreNothing_data()

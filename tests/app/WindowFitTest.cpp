@@ -11,6 +11,7 @@
 #include "legend/LegendWindow.h"
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
+#include "punch/PunchRulesWindow.h"
 #include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
 #include "stats/FaceButton.h"
@@ -89,6 +90,7 @@ private slots:
         // opens maximised, which the desktop fits to the screen: its normal size is checked).
         SummaryWindow* summary = openSummary(app);
         action(app, "actionHolidays")->trigger();
+        action(app, "actionPunchRules")->trigger();
         action(app, "actionLegend")->trigger();
         main.rosterButton()->click();
         main.calendar().setEmployee(QStringLiteral("员工01"));
@@ -98,6 +100,7 @@ private slots:
         const QList<QWidget*> windows = {&main,
                                          summary,
                                          main.findChild<HolidaysWindow*>(),
+                                         main.findChild<PunchRulesWindow*>(),
                                          main.findChild<LegendWindow*>(),
                                          main.findChild<EmployeesWindow*>(),
                                          main.findChild<StatsWindow*>(),

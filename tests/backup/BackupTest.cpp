@@ -448,7 +448,7 @@ private slots:
              {"actionExport", "actionBackupNow", "actionRestore", "actionConnectServer", "actionUseLocalFile",
               "", "actionMigrateToServer", "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet"}},
-            {"menuSettings", {"actionLegend", "actionHolidays"}},
+            {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {

@@ -11,6 +11,7 @@
 #include "holidays/HolidaysWindow.h"
 #include "legend/LegendWindow.h"
 #include "model/Session.h"
+#include "punch/PunchRulesWindow.h"
 #include "sheet/SheetWindow.h"
 #include "stats/StatsWindow.h"
 #include "support/TestApp.h"
@@ -106,9 +107,9 @@ private slots:
         }
         for (const QString& section :
              {HelpSection::FirstStart, HelpSection::Employees, HelpSection::Recording, HelpSection::TeamSheet,
-              HelpSection::Holidays, HelpSection::Statistics, HelpSection::Summary, HelpSection::Printing,
-              HelpSection::Backup, HelpSection::Server, HelpSection::Legend, HelpSection::Welcome,
-              HelpSection::Keys})
+              HelpSection::Holidays, HelpSection::PunchRules, HelpSection::Statistics, HelpSection::Summary,
+              HelpSection::Printing, HelpSection::Backup, HelpSection::Server, HelpSection::Legend,
+              HelpSection::Welcome, HelpSection::Keys})
             QVERIFY2(page.contains(QStringLiteral("<a name=\"%1\">").arg(section)), qPrintable(section));
         // The first steps and the keys that mark days.
         for (const char* topic : {"472603", "编辑名单", "Ctrl+T", "只标记工作日", "数字键", "F2"})
@@ -149,6 +150,7 @@ private slots:
         QTest::newRow("team sheet") << "SheetWindow" << HelpSection::TeamSheet;
         QTest::newRow("summary") << "SummaryWindow" << HelpSection::Summary;
         QTest::newRow("holidays") << "HolidaysWindow" << HelpSection::Holidays;
+        QTest::newRow("punch rules") << "PunchRulesWindow" << HelpSection::PunchRules;
         QTest::newRow("statistics") << "StatsWindow" << HelpSection::Statistics;
         QTest::newRow("roster") << "EmployeesWindow" << HelpSection::Employees;
         QTest::newRow("legend") << "LegendWindow" << HelpSection::Legend;
@@ -173,6 +175,8 @@ private slots:
             opened = main.findChild<SummaryWindow*>();
         } else if (window == QLatin1String("HolidaysWindow")) {
             opened = OpenHolidayEditor(*main.book(), main.localSettings(), main.session(), &main);
+        } else if (window == QLatin1String("PunchRulesWindow")) {
+            opened = OpenPunchRulesEditor(*main.book(), main.session(), &main);
         } else if (window == QLatin1String("StatsWindow")) {
             main.calendar().setEmployee(QStringLiteral("甲"));
             main.statsButton()->click();

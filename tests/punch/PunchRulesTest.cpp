@@ -165,6 +165,35 @@ private slots:
         QCOMPARE(days, expected);
     }
 
+    void remarks_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("expected");
+        const QString times = QStringLiteral("08:58 / 17:40");
+        QTest::newRow("empty remark") << QString() << times << QString() << times;
+        QTest::newRow("kept, with a note") << QStringLiteral("外出") << times << QStringLiteral("早退 17:40")
+                                           << QStringLiteral("外出；08:58 / 17:40（早退 17:40）");
+        QTest::newRow("imported again") << QStringLiteral("外出；08:58 / 17:40") << times << QString()
+                                        << QStringLiteral("外出；08:58 / 17:40");
+        QTest::newRow("a note alone")
+            << QStringLiteral("外出") << QString() << QStringLiteral("缺勤") << QStringLiteral("外出；缺勤");
+        QTest::newRow("nothing to add")
+            << QStringLiteral("外出") << QString() << QString() << QStringLiteral("外出");
+    }
+    void remarks()
+    {
+        QFETCH(QString, remark);
+        QFETCH(QString, times);
+        QFETCH(QString, note);
+        QFETCH(QString, expected);
+        DerivedDay day;
+        day.punchTimes = times;
+        day.note = note;
+        QCOMPARE(PunchRemark(remark, day), expected);
+    }
+
     void storedText()
     {
         PunchRules rules;
