@@ -30,6 +30,7 @@ QString tableCaption(const QString& table)
         {QStringLiteral("otherss"), QStringLiteral("欢迎设置")},
         {QStringLiteral("holidays"), QStringLiteral("节假日")},
         {QStringLiteral("options"), QStringLiteral("选项")},
+        {QStringLiteral("punch_sources"), QStringLiteral("打卡文件")},
         {QStringLiteral("punches"), QStringLiteral("打卡记录")},
         {QStringLiteral("punch_marks"), QStringLiteral("打卡标记")},
     };

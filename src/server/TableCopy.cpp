@@ -31,17 +31,18 @@ QString columnList(QSqlDatabase db, const QStringList& columns)
 const QStringList& BookTableNames()
 {
     static const QStringList names = {
-        QStringLiteral("namess"),    QStringLiteral("colorset"), QStringLiteral("passset"),
-        QStringLiteral("otherss"),   QStringLiteral("holidays"), OptionsTable,
-        QStringLiteral("employees"), QStringLiteral("punches"),  QStringLiteral("punch_marks"),
-        QStringLiteral("who"),
+        QStringLiteral("namess"),      QStringLiteral("colorset"),      QStringLiteral("passset"),
+        QStringLiteral("otherss"),     QStringLiteral("holidays"),      OptionsTable,
+        QStringLiteral("employees"),   QStringLiteral("punch_sources"), QStringLiteral("punches"),
+        QStringLiteral("punch_marks"), QStringLiteral("who"),
     };
     return names;
 }
 
 bool TableHasId(const QString& table)
 {
-    return table != OptionsTable;
+    return table != OptionsTable && table != QLatin1String("punches") &&
+           table != QLatin1String("punch_marks");
 }
 
 bool CountBookRows(QSqlDatabase db, QVector<TableCount>* counts, QSqlError* error)

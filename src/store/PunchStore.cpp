@@ -47,21 +47,37 @@ bool readInSlices(QSqlDatabase db, const QString& sql, const QVector<qint64>& em
     return true;
 }
 
+// The row naming the file the punches came from; its id in `id`.
+bool storeSource(QSqlDatabase db, const PunchWrite& write, qint64* id, QSqlError* error)
+{
+    QSqlQuery query(db);
+    if (!RunSql(query,
+                QStringLiteral("INSERT INTO punch_sources (source_name, source_sha256, imported_at) "
+                               "VALUES (?, ?, ?) RETURNING id"),
+                {write.sourceName, write.sourceSha256, PunchTimeText(write.importedAt)}, error))
+        return false;
+    *id = query.next() ? query.value(0).toLongLong() : 0;
+    if (*id > 0)
+        return true;
+    *error = QSqlError(QStringLiteral("无法记录打卡文件"), {}, QSqlError::StatementError);
+    return false;
+}
+
 bool insertPunches(QSqlDatabase db, const PunchWrite& write, QSqlError* error)
 {
     if (write.punches.isEmpty())
         return true;
-    BatchInsert batch(db);
-    if (!batch.prepare(QStringLiteral("punches"),
-                       {QStringLiteral("employee_id"), QStringLiteral("punched_at"),
-                        QStringLiteral("source_name"), QStringLiteral("source_sha256"),
-                        QStringLiteral("imported_at")},
-                       error, QStringLiteral("ON CONFLICT (employee_id, punched_at) DO NOTHING")))
+    qint64 source = 0;
+    if (!storeSource(db, write, &source, error))
         return false;
-    const QString importedAt = PunchTimeText(write.importedAt);
+    BatchInsert batch(db);
+    if (!batch.prepare(
+            QStringLiteral("punches"),
+            {QStringLiteral("employee_id"), QStringLiteral("punched_at"), QStringLiteral("source_id")}, error,
+            QStringLiteral("ON CONFLICT (employee_id, punched_at) DO NOTHING")))
+        return false;
     for (const StoredPunch& punch : write.punches) {
-        batch.addValues(
-            {punch.employee, PunchTimeText(punch.when), write.sourceName, write.sourceSha256, importedAt});
+        batch.addValues({punch.employee, PunchTimeText(punch.when), source});
         if (batch.isFull() && !batch.flush(error))
             return false;
     }
@@ -146,24 +162,22 @@ bool CreatePunchTables(QSqlDatabase db, QSqlError* error)
 {
     const StoreEngine engine = EngineOf(db);
     const QString text = TextColumnSql(engine);
+    // Keyed rows kept in their key's order alone: a year's punches are a few hundred thousand.
+    const QString keyedOnly = engine == StoreEngine::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString();
     return RunSql(db,
-                  QStringLiteral(
-                      "CREATE TABLE punches (%1, employee_id BIGINT NOT NULL, punched_at %2 NOT NULL, "
-                      "source_name %2 NOT NULL, source_sha256 %2 NOT NULL, imported_at %2 NOT NULL)")
+                  QStringLiteral("CREATE TABLE punch_sources (%1, source_name %2 NOT NULL, "
+                                 "source_sha256 %2 NOT NULL, imported_at %2 NOT NULL)")
                       .arg(IdColumnSql(engine), text),
                   {}, error) &&
-           RunSql(
-               db,
-               QStringLiteral("CREATE UNIQUE INDEX punches_person_time ON punches(employee_id, punched_at)"),
-               {}, error) &&
-           RunSql(
-               db,
-               QStringLiteral("CREATE TABLE punch_marks (%1, employee_id BIGINT NOT NULL, myday %2 NOT NULL, "
-                              "status INTEGER NOT NULL, remark %2)")
-                   .arg(IdColumnSql(engine), text),
-               {}, error) &&
            RunSql(db,
-                  QStringLiteral("CREATE UNIQUE INDEX punch_marks_day ON punch_marks(employee_id, myday)"),
+                  QStringLiteral("CREATE TABLE punches (employee_id BIGINT NOT NULL, punched_at %1 NOT NULL, "
+                                 "source_id BIGINT NOT NULL, PRIMARY KEY (employee_id, punched_at))%2")
+                      .arg(text, keyedOnly),
+                  {}, error) &&
+           RunSql(db,
+                  QStringLiteral("CREATE TABLE punch_marks (employee_id BIGINT NOT NULL, myday %1 NOT NULL, "
+                                 "status INTEGER NOT NULL, remark %1, PRIMARY KEY (employee_id, myday))%2")
+                      .arg(text, keyedOnly),
                   {}, error);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The punches a punch import kept and the marks it left (schema version 7): table `punches`, one
+// The punches a punch import kept and the marks it left (schema version 7): table `punch_sources`,
+// one row per import naming its file (name, sha256) and when it was imported; table `punches`, one
 // row per employee and punch time (a punch read again from any file collapses into the one
-// stored), with the file it came from; table `punch_marks`, what the last import recorded for an
+// stored), with the import it came from; table `punch_marks`, what the last import recorded for an
 // employee's day (the category and the part of the remark it wrote), so that a day recorded by
 // hand is told from one an import marked, and an import run again replaces its own remark part
 // instead of adding it twice. Times are stored as "yyyy-MM-dd HH:mm:ss" and days as
@@ -23,7 +24,7 @@ class QSqlError;
 namespace vantrel
 {
 
-// Schema step 7, inside the caller's transaction: both tables and their unique indexes.
+// Schema step 7, inside the caller's transaction: the three tables.
 bool CreatePunchTables(QSqlDatabase db, QSqlError* error);
 
 // One punch as stored.

@@ -87,10 +87,10 @@ private slots:
         const Run applied = runImport(arguments + QStringList{QStringLiteral("--apply")});
         QVERIFY2(applied.exitCode == 0, qPrintable(applied.err));
         QVERIFY2(applied.out.contains(QStringLiteral("已保存：4 条打卡，2 天考勤")), qPrintable(applied.out));
-        QCOMPARE(
-            query(QStringLiteral("SELECT punched_at || ' ' || source_name FROM punches ORDER BY punched_at")),
-            (QStringList{"2026-11-02 08:58:00 1_attlog.dat", "2026-11-02 18:02:00 1_attlog.dat",
-                         "2026-11-03 08:57:00 1_attlog.dat", "2026-11-03 18:05:00 1_attlog.dat"}));
+        QCOMPARE(query(QStringLiteral("SELECT p.punched_at || ' ' || s.source_name FROM punches p "
+                                      "JOIN punch_sources s ON s.id = p.source_id ORDER BY p.punched_at")),
+                 (QStringList{"2026-11-02 08:58:00 1_attlog.dat", "2026-11-02 18:02:00 1_attlog.dat",
+                              "2026-11-03 08:57:00 1_attlog.dat", "2026-11-03 18:05:00 1_attlog.dat"}));
         QCOMPARE(
             query(QStringLiteral("SELECT mydate || ' ' || myinfo FROM who WHERE myname = ? ORDER BY mydate"),
                   {QStringLiteral("甲")}),

@@ -247,7 +247,8 @@ private slots:
         QCOMPARE(daysOf(overlapping), QStringList{"甲 11-04 1"});
         QVERIFY(apply(overlapping));
         QCOMPARE(count(QStringLiteral("punches")), QStringLiteral("8"));
-        QCOMPARE(m_store->column(QStringLiteral("SELECT DISTINCT source_name FROM punches")),
+        QCOMPARE(m_store->column(QStringLiteral("SELECT DISTINCT s.source_name FROM punches p "
+                                                "JOIN punch_sources s ON s.id = p.source_id")),
                  QStringList{"1_attlog.dat"});
         QCOMPARE(day(QStringLiteral("甲"), Wednesday).statusText, QString::number(OnTime));
     }

@@ -113,10 +113,10 @@ bool fillBook(const QString& path)
             !ExecOn(path, insert, {QStringLiteral("李四"), day, QStringLiteral("2"), QVariant(), day}))
             return false;
     }
-    return ExecOn(path,
-                  QStringLiteral("INSERT INTO punches (employee_id, punched_at, source_name, source_sha256, "
-                                 "imported_at) VALUES (1, '2015-03-01 08:58:00', '1_attlog.dat', 'ab', "
-                                 "'2015-03-02 09:00:00')")) &&
+    return ExecOn(path, QStringLiteral("INSERT INTO punch_sources (source_name, source_sha256, imported_at) "
+                                       "VALUES ('1_attlog.dat', 'ab', '2015-03-02 09:00:00')")) &&
+           ExecOn(path, QStringLiteral("INSERT INTO punches (employee_id, punched_at, source_id) "
+                                       "VALUES (1, '2015-03-01 08:58:00', 1)")) &&
            ExecOn(path, QStringLiteral("INSERT INTO punch_marks (employee_id, myday, status, remark) "
                                        "VALUES (1, '2015-03-01', 1, '08:58')")) &&
            ExecOn(path, QStringLiteral("DELETE FROM who WHERE id IN (2, 5)")) &&

@@ -202,9 +202,8 @@ private slots:
         QCOMPARE(schemaObjects(m_path), schemaObjects(fresh));
         QCOMPARE(test::WhoRows(m_path), days);
         // One punch per person and time.
-        const QString punch = QStringLiteral("INSERT INTO punches (employee_id, punched_at, source_name, "
-                                             "source_sha256, imported_at) VALUES (1, '2015-03-05 08:58:00', "
-                                             "'a.dat', '00', '2015-03-06 10:00:00')");
+        const QString punch = QStringLiteral("INSERT INTO punches (employee_id, punched_at, source_id) "
+                                             "VALUES (1, '2015-03-05 08:58:00', 1)");
         QVERIFY(test::ExecOn(m_path, punch));
         QVERIFY(!test::ExecOn(m_path, punch));
     }
