@@ -163,13 +163,13 @@ QStringView clashValue(const Employee& e, EmployeeField field)
 class ClashPartners
 {
 public:
-    ClashPartners(const Employees& checked, const QVector<int>& lines, const QDate& today)
+    ClashPartners(const QVector<const Employee*>& checked, const QVector<int>& lines, const QDate& today)
         : m_checked(checked), m_lines(lines)
     {
         for (QHash<TextKey, int>& first : m_first)
             first.reserve(checked.size());
         for (int i = 0; i < checked.size(); ++i) {
-            const Employee& e = checked[i];
+            const Employee& e = *checked[i];
             if (e.employedOn(today))
                 keepFirst(EmployeeField::Name, e, i);
             keepFirst(EmployeeField::StaffNumber, e, i);
@@ -179,12 +179,12 @@ public:
 
     QString reason(int row, EmployeeField field) const
     {
-        const QStringView value = clashValue(m_checked[row], field);
+        const QStringView value = clashValue(*m_checked[row], field);
         const int first = m_first[slotOf(field)].value(TextKey{value}, -1);
         QString partner = QStringLiteral("其他员工");
         if (first >= 0 && first < row)
             partner = m_lines[first] > 0 ? QStringLiteral("第 %1 行").arg(m_lines[first])
-                                         : QStringLiteral("已有员工“%1”").arg(m_checked[first].name);
+                                         : QStringLiteral("已有员工“%1”").arg(m_checked[first]->name);
         return QStringLiteral("%1“%2”与%3重复").arg(EmployeeFieldTitle(field), value, partner);
     }
 
@@ -202,7 +202,7 @@ private:
         return field == EmployeeField::Name ? 0 : field == EmployeeField::StaffNumber ? 1 : 2;
     }
 
-    const Employees& m_checked;
+    const QVector<const Employee*>& m_checked;
     const QVector<int>& m_lines;
     QHash<TextKey, int> m_first[3]; // by name, 工号 and 考勤号: the first row holding each value
 };
@@ -218,7 +218,10 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
     for (int t = 0; t < taken->size(); ++t)
         if (!undone->contains(t))
             takenAt.insert((*taken)[t].index, t);
-    Employees checked;
+    // The result's rows in that order, not copied: the result is left as it is until the check's
+    // problems are all seen.
+    const Employees& result = plan->result;
+    QVector<const Employee*> checked;
     QVector<int> lines;
     QVector<int> origin; // result index of each checked row
     checked.reserve(plan->result.size());
@@ -226,17 +229,18 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
     origin.reserve(plan->result.size());
     for (int i = 0; i < plan->result.size(); ++i)
         if (!takenAt.contains(i) && i < plan->expected.size()) {
-            checked.append(plan->result[i]);
+            checked.append(&result[i]);
             lines.append(0);
             origin.append(i);
         }
     for (int t = 0; t < taken->size(); ++t)
         if (!undone->contains(t)) {
-            checked.append(plan->result[(*taken)[t].index]);
+            checked.append(&result[(*taken)[t].index]);
             lines.append((*taken)[t].line);
             origin.append((*taken)[t].index);
         }
     bool clean = true;
+    QVector<int> undoneNow;                // positions in `taken` whose rows go back to what they were
     std::optional<ClashPartners> partners; // made at the first clash
     for (const EmployeeProblem& problem : CheckEmployees(checked, today)) {
         const int line = lines[problem.row];
@@ -254,11 +258,14 @@ bool leaveOutClashes(EmployeeImportPlan* plan, QVector<TakenRow>* taken, QSet<in
             partners.emplace(checked, lines, today);
         const QString reason = clash ? partners->reason(problem.row, problem.field) : problem.message;
         plan->problems.append({line, problem.field, reason});
-        TakenRow& row = (*taken)[t];
-        if (!row.added)
-            plan->result[row.index] = row.before;
+        undoneNow.append(t);
         undone->insert(t);
         clean = false;
+    }
+    for (const int t : std::as_const(undoneNow)) {
+        const TakenRow& row = (*taken)[t];
+        if (!row.added)
+            plan->result[row.index] = row.before;
     }
     return clean;
 }

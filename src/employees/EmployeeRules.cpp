@@ -62,14 +62,19 @@ QString EmployeeFieldTitle(EmployeeField field)
     return {};
 }
 
-QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate& today)
+namespace
+{
+
+// The rules over `count` employees, the row-th of them given by `employeeAt(row)`.
+template <typename EmployeeAt>
+QVector<EmployeeProblem> checkEmployees(qsizetype count, EmployeeAt employeeAt, const QDate& today)
 {
     QVector<EmployeeProblem> problems;
-    KeyIndex names(employees.size());
-    KeyIndex staffNumbers(employees.size());
-    KeyIndex clockNumbers(employees.size());
-    for (int row = 0; row < employees.size(); ++row) {
-        const Employee& e = employees.at(row);
+    KeyIndex names(count);
+    KeyIndex staffNumbers(count);
+    KeyIndex clockNumbers(count);
+    for (int row = 0; row < count; ++row) {
+        const Employee& e = employeeAt(row);
         const QStringView name = QStringView(e.name).trimmed();
         if (name.isEmpty())
             problems.append({row, EmployeeField::Name, QStringLiteral("姓名不能为空")});
@@ -97,6 +102,20 @@ QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate&
             problems.append({row, EmployeeField::StartedWork, QStringLiteral("参加工作日期晚于入职日期")});
     }
     return problems;
+}
+
+} // namespace
+
+QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate& today)
+{
+    return checkEmployees(
+        employees.size(), [&employees](int row) -> const Employee& { return employees.at(row); }, today);
+}
+
+QVector<EmployeeProblem> CheckEmployees(const QVector<const Employee*>& employees, const QDate& today)
+{
+    return checkEmployees(
+        employees.size(), [&employees](int row) -> const Employee& { return *employees.at(row); }, today);
 }
 
 } // namespace vantrel

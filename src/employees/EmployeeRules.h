@@ -26,6 +26,8 @@ struct EmployeeProblem {
 // The problems of `employees`, in list order; `today` decides who is employed now (the name
 // rule). Each problem names the later of two rows that clash.
 QVector<EmployeeProblem> CheckEmployees(const Employees& employees, const QDate& today);
+// The same for a list made of employees held elsewhere (they stay unchanged while it runs).
+QVector<EmployeeProblem> CheckEmployees(const QVector<const Employee*>& employees, const QDate& today);
 
 // The field's name as the user sees it (姓名, 工号, …).
 QString EmployeeFieldTitle(EmployeeField field);
