@@ -147,7 +147,7 @@ struct Planned {
         PunchFile file;
         PunchSource source;
         return ReadAnyPunchFile(f.logPath, &file, &source, &error) &&
-               PlanPunchImport(*book, file, source, PunchRules{}, {}, &plan, &error);
+               PlanPunchImport(*book, file, source, book->punchRules(), {}, &plan, &error);
     }
 };
 

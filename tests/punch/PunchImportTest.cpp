@@ -195,6 +195,7 @@ private slots:
         QVERIFY2(server.isReady(), qPrintable(server.error()));
         QVERIFY(server.exec(QStringLiteral("DROP TABLE punches")));
         QVERIFY(server.exec(QStringLiteral("DROP TABLE punch_marks")));
+        QVERIFY(server.exec(QStringLiteral("DROP TABLE punch_sources")));
         QVERIFY(server.exec(QStringLiteral("UPDATE schema_version SET version = ?"), {6}));
         StoreFailure failure;
         QVERIFY2(PrepareServerSchema(server.db(), &failure), qPrintable(failure.detail));

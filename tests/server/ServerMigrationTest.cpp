@@ -51,7 +51,8 @@ QStringList bookRows(QSqlDatabase db)
     QStringList rows;
     for (const QString& table : BookTableNames()) {
         QSqlQuery query(db);
-        const QString key = TableHasId(table) ? QStringLiteral("id") : QStringLiteral("name");
+        // Tables without an id are ordered by their key's columns, which come first.
+        const QString key = TableHasId(table) ? QStringLiteral("id") : QStringLiteral("1, 2");
         if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)))
             return {QStringLiteral("query failed: ") + query.lastError().text()};
         while (query.next()) {

@@ -187,7 +187,7 @@ private slots:
         QVERIFY2(CreateDatabaseIfMissing(m_path, &error), qPrintable(error));
         for (const QString& sql :
              {QStringLiteral("DROP TABLE punches"), QStringLiteral("DROP TABLE punch_marks"),
-              QStringLiteral("PRAGMA user_version = 6"),
+              QStringLiteral("DROP TABLE punch_sources"), QStringLiteral("PRAGMA user_version = 6"),
               QStringLiteral(
                   "INSERT INTO who (myname, mydate, myinfo, mytime) VALUES ('甲', '2015/03/05', '3', "
                   "'2015/03/05 00:00:00')")})
