@@ -99,6 +99,10 @@ MainWindow::~MainWindow()
         if (child->isWindow())
             delete child;
     }
+    // The backup and the file check stop before the book closes: SQLite removes the file's log only
+    // when the last connection to it closes, and theirs may be read-only.
+    delete m_backupWorker;
+    m_backupWorker = nullptr;
     // Whatever listens on the book's connection (the live link) lets go of it before it is removed.
     m_book->close();
 }
