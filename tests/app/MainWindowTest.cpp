@@ -2,6 +2,7 @@
 #include "admin/WelcomePanel.h"
 #include "app/GlobalState.h"
 #include "app/Startup.h"
+#include "backup/BackupWorker.h"
 #include "platform/Gbk.h"
 #include "store/AttendanceDb.h"
 #include "support/FileChecks.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -71,6 +73,40 @@ private slots:
                  QStringList{"1"});
         QCOMPARE(app.query(QStringLiteral("pragma user_version")),
                  QStringList{QString::number(AttendanceSchemaVersion)});
+    }
+
+    // A background task still reading the file when the program closes (the file check, a backup)
+    // ends before the book closes, so the book's connection is the last and the file's log goes.
+    void closingDuringABackgroundReadLeavesNoLog()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        const QString path = app.databasePath();
+        BackupWorker& worker = app.window().backupWorker();
+        QVERIFY(worker.waitUntilIdle(20000));
+        QSemaphore reading;
+        QSemaphore stopped;
+        worker.onStop([&stopped] { stopped.release(); });
+        worker.run([&] {
+            const QString name = QStringLiteral("background-reader");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QSqlQuery query(db);
+                if (db.open() && query.exec(QStringLiteral("select count(*) from who")))
+                    query.next();
+                reading.release();
+                stopped.acquire();
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reading.available() > 0, 20000);
+        app.stop();
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
     }
 
     void secondStartLeavesTheFileUntouched()
