@@ -1,6 +1,7 @@
 // The calendar's drawing and recording on the shared benchmark database, each beside a bare SQLite
 // reference measured in the same run.
 
+#include "support/BareConnection.h"
 #include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
 
@@ -54,26 +55,6 @@ QString marchKey(int day)
 {
     return QStringLiteral("2015/03/%1").arg(day, 2, 10, QLatin1Char('0'));
 }
-
-// A connection of its own, with the program's durability settings.
-class BareConnection
-{
-public:
-    explicit BareConnection(const QString& path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    }
-    ~BareConnection() { QSqlDatabase::removeDatabase(name()); }
-    QSqlDatabase db() const { return QSqlDatabase::database(name(), false); }
-
-private:
-    static QString name() { return QStringLiteral("bench-bare"); }
-};
 
 void DrawMonthBench(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 // - applying the plan, beside a bare batch upsert of the same days in one transaction.
 // Each iteration starts from the same book file, copied before the timing starts.
 
+#include "support/BareConnection.h"
 #include "support/BenchSupport.h"
 
 #include "employees/Employee.h"
@@ -155,26 +156,6 @@ double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-
-// A connection of its own to `path`, as durable as the book's (WAL, synchronous=FULL).
-class BareConnection
-{
-public:
-    explicit BareConnection(const QString& path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    }
-    ~BareConnection() { QSqlDatabase::removeDatabase(name()); }
-    QSqlDatabase db() const { return QSqlDatabase::database(name(), false); }
-
-private:
-    static QString name() { return QStringLiteral("bench-bare"); }
-};
 
 // The reference of the preview: the file read into memory, split into lines and fields, and each
 // punch inserted into a table of (who, when) in one transaction.
