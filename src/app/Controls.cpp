@@ -1,5 +1,7 @@
 #include "app/Controls.h"
 
+#include "app/SplitDayDrawing.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -113,11 +115,45 @@ void DayCell::setBackground(Colorref colour)
     update();
 }
 
+void DayCell::setAfternoon(std::optional<Colorref> colour)
+{
+    if (colour == m_afternoon)
+        return;
+    m_afternoon = colour;
+    update();
+}
+
+void DayCell::setKindMarks(const QString& morning, const QString& afternoon)
+{
+    if (morning == m_morningMark && afternoon == m_afternoonMark)
+        return;
+    m_morningMark = morning;
+    m_afternoonMark = afternoon;
+    update();
+}
+
+void DayCell::paintKindMarks(QPainter& painter)
+{
+    const QRect room = contentsRect().adjusted(2, 1, -2, -1);
+    if (!m_morningMark.isEmpty()) {
+        painter.setPen(TextColourOn(ColorOf(m_background)));
+        painter.drawText(MorningMarkBox(room), Qt::AlignLeft | Qt::AlignTop, m_morningMark);
+    }
+    if (!m_afternoonMark.isEmpty()) {
+        painter.setPen(TextColourOn(ColorOf(m_afternoon.value_or(m_background))));
+        painter.drawText(AfternoonMarkBox(room), Qt::AlignRight | Qt::AlignBottom, m_afternoonMark);
+    }
+}
+
 void DayCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ColorOf(m_background));
+    if (m_afternoon)
+        PaintSplitDay(painter, rect(), ColorOf(m_background), ColorOf(*m_afternoon));
+    else
+        painter.fillRect(rect(), ColorOf(m_background));
     drawFrame(&painter);
+    paintKindMarks(painter);
     if (m_caption.text() != m_text) {
         m_caption.setText(m_text);
         m_caption.setTextFormat(Qt::PlainText);

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QStaticText>
 #include <QWidget>
+#include <optional>
 
+class QPainter;
 class QToolButton;
 
 namespace vantrel
@@ -48,8 +50,15 @@ public:
     void setText(const QString& text);
     // Where the last press was, in the cell's own coordinates.
     QPoint lastPressPosition() const { return m_lastPress; }
+    // A whole day's colour, or the morning's of a day marked by halves.
     Colorref background() const { return m_background; }
     void setBackground(Colorref colour);
+    // The afternoon's colour of a day marked by halves; none for a whole day.
+    std::optional<Colorref> afternoon() const { return m_afternoon; }
+    void setAfternoon(std::optional<Colorref> colour);
+    // The marks of the day's kinds (a kind's first character), empty for none: a whole day's or
+    // the morning's in the top-left corner, the afternoon's in the bottom-right one.
+    void setKindMarks(const QString& morning, const QString& afternoon);
     bool isToday() const { return m_today; }
     void setToday(bool today);
     // A day off shows its number in red.
@@ -66,9 +75,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void paintKindMarks(QPainter& painter);
+
     QString m_text;
     QPoint m_lastPress;
     Colorref m_background = White;
+    std::optional<Colorref> m_afternoon;
+    QString m_morningMark;
+    QString m_afternoonMark;
     QStaticText m_caption; // laid out once per caption
     bool m_today = false;
     bool m_dayOff = false;

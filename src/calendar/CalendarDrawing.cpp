@@ -2,6 +2,7 @@
 
 #include "app/ControlColours.h"
 #include "app/Controls.h"
+#include "calendar/DayParts.h"
 #include "calendar/DayRecords.h"
 #include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
@@ -18,13 +19,48 @@ namespace vantrel
 namespace
 {
 
+// How a day's cell looks: a whole day's colour (or the morning's), the afternoon's of a day
+// marked by halves, and the marks of their kinds.
+struct CellLook {
+    Colorref colour = White;
+    std::optional<Colorref> afternoon;
+    QString morningMark;
+    QString afternoonMark;
+};
+
+Colorref colourOfHalf(const LegendEntries& legend, const HalfMark& half)
+{
+    return half.status >= 1 && half.status <= LegendCount ? legend[std::size_t(half.status - 1)].colour
+                                                          : White;
+}
+
+// The look of a day marked `mark`, whose whole day's (or morning's) colour is `colour`.
+CellLook lookOfMark(Colorref colour, const DayMark& mark, const AttendanceBook& book)
+{
+    CellLook look;
+    look.colour = colour;
+    look.morningMark = MarkOfKind(book.leaveKinds(), mark.morning.kind);
+    if (mark.afternoon) {
+        look.afternoon = colourOfHalf(book.legend(), *mark.afternoon);
+        look.afternoonMark = MarkOfKind(book.leaveKinds(), mark.afternoon->kind);
+    }
+    return look;
+}
+
+void applyLook(DayCell* cell, const CellLook& look)
+{
+    SetBackgroundColour(cell, look.colour);
+    cell->setAfternoon(look.afternoon);
+    cell->setKindMarks(look.morningMark, look.afternoonMark);
+}
+
 // Changes a cell only where the drawing differs from what it shows.
-void showDay(DayCell* cell, int day, Colorref colour)
+void showDay(DayCell* cell, int day, const CellLook& look)
 {
     const QString caption = QString::number(day);
     if (cell->text() != caption)
         cell->setText(caption);
-    SetBackgroundColour(cell, colour);
+    applyLook(cell, look);
     if (cell->isHidden())
         cell->show();
 }
@@ -47,14 +83,15 @@ void hideCell(QWidget* cell)
         cell->hide();
 }
 
-// The colour of each cell (1..DayCellCount) the stored days of `layout`'s month give; white
-// for the others.
-std::array<Colorref, DayCellCount + 1>
-colourOfCells(const MonthLayout& layout, const QVector<StoredDay>& stored, const LegendEntries& legend)
+using CellLooks = std::array<CellLook, DayCellCount + 1>;
+
+// The look of each cell (1..DayCellCount) the stored days of `layout`'s month give; white for
+// the others.
+CellLooks looksOfCells(const MonthLayout& layout, const QVector<StoredDay>& stored,
+                       const AttendanceBook& book)
 {
     // The rows' keys are among the month's keys ("YYYY/MM/DD"), so the day is their last two digits.
-    std::array<Colorref, DayCellCount + 1> colours;
-    colours.fill(White);
+    CellLooks looks;
     QHash<QString, Colorref> colourOfText; // a month holds a handful of distinct codes
     for (const StoredDay& day : stored) {
         const int cell = layout.cellOfDay(QStringView(day.dateKey).right(2).toInt());
@@ -62,11 +99,11 @@ colourOfCells(const MonthLayout& layout, const QVector<StoredDay>& stored, const
             continue;
         auto known = colourOfText.constFind(day.statusText);
         if (known == colourOfText.cend())
-            known = colourOfText.insert(day.statusText, ColourOfStatus(legend, day.statusText));
+            known = colourOfText.insert(day.statusText, ColourOfStatus(book.legend(), day.statusText));
         // Later rows of the same day win, as they come back.
-        colours[std::size_t(cell)] = *known;
+        looks[std::size_t(cell)] = lookOfMark(*known, day.mark(), book);
     }
-    return colours;
+    return looks;
 }
 
 } // namespace
@@ -101,7 +138,7 @@ void MonthCalendar::drawMonth()
                              QStringLiteral("无法读取本月的考勤记录，日历未显示：\n%1").arg(error));
         return;
     }
-    const std::array<Colorref, DayCellCount + 1> colours = colourOfCells(layout, stored, m_book.legend());
+    const CellLooks looks = looksOfCells(layout, stored, m_book);
     const QDate today = platform::Clock::currentDate();
     for (int i = 1; i <= DayCellCount; ++i) {
         DayCell* shown = cell(i);
@@ -110,7 +147,7 @@ void MonthCalendar::drawMonth()
         const int day = layout.dayOfCell(i);
         if (day > 0) {
             const QDate date = layout.dateOfDay(day);
-            showDay(shown, day, colours[std::size_t(i)]);
+            showDay(shown, day, looks[std::size_t(i)]);
             markDayOff(shown, m_book.holidays(), date);
             shown->setToday(date == today);
         } else {
@@ -134,8 +171,11 @@ void MonthCalendar::takeStoredChanges(const QVector<DayChange>& changes)
         // without a record, white already, gets 0.
         if (!change.status)
             continue;
-        if (DayCell* shown = cell(layout.cellOfDay(change.day.day())))
-            SetBackgroundColour(shown, ColourOfStatus(legend, QString::number(*change.status)));
+        if (DayCell* shown = cell(layout.cellOfDay(change.day.day()))) {
+            const DayMark mark{{*change.status, change.kind}, change.afternoon};
+            applyLook(shown,
+                      lookOfMark(ColourOfStatus(legend, QString::number(*change.status)), mark, m_book));
+        }
     }
 }
 

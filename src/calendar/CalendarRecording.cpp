@@ -42,10 +42,15 @@ void MonthCalendar::openStatusMenu(int i, const QPoint& anchor)
     if (i < 1 || i > DayCellCount)
         return;
     closeStatusMenus();
-    auto* menu = new StatusMenu(m_controls.host, m_book.legend());
+    auto* menu = new StatusMenu(m_controls.host, m_book.legend(), m_book.leaveKinds());
     menu->move(anchor + AnchorOffset);
-    connect(menu, &StatusMenu::categoryChosen, this, &MonthCalendar::recordDayStatus);
-    connect(menu, &StatusMenu::clearChosen, this, [this] { recordDayStatus(0); });
+    connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
+        recordDayMark(menu->dayPart(), {category, 0});
+    });
+    connect(menu, &StatusMenu::kindChosen, this, [this, menu](int category, int kind) {
+        recordDayMark(menu->dayPart(), {category, kind});
+    });
+    connect(menu, &StatusMenu::clearChosen, this, [this, menu] { recordDayMark(menu->dayPart(), {}); });
     connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
         armRemarkTimer();
         menu->close();
@@ -55,14 +60,24 @@ void MonthCalendar::openStatusMenu(int i, const QPoint& anchor)
 
 void MonthCalendar::recordDayStatus(int statusCode)
 {
+    recordDayMark(DayPart::Whole, {statusCode, 0});
+}
+
+void MonthCalendar::recordDayMark(DayPart part, HalfMark mark)
+{
     const QDate day = dateOfCell(m_pressedCell);
     if (!day.isValid()) {
         closeStatusMenus();
         return;
     }
-    // The calendar paints the cell when the book reports the change stored.
+    // A half is marked over what the day holds now, as stored.
+    DayValue stored{};
     QString error;
-    const bool saved = m_book.setDays({{m_employee, day, statusCode, std::nullopt}}, &error);
+    bool saved = part == DayPart::Whole || m_book.readDay(m_employee, day, &stored, &error);
+    // The calendar paints the cell when the book reports the change stored.
+    if (saved)
+        saved =
+            m_book.setDays({ChangeOfMark(m_employee, day, MarkDayPart(stored.mark(), part, mark))}, &error);
     closeStatusMenus();
     if (!saved)
         platform::showNotice(m_controls.host, QStringLiteral("考勤状态未保存：\n%1").arg(error));

@@ -54,12 +54,27 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* press = static_cast<QKeyEvent*>(event);
-        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        const Qt::KeyboardModifiers modifiers =
+            press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (modifiers == Qt::AltModifier || modifiers == Qt::ControlModifier)
+            return handleHalfKey(cellIndex(watched), press->key(),
+                                 modifiers == Qt::AltModifier ? DayPart::Morning : DayPart::Afternoon);
+        if (modifiers)
             return false;
         return handleKey(cellIndex(watched), press->key());
     }
 
 private:
+    // Alt with a digit marks the morning, Ctrl with a digit the afternoon (0 clears the half).
+    bool handleHalfKey(int cell, int key, DayPart part)
+    {
+        if (!m_calendar.isOpen() || key < Qt::Key_0 || key > Qt::Key_0 + LastCategory)
+            return false;
+        m_calendar.setPressedCell(cell);
+        m_calendar.recordDayMark(part, {key - Qt::Key_0, 0});
+        return true;
+    }
+
     bool handleKey(int cell, int key)
     {
         // A closed calendar's cells only let the focus pass on.

@@ -6,6 +6,7 @@
 // the book's signals; the window it lives in owns it and hands it the controls it works on.
 
 #include "app/GlobalState.h"
+#include "calendar/DayParts.h"
 #include "store/DayStore.h"
 
 #include <QDate>
@@ -94,6 +95,9 @@ public:
     // the cell takes the colour when the book reports the change stored. When storing fails the
     // cell keeps what is stored and the user is told that the change was not saved.
     void recordDayStatus(int statusCode);
+    // Stores `mark` on `part` of the pressed day (a half keeps the other half as stored) the same
+    // way.
+    void recordDayMark(DayPart part, HalfMark mark);
     // Arms the remark timer; its tick runs editDayRemark once.
     void armRemarkTimer();
     // Asks for the remark of the pressed day (the dialog "输入备注" starts with the stored remark) and

@@ -8,7 +8,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPixmap>
+#include <algorithm>
+#include <iterator>
 
 namespace vantrel
 {
@@ -16,6 +19,10 @@ namespace
 {
 
 const QSize MenuSize(98, 238);
+constexpr int PartRowHeight = 24;
+const QColor ChosenPartColour(0xc8, 0xdc, 0xf5);
+const char16_t* const PartCaptions[] = {u"全天", u"上午", u"下午"};
+const char16_t* const PartNames[] = {u"partWhole", u"partMorning", u"partAfternoon"};
 
 struct MenuRow {
     QRect label;
@@ -61,17 +68,19 @@ void onLeftPress(ClickableLabel* label, QObject* context, std::function<void()> 
 
 } // namespace
 
-StatusMenu::StatusMenu(QWidget* parent, const LegendEntries& legend)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+StatusMenu::StatusMenu(QWidget* parent, const LegendEntries& legend, const LeaveKinds& kinds)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_legend(legend), m_kinds(kinds)
 {
     setObjectName(QStringLiteral("StatusMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(MenuSize);
+    setFixedSize(MenuSize.width(), MenuSize.height() + PartRowHeight);
     auto* frame = new QFrame(this);
     Place(frame, QStringLiteral("外形框1"), QRect(QPoint(0, 0), MenuSize));
     frame->setFrameShape(QFrame::Box);
     buildCategories(frame);
     buildActions(frame);
+    buildKindArrows(frame);
+    buildParts();
     applyLegend(legend);
     m_items = m_categories;
     m_items << m_clearLabel << m_remarkLabel;
@@ -95,6 +104,15 @@ void StatusMenu::chooseItem(int item)
         emit remarkChosen();
 }
 
+void StatusMenu::chooseByDigit(int item, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::AltModifier)
+        setDayPart(DayPart::Morning);
+    else if (modifiers & Qt::ControlModifier)
+        setDayPart(DayPart::Afternoon);
+    chooseItem(item);
+}
+
 void StatusMenu::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -103,8 +121,12 @@ void StatusMenu::keyPressEvent(QKeyEvent* event)
         setCurrentItem((m_current + (key == Qt::Key_Down ? 1 : items - 1)) % items);
     else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
         chooseItem(m_current);
+    else if (key == Qt::Key_Right && m_current < LegendCount)
+        openKinds(m_current + 1);
     else if (key >= Qt::Key_1 && key < Qt::Key_1 + LegendCount)
-        chooseItem(key - Qt::Key_1);
+        chooseByDigit(key - Qt::Key_1, event->modifiers());
+    else if (key == Qt::Key_0 && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        chooseByDigit(LegendCount, event->modifiers());
     else if (key == Qt::Key_0 || key == Qt::Key_Delete)
         chooseItem(LegendCount);
     else if (key == Qt::Key_F2)
@@ -144,13 +166,84 @@ void StatusMenu::buildActions(QFrame* frame)
         onLeftPress(remark, this, [this] { emit remarkChosen(); });
 }
 
+void StatusMenu::buildKindArrows(QFrame* frame)
+{
+    constexpr int ArrowWidth = 14;
+    for (int n = 1; n <= LegendCount; ++n) {
+        const bool hasKinds = std::any_of(m_kinds.cbegin(), m_kinds.cend(),
+                                          [n](const LeaveKind& kind) { return kind.category == n; });
+        if (!hasKinds) {
+            m_kindArrows.append(nullptr);
+            continue;
+        }
+        const QRect row = Rows[n - 1].label;
+        auto* arrow = new ClickableLabel(QStringLiteral("▸"), frame);
+        Place(arrow, QStringLiteral("kinds%1").arg(n),
+              QRect(row.right() - ArrowWidth + 1, row.top(), ArrowWidth, row.height()));
+        arrow->setAlignment(Qt::AlignCenter);
+        arrow->setCursor(Qt::PointingHandCursor);
+        arrow->setToolTip(QStringLiteral("选择假别"));
+        onLeftPress(arrow, this, [this, n] { openKinds(n); });
+        m_kindArrows.append(arrow);
+    }
+}
+
+QMenu* StatusMenu::openKinds(int n)
+{
+    ClickableLabel* arrow = kindsArrow(n);
+    if (!arrow)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("kindMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString caption = m_legend[std::size_t(n - 1)].caption;
+    connect(menu->addAction(caption), &QAction::triggered, this, [this, n] { emit categoryChosen(n); });
+    menu->addSeparator();
+    for (const LeaveKind& kind : m_kinds) {
+        if (kind.category != n)
+            continue;
+        const int id = kind.id;
+        connect(menu->addAction(kind.name), &QAction::triggered, this,
+                [this, n, id] { emit kindChosen(n, id); });
+    }
+    menu->popup(arrow->mapToGlobal(QPoint(arrow->width(), 0)));
+    return menu;
+}
+
+void StatusMenu::buildParts()
+{
+    const int width = MenuSize.width() / int(std::size(PartCaptions));
+    for (int part = 0; part < int(std::size(PartCaptions)); ++part) {
+        auto* label = new ClickableLabel(QString::fromUtf16(PartCaptions[part]), this);
+        Place(label, QString::fromUtf16(PartNames[part]),
+              QRect(part * width + 1, MenuSize.height() + 2, width - 2, PartRowHeight - 4));
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setAutoFillBackground(true);
+        onLeftPress(label, this, [this, part] { setDayPart(DayPart(part)); });
+        m_parts.append(label);
+    }
+    setDayPart(DayPart::Whole);
+}
+
+void StatusMenu::setDayPart(DayPart part)
+{
+    m_part = part;
+    for (int n = 0; n < int(m_parts.size()); ++n) {
+        QPalette colours = m_parts.at(n)->palette();
+        colours.setColor(QPalette::Window,
+                         n == int(part) ? ChosenPartColour : palette().color(QPalette::Window));
+        m_parts.at(n)->setPalette(colours);
+        m_parts.at(n)->setFrameShape(n == int(part) ? QFrame::Box : QFrame::NoFrame);
+    }
+}
+
 QCheckBox* StatusMenu::addWorkdaysOnlyOption()
 {
     constexpr int OptionHeight = 22;
     auto* option = new QCheckBox(QStringLiteral("只标记工作日"), this);
-    Place(option, QStringLiteral("只标记工作日"),
-          QRect(6, MenuSize.height(), MenuSize.width() - 8, OptionHeight));
-    setFixedSize(MenuSize.width(), MenuSize.height() + OptionHeight);
+    Place(option, QStringLiteral("只标记工作日"), QRect(6, height(), MenuSize.width() - 8, OptionHeight));
+    setFixedSize(MenuSize.width(), height() + OptionHeight);
     return option;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/DayParts.h"
+#include "legend/LeaveKinds.h"
 #include "legend/LegendStore.h"
 
 #include <QList>
@@ -8,6 +10,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QMenu;
 
 namespace vantrel
 {
@@ -15,18 +18,29 @@ namespace vantrel
 class ClickableLabel;
 
 // The caption-less menu that opens beside the pointer when a day cell is pressed: the eight
-// legend categories in their colours, "清空颜色" and "填写备注". It closes when it loses the focus
-// (a press anywhere outside it) and is destroyed when closed. By keyboard: Up and Down move the
-// outlined item, Enter or Space chooses it, digits 1..8 choose a category, 0 or Delete clears,
-// F2 asks for the remark, Escape closes.
+// legend categories in their colours, "清空颜色" and "填写备注", and below them which part of the
+// day a choice marks (全天, 上午 or 下午). A category with kinds of leave has an arrow at its
+// right that offers them (and the category alone) in a submenu. The menu closes when it loses the
+// focus (a press anywhere outside it) and is destroyed when closed. By keyboard: Up and Down move
+// the outlined item, Enter or Space chooses it, Right opens the outlined category's kinds, digits
+// 1..8 choose a category (with Alt for the morning, with Ctrl for the afternoon), 0 or Delete
+// clears, F2 asks for the remark, Escape closes.
 class StatusMenu : public QWidget
 {
     Q_OBJECT
 public:
-    // A menu over `parent` showing the legend's captions and colours.
-    StatusMenu(QWidget* parent, const LegendEntries& legend);
+    // A menu over `parent` showing the legend's captions and colours and the kinds of leave.
+    StatusMenu(QWidget* parent, const LegendEntries& legend, const LeaveKinds& kinds = {});
 
     ClickableLabel* categoryLabel(int n) const { return m_categories.at(n - 1); }
+    // The arrow that offers category n's kinds; null when it has none.
+    ClickableLabel* kindsArrow(int n) const { return m_kindArrows.at(n - 1); }
+    // Opens the submenu of category n's kinds beside its row; null when it has none.
+    QMenu* openKinds(int n);
+    ClickableLabel* partLabel(DayPart part) const { return m_parts.at(int(part)); }
+    // The part of the day a choice marks; 全天 until another is chosen.
+    DayPart dayPart() const { return m_part; }
+    void setDayPart(DayPart part);
     ClickableLabel* clearLabel() const { return m_clearLabel; }
     ClickableLabel* remarkLabel() const { return m_remarkLabel; }
     // Adds "只标记工作日" below the actions (the team sheet's menu): when checked, a choice marks
@@ -37,6 +51,7 @@ public:
 
 signals:
     void categoryChosen(int category);
+    void kindChosen(int category, int kind);
     void clearChosen();
     void remarkChosen();
 
@@ -48,9 +63,18 @@ private:
     void setCurrentItem(int item);
     void chooseItem(int item);
     void buildActions(QFrame* frame);
+    void buildKindArrows(QFrame* frame);
+    void buildParts();
     void applyLegend(const LegendEntries& legend);
+    // Digits choose a category of the part their modifier names (none: the part shown).
+    void chooseByDigit(int item, Qt::KeyboardModifiers modifiers);
 
+    LegendEntries m_legend;
+    LeaveKinds m_kinds;
     QList<ClickableLabel*> m_categories;
+    QList<ClickableLabel*> m_kindArrows; // null for a category without kinds
+    QList<ClickableLabel*> m_parts;
+    DayPart m_part = DayPart::Whole;
     ClickableLabel* m_clearLabel = nullptr;
     ClickableLabel* m_remarkLabel = nullptr;
     QList<ClickableLabel*> m_items; // in the order Up and Down step through

@@ -8,6 +8,7 @@
 #include "app/WindowKeys.h"
 #include "help/HelpWindow.h"
 #include "legend/ColourPicker.h"
+#include "legend/LeaveKindsWindow.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
 #include "platform/Files.h"
@@ -114,6 +115,10 @@ void LegendWindow::buildButtons()
     Place(m_saveButton, QStringLiteral("按钮1"), QRect(QPoint(256, 271), ButtonSize));
     m_cancelButton = new QPushButton(QStringLiteral("取消(&E)"), this);
     Place(m_cancelButton, QStringLiteral("按钮2"), QRect(QPoint(362, 271), ButtonSize));
+    m_kindsButton = new QPushButton(QStringLiteral("假别(&K)…"), this);
+    Place(m_kindsButton, QStringLiteral("buttonKinds"), QRect(QPoint(32, 271), ButtonSize));
+    m_kindsButton->setToolTip(QStringLiteral("添加、修改或删除各类别的假别（如年假、病假）"));
+    connect(m_kindsButton, &QPushButton::clicked, this, &LegendWindow::openLeaveKinds);
     connect(m_saveButton, &QPushButton::clicked, this, &LegendWindow::SaveLegend);
     connect(m_cancelButton, &QPushButton::clicked, this, &LegendWindow::CancelLegend);
     SetWindowKeys(this, m_saveButton, [this] { CancelLegend(); });
@@ -194,6 +199,13 @@ void LegendWindow::CancelLegend()
 {
     if (platform::askYesNo(this, QStringLiteral("是否确认退出设置?")))
         close();
+}
+
+LeaveKindsWindow* LegendWindow::openLeaveKinds()
+{
+    // The kinds are stored as they are edited: their window outlives this one.
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    return ShowSingleWindow<LeaveKindsWindow>(*owner, m_book, owner);
 }
 
 LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent)

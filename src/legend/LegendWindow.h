@@ -15,6 +15,7 @@ namespace vantrel
 
 class AttendanceBook;
 class ColourPicker;
+class LeaveKindsWindow;
 class MainWindow;
 
 // Edits the captions and colours of the eight legend categories. Each row has a preview label
@@ -31,6 +32,9 @@ public:
     QLineEdit* editBox(int n) const { return m_editBoxes.at(std::size_t(n - 1)); }
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* kindsButton() const { return m_kindsButton; }
+    // Opens the editor of the kinds of leave (or brings the open one to the front).
+    LeaveKindsWindow* openLeaveKinds();
 
     // Stores the legend through the book (every window follows) and the pictures, and closes. When a
     // write fails the user is told and the window stays open with the edits.
@@ -53,6 +57,7 @@ private:
     std::array<QLineEdit*, LegendCount> m_editBoxes{};
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_kindsButton = nullptr;
 };
 
 // Shows the legend editor: brings the open one to the front, or opens a new one.

@@ -1,6 +1,8 @@
 #include "sheet/SheetPainter.h"
 
 #include "app/Colours.h"
+#include "app/SplitDayDrawing.h"
+#include "calendar/DayParts.h"
 #include "holidays/HolidayCalendar.h"
 #include "model/SheetMonth.h"
 #include "sheet/SheetSelection.h"
@@ -70,6 +72,32 @@ QFont boldOf(QFont font)
 {
     font.setBold(true);
     return font;
+}
+
+// The font of a half's mark: three quarters of the sheet's.
+QFont smallerOf(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 3 / 4);
+    else
+        font.setPixelSize(std::max(1, font.pixelSize() * 3 / 4));
+    return font;
+}
+
+// What a half shows: its kind's first character, or its category's.
+QString markOfHalf(const SheetScene& scene, const HalfMark& half)
+{
+    if (half.status < 1 || half.status > LegendCount)
+        return {};
+    const QString kind = scene.kinds ? MarkOfKind(*scene.kinds, half.kind) : QString();
+    return kind.isEmpty() ? scene.legend[std::size_t(half.status - 1)].caption.left(1) : kind;
+}
+
+QColor colourOfHalf(const SheetScene& scene, const HalfMark& half, const QColor& empty)
+{
+    if (half.status < 1 || half.status > LegendCount)
+        return empty;
+    return ColorOf(scene.legend[std::size_t(half.status - 1)].colour);
 }
 
 } // namespace
@@ -186,7 +214,11 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
         for (int day = columns.first; day < columns.end; ++day) {
             const SheetDay& cell = month.at(row, day);
             const int x = originX + day * L::DayWidth;
-            if (cell.category > 0)
+            if (cell.afternoon || (cell.category > 0 && cell.kind))
+                paintMarkedDay(painter, scene, cell.mark(),
+                               QRect(x + 1, y + 1, L::DayWidth - 1, L::RowHeight - 1),
+                               dayOff(scene, day) ? DayOffColour : QColor(Qt::white));
+            else if (cell.category > 0)
                 painter.drawPixmap(x + 1, y + 1, m_cellPictures[std::size_t(cell.category)]);
             if (!cell.remark.isEmpty())
                 painter.drawPixmap(x + L::DayWidth - RemarkMarkSize, y + 1, m_remarkMark);
@@ -220,6 +252,27 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
                                originY + lineOfRow(scene, scene.current.row) * L::RowHeight + 1,
                                L::DayWidth - 2, L::RowHeight - 2));
     }
+}
+
+void SheetPainter::paintMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark,
+                                  const QRect& box, const QColor& empty)
+{
+    const QColor morning = colourOfHalf(scene, mark.morning, empty);
+    if (!mark.afternoon) {
+        painter.fillRect(box, morning);
+        painter.setPen(TextColourOn(morning));
+        painter.drawText(box, Qt::AlignCenter, markOfHalf(scene, mark.morning));
+        return;
+    }
+    const QColor afternoon = colourOfHalf(scene, *mark.afternoon, empty);
+    PaintSplitDay(painter, box, morning, afternoon);
+    painter.save();
+    painter.setFont(smallerOf(painter.font()));
+    painter.setPen(TextColourOn(morning));
+    painter.drawText(MorningMarkBox(box), Qt::AlignCenter, markOfHalf(scene, mark.morning));
+    painter.setPen(TextColourOn(afternoon));
+    painter.drawText(AfternoonMarkBox(box), Qt::AlignCenter, markOfHalf(scene, *mark.afternoon));
+    painter.restore();
 }
 
 void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX,

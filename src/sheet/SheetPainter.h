@@ -3,6 +3,7 @@
 // Paints the team sheet: only the part a viewport rectangle shows, cell pictures drawn once per
 // category and reused. Subtotal lines are shaded and bold.
 
+#include "legend/LeaveKinds.h"
 #include "model/AttendanceBook.h"
 #include "model/SheetLines.h"
 #include "model/SheetMonth.h"
@@ -30,6 +31,7 @@ struct SheetScene {
     const SheetSelection* selection = nullptr;
     const HolidayCalendar* holidays = nullptr;
     LegendEntries legend{};
+    const LeaveKinds* kinds = nullptr;
     SheetCell current{-1, -1};
     QDate today;
 };
@@ -51,6 +53,10 @@ private:
     void paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX, int firstDay,
                            int endDay);
     void paintBody(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    // A day with a kind or marked by halves, drawn in `box`; `empty` shows through a half without
+    // a category.
+    void paintMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, const QRect& box,
+                        const QColor& empty);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
     void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);

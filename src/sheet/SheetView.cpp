@@ -67,6 +67,12 @@ void SheetView::setLegend(const LegendEntries& legend)
     viewport()->update();
 }
 
+void SheetView::setLeaveKinds(const LeaveKinds* kinds)
+{
+    m_scene.kinds = kinds;
+    viewport()->update();
+}
+
 void SheetView::setHolidays(const HolidayCalendar* holidays)
 {
     m_scene.holidays = holidays;
@@ -278,7 +284,13 @@ void SheetView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (event->matches(QKeySequence::Undo)) {
+    const Qt::KeyboardModifiers halfKeys = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    if (key >= Qt::Key_0 && key <= Qt::Key_8 &&
+        (halfKeys == Qt::AltModifier || halfKeys == Qt::ControlModifier)) {
+        // Alt marks the mornings, Ctrl the afternoons; 0 clears that half.
+        emit halfRequested(halfKeys == Qt::AltModifier ? DayPart::Morning : DayPart::Afternoon,
+                           key - Qt::Key_0);
+    } else if (event->matches(QKeySequence::Undo)) {
         emit undoRequested();
     } else if (event->matches(QKeySequence::Redo) ||
                (key == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {

@@ -6,6 +6,7 @@
 // the user asks for (a status, a remark, the menu) and leaves doing it to its window. Subtotal
 // lines take no clicks, selection or keys.
 
+#include "calendar/DayParts.h"
 #include "model/SheetLines.h"
 #include "sheet/SheetPainter.h"
 #include "sheet/SheetSelection.h"
@@ -25,6 +26,8 @@ public:
     // The selection is kept when the same month is shown again (after a change), cleared otherwise.
     void setMonth(const SheetMonth* month);
     void setLegend(const LegendEntries& legend);
+    // The kinds of leave whose marks the days show (kept by pointer; they must outlive the view).
+    void setLeaveKinds(const LeaveKinds* kinds);
     void setHolidays(const HolidayCalendar* holidays);
     void setToday(const QDate& today);
 
@@ -44,6 +47,8 @@ public:
 
 signals:
     void statusRequested(int status); // 1..8, or 0 to clear
+    // A half of the selected days: status 1..8, or 0 to clear that half.
+    void halfRequested(DayPart part, int status);
     void menuRequested(const QPoint& globalPos);
     void remarkRequested();
     void undoRequested();

@@ -15,6 +15,7 @@
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "sheet/SheetEdit.h"
+#include "sheet/SheetMarking.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
@@ -39,8 +40,9 @@ const QString OptionsGroup = QStringLiteral("options");
 const QString WorkdaysOption = QStringLiteral("sheet_workdays_only");
 // The month list's width in characters: room for "2015年03月" (its two wide characters count double).
 constexpr int MonthListChars = 11;
-const QString Hint = QStringLiteral(
-    "数字键 1-8 标记，0 或 Delete 清除，F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做，F1 帮助");
+const QString Hint =
+    QStringLiteral("数字键 1-8 标记，Alt+数字 标记上午，Ctrl+数字 标记下午，0 或 Delete 清除，"
+                   "F2 备注，右键或回车打开菜单，Ctrl+Z 撤销，Ctrl+Y 重做，F1 帮助");
 
 // How many of the cells fall on a day off.
 int daysOffAmong(const QVector<SheetCell>& cells, const SheetMonth& month, const HolidayCalendar& holidays)
@@ -69,6 +71,7 @@ SheetWindow::SheetWindow(AttendanceBook& book, LocalSettings& settings, const Da
     FillMonthListBox(m_monthList, today, MonthListIndex(shown.year(), shown.month()));
     m_view->setToday(today);
     m_view->setLegend(m_book.legend());
+    m_view->setLeaveKinds(&m_book.leaveKinds());
     m_view->setHolidays(&m_book.holidays());
     fillDepartments();
     reload();
@@ -139,6 +142,9 @@ void SheetWindow::buildControls()
             reload();
     });
     connect(m_view, &SheetView::statusRequested, this, [this](int status) { markSelection(status); });
+    connect(m_view, &SheetView::halfRequested, this, [this](DayPart part, int status) {
+        markSelection(part, {status, 0});
+    });
     connect(m_workdaysOnly, &QCheckBox::toggled, this, &SheetWindow::keepWorkdaysOption);
     connect(m_view, &SheetView::menuRequested, this, &SheetWindow::openMenu);
     connect(m_view, &SheetView::remarkRequested, this, &SheetWindow::editRemark);
@@ -170,6 +176,8 @@ void SheetWindow::connectBook()
         reload();
     });
     connect(&m_book, &AttendanceBook::legendChanged, this, [this] { m_view->setLegend(m_book.legend()); });
+    connect(&m_book, &AttendanceBook::leaveKindsChanged, this,
+            [this] { m_view->setLeaveKinds(&m_book.leaveKinds()); });
     connect(&m_book, &AttendanceBook::holidaysChanged, this,
             [this] { m_view->setHolidays(&m_book.holidays()); });
 }
@@ -212,7 +220,13 @@ void SheetWindow::reportUnsaved(const QString& error)
 
 void SheetWindow::markSelection(int status)
 {
+    markSelection(DayPart::Whole, {status, 0});
+}
+
+void SheetWindow::markSelection(DayPart part, const HalfMark& mark)
+{
     const QVector<SheetCell> cells = m_view->selection().cells();
+    const int status = mark.status;
     bool workdaysOnly = status != 0 && m_workdaysOnly->isChecked();
     if (status != 0 && !workdaysOnly) {
         const int daysOff = daysOffAmong(cells, m_month, m_book.holidays());
@@ -222,14 +236,19 @@ void SheetWindow::markSelection(int status)
                                      "是否也标记这些休息日？选“否”只标记其中的工作日。")
                           .arg(daysOff));
     }
-    markSelection(status, workdaysOnly);
+    markSelection(part, mark, workdaysOnly);
 }
 
 void SheetWindow::markSelection(int status, bool workdaysOnly)
 {
-    const QVector<DayChange> changes = m_month.statusChanges(m_view->selection().cells(), status,
-                                                             workdaysOnly ? &m_book.holidays() : nullptr);
-    apply(status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
+    markSelection(DayPart::Whole, {status, 0}, workdaysOnly);
+}
+
+void SheetWindow::markSelection(DayPart part, const HalfMark& mark, bool workdaysOnly)
+{
+    const QVector<DayChange> changes = MarkChanges(m_month, m_view->selection().cells(), part, mark,
+                                                   workdaysOnly ? &m_book.holidays() : nullptr);
+    apply(mark.status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
 }
 
 QVector<SheetCell> SheetWindow::remarkCells() const
@@ -303,19 +322,26 @@ void SheetWindow::openMenu(const QPoint& globalPos)
     QWidget* owner = parentWidget() ? parentWidget() : this;
     for (StatusMenu* open : owner->findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* menu = new StatusMenu(owner, m_book.legend());
+    auto* menu = new StatusMenu(owner, m_book.legend(), m_book.leaveKinds());
     // The menu's option is the sheet's: it shows it and changes it.
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     workdays->setChecked(m_workdaysOnly->isChecked());
     connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
     menu->move(globalPos + QPoint(8, 8));
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
+        const DayPart part = menu->dayPart();
         menu->close();
-        markSelection(category);
+        markSelection(part, {category, 0});
+    });
+    connect(menu, &StatusMenu::kindChosen, this, [this, menu](int category, int kind) {
+        const DayPart part = menu->dayPart();
+        menu->close();
+        markSelection(part, {category, kind});
     });
     connect(menu, &StatusMenu::clearChosen, this, [this, menu] {
+        const DayPart part = menu->dayPart();
         menu->close();
-        markSelection(0);
+        markSelection(part, {});
     });
     connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
         menu->close();

@@ -4,6 +4,7 @@
 // with undo and redo of the session's sheet actions.
 
 #include "app/Startup.h"
+#include "calendar/DayParts.h"
 #include "model/SheetMonth.h"
 
 #include <QWidget>
@@ -62,6 +63,10 @@ public:
     void markSelection(int status);
     // Marks the selected days, skipping the days off when `workdaysOnly` (no question).
     void markSelection(int status, bool workdaysOnly);
+    // Gives `part` of the selected days `mark` (status 0 clears it): 全天 replaces the day, a half
+    // keeps the other half of each day. Days off are skipped or asked about as above.
+    void markSelection(DayPart part, const HalfMark& mark);
+    void markSelection(DayPart part, const HalfMark& mark, bool workdaysOnly);
     // Asks for one remark and stores it on every selected day (the current cell without a
     // selection) as one step of the history; days holding another remark are asked about first.
     void editRemark();
