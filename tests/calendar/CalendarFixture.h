@@ -6,11 +6,27 @@
 #include "app/ControlColours.h"
 #include "app/GlobalState.h"
 #include "calendar/StatusMenu.h"
+#include "store/DayMark.h"
 #include "support/TestApp.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
+
+namespace vantrel
+{
+
+// How QtTest shows a day's mark: "3/0" for a whole day, "3/0 + 5/0" for one split in halves.
+inline char* toString(const DayMark& mark)
+{
+    const auto half = [](const HalfMark& h) { return QStringLiteral("%1/%2").arg(h.status).arg(h.kind); };
+    QString text = half(mark.morning);
+    if (mark.afternoon)
+        text += QStringLiteral(" + ") + half(*mark.afternoon);
+    return qstrdup(text.toUtf8().constData());
+}
+
+} // namespace vantrel
 
 namespace vantrel::test
 {

@@ -81,8 +81,9 @@ void DayStatusTest::menuShowsTheLegendBesideThePointer()
     // Placed from the pressed point of the cell (the fixture presses its centre), not from a
     // screen position of the pointer, so that it opens beside the cell on every platform.
     DayCell* cell = cellOfDay(app, 11);
+    // Below the legend and the actions, the row of 全天 / 上午 / 下午.
     QCOMPARE(menu->geometry(),
-             QRect(cell->mapToGlobal(cell->rect().center()) + QPoint(30, -70), QSize(98, 238)));
+             QRect(cell->mapToGlobal(cell->rect().center()) + QPoint(30, -70), QSize(98, 262)));
     for (int n = 1; n <= LegendCount; ++n) {
         QCOMPARE(menu->categoryLabel(n)->text(), app.window().legendLabel(n)->text());
         QCOMPARE(BackgroundColour(menu->categoryLabel(n)), legendColour(app, n));
