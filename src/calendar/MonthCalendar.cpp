@@ -123,6 +123,7 @@ void MonthCalendar::attach()
     connect(&m_book, &AttendanceBook::daysChanged, this, &MonthCalendar::daysChanged);
     connect(&m_book, &AttendanceBook::reloaded, this, &MonthCalendar::drawMonth);
     connect(&m_book, &AttendanceBook::holidaysChanged, this, &MonthCalendar::drawMonth);
+    connect(&m_book, &AttendanceBook::leaveKindsChanged, this, &MonthCalendar::drawMonth); // the kinds' marks
     connect(&m_book, &AttendanceBook::employeeRenamed, this, &MonthCalendar::followRename);
     AttachDayKeys(*this);
 }

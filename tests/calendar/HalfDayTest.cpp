@@ -68,8 +68,10 @@ void chooseKind(StatusMenu* menu, int n, const QString& text)
     QMenu* kinds = menu->openKinds(n);
     QVERIFY(kinds);
     for (QAction* action : kinds->actions()) {
-        if (action->text() == text)
-            return action->trigger();
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
     }
     QFAIL(qPrintable(text));
 }
@@ -100,9 +102,12 @@ void HalfDayTest::halvesByMenuAndKeys()
         {false, DayPart::Afternoon, 3, {{3, 0}, std::nullopt}},   // alike halves make a whole day
         {false, DayPart::Morning, 0, {{0, 0}, HalfMark{3, 0}}},   // clearing one half
         {false, DayPart::Whole, 1, {{1, 0}, std::nullopt}},       // 全天 un-splits
-        {true, DayPart::Morning, 4, {{4, 0}, HalfMark{1, 0}}},    // Alt+4: the whole day's value stays on the afternoon
-        {true, DayPart::Afternoon, 6, {{4, 0}, HalfMark{6, 0}}},  // Ctrl+6
-        {true, DayPart::Afternoon, 0, {{4, 0}, HalfMark{0, 0}}},  // Ctrl+0
+        {true,
+         DayPart::Morning,
+         4,
+         {{4, 0}, HalfMark{1, 0}}}, // Alt+4: the whole day's value stays on the afternoon
+        {true, DayPart::Afternoon, 6, {{4, 0}, HalfMark{6, 0}}}, // Ctrl+6
+        {true, DayPart::Afternoon, 0, {{4, 0}, HalfMark{0, 0}}}, // Ctrl+0
     };
     TestApp app;
     QVERIFY(app.start());

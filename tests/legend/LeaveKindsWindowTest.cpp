@@ -97,8 +97,9 @@ private slots:
                 annual = kind.id;
         }
         QString error;
-        QVERIFY2(book.setDays({{QStringLiteral("小张"), QDate(2015, 3, 11), 2, std::nullopt, annual}}, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            book.setDays({{QStringLiteral("小张"), QDate(2015, 3, 11), 2, std::nullopt, annual}}, &error),
+            qPrintable(error));
         LeaveKindsWindow* window = openKinds(app);
         QVERIFY(window);
         window->categoryList()->setCurrentIndex(1);
