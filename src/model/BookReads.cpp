@@ -10,6 +10,17 @@
 
 namespace vantrel
 {
+namespace
+{
+
+// The report names the kinds its days record.
+ReportQueryResult withKinds(ReportQueryResult result, const LeaveKinds& kinds)
+{
+    result.model.kinds = kinds;
+    return result;
+}
+
+} // namespace
 
 bool AttendanceBook::readEmployeeMonth(const QString& employee, const QDate& anyDay, QVector<StoredDay>* days,
                                        QString* error) const
@@ -21,23 +32,23 @@ bool AttendanceBook::readEmployeeMonth(const QString& employee, const QDate& any
 
 ReportQueryResult AttendanceBook::reportForDates(const QString& employee, const QStringList& days) const
 {
-    return QueryReportForDates(m_db, employee, days);
+    return withKinds(QueryReportForDates(m_db, employee, days), m_leaveKinds);
 }
 
 ReportQueryResult AttendanceBook::reportForRange(const QString& employee, const QDate& start,
                                                  const QDate& end) const
 {
-    return QueryReportForRange(m_db, employee, start, end);
+    return withKinds(QueryReportForRange(m_db, employee, start, end), m_leaveKinds);
 }
 
 ReportQueryResult AttendanceBook::reportAllRecords(const QString& employee) const
 {
-    return QueryReportAllRecords(m_db, employee);
+    return withKinds(QueryReportAllRecords(m_db, employee), m_leaveKinds);
 }
 
 ReportQueryResult AttendanceBook::reportAllRecordsStart(const QString& employee, int firstRows) const
 {
-    return QueryReportAllRecordsStart(m_db, employee, firstRows);
+    return withKinds(QueryReportAllRecordsStart(m_db, employee, firstRows), m_leaveKinds);
 }
 
 bool AttendanceBook::readPeriod(const QDate& first, const QDate& last, const QDateTime& readAt,

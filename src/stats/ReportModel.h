@@ -4,6 +4,7 @@
 // category and the day count. Built from the records fetched for a period.
 
 #include "app/ProductConstants.h"
+#include "legend/LeaveKinds.h"
 #include "store/DayMark.h"
 #include "store/StoredValues.h"
 
@@ -42,6 +43,7 @@ struct ReportModel {
     CategoryCounts counts{};   // whole days per category
     CategoryCounts halfDays{}; // half days per category (split days' halves), each counting 0.5
     QMap<int, int> kindHalves; // halves of days per leave kind (a kind's id)
+    LeaveKinds kinds;          // the book's kinds of leave, for their names (none: kinds are not shown)
     int dayCount = 0;
 
     // The halves of days of category n (1..8): whole days count 2, half days 1.

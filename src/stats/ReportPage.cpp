@@ -240,20 +240,36 @@ QString dateText(const QString& dateKey)
     return text;
 }
 
-RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions)
+// The escaped name of the kind `id`; empty when it is none of `kinds`.
+QString kindName(const LeaveKinds& kinds, int id)
+{
+    for (const LeaveKind& kind : kinds) {
+        if (kind.id == id && id > 0)
+            return EscapeUserText(kind.name);
+    }
+    return {};
+}
+
+RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions, const LeaveKinds& kinds)
 {
     const int category = CategoryOfStatus(row.statusCode);
     RowTexts texts;
     texts.date = dateText(row.dateKey);
     texts.caption = category > 0 ? escapedCaptions[std::size_t(category - 1)] : QStringLiteral(" ");
-    // A split day lists both halves.
-    if (row.afternoon) {
-        const auto captionOf = [&escapedCaptions](int n) {
-            return n > 0 ? escapedCaptions[std::size_t(n - 1)] : QStringLiteral("-");
-        };
+    // A kind follows its category; a split day lists both halves.
+    const auto captionOf = [&escapedCaptions, &kinds](const HalfMark& half) {
+        QString caption =
+            half.status > 0 ? escapedCaptions[std::size_t(half.status - 1)] : QStringLiteral("-");
+        const QString kind = kindName(kinds, half.kind);
+        if (!kind.isEmpty())
+            caption += QStringLiteral("（%1）").arg(kind);
+        return caption;
+    };
+    if (row.afternoon)
         texts.caption =
-            QStringLiteral("上午%1 下午%2").arg(captionOf(category), captionOf(row.afternoon->status));
-    }
+            QStringLiteral("上午%1 下午%2").arg(captionOf({category, row.kind}), captionOf(*row.afternoon));
+    else if (category > 0 && !kindName(kinds, row.kind).isEmpty())
+        texts.caption = captionOf({category, row.kind});
     // Named after the category, so the picture always exists: "0.bmp" for a day without one.
     texts.picture = QString::number(category);
     texts.remark = EscapeUserText(row.remark);
@@ -281,7 +297,16 @@ QString countLines(const ReportModel& model, const LegendCaptions& captions)
     for (int n = 1; n <= LegendCount; ++n) {
         const int halves = model.halvesOf(n);
         const QString c = HalvesText(halves);
-        const QString count = halves > 0 ? QStringLiteral("<font color=red>%1</font>").arg(c) : c;
+        QString count = halves > 0 ? QStringLiteral("<font color=red>%1</font>").arg(c) : c;
+        // Beside the category, each of its kinds the days record.
+        QStringList ofKinds;
+        for (const LeaveKind& kind : model.kinds) {
+            const int kindHalves = model.kindHalves.value(kind.id);
+            if (kind.category == n && kindHalves > 0)
+                ofKinds.append(EscapeUserText(kind.name) + u' ' + HalvesText(kindHalves));
+        }
+        if (!ofKinds.isEmpty())
+            count += QStringLiteral("（%1）").arg(ofKinds.join(QStringLiteral("，")));
         QString line = CountLineTemplate();
         line.replace(CountCaptionPlaceholder, captions[std::size_t(n - 1)]);
         line.replace(CountPlaceholder, count);
@@ -297,7 +322,7 @@ QString furtherRows(const ReportModel& model, const LegendCaptions& captions)
     rows.reserve((model.rows.size() + MinimumFurtherRows) * 320);
     for (qsizetype i = 1; i < model.rows.size(); ++i) {
         rows += QStringLiteral("<tr>");
-        appendRow(rows, textsOfRow(model.rows[i], captions));
+        appendRow(rows, textsOfRow(model.rows[i], captions, model.kinds));
         rows += QStringLiteral("</tr>");
     }
     for (qsizetype i = model.rows.size() - 1; i < MinimumFurtherRows; ++i) {
@@ -429,7 +454,8 @@ QString BuildReportPage(const ReportModel& model, const QString& employee, const
 {
     const LegendCaptions captions = escapedCaptions(legend);
     QString firstRow;
-    appendRow(firstRow, model.rows.isEmpty() ? fillerRow() : textsOfRow(model.rows.first(), captions));
+    appendRow(firstRow,
+              model.rows.isEmpty() ? fillerRow() : textsOfRow(model.rows.first(), captions, model.kinds));
 
     // The page's own placeholders are filled first and the day rows last; user text cannot
     // hold a placeholder (its braces are escaped), so the order does not change the result.

@@ -215,6 +215,16 @@ private slots:
             whole.model, Name, {"正常上班", "休假", "请假", "缺勤", "代班", "普通加班", "节日加班", "迟到"});
         QVERIFY(page.contains(QStringLiteral("上午休假 下午请假")));
         QVERIFY(page.contains(QStringLiteral("<font color=red>1.5</font>")));
+        // Through the book the page names the kinds (a new book's: 年假 1, 调休 2, 病假 7).
+        AttendanceBook book(db());
+        QString error;
+        QVERIFY2(book.load(&error), qPrintable(error));
+        const QString named =
+            BuildReportPage(book.reportAllRecords(Name).model, Name,
+                            {"正常上班", "休假", "请假", "缺勤", "代班", "普通加班", "节日加班", "迟到"});
+        for (const char* shown : {"上午休假（年假） 下午请假（病假）", "上午正常上班 下午休假（调休）",
+                                  "休假（年假）", "<font color=red>2</font>（年假 1.5，调休 0.5）"})
+            QVERIFY2(named.contains(QString::fromUtf8(shown)), shown);
     }
 
     // A book of the schema before keeps its days (and `myinfo`) and gets the columns and the
