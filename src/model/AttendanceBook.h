@@ -10,6 +10,7 @@
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
+#include "leave/LeaveRules.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
 #include "punch/PunchRules.h"
@@ -77,9 +78,9 @@ public:
     bool reconnect(StoreFailure* failure);
 
     // Reads the employees, the legend, the holidays, the weekend, the welcome settings and the punch
-    // rules anew from the store and tells every observer what changed. What cannot be read keeps its
-    // default (no employees, the design legend, the default weekend, no welcome text or link, the
-    // default rules); false, with the first reason, when anything failed.
+    // rules and the leave rules anew from the store and tells every observer what changed. What cannot be
+    // read keeps its default (no employees, the design legend, the default weekend, no welcome text or link,
+    // the default rules); false, with the first reason, when anything failed.
     bool load(QString* error);
 
     // Every employee in list order, leavers included. Names of the roster text that no stored
@@ -181,6 +182,15 @@ public:
     // (CheckPunchRules) are refused unstored. punchRulesChanged when they differ.
     bool storePunchRules(const PunchRules& rules, QString* error);
 
+    // The leave balance rules (设置 → 假期规则…), as last read or stored (the defaults when none are
+    // stored or the stored ones cannot be read); leaveRulesError says why, in Chinese, while the
+    // defaults stand in for them. Stored replacing what was stored; rules that do not make sense
+    // (CheckLeaveRules) are refused unstored. leaveRulesChanged when they differ.
+    const LeaveRules& leaveRules() const { return m_leaveRules; }
+    const QString& leaveRulesError() const { return m_leaveRulesError; }
+    bool reloadLeaveRules(QString* error);
+    bool storeLeaveRules(const LeaveRules& rules, QString* error);
+
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }
     // Reads them anew; welcomeChanged when they differ from what the book held. A table that
@@ -219,6 +229,7 @@ signals:
     void holidaysChanged();
     void welcomeChanged();
     void punchRulesChanged();
+    void leaveRulesChanged();
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -276,6 +287,8 @@ private:
     WelcomeSettings m_welcome;
     PunchRules m_punchRules;
     QString m_punchRulesError;
+    LeaveRules m_leaveRules;
+    QString m_leaveRulesError;
     // The views' reads, prepared once (reading does not change the book).
 };
 
