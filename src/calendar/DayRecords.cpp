@@ -29,7 +29,7 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
     days->reserve(dateKeys.size());
     QSqlError failure;
     const auto take = [days](const QSqlQuery& row) {
-        days->append({row.value(0).toString(), row.value(1).toString()});
+        days->append({row.value(0).toString(), row.value(1).toString(), 0, std::nullopt});
     };
     if (ReadRows(db, sql, values, take, &failure))
         return true;

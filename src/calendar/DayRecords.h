@@ -3,6 +3,9 @@
 // Reading the attendance records of table `who` for the calendar (widget-free); writes go
 // through the book (DayStore.h). On failure it returns false with the reason.
 
+#include "store/DayMark.h"
+#include "store/StoredValues.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,8 +16,11 @@ namespace vantrel
 {
 
 struct StoredDay {
-    QString dateKey;    // `mydate`
-    QString statusText; // `myinfo`, as stored
+    QString dateKey;                   // `mydate`
+    QString statusText;                // `myinfo`, as stored
+    int kind = 0;                      // `kind`; 0 none
+    std::optional<HalfMark> afternoon; // `pm_info`, `pm_kind`: set for a split day
+    DayMark mark() const { return {{CategoryOfStatus(statusText), kind}, afternoon}; }
 };
 
 // The records of `employee` on the days `dateKeys`, in the order the database returns them

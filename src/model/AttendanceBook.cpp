@@ -33,6 +33,8 @@ bool AttendanceBook::load(QString* error)
         note(reason);
     if (!readLegend(&reason))
         note(reason);
+    if (!readLeaveKinds(&reason))
+        note(reason);
     // A database without the holiday table still works: every day keeps the default weekend.
     if (!reloadHolidays(&reason))
         note(reason);

@@ -10,6 +10,7 @@
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
+#include "legend/LeaveKinds.h"
 #include "leave/LeaveRules.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
@@ -126,6 +127,14 @@ public:
     // changeRoster does.
     bool storeLegend(const LegendEntries& legend, bool* conflict, QString* error);
 
+    // The kinds of leave of every category, in list order.
+    const LeaveKinds& leaveKinds() const { return m_leaveKinds; }
+    // Reads them anew; leaveKindsChanged when they differ from what the book held.
+    bool reloadLeaveKinds(QString* error) { return readLeaveKinds(error); }
+    // Stores `kinds` (new ones with id 0) made from `expected`, provided the stored kinds are still
+    // `expected`; otherwise as changeRoster does. Removing a kind some day records is refused.
+    bool storeLeaveKinds(const LeaveKinds& expected, const LeaveKinds& kinds, bool* conflict, QString* error);
+
     const HolidayCalendar& holidays() const { return m_holidays; }
     // Reads the holiday table and the weekend anew.
     bool reloadHolidays(QString* error);
@@ -226,6 +235,7 @@ signals:
     // The records of `from` now belong to `to` (a rename in the roster); rosterChanged follows.
     void employeeRenamed(const QString& from, const QString& to);
     void legendChanged();
+    void leaveKindsChanged();
     void holidaysChanged();
     void welcomeChanged();
     void punchRulesChanged();
@@ -269,6 +279,7 @@ private:
     static EmployeeChange changeOf(const Employees& expected, const Employees& employees);
     QDate today() const;
     bool readLegend(QString* error);
+    bool readLeaveKinds(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.
     void readOpenedBook();
 
@@ -283,6 +294,7 @@ private:
     // Whether the store has the employee table (a file of an older schema read as it is has not).
     bool m_keepsEmployees = false;
     LegendEntries m_legend = DesignLegend();
+    LeaveKinds m_leaveKinds;
     HolidayCalendar m_holidays;
     WelcomeSettings m_welcome;
     PunchRules m_punchRules;

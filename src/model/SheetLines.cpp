@@ -39,16 +39,15 @@ SheetLines::SheetLines(const SheetMonth& month)
 
 void SheetLines::addSubtotal(const SheetMonth& month, SheetSubtotal subtotal)
 {
-    subtotal.dayCounts.fill(0, month.days());
+    subtotal.dayHalves.fill(0, month.days());
     for (const int row : std::as_const(subtotal.rows)) {
-        const CategoryTally& tally = month.rowTally(row);
+        const CategoryTally& tally = month.rowHalves(row);
         for (std::size_t c = 0; c < tally.size(); ++c)
             subtotal.tally[c] += tally[c];
         for (int day = 0; day < month.days(); ++day) {
-            if (month.at(row, day).category > 0) {
-                ++subtotal.markedDays;
-                ++subtotal.dayCounts[day];
-            }
+            const int halves = MarkedHalves(month.at(row, day).mark());
+            subtotal.markedHalves += halves;
+            subtotal.dayHalves[day] += halves;
         }
     }
     m_lines.append(subtotalLine(m_subtotals.size()));

@@ -17,9 +17,9 @@ namespace vantrel
 struct SheetSubtotal {
     QString title;          // "小计（财务）"
     QVector<int> rows;      // the group's rows of the month, in list order
-    CategoryTally tally{};  // the group's days per category
-    int markedDays = 0;     // the group's days with any category
-    QVector<int> dayCounts; // per day of the month: the group's employees with a category
+    CategoryTally tally{};  // the group's halves of days per category
+    int markedHalves = 0;   // the group's halves of days with any category
+    QVector<int> dayHalves; // per day of the month: the group's halves with a category
 };
 
 class SheetLines

@@ -4,6 +4,7 @@
 
 #include "app/ProductConstants.h"
 #include "employees/Employee.h"
+#include "store/DayMark.h"
 #include "store/DayStore.h"
 
 #include <QDate>
@@ -13,19 +14,23 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace vantrel
 {
 
 class HolidayCalendar;
 
-// Counter n (1..8) of legend category n is counts[n - 1].
+// Counter n (1..8) of legend category n is counts[n - 1], in halves of days (a whole day counts 2).
 using CategoryTally = std::array<int, LegendCount>;
 
 struct SheetDay {
-    int category = 0;    // 1..8, or 0 when the day counts for no category
+    int category = 0;    // 1..8, or 0 when the day (or its morning) counts for no category
     bool stored = false; // a record exists
     QString remark;
+    int kind = 0;                      // the whole day's (or morning's) leave kind; 0 none
+    std::optional<HalfMark> afternoon; // set for a split day
+    DayMark mark() const { return {{category, kind}, afternoon}; }
 };
 
 // A cell of the sheet: row (employee) and day index (0 = the month's first day).
@@ -63,22 +68,32 @@ public:
     // Takes in changes that were stored; those of other months or employees are ignored.
     void applyChanges(const QVector<DayChange>& changes);
 
-    // Days of the row per category (the statistics' tally rule: stored codes 1..8).
-    const CategoryTally& rowTally(int row) const { return m_rowTally[row]; }
-    // Days of the row with any category.
-    int rowMarkedDays(int row) const;
-    // Employees recorded with `category` (1..8) on day `day`.
-    int dayTally(int category, int day) const { return m_dayTally[qsizetype(category - 1) * m_days + day]; }
+    // Halves of days of the row per category (the statistics' tally rule: stored codes 1..8).
+    const CategoryTally& rowHalves(int row) const { return m_rowTally[row]; }
+    // Halves of days of the row with any category.
+    int rowMarkedHalves(int row) const;
+    // Halves of employees' days recorded with `category` (1..8) on day `day`.
+    int dayHalves(int category, int day) const { return m_dayTally[qsizetype(category - 1) * m_days + day]; }
+    // The same per leave kind (a kind's id).
+    int rowKindHalves(int row, int kind) const;
+    int dayKindHalves(int kind, int day) const;
 
     // The changes that mark `cells` with `status` (0 clears); with `workdaysOnly`, days off are
     // skipped. Cells outside the month are ignored.
     QVector<DayChange> statusChanges(const QVector<SheetCell>& cells, int status,
+                                     const HolidayCalendar* workdaysOnly) const;
+    // The same with a whole day's or a split day's mark (kinds and halves).
+    QVector<DayChange> statusChanges(const QVector<SheetCell>& cells, const DayMark& mark,
                                      const HolidayCalendar* workdaysOnly) const;
     // The changes that put back what `changes` replace, as this month holds it.
     QVector<DayChange> previousValues(const QVector<DayChange>& changes) const;
 
 private:
     void setDay(int row, int day, const SheetDay& value);
+    // Adds `halves` (negative: takes them away) for the half's category and kind.
+    void countHalf(int row, int day, const HalfMark& half, int halves);
+    // Adds (sign 1) or takes away (sign -1) the cell's halves.
+    void countDay(int row, int day, const SheetDay& cell, int sign);
 
     // The index of a date in the month, or -1 when it lies outside.
     int dayOf(const QDate& date) const;
@@ -94,7 +109,9 @@ private:
     int m_days = 0;
     QVector<SheetDay> m_cells;
     QVector<CategoryTally> m_rowTally;
-    QVector<int> m_dayTally; // category-major
+    QVector<int> m_dayTally;                 // category-major
+    QHash<int, QVector<int>> m_rowKindTally; // per kind: halves per row
+    QHash<int, QVector<int>> m_dayKindTally; // per kind: halves per day
 };
 
 } // namespace vantrel

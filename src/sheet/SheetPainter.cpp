@@ -114,7 +114,7 @@ void SheetPainter::drawCount(QPainter& painter, const QRect& box, int value, boo
         counts.resize(std::size_t(value) + 1);
     QStaticText& text = counts[std::size_t(value)];
     if (text.text().isEmpty()) {
-        text.setText(QString::number(value));
+        text.setText(HalvesText(value));
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), painter.font());
     }
@@ -231,7 +231,7 @@ void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& sub
     painter.setFont(boldOf(painter.font()));
     painter.setPen(Qt::black);
     for (int day = firstDay; day < endDay; ++day) {
-        const int value = subtotal.dayCounts.value(day);
+        const int value = subtotal.dayHalves.value(day);
         if (value > 0)
             drawCount(painter, QRect(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight), value, true);
     }
@@ -255,15 +255,16 @@ void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, cons
         const int y = originY + line * L::RowHeight;
         const SheetSubtotal* subtotal = subtotalOn(scene, line);
         const int row = rowOn(scene, line);
-        const CategoryTally& tally = subtotal ? subtotal->tally : month.rowTally(row);
+        const CategoryTally& tally = subtotal ? subtotal->tally : month.rowHalves(row);
         if (subtotal) {
             painter.fillRect(QRect(tallyLeft, y, L::TallyColumns * L::TallyWidth, L::RowHeight),
                              SubtotalColour);
             painter.setFont(boldOf(plain));
         }
         for (int c = 0; c < L::TallyColumns; ++c) {
-            const int value = c < LegendCount ? tally[std::size_t(c)]
-                                              : (subtotal ? subtotal->markedDays : month.rowMarkedDays(row));
+            const int value = c < LegendCount
+                                  ? tally[std::size_t(c)]
+                                  : (subtotal ? subtotal->markedHalves : month.rowMarkedHalves(row));
             const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
             if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
                 drawCount(painter, box, value, subtotal != nullptr);
@@ -288,7 +289,7 @@ void SheetPainter::paintFooter(QPainter& painter, const SheetScene& scene, const
         painter.setPen(Qt::black);
         for (int day = 0; day < month.days(); ++day) {
             const QRect box(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight);
-            const int value = month.dayTally(category, day);
+            const int value = month.dayHalves(category, day);
             if (value > 0 && box.right() >= L::NameWidth && box.left() <= area.right())
                 drawCount(painter, box, value);
         }

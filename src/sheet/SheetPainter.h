@@ -46,7 +46,7 @@ private:
     void prepare(const SheetScene& scene, const QFont& font, qreal ratio);
     // Draws a count centred in `box` in the painter's font (plain or, with `bold`, the bold one),
     // each number laid out once per font and reused.
-    void drawCount(QPainter& painter, const QRect& box, int value, bool bold = false);
+    void drawCount(QPainter& painter, const QRect& box, int halves, bool bold = false); // a count in halves
     // The subtotal's day counts across the body, on its shaded line at `y`.
     void paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX, int firstDay,
                            int endDay);

@@ -11,17 +11,30 @@
 #include <functional>
 #include <optional>
 
+#include "store/DayMark.h"
 #include "store/StoreError.h"
+#include "store/StoredValues.h"
 
 namespace vantrel
 {
 
 // One employee's day.
 struct DayChange {
+    DayChange() = default;
+    DayChange(QString employee, QDate day, std::optional<int> status, std::optional<QString> remark,
+              int kind = 0, std::optional<HalfMark> afternoon = std::nullopt)
+        : employee(std::move(employee)), day(day), status(status), remark(std::move(remark)), kind(kind),
+          afternoon(afternoon)
+    {
+    }
+
     QString employee;
     QDate day;
     std::optional<int> status;     // 0..8 (0 = cleared); nullopt = keep the stored status (0 for a new row)
     std::optional<QString> remark; // nullopt = keep the stored remark; empty = no remark (NULL)
+    // Taken only together with `status`: a status write always replaces both (a whole day un-splits).
+    int kind = 0;                      // the whole day's (or morning's) leave kind; 0 none
+    std::optional<HalfMark> afternoon; // set: `status` and `kind` are the morning's, this the afternoon's
 };
 
 // Writes all changes in ONE transaction with an upsert each; all or nothing. mytime = the day 00:00:00.
@@ -37,11 +50,22 @@ bool UpsertDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreF
 void ForgetDayStatements(QSqlDatabase db);
 
 struct DayValue {
+    DayValue() = default;
+    DayValue(QString employee, QDate day, QString statusText, QString remark, bool stored, int kind = 0,
+             std::optional<HalfMark> afternoon = std::nullopt)
+        : employee(std::move(employee)), day(day), statusText(std::move(statusText)),
+          remark(std::move(remark)), stored(stored), kind(kind), afternoon(afternoon)
+    {
+    }
+
     QString employee;
     QDate day;
-    QString statusText; // `myinfo` as stored
-    QString remark;     // `beizhu`; empty when there is none
-    bool stored;        // whether the day has a record
+    QString statusText;                // `myinfo` as stored
+    QString remark;                    // `beizhu`; empty when there is none
+    bool stored;                       // whether the day has a record
+    int kind = 0;                      // `kind`: the whole day's (or morning's) leave kind; 0 none
+    std::optional<HalfMark> afternoon; // `pm_info`, `pm_kind`: set for a split day
+    DayMark mark() const { return {{CategoryOfStatus(statusText), kind}, afternoon}; }
 };
 
 // The values of the given employees' days from `first` to `last`: one entry per employee and day,
@@ -51,10 +75,13 @@ bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& f
 
 // One stored record of a period.
 struct PeriodRecord {
-    int employee = -1;  // its employee's place in the list asked for
-    int day = 0;        // days after the period's first
-    QString statusText; // `myinfo` as stored
-    QString remark;     // `beizhu`; empty when there is none
+    int employee = -1;                 // its employee's place in the list asked for
+    int day = 0;                       // days after the period's first
+    QString statusText;                // `myinfo` as stored
+    QString remark;                    // `beizhu`; empty when there is none
+    int kind = 0;                      // `kind`; 0 none
+    std::optional<HalfMark> afternoon; // `pm_info`, `pm_kind`: set for a split day
+    DayMark mark() const { return {{CategoryOfStatus(statusText), kind}, afternoon}; }
 };
 
 // Hands each record of the given (distinct) employees' days from `first` to `last` to `take` as it

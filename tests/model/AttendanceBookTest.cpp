@@ -51,9 +51,9 @@ void compareDays(const SheetMonth& actual, const SheetMonth& expected)
             QCOMPARE(actual.at(row, day).category, expected.at(row, day).category);
             QCOMPARE(actual.at(row, day).remark, expected.at(row, day).remark);
             for (int category = 1; category <= LegendCount; ++category)
-                QCOMPARE(actual.dayTally(category, day), expected.dayTally(category, day));
+                QCOMPARE(actual.dayHalves(category, day), expected.dayHalves(category, day));
         }
-        QCOMPARE(actual.rowTally(row), expected.rowTally(row));
+        QCOMPARE(actual.rowHalves(row), expected.rowHalves(row));
     }
 }
 
@@ -91,9 +91,9 @@ void AttendanceBookTest::rowsAreDistinctRosterNames()
 void AttendanceBookTest::tally_data()
 {
     QTest::addColumn<QVector<DayValue>>("values");
-    QTest::addColumn<QVector<int>>("rowTally"); // employee 甲, categories 1..8
+    QTest::addColumn<QVector<int>>("rowHalves"); // employee 甲, categories 1..8, in halves
     QTest::addColumn<int>("marked");
-    QTest::addColumn<int>("day2Category3"); // employees with category 3 on the 2nd
+    QTest::addColumn<int>("day2Category3"); // halves with category 3 on the 2nd
 
     QTest::newRow("none") << QVector<DayValue>{} << QVector<int>(8, 0) << 0 << 0;
     QTest::newRow(
@@ -101,9 +101,9 @@ void AttendanceBookTest::tally_data()
         << QVector<DayValue>{value("甲", 2, "3"), value("甲", 3, "3.9"), value("甲", 4, "8"),
                              value("甲", 5, "0"), value("甲", 6, "9"),   value("甲", 7, "8.5"),
                              value("甲", 8, ""),  value("甲", 9, "abc"), value("乙", 2, "3")}
-        << QVector<int>{0, 0, 1, 0, 0, 0, 0, 1} << 2 << 2;
+        << QVector<int>{0, 0, 2, 0, 0, 0, 0, 2} << 4 << 4;
     QTest::newRow("later value of a day wins") << QVector<DayValue>{value("甲", 2, "3"), value("甲", 2, "1")}
-                                               << QVector<int>{1, 0, 0, 0, 0, 0, 0, 0} << 1 << 0;
+                                               << QVector<int>{2, 0, 0, 0, 0, 0, 0, 0} << 2 << 0;
     QTest::newRow("outside the month or roster")
         << QVector<DayValue>{{QStringLiteral("甲"), QDate(2015, 4, 1), "1", {}, true}, value("丁", 2, "3")}
         << QVector<int>(8, 0) << 0 << 0;
@@ -112,15 +112,15 @@ void AttendanceBookTest::tally_data()
 void AttendanceBookTest::tally()
 {
     QFETCH(QVector<DayValue>, values);
-    QFETCH(QVector<int>, rowTally);
+    QFETCH(QVector<int>, rowHalves);
     QFETCH(int, marked);
     QFETCH(int, day2Category3);
     SheetMonth month(Roster, March1);
     month.apply(values);
-    const CategoryTally& tally = month.rowTally(0);
-    QCOMPARE(QVector<int>(tally.begin(), tally.end()), rowTally);
-    QCOMPARE(month.rowMarkedDays(0), marked);
-    QCOMPARE(month.dayTally(3, 1), day2Category3);
+    const CategoryTally& tally = month.rowHalves(0);
+    QCOMPARE(QVector<int>(tally.begin(), tally.end()), rowHalves);
+    QCOMPARE(month.rowMarkedHalves(0), marked);
+    QCOMPARE(month.dayHalves(3, 1), day2Category3);
 }
 
 void AttendanceBookTest::holidayCalendar_data()
@@ -377,7 +377,7 @@ void AttendanceBookTest::olderDatabaseGetsTheHolidayTable()
     QVERIFY2(book.storeHolidays(added, &error), qPrintable(error));
     SheetMonth month;
     QVERIFY(book.readMonth(March1, &month, &error));
-    QCOMPARE(month.rowTally(0)[2], 1);
+    QCOMPARE(month.rowHalves(0)[2], 2);
     QCOMPARE(month.at(0, 1).remark, QStringLiteral("出差"));
 }
 

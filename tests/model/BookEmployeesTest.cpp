@@ -319,7 +319,7 @@ private slots:
         QVERIFY(m_book->readMonth(QDate(2015, 3, 1), &march, nullptr));
         QCOMPARE(march.staffNumber(2), QStringLiteral("4"));
         QCOMPARE(march.department(2), QStringLiteral("人事"));
-        QCOMPARE(march.rowTally(2)[1], 1);
+        QCOMPARE(march.rowHalves(2)[1], 2);
 
         PeriodExport period;
         QString error;

@@ -128,19 +128,19 @@ void SheetGroupsTest::groupsWithSubtotalsThatFollowMarking()
     QCOMPARE(lineCaptions(sheet), GroupedLines);
 
     const SheetSubtotal& finance = subtotalNamed(sheet, "小计（财务）");
-    QCOMPARE(finance.tally, (CategoryTally{2, 0, 1, 0, 0, 0, 0, 0}));
-    QCOMPARE(finance.markedDays, 3);
-    QCOMPARE(finance.dayCounts.mid(0, 4), (QVector<int>{0, 2, 1, 0}));
-    QCOMPARE(subtotalNamed(sheet, "小计（销售）").tally, (CategoryTally{0, 1, 0, 0, 0, 0, 0, 0}));
-    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").markedDays, 0);
+    QCOMPARE(finance.tally, (CategoryTally{4, 0, 2, 0, 0, 0, 0, 0}));
+    QCOMPARE(finance.markedHalves, 6);
+    QCOMPARE(finance.dayHalves.mid(0, 4), (QVector<int>{0, 4, 2, 0}));
+    QCOMPARE(subtotalNamed(sheet, "小计（销售）").tally, (CategoryTally{0, 2, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").markedHalves, 0);
 
     // Marked through the sheet, undone: the subtotal of 乙's group follows both.
     clickCell(sheet, "乙", 4);
     QTest::keyClick(sheet->view(), Qt::Key_4);
-    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").tally, (CategoryTally{0, 0, 0, 1, 0, 0, 0, 0}));
-    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").dayCounts.at(4), 1);
+    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").tally, (CategoryTally{0, 0, 0, 2, 0, 0, 0, 0}));
+    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").dayHalves.at(4), 2);
     sheet->undo();
-    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").markedDays, 0);
+    QCOMPARE(subtotalNamed(sheet, "小计（未分部门）").markedHalves, 0);
     QCOMPARE(app.query("select count(*) from who where myname='乙' and myinfo<>'0'"), QStringList{"0"});
 
     // One department: its employees alone, in list order, without a subtotal line.

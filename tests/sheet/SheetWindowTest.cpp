@@ -248,8 +248,8 @@ void SheetWindowTest::keysMarkClearAndAnnotate()
     click(sheet, {1, 2}, Qt::ShiftModifier);
     key(sheet, Qt::Key_3);
     QCOMPARE(app.query(StatusQuery), (QStringList{"乙 02 3", "乙 03 3", "甲 02 3", "甲 03 3"}));
-    QCOMPARE(sheet->month().rowTally(0)[2], 2);
-    QCOMPARE(sheet->month().dayTally(3, 1), 2);
+    QCOMPARE(sheet->month().rowHalves(0)[2], 4);
+    QCOMPARE(sheet->month().dayHalves(3, 1), 4);
 
     click(sheet, {0, 2});
     key(sheet, Qt::Key_Delete);
@@ -420,7 +420,7 @@ void SheetWindowTest::undoAndRedoAreTransactions()
     QCOMPARE(app.query(QStringLiteral(
                  "select myinfo || beizhu from who where myname='乙' and mydate='2015/03/05'")),
              QStringList{"7早退"});
-    QCOMPARE(sheet->month().rowTally(1)[6], 1);
+    QCOMPARE(sheet->month().rowHalves(1)[6], 2);
 
     key(sheet, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(app.query(QStringLiteral("select count(*) from who where myinfo='1'")), QStringList{"93"});
@@ -578,7 +578,7 @@ void SheetWindowTest::footerStaysWhileScrolling()
         QCOMPARE(int(hit.part), int(SheetLayout::Part::FooterDay));
         QCOMPARE(hit.row, 2);
         QCOMPARE(hit.column, 1);
-        QCOMPARE(sheet->month().dayTally(hit.row + 1, hit.column), 2);
+        QCOMPARE(sheet->month().dayHalves(hit.row + 1, hit.column), 4);
         const SheetLayout::Hit above =
             layout.hitTest(footerCell - QPoint(0, SheetLayout::RowHeight * 3), {0, scrolled});
         QCOMPARE(int(above.part), int(SheetLayout::Part::Day));
