@@ -185,12 +185,4 @@ BankBalance BankBalanceOf(QVector<BankDay> days, int year, int expiryMonths, con
     return balance;
 }
 
-QString HalvesText(int halves)
-{
-    const QString whole = QString::number(halves / 2);
-    if (halves % 2 == 0)
-        return whole;
-    return (halves < 0 && halves / 2 == 0 ? QStringLiteral("-0") : whole) + QStringLiteral(".5");
-}
-
 } // namespace vantrel

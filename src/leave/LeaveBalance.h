@@ -14,6 +14,7 @@
 //   expire by the later of `asOf` and the last day recorded.
 
 #include "leave/AnnualLeave.h"
+#include "store/DayMark.h"
 
 #include <QDate>
 #include <QVector>
@@ -98,8 +99,5 @@ struct BankBalance {
 // `expiryMonths` 0: credits never expire.
 BankBalance BankBalanceOf(QVector<BankDay> days, int year, int expiryMonths, const LeaveDates& dates,
                           const QDate& asOf);
-
-// Halves as days are shown: "1", "0.5", "2.5", "-1".
-QString HalvesText(int halves);
 
 } // namespace vantrel

@@ -7,10 +7,10 @@ namespace vantrel
 namespace
 {
 
-QVector<int> kindsNamed(const QString& name, const QVector<NamedKind>& kinds)
+QVector<int> kindsNamed(const QString& name, const LeaveKinds& kinds)
 {
     QVector<int> ids;
-    for (const NamedKind& kind : kinds) {
+    for (const LeaveKind& kind : kinds) {
         if (kind.name == name)
             ids.append(kind.id);
     }
@@ -26,12 +26,12 @@ bool refuse(QString* error, const QString& reason)
 
 } // namespace
 
-QVector<int> AnnualKindsOf(const LeaveRules& rules, const QVector<NamedKind>& kinds)
+QVector<int> AnnualKindsOf(const LeaveRules& rules, const LeaveKinds& kinds)
 {
     return rules.annualKinds ? *rules.annualKinds : kindsNamed(AnnualKindName, kinds);
 }
 
-QVector<int> BankKindsOf(const LeaveRules& rules, const QVector<NamedKind>& kinds)
+QVector<int> BankKindsOf(const LeaveRules& rules, const LeaveKinds& kinds)
 {
     return rules.bankKinds ? *rules.bankKinds : kindsNamed(BankKindName, kinds);
 }

@@ -5,6 +5,7 @@
 // leave, the bank's expiry and the employees given a fixed number of annual days. Widget-free.
 
 #include "leave/LeaveBalance.h"
+#include "legend/LeaveKinds.h"
 
 #include <QHash>
 #include <QString>
@@ -39,15 +40,9 @@ struct LeaveRules {
     }
 };
 
-// A kind as the rules see it (id and name).
-struct NamedKind {
-    int id = 0;
-    QString name;
-};
-
 // The kinds drawing on each balance: the rules' own, or those named 年假 / 调休.
-QVector<int> AnnualKindsOf(const LeaveRules& rules, const QVector<NamedKind>& kinds);
-QVector<int> BankKindsOf(const LeaveRules& rules, const QVector<NamedKind>& kinds);
+QVector<int> AnnualKindsOf(const LeaveRules& rules, const LeaveKinds& kinds);
+QVector<int> BankKindsOf(const LeaveRules& rules, const LeaveKinds& kinds);
 
 // Whether the rules make sense (numbers in range, a valid carry day, no kind on both balances);
 // false with a Chinese `error` naming the first that does not.

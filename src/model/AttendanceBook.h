@@ -10,8 +10,8 @@
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
-#include "legend/LeaveKinds.h"
 #include "leave/LeaveRules.h"
+#include "legend/LeaveKinds.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
 #include "punch/PunchRules.h"
@@ -30,6 +30,7 @@ namespace vantrel
 
 class SheetMonth;
 struct HolidayChange;
+struct LeaveYear;
 struct PeriodExport;
 struct PunchWrite;
 struct ReportQueryResult;
@@ -199,6 +200,11 @@ public:
     const QString& leaveRulesError() const { return m_leaveRulesError; }
     bool reloadLeaveRules(QString* error);
     bool storeLeaveRules(const LeaveRules& rules, QString* error);
+    // The leave balances of `year` of each of `employees`, in their order (leave/LeaveYear.h), by
+    // the rules, the leave kinds and the holidays the book holds; `asOf` is today. Their days are
+    // read in one query (by employee and date).
+    bool readLeaveYears(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
+                        QString* error) const;
 
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }

@@ -191,8 +191,8 @@ private slots:
 
     void kindsDefaultByName()
     {
-        const QVector<NamedKind> kinds{
-            {1, QStringLiteral("年假")}, {2, QStringLiteral("调休")}, {3, QStringLiteral("事假")}};
+        const LeaveKinds kinds{
+            {1, 2, QStringLiteral("年假")}, {2, 2, QStringLiteral("调休")}, {3, 3, QStringLiteral("事假")}};
         LeaveRules rules;
         QCOMPARE(AnnualKindsOf(rules, kinds), QVector<int>{1});
         QCOMPARE(BankKindsOf(rules, kinds), QVector<int>{2});
