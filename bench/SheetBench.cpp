@@ -1,5 +1,6 @@
 // The team sheet on the shared benchmark database (200 employees, 1,000,000 records): opening a
-// month (of everyone in list order, or grouped by department), marking every day of it, and
+// month (of everyone in list order, grouped by department, or with half days and kinds), marking
+// every day of it, and
 // scrolling, each beside a bare reference from the same run.
 
 #include "support/BenchProgram.h"
@@ -10,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "calendar/MonthGrid.h"
 #include "model/AttendanceBook.h"
+#include "model/SheetMonth.h"
 #include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
 #include "store/DateText.h"
@@ -226,6 +228,76 @@ void OpenGroupedSheet(benchmark::State& state)
     }
 }
 BENCHMARK(OpenGroupedSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every fourth day of both months split (a kind of leave in the morning, another category in
+// the afternoon) and every seventh a whole day of a kind, for every employee; put back as they
+// were when it goes.
+class HalvesGiven
+{
+public:
+    explicit HalvesGiven(AttendanceBook& book) : m_book(book)
+    {
+        const LeaveKinds& kinds = book.leaveKinds();
+        if (kinds.size() < 2)
+            return;
+        QVector<DayChange> changes;
+        for (const QString& month : Months) {
+            SheetMonth before;
+            QString error;
+            if (!book.readMonth(FirstDayOfMonthText(month), &before, &error))
+                return;
+            QVector<DayChange> marks;
+            for (int row = 0; row < before.rows(); ++row) {
+                for (int day = 0; day < before.days(); ++day) {
+                    const HalfMark leave{kinds[0].category, kinds[0].id};
+                    if (day % 4 == 0)
+                        marks.append({before.employees()[row], before.dateOf(day), leave.status, std::nullopt,
+                                      leave.kind, HalfMark{1, 0}});
+                    else if (day % 7 == 0)
+                        marks.append({before.employees()[row], before.dateOf(day), kinds[1].category,
+                                      std::nullopt, kinds[1].id});
+                }
+            }
+            m_before += before.previousValues(marks);
+            changes += marks;
+        }
+        QString error;
+        ok = book.setDays(changes, &error);
+    }
+    ~HalvesGiven()
+    {
+        QString error;
+        m_book.setDays(m_before, &error);
+    }
+    bool ok = false;
+
+private:
+    AttendanceBook& m_book;
+    QVector<DayChange> m_before;
+};
+
+// Opening the sheet of a month with half days and kinds: as OpenSheet, beside the same reference.
+void OpenSheetWithHalves(benchmark::State& state)
+{
+    Program& p = program();
+    REQUIRE_PROGRAM(p)
+    HalvesGiven halves(*p.window->book());
+    if (!halves.ok) {
+        state.SkipWithError("the half days could not be stored");
+        return;
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        bool painted = false;
+        SheetWindow* sheet = openSheet(*p.window, Months[turn++ % 2], &painted);
+        state.PauseTiming();
+        if (sheet->month().rows() != BenchEmployeeCount || !painted || !sheet->month().at(0, 0).afternoon)
+            state.SkipWithError("the sheet did not show every employee's half days");
+        delete sheet;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenSheetWithHalves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: the bare query of the month's records of every employee (the roster's names and
 // the month's first and last day bound, as the index serves it), read whole, plus the paint of an

@@ -1,5 +1,6 @@
 #include "calendar/DayRecords.h"
 
+#include "store/DayStore.h"
 #include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -19,8 +20,9 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
     if (!db.isOpen())
         return Fail(error, QStringLiteral("数据库未连接"));
     const QStringList marks(dateKeys.size(), QStringLiteral("?"));
-    const QString sql = QStringLiteral("select mydate, myinfo from who where mydate in (%1) and myname=?")
-                            .arg(marks.join(u','));
+    const bool halves = KeepsHalfDays(db);
+    const QString sql = QStringLiteral("select mydate, myinfo%1 from who where mydate in (%2) and myname=?")
+                            .arg(halves ? HalfColumns : QString(), marks.join(u','));
     QVariantList values;
     values.reserve(dateKeys.size() + 1);
     for (const QString& key : dateKeys)
@@ -28,8 +30,11 @@ bool ReadMonthRecords(QSqlDatabase db, const QString& employee, const QStringLis
     values.append(employee);
     days->reserve(dateKeys.size());
     QSqlError failure;
-    const auto take = [days](const QSqlQuery& row) {
-        days->append({row.value(0).toString(), row.value(1).toString(), 0, std::nullopt});
+    const auto take = [days, halves](const QSqlQuery& row) {
+        StoredDay day{row.value(0).toString(), row.value(1).toString(), 0, std::nullopt};
+        if (halves)
+            ReadHalves(row, 2, &day.kind, &day.afternoon);
+        days->append(std::move(day));
     };
     if (ReadRows(db, sql, values, take, &failure))
         return true;

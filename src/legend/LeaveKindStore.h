@@ -5,6 +5,7 @@
 #include "legend/LeaveKinds.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace vantrel
@@ -14,6 +15,9 @@ inline const QString LeaveKindTable = QStringLiteral("leave_kinds");
 
 // The kinds a new book starts with: 休假 → 年假, 调休, 婚假, 产假, 丧假; 请假 → 事假, 病假 (ids 0).
 LeaveKinds DefaultLeaveKinds();
+
+// Creates table `leave_kinds` with the default kinds, inside the caller's transaction.
+bool CreateLeaveKindTable(QSqlDatabase db, QSqlError* error);
 
 // Reads the stored kinds in list order (by category, then each one's order). A book without the
 // table (an older schema read as it is) has none.

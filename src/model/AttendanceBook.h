@@ -121,8 +121,13 @@ public:
     bool changeRoster(const RosterChange& change, bool* conflict, QString* error);
 
     const LegendEntries& legend() const { return m_legend; }
-    // Reads the stored legend anew; legendChanged when it differs from what the book held.
-    bool reloadLegend(QString* error) { return readLegend(error); }
+    // Reads the stored legend and the kinds of leave anew; legendChanged (leaveKindsChanged) when
+    // they differ from what the book held.
+    bool reloadLegend(QString* error)
+    {
+        const bool legend = readLegend(error);
+        return readLeaveKinds(legend ? error : nullptr) && legend;
+    }
     void setLegend(const LegendEntries& legend);
     // Stores the legend, provided the stored one is still what the book holds; otherwise as
     // changeRoster does.

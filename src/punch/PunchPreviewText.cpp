@@ -82,11 +82,13 @@ QVector<DayChange> DaysBeforeImport(const PunchImportPlan& plan)
     for (const ProposedDay& day : plan.days) {
         if (!day.apply)
             continue;
-        // A day whose category the punches keep has only its remark put back.
+        // A day whose category the punches keep has only its remark put back; otherwise its kind and
+        // halves come back with its category.
         std::optional<int> status;
         if (day.status > 0)
             status = CategoryOfStatus(day.current.statusText);
-        before.append({day.employee, day.day, status, day.current.remark});
+        before.append(
+            {day.employee, day.day, status, day.current.remark, day.current.kind, day.current.afternoon});
     }
     return before;
 }

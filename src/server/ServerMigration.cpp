@@ -33,6 +33,7 @@ QString tableCaption(const QString& table)
         {QStringLiteral("punch_sources"), QStringLiteral("打卡文件")},
         {QStringLiteral("punches"), QStringLiteral("打卡记录")},
         {QStringLiteral("punch_marks"), QStringLiteral("打卡标记")},
+        {QStringLiteral("leave_kinds"), QStringLiteral("假别")},
     };
     return captions.value(table, table);
 }

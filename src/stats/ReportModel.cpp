@@ -27,20 +27,40 @@ ReportRow rowOfDay(const QString& dateKey, const QList<FetchedRecord>& records,
     if (found == first.constEnd())
         return {dateKey, {}, {}};
     const FetchedRecord& record = records[*found];
-    return {dateKey, record.statusCode, record.remark};
+    return {dateKey, record.statusCode, record.remark, record.kind, record.afternoon};
 }
 
 } // namespace
 
 CategoryCounts TallyRecords(const QList<ReportRow>& rows)
 {
-    CategoryCounts counts{};
+    ReportModel model;
+    TallyInto(rows, &model);
+    return model.counts;
+}
+
+void TallyInto(const QList<ReportRow>& rows, ReportModel* model)
+{
+    model->counts = {};
+    model->halfDays = {};
+    model->kindHalves.clear();
+    const auto countHalf = [model](const HalfMark& half, int halves) {
+        if (half.status > 0 && half.status <= LegendCount) {
+            CategoryCounts& counts = halves == HalvesPerDay ? model->counts : model->halfDays;
+            ++counts[std::size_t(half.status - 1)];
+        }
+        if (half.kind > 0)
+            model->kindHalves[half.kind] += halves;
+    };
     for (const ReportRow& row : rows) {
-        const int category = CategoryOfStatus(row.statusCode);
-        if (category > 0)
-            ++counts[std::size_t(category - 1)];
+        const DayMark mark = row.mark();
+        if (!mark.afternoon) {
+            countHalf(mark.morning, HalvesPerDay);
+        } else {
+            countHalf(mark.morning, 1);
+            countHalf(*mark.afternoon, 1);
+        }
     }
-    return counts;
 }
 
 ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<FetchedRecord>& records)
@@ -50,7 +70,7 @@ ReportModel ModelForDays(const QStringList& dateKeysNewestFirst, const QList<Fet
     model.rows.reserve(dateKeysNewestFirst.size());
     for (auto day = dateKeysNewestFirst.crbegin(); day != dateKeysNewestFirst.crend(); ++day)
         model.rows.append(rowOfDay(*day, records, first));
-    model.counts = TallyRecords(model.rows);
+    TallyInto(model.rows, &model);
     model.dayCount = int(dateKeysNewestFirst.size());
     return model;
 }
@@ -65,7 +85,7 @@ ReportModel ModelForRecords(const QList<FetchedRecord>& records)
         if (first.value(records[i].dateKey) == i)
             model.rows.append(rowOfDay(records[i].dateKey, records, first));
     }
-    model.counts = TallyRecords(model.rows);
+    TallyInto(model.rows, &model);
     model.dayCount = int(model.rows.size());
     return model;
 }

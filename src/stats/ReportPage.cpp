@@ -246,6 +246,14 @@ RowTexts textsOfRow(const ReportRow& row, const LegendCaptions& escapedCaptions)
     RowTexts texts;
     texts.date = dateText(row.dateKey);
     texts.caption = category > 0 ? escapedCaptions[std::size_t(category - 1)] : QStringLiteral(" ");
+    // A split day lists both halves.
+    if (row.afternoon) {
+        const auto captionOf = [&escapedCaptions](int n) {
+            return n > 0 ? escapedCaptions[std::size_t(n - 1)] : QStringLiteral("-");
+        };
+        texts.caption =
+            QStringLiteral("上午%1 下午%2").arg(captionOf(category), captionOf(row.afternoon->status));
+    }
     // Named after the category, so the picture always exists: "0.bmp" for a day without one.
     texts.picture = QString::number(category);
     texts.remark = EscapeUserText(row.remark);
@@ -267,12 +275,13 @@ const RowTexts& fillerRow()
     return filler;
 }
 
-QString countLines(const CategoryCounts& counts, const LegendCaptions& captions)
+QString countLines(const ReportModel& model, const LegendCaptions& captions)
 {
     QString lines;
     for (int n = 1; n <= LegendCount; ++n) {
-        const int c = counts[std::size_t(n - 1)];
-        const QString count = c > 0 ? QStringLiteral("<font color=red>%1</font>").arg(c) : QString::number(c);
+        const int halves = model.halvesOf(n);
+        const QString c = HalvesText(halves);
+        const QString count = halves > 0 ? QStringLiteral("<font color=red>%1</font>").arg(c) : c;
         QString line = CountLineTemplate();
         line.replace(CountCaptionPlaceholder, captions[std::size_t(n - 1)]);
         line.replace(CountPlaceholder, count);
@@ -426,7 +435,7 @@ QString BuildReportPage(const ReportModel& model, const QString& employee, const
     // hold a placeholder (its braces are escaped), so the order does not change the result.
     QString page = ReportTemplate();
     page.replace(FirstRowPlaceholder, firstRow);
-    page.replace(CountLinesPlaceholder, countLines(model.counts, captions));
+    page.replace(CountLinesPlaceholder, countLines(model, captions));
     page.replace(DayCountPlaceholder, QString::number(model.dayCount) + QStringLiteral("天"));
     page.replace(NamePlaceholder, EscapeUserText(employee));
     page.replace(FurtherRowsPlaceholder, furtherRows(model, captions));

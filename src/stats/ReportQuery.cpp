@@ -1,5 +1,6 @@
 #include "stats/ReportQuery.h"
 
+#include "store/DayStore.h"
 #include "store/ReadStatements.h"
 #include "store/RecordSet.h"
 #include "store/StatusCounts.h"
@@ -26,15 +27,62 @@ bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& values, T
     return Fail(error, DescribeSqlError(failure));
 }
 
-// Every (mydate, myinfo, beizhu) row of the statement, in fetch order.
+// The columns each read fetches: (mydate, myinfo, beizhu), then the kind and halves where the book
+// keeps them.
+QString fetchedColumns(QSqlDatabase db)
+{
+    return QStringLiteral("mydate, myinfo, beizhu") + (KeepsHalfDays(db) ? HalfColumns : QString());
+}
+
+// Every row of the statement (fetchedColumns), in fetch order.
 bool fetchAll(QSqlDatabase db, const QString& sql, const QVariantList& values, QList<FetchedRecord>* fetched,
               QString* error)
 {
     fetched->clear();
+    const bool halves = KeepsHalfDays(db);
     return readRows(
         db, sql, values,
-        [fetched](const QSqlQuery& row) {
-            fetched->append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
+        [fetched, halves](const QSqlQuery& row) {
+            FetchedRecord record{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
+            if (halves)
+                ReadHalves(row, 3, &record.kind, &record.afternoon);
+            fetched->append(std::move(record));
+        },
+        error);
+}
+
+// Corrects the counts of whole records (countCategories) for the days with a kind or halves: a
+// split day's two halves count half a day each, and each kind counts its halves. Read from the
+// few such days of the employee alone (index who_halves).
+bool countHalves(QSqlDatabase db, const QString& employee, ReportModel* model, QString* error)
+{
+    if (!KeepsHalfDays(db))
+        return true;
+    return readRows(
+        db,
+        QStringLiteral("SELECT myinfo, kind, pm_info, pm_kind, count(*) FROM who WHERE myname = ? AND "
+                       "(kind IS NOT NULL OR pm_info IS NOT NULL) GROUP BY myinfo, kind, pm_info, pm_kind"),
+        {employee},
+        [model](const QSqlQuery& row) {
+            const int days = row.value(4).toInt();
+            const int morning = CategoryOfStatus(row.value(0).toString());
+            const int kind = row.value(1).toInt();
+            if (row.value(2).isNull()) {
+                if (kind > 0)
+                    model->kindHalves[kind] += HalvesPerDay * days;
+                return;
+            }
+            const int afternoon = CategoryOfStatus(row.value(2).toString());
+            if (morning > 0) {
+                model->counts[std::size_t(morning - 1)] -= days;
+                model->halfDays[std::size_t(morning - 1)] += days;
+            }
+            if (afternoon > 0)
+                model->halfDays[std::size_t(afternoon - 1)] += days;
+            if (kind > 0)
+                model->kindHalves[kind] += days;
+            if (const int pmKind = row.value(3).toInt(); pmKind > 0)
+                model->kindHalves[pmKind] += days;
         },
         error);
 }
@@ -60,15 +108,16 @@ bool countCategories(QSqlDatabase db, const QString& employee, ReportModel* mode
     model->counts = {};
     model->dayCount = 0;
     return readRows(
-        db, StatusCountsSql(db), {employee},
-        [model](const QSqlQuery& row) {
-            const int days = row.value(1).toInt();
-            const int category = CategoryOfStatus(row.value(0).toString());
-            if (category > 0)
-                model->counts[std::size_t(category - 1)] += days;
-            model->dayCount += days;
-        },
-        error);
+               db, StatusCountsSql(db), {employee},
+               [model](const QSqlQuery& row) {
+                   const int days = row.value(1).toInt();
+                   const int category = CategoryOfStatus(row.value(0).toString());
+                   if (category > 0)
+                       model->counts[std::size_t(category - 1)] += days;
+                   model->dayCount += days;
+               },
+               error) &&
+           countHalves(db, employee, model, error);
 }
 
 QString placeholders(qsizetype count)
@@ -88,9 +137,8 @@ ReportQueryResult QueryReportForDates(QSqlDatabase db, const QString& employee, 
     for (const QString& day : days)
         values.append(day);
     const QString sql =
-        QStringLiteral(
-            "select mydate, myinfo, beizhu from who where myname=? and mydate in (%1) order by mydate asc")
-            .arg(days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
+        QStringLiteral("select %1 from who where myname=? and mydate in (%2) order by mydate asc")
+            .arg(fetchedColumns(db), days.isEmpty() ? QStringLiteral("NULL") : placeholders(days.size()));
     return runQuery(db, sql, values,
                     [&days](const QList<FetchedRecord>& fetched) { return ModelForDays(days, fetched); });
 }
@@ -102,15 +150,16 @@ ReportQueryResult QueryReportForRange(QSqlDatabase db, const QString& employee, 
     const QString from = StoredDateTimeText(QDateTime(start, QTime(0, 0)));
     const QString to = StoredDateTimeText(QDateTime(end, QTime(23, 59, 59)));
     return runQuery(db,
-                    QStringLiteral("select mydate, myinfo, beizhu from who where myname=? and (mytime "
-                                   "between ? and ?) order by mydate desc"),
+                    QStringLiteral("select %1 from who where myname=? and (mytime "
+                                   "between ? and ?) order by mydate desc")
+                        .arg(fetchedColumns(db)),
                     {employee, from, to}, ModelForRecords);
 }
 
 ReportQueryResult QueryReportAllRecords(QSqlDatabase db, const QString& employee)
 {
     return runQuery(
-        db, QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate desc"),
+        db, QStringLiteral("select %1 from who where myname=? order by mydate desc").arg(fetchedColumns(db)),
         {employee}, ModelForRecords);
 }
 
@@ -121,8 +170,8 @@ ReportQueryResult QueryReportAllRecordsStart(QSqlDatabase db, const QString& emp
     if (!countCategories(db, employee, &model, &result.error))
         return result;
     result = runQuery(db,
-                      QStringLiteral("select mydate, myinfo, beizhu from who where myname=? order by mydate "
-                                     "asc limit ?"),
+                      QStringLiteral("select %1 from who where myname=? order by mydate asc limit ?")
+                          .arg(fetchedColumns(db)),
                       {employee, firstRows}, [&model](const QList<FetchedRecord>& oldestFirst) {
                           model.rows = oldestFirst;
                           return model;

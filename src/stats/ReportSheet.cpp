@@ -346,11 +346,11 @@ void ReportSheet::paintSummary(QPainter& painter) const
         QRect used;
         painter.drawText(QRect(left, y, SummaryWidth - 8, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          caption, &used);
-        const int count = m_data->model.counts[std::size_t(n - 1)];
+        const int count = m_data->model.halvesOf(n);
         painter.setFont(m_boldFont);
         painter.setPen(count > 0 ? TotalRed : QColor(Qt::black));
         painter.drawText(QRect(used.right() + 1, y, SummaryWidth, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, QString::number(count));
+                         Qt::AlignLeft | Qt::AlignVCenter, HalvesText(count));
     }
     painter.setFont(m_font);
 }

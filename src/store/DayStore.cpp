@@ -27,15 +27,17 @@ const QString& upsertSql(int shape)
     static const std::array<QString, ShapeCount> statements = [] {
         static const std::array<const char*, ShapeCount> updates = {
             "NOTHING",
-            "UPDATE SET myinfo=excluded.myinfo, mytime=excluded.mytime",
+            "UPDATE SET myinfo=excluded.myinfo, mytime=excluded.mytime, kind=excluded.kind, "
+            "pm_info=excluded.pm_info, pm_kind=excluded.pm_kind",
             "UPDATE SET beizhu=excluded.beizhu",
-            "UPDATE SET myinfo=excluded.myinfo, beizhu=excluded.beizhu, mytime=excluded.mytime",
+            "UPDATE SET myinfo=excluded.myinfo, beizhu=excluded.beizhu, mytime=excluded.mytime, "
+            "kind=excluded.kind, pm_info=excluded.pm_info, pm_kind=excluded.pm_kind",
         };
         std::array<QString, ShapeCount> made;
         for (std::size_t i = 0; i < made.size(); ++i)
             made[i] =
-                QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime) VALUES (?, ?, ?, ?, "
-                               "?) ON CONFLICT(myname, mydate) DO ") +
+                QStringLiteral("INSERT INTO who (myname, mydate, myinfo, beizhu, mytime, kind, pm_info, "
+                               "pm_kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(myname, mydate) DO ") +
                 QLatin1String(updates.at(i));
         return made;
     }();
@@ -54,6 +56,22 @@ QVariant remarkValue(const DayChange& change)
     return *change.remark;
 }
 
+const QVariant NullInteger = QVariant(QMetaType(QMetaType::Int));
+
+QVariant kindValue(int kind)
+{
+    return kind > 0 ? QVariant(kind) : NullInteger;
+}
+
+// The values of `kind`, `pm_info` and `pm_kind` a status write stores.
+QVariantList halfValues(const DayChange& change)
+{
+    if (!change.afternoon)
+        return {kindValue(change.kind), QVariant(QMetaType(QMetaType::QString)), NullInteger};
+    return {kindValue(change.kind), QString::number(change.afternoon->status),
+            kindValue(change.afternoon->kind)};
+}
+
 bool checkChange(const DayChange& change, QString* error)
 {
     // A day belongs to an employee: a record without a name would be nobody's, seen by no view.
@@ -63,6 +81,10 @@ bool checkChange(const DayChange& change, QString* error)
         return Fail(error, QStringLiteral("日期无效"));
     if (change.status && (*change.status < 0 || *change.status > HighestStatus))
         return Fail(error, QStringLiteral("考勤类别 %1 无效").arg(*change.status));
+    if (change.afternoon && (change.afternoon->status < 0 || change.afternoon->status > HighestStatus))
+        return Fail(error, QStringLiteral("考勤类别 %1 无效").arg(change.afternoon->status));
+    if (change.kind < 0 || (change.afternoon && change.afternoon->kind < 0))
+        return Fail(error, QStringLiteral("假别无效"));
     return true;
 }
 
@@ -113,6 +135,9 @@ bool upsertAll(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStateme
         statement->bindValue(2, QString::number(change.status.value_or(0)));
         statement->bindValue(3, remarkValue(change));
         statement->bindValue(4, texts.time);
+        const QVariantList halves = halfValues(change);
+        for (int i = 0; i < halves.size(); ++i)
+            statement->bindValue(5 + i, halves[i]);
         if (!statement->exec())
             return Failed(failure, statement->lastError());
     }
@@ -125,9 +150,11 @@ const QString& updateSql(int shape)
 {
     static const std::array<QString, ShapeCount> statements = {
         QString(),
-        QStringLiteral("UPDATE who SET myinfo=? WHERE myname=? AND mydate=? AND mytime=?"),
+        QStringLiteral("UPDATE who SET myinfo=?, kind=?, pm_info=?, pm_kind=? WHERE myname=? AND mydate=? "
+                       "AND mytime=?"),
         QStringLiteral("UPDATE who SET beizhu=? WHERE myname=? AND mydate=?"),
-        QStringLiteral("UPDATE who SET myinfo=?, beizhu=? WHERE myname=? AND mydate=? AND mytime=?"),
+        QStringLiteral("UPDATE who SET myinfo=?, kind=?, pm_info=?, pm_kind=?, beizhu=? WHERE myname=? AND "
+                       "mydate=? AND mytime=?"),
     };
     return statements.at(std::size_t(shape));
 }
@@ -148,8 +175,11 @@ bool updateInPlace(QSqlDatabase db, const DayChange& change, bool* updated, Stor
     if (!statement)
         return Failed(failure, prepareError);
     int column = 0;
-    if (change.status)
+    if (change.status) {
         statement->bindValue(column++, QString::number(*change.status));
+        for (const QVariant& value : halfValues(change))
+            statement->bindValue(column++, value);
+    }
     if (change.remark)
         statement->bindValue(column++, remarkValue(change));
     statement->bindValue(column++, change.employee);
@@ -186,7 +216,7 @@ QDate dayOfKey(QStringView key)
 
 // Hands each record of the run `query` that falls in the period to `take`; false when reading failed.
 bool readRecords(QSqlQuery& query, const QHash<QString, int>& indexOf, const QDate& first, const QDate& last,
-                 const std::function<void(const PeriodRecord&)>& take)
+                 bool halves, const std::function<void(const PeriodRecord&)>& take)
 {
     const qint64 span = first.daysTo(last);
     PeriodRecord row;
@@ -205,6 +235,8 @@ bool readRecords(QSqlQuery& query, const QHash<QString, int>& indexOf, const QDa
         row.day = int(offset);
         row.statusText = query.value(2).toString();
         row.remark = query.value(3).toString();
+        if (halves)
+            ReadHalves(query, 4, &row.kind, &row.afternoon);
         take(row);
     }
     return !query.lastError().isValid();
@@ -227,6 +259,56 @@ bool upsertInTransaction(QSqlDatabase db, const QVector<DayChange>& changes, Ups
 }
 
 } // namespace
+
+const QString HalfColumns = QStringLiteral(", kind, pm_info, pm_kind");
+
+bool KeepsHalfDays(QSqlDatabase db)
+{
+    if (EngineOf(db) != StoreEngine::Sqlite)
+        return true;
+    int version = 0;
+    QSqlError error;
+    return !ReadUserVersion(db, &version, &error) || version >= HalfDaySchemaVersion;
+}
+
+void ReadHalves(const QSqlQuery& row, int column, int* kind, std::optional<HalfMark>* afternoon)
+{
+    *kind = row.value(column).toInt();
+    const QVariant pmInfo = row.value(column + 1);
+    if (pmInfo.isNull())
+        afternoon->reset();
+    else
+        *afternoon = HalfMark{CategoryOfStatus(pmInfo.toString()), row.value(column + 2).toInt()};
+}
+
+bool AddHalfDayColumns(QSqlDatabase db, QSqlError* error)
+{
+    const StoreEngine engine = EngineOf(db);
+    const bool server = engine == StoreEngine::Postgres;
+    // The views' reads stay answered from the index alone: it carries the new columns too.
+    const QStringList statements = {
+        QStringLiteral("ALTER TABLE who ADD COLUMN kind INTEGER"),
+        QStringLiteral("ALTER TABLE who ADD COLUMN pm_info %1").arg(TextColumnSql(engine)),
+        QStringLiteral("ALTER TABLE who ADD COLUMN pm_kind INTEGER"),
+        QStringLiteral("DROP INDEX who_report"),
+        server
+            ? QStringLiteral("CREATE INDEX who_report ON who(myname, mydate) "
+                             "INCLUDE (myinfo, kind, pm_info, pm_kind)")
+            : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu, kind, pm_info, "
+                             "pm_kind)"),
+        // The few days with a kind or halves, per employee, for the counts of every record.
+        server ? QStringLiteral(
+                     "CREATE INDEX who_halves ON who(myname) INCLUDE (myinfo, kind, pm_info, pm_kind) "
+                     "WHERE kind IS NOT NULL OR pm_info IS NOT NULL")
+               : QStringLiteral("CREATE INDEX who_halves ON who(myname, myinfo, kind, pm_info, pm_kind) "
+                                "WHERE kind IS NOT NULL OR pm_info IS NOT NULL"),
+    };
+    for (const QString& sql : statements) {
+        if (!RunSql(db, sql, {}, error))
+            return false;
+    }
+    return true;
+}
 
 bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
 {
@@ -288,9 +370,11 @@ bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
         indexOf.insert(employees[i], i);
     QVariantList bound(employees.cbegin(), employees.cend());
     bound << DateKeyOf(first) << DateKeyOf(last);
-    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu FROM who "
-                                       "WHERE myname IN (%1) AND mydate BETWEEN ? AND ?")
-                            .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','));
+    const bool halves = KeepsHalfDays(db);
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo, beizhu%1 FROM who "
+                                       "WHERE myname IN (%2) AND mydate BETWEEN ? AND ?")
+                            .arg(halves ? HalfColumns : QString(),
+                                 QStringList(employees.size(), QStringLiteral("?")).join(u','));
     std::optional<QSqlQuery> own;
     QSqlError sqlError;
     QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
@@ -298,7 +382,7 @@ bool ReadStoredDays(QSqlDatabase db, const QStringList& employees, const QDate& 
         return Fail(error, DescribeSqlError(sqlError));
     for (int i = 0; i < bound.size(); ++i)
         query->bindValue(i, bound[i]);
-    if (!query->exec() || !readRecords(*query, indexOf, first, last, take)) {
+    if (!query->exec() || !readRecords(*query, indexOf, first, last, halves, take)) {
         sqlError = query->lastError();
         ForgetStatement(db, sql); // (frees `query` when it is a kept one)
         return Fail(error, DescribeSqlError(sqlError));
@@ -319,7 +403,8 @@ bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& f
     const int days = int(first.daysTo(last)) + 1;
     QVector<DayValue> read(names.size() * days, DayValue{{}, {}, {}, {}, false});
     const auto take = [&read, days](const PeriodRecord& day) {
-        read[qsizetype(day.employee) * days + day.day] = {{}, {}, day.statusText, day.remark, true};
+        read[qsizetype(day.employee) * days + day.day] = {{},   {},       day.statusText, day.remark,
+                                                          true, day.kind, day.afternoon};
     };
     if (!ReadStoredDays(db, names, first, last, take, error))
         return false;

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,6 +74,18 @@ struct DayValue {
 // employees in the given order, each one's days in order (one query per call, bound values).
 bool ReadDayValues(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
                    QVector<DayValue>* values, QString* error);
+
+// The schema from which `who` keeps kinds of leave and half days (`kind`, `pm_info`, `pm_kind`).
+constexpr int HalfDaySchemaVersion = 8;
+// Whether the database's `who` has those columns (a SQLite file of an older schema opened
+// read-only has not; a server book is always brought to the current schema).
+bool KeepsHalfDays(QSqlDatabase db);
+// ", kind, pm_info, pm_kind": the columns a read adds when KeepsHalfDays.
+extern const QString HalfColumns;
+// Takes the day's kind and afternoon from the row's columns `column` .. `column` + 2 (HalfColumns).
+void ReadHalves(const QSqlQuery& row, int column, int* kind, std::optional<HalfMark>* afternoon);
+// Adds those columns (and the indexes that read them) to `who`, inside the caller's transaction.
+bool AddHalfDayColumns(QSqlDatabase db, QSqlError* error);
 
 // One stored record of a period.
 struct PeriodRecord {

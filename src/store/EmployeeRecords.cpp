@@ -1,5 +1,6 @@
 #include "store/EmployeeRecords.h"
 
+#include "store/DayStore.h"
 #include "store/RecordSet.h"
 #include "store/StoredValues.h"
 
@@ -20,6 +21,7 @@ struct DayRecord {
     QString date;
     QString status;
     QString remark;
+    QVariantList halves; // kind, pm_info, pm_kind where the book keeps them
 };
 
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
@@ -39,15 +41,22 @@ bool readSharedDays(QSqlDatabase db, const QString& from, const QString& to, QVe
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const QString sql = QStringLiteral(
-        "SELECT id, myname, mydate, myinfo, beizhu FROM who WHERE myname IN (?, ?) AND mydate IN "
-        "(SELECT mydate FROM who WHERE myname=? INTERSECT SELECT mydate FROM who WHERE myname=?) "
-        "ORDER BY mydate, id");
+    const bool halves = KeepsHalfDays(db);
+    const QString sql =
+        QStringLiteral("SELECT id, myname, mydate, myinfo, beizhu%1 FROM who WHERE myname IN (?, ?) AND "
+                       "mydate IN (SELECT mydate FROM who WHERE myname=? INTERSECT SELECT mydate FROM who "
+                       "WHERE myname=?) ORDER BY mydate, id")
+            .arg(halves ? HalfColumns : QString());
     if (!run(query, sql, {from, to, from, to}, error))
         return false;
-    while (query.next())
-        records->append({query.value(0).toLongLong(), query.value(1).toString() == from,
-                         query.value(2).toString(), query.value(3).toString(), query.value(4).toString()});
+    while (query.next()) {
+        DayRecord record{query.value(0).toLongLong(), query.value(1).toString() == from,
+                         query.value(2).toString(),   query.value(3).toString(),
+                         query.value(4).toString(),   {}};
+        if (halves)
+            record.halves = {query.value(5), query.value(6), query.value(7)};
+        records->append(std::move(record));
+    }
     return true;
 }
 
@@ -62,11 +71,14 @@ DayRecord mergeDay(const QVector<DayRecord>& day, QVector<qint64>* dropped, bool
     }
     QString remark;
     QString fallbackStatus;
+    QVariantList fallbackHalves;
     for (const DayRecord& record : day) {
         if (!record.moved)
             remark = JoinRemarks(remark, record.remark);
-        if (!record.moved && CategoryOfStatus(record.status) > 0)
+        if (!record.moved && CategoryOfStatus(record.status) > 0) {
             fallbackStatus = record.status;
+            fallbackHalves = record.halves;
+        }
     }
     for (const DayRecord& record : day) {
         if (record.moved)
@@ -75,8 +87,10 @@ DayRecord mergeDay(const QVector<DayRecord>& day, QVector<qint64>* dropped, bool
             dropped->append(record.id);
     }
     *statusTaken = CategoryOfStatus(kept.status) == 0 && !fallbackStatus.isEmpty();
-    if (*statusTaken)
+    if (*statusTaken) {
         kept.status = fallbackStatus;
+        kept.halves = fallbackHalves;
+    }
     kept.remark = remark;
     return kept;
 }
@@ -101,8 +115,13 @@ bool mergeSharedDays(QSqlDatabase db, const QString& from, const QString& to, QS
         const QVariant remark = kept.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : kept.remark;
         if (!run(query, QStringLiteral("UPDATE who SET beizhu=? WHERE id=?"), {remark, kept.id}, error))
             return false;
+        // The status taken brings its kind and halves along.
         if (statusTaken &&
-            !run(query, QStringLiteral("UPDATE who SET myinfo=? WHERE id=?"), {kept.status, kept.id}, error))
+            !run(query,
+                 kept.halves.isEmpty()
+                     ? QStringLiteral("UPDATE who SET myinfo=? WHERE id=?")
+                     : QStringLiteral("UPDATE who SET myinfo=?, kind=?, pm_info=?, pm_kind=? WHERE id=?"),
+                 QVariantList{kept.status} + kept.halves + QVariantList{kept.id}, error))
             return false;
         start = end;
     }

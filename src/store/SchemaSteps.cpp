@@ -1,11 +1,14 @@
 #include "store/SchemaSteps.h"
 
+#include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
+#include "store/DayStore.h"
 #include "store/EmployeeStore.h"
 #include "store/PunchStore.h"
+#include "store/ServerSchema.h"
 #include "store/SqlSupport.h"
 #include "store/StatusCounts.h"
 #include "store/StoreEngine.h"
@@ -190,6 +193,9 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
         return CreateEmployeeTable(db, error);
     case 7:
         return CreatePunchTables(db, error);
+    case 8:
+        return AddHalfDayColumns(db, error) && CreateLeaveKindTable(db, error) &&
+               (EngineOf(db) != StoreEngine::Postgres || NotifyLeaveKindChanges(db, error));
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

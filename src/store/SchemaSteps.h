@@ -7,7 +7,9 @@
 //   4: covering index who_report for the month and report queries;
 //   5: the records per employee and status kept by the database (StatusCounts.h);
 //   6: table `employees`, one per roster name (EmployeeStore.h);
-//   7: tables `punches` and `punch_marks`, what punch imports kept (PunchStore.h).
+//   7: tables `punches` and `punch_marks`, what punch imports kept (PunchStore.h);
+//   8: kinds of leave and half days: `who` gains `kind`, `pm_info` and `pm_kind` (DayStore.h),
+//      table `leave_kinds` with the default kinds (LeaveKindStore.h).
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

@@ -22,8 +22,15 @@ struct NotifiedTable {
 };
 constexpr NotifiedTable NotifiedTables[] = {
     {"who", "days"},         {"namess", "roster"},    {"colorset", "legend"},  {"holidays", "holidays"},
-    {"options", "holidays"}, {"otherss", "settings"}, {"passset", "settings"},
+    {"options", "holidays"}, {"otherss", "settings"}, {"passset", "settings"}, {"leave_kinds", "legend"},
 };
+
+QString notifySql(const NotifiedTable& notified)
+{
+    return QStringLiteral("CREATE TRIGGER %1_changes AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                          "FOR EACH STATEMENT EXECUTE FUNCTION vantrel_notify('%2')")
+        .arg(QLatin1String(notified.table), QLatin1String(notified.payload));
+}
 
 // One notification per changing statement and table; PostgreSQL sends it at the commit, and folds
 // equal ones of a transaction into one.
@@ -36,11 +43,7 @@ bool createChangeNotifications(QSqlDatabase db, QSqlError* error)
     if (!RunSql(db, function, {}, error))
         return false;
     for (const NotifiedTable& notified : NotifiedTables) {
-        const QString trigger =
-            QStringLiteral("CREATE TRIGGER %1_changes AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
-                           "FOR EACH STATEMENT EXECUTE FUNCTION vantrel_notify('%2')")
-                .arg(QLatin1String(notified.table), QLatin1String(notified.payload));
-        if (!RunSql(db, trigger, {}, error))
+        if (!RunSql(db, notifySql(notified), {}, error))
             return false;
     }
     return true;
@@ -75,6 +78,15 @@ bool createIfEmpty(QSqlDatabase db, bool* created, StoreFailure* failure)
 }
 
 } // namespace
+
+bool NotifyLeaveKindChanges(QSqlDatabase db, QSqlError* error)
+{
+    // A new book's notifications come after its tables (CreateServerTables); an older one's are there.
+    QSqlQuery query(db);
+    if (!RunSql(query, QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'vantrel_notify'"), {}, error))
+        return false;
+    return !query.next() || RunSql(db, notifySql({"leave_kinds", "legend"}), {}, error);
+}
 
 QString ServerChangeChannel()
 {

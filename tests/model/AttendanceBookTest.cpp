@@ -50,6 +50,7 @@ void compareDays(const SheetMonth& actual, const SheetMonth& expected)
         for (int day = 0; day < expected.days(); ++day) {
             QCOMPARE(actual.at(row, day).category, expected.at(row, day).category);
             QCOMPARE(actual.at(row, day).remark, expected.at(row, day).remark);
+            QCOMPARE(actual.at(row, day).mark(), expected.at(row, day).mark());
             for (int category = 1; category <= LegendCount; ++category)
                 QCOMPARE(actual.dayHalves(category, day), expected.dayHalves(category, day));
         }
@@ -66,6 +67,7 @@ private slots:
     void rowsAreDistinctRosterNames();
     void tally_data();
     void tally();
+    void kindTally();
     void holidayCalendar_data();
     void holidayCalendar();
     void selectionShapes();
@@ -104,6 +106,11 @@ void AttendanceBookTest::tally_data()
         << QVector<int>{0, 0, 2, 0, 0, 0, 0, 2} << 4 << 4;
     QTest::newRow("later value of a day wins") << QVector<DayValue>{value("甲", 2, "3"), value("甲", 2, "1")}
                                                << QVector<int>{2, 0, 0, 0, 0, 0, 0, 0} << 2 << 0;
+    // A split day counts a half for each of its categories; a whole day two.
+    QTest::newRow("halves") << QVector<DayValue>{{"甲", QDate(2015, 3, 2), "3", {}, true, 0, HalfMark{2, 0}},
+                                                 {"甲", QDate(2015, 3, 3), "3", {}, true, 0, HalfMark{0, 0}},
+                                                 {"乙", QDate(2015, 3, 2), "1", {}, true, 0, HalfMark{3, 0}}}
+                            << QVector<int>{0, 1, 2, 0, 0, 0, 0, 0} << 3 << 2;
     QTest::newRow("outside the month or roster")
         << QVector<DayValue>{{QStringLiteral("甲"), QDate(2015, 4, 1), "1", {}, true}, value("丁", 2, "3")}
         << QVector<int>(8, 0) << 0 << 0;
@@ -121,6 +128,28 @@ void AttendanceBookTest::tally()
     QCOMPARE(QVector<int>(tally.begin(), tally.end()), rowHalves);
     QCOMPARE(month.rowMarkedHalves(0), marked);
     QCOMPARE(month.dayHalves(3, 1), day2Category3);
+}
+
+// Kinds are counted beside their categories, per row and per day, and follow changes taken in.
+void AttendanceBookTest::kindTally()
+{
+    constexpr int Annual = 11;
+    constexpr int Sick = 12;
+    SheetMonth month(Roster, March1);
+    month.apply({{"甲", QDate(2015, 3, 2), "2", {}, true, Annual, HalfMark{3, Sick}},
+                 {"甲", QDate(2015, 3, 3), "2", {}, true, Annual},
+                 {"乙", QDate(2015, 3, 2), "2", {}, true, Annual}});
+    QCOMPARE(month.rowKindHalves(0, Annual), 3);
+    QCOMPARE(month.rowKindHalves(0, Sick), 1);
+    QCOMPARE(month.dayKindHalves(Annual, 1), 3);
+    QCOMPARE(month.dayKindHalves(Sick, 2), 0);
+    // Marking the whole day un-splits it.
+    month.applyChanges({{"甲", QDate(2015, 3, 2), 1, std::nullopt}});
+    QCOMPARE(month.rowKindHalves(0, Annual), 2);
+    QCOMPARE(month.rowKindHalves(0, Sick), 0);
+    QCOMPARE(month.at(0, 1).mark(), (DayMark{{1, 0}, std::nullopt}));
+    QCOMPARE(month.rowHalves(0)[0], 2);
+    QCOMPARE(month.rowHalves(0)[2], 0);
 }
 
 void AttendanceBookTest::holidayCalendar_data()
@@ -270,11 +299,14 @@ void AttendanceBookTest::undoValuesPutBackTheMonth()
     book.setRoster(Roster);
     QVERIFY(db.addRecord(QStringLiteral("甲"), QStringLiteral("2015/03/02"), QStringLiteral("2"),
                          QStringLiteral("早退")));
-    SheetMonth before;
     QString error;
+    QVERIFY(book.setDays({{"丙", QDate(2015, 3, 2), 2, std::nullopt, 1, HalfMark{3, 6}}}, &error));
+    SheetMonth before;
     QVERIFY(book.readMonth(March1, &before, &error));
+    QCOMPARE(before.at(2, 1).mark(), (DayMark{{2, 1}, HalfMark{3, 6}}));
     const QVector<DayChange> mark = {{"甲", QDate(2015, 3, 2), 7, std::nullopt},
-                                     {"乙", QDate(2015, 3, 2), 7, std::nullopt}};
+                                     {"乙", QDate(2015, 3, 2), 7, std::nullopt},
+                                     {"丙", QDate(2015, 3, 2), 7, std::nullopt}};
     const QVector<DayChange> undo = before.previousValues(mark);
     QVERIFY(book.setDays(mark, &error));
     QVERIFY(book.setDays(undo, &error));

@@ -5,11 +5,13 @@
 
 #include "punch/PunchImport.h"
 #include "model/AttendanceBook.h"
+#include "store/AttendanceDb.h"
 #include "store/EmployeeStore.h"
 #include "store/ServerSchema.h"
 #include "store/StoreEngine.h"
 #include "support/EngineBook.h"
 #include "support/PgServer.h"
+#include "support/StoreFixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -193,13 +195,16 @@ private slots:
     {
         EngineBook server(StoreEngine::Postgres, m_server);
         QVERIFY2(server.isReady(), qPrintable(server.error()));
+        for (const QString& sql : SchemaBeforeHalfDaysSql(StoreEngine::Postgres))
+            QVERIFY2(server.exec(sql), qPrintable(sql));
         QVERIFY(server.exec(QStringLiteral("DROP TABLE punches")));
         QVERIFY(server.exec(QStringLiteral("DROP TABLE punch_marks")));
         QVERIFY(server.exec(QStringLiteral("DROP TABLE punch_sources")));
         QVERIFY(server.exec(QStringLiteral("UPDATE schema_version SET version = ?"), {6}));
         StoreFailure failure;
         QVERIFY2(PrepareServerSchema(server.db(), &failure), qPrintable(failure.detail));
-        QCOMPARE(server.column(QStringLiteral("SELECT version FROM schema_version")), QStringList{"7"});
+        QCOMPARE(server.column(QStringLiteral("SELECT version FROM schema_version")),
+                 QStringList{QString::number(AttendanceSchemaVersion)});
         QCOMPARE(server.column(QStringLiteral("SELECT count(*) FROM punches")), QStringList{"0"});
         QCOMPARE(server.column(QStringLiteral("SELECT count(*) FROM punch_marks")), QStringList{"0"});
     }

@@ -101,8 +101,8 @@ bool isEmpty(QSqlDatabase server)
     return ServerDatabaseIsEmpty(server, &empty, &failure) && empty;
 }
 
-// Fills the book at `path` with Chinese names, NULL and awkward remarks, holidays, an option and
-// ids with gaps.
+// Fills the book at `path` with Chinese names, NULL and awkward remarks, a split day with kinds,
+// holidays, an option and ids with gaps.
 bool fillBook(const QString& path)
 {
     const QString insert =
@@ -121,6 +121,9 @@ bool fillBook(const QString& path)
            ExecOn(path, QStringLiteral("INSERT INTO punch_marks (employee_id, myday, status, remark) "
                                        "VALUES (1, '2015-03-01', 1, '08:58')")) &&
            ExecOn(path, QStringLiteral("DELETE FROM who WHERE id IN (2, 5)")) &&
+           ExecOn(path, QStringLiteral("UPDATE who SET kind = 1, pm_info = '3', pm_kind = 6 WHERE id = 1")) &&
+           ExecOn(path,
+                  QStringLiteral("UPDATE leave_kinds SET name = '年休假', list_order = 9 WHERE id = 1")) &&
            ExecOn(path, QStringLiteral("UPDATE namess SET namelists=?"),
                   {QStringLiteral("张三\r\n李四\r\n")}) &&
            ExecOn(path, QStringLiteral("INSERT INTO holidays (myday, kind, title) VALUES (?, ?, ?)"),

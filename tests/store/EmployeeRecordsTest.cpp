@@ -58,6 +58,27 @@ private slots:
                  (QStringList{"other/2015/03/02/7:untouched", "to/2015/03/02/" + kept, "to/2015/03/03/8:"}));
     }
 
+    // A category taken from the other name's record brings its kind and halves along.
+    void takenCategoryBringsItsHalves()
+    {
+        test::TestDatabase db;
+        QVERIFY2(db.isReady(), qPrintable(db.error()));
+        QSqlDatabase sql = db.connection().database();
+        QVERIFY(db.addRecord("to", "2015/03/02", "2", {}));
+        QVERIFY(db.addRecord("from", "2015/03/02", "0", {}));
+        QSqlQuery q(sql);
+        QVERIFY(q.exec("update who set kind = 1, pm_info = '3', pm_kind = 6 where myname = 'to'"));
+        QString error;
+        QVERIFY2(
+            RunInTransaction(
+                sql, [&](QString* reason) { return MoveEmployeeRecords(sql, "from", "to", reason); }, &error),
+            qPrintable(error));
+        QVERIFY(q.exec("select myinfo || '|' || kind || '|' || pm_info || '|' || pm_kind from who"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("2|1|3|6"));
+        QVERIFY(!q.next());
+    }
+
     // Records are never moved onto no name: nothing changes and the caller is told why.
     void noNameIsRefused()
     {

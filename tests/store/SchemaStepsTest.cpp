@@ -185,6 +185,8 @@ private slots:
         QString error;
         QVERIFY2(CreateDatabaseIfMissing(fresh, &error), qPrintable(error));
         QVERIFY2(CreateDatabaseIfMissing(m_path, &error), qPrintable(error));
+        for (const QString& sql : test::SchemaBeforeHalfDaysSql(StoreEngine::Sqlite))
+            QVERIFY2(test::ExecOn(m_path, sql), qPrintable(sql));
         for (const QString& sql :
              {QStringLiteral("DROP TABLE punches"), QStringLiteral("DROP TABLE punch_marks"),
               QStringLiteral("DROP TABLE punch_sources"), QStringLiteral("PRAGMA user_version = 6"),
@@ -197,7 +199,7 @@ private slots:
         SchemaUpgradeReport report;
         QVERIFY(upgrade(&report));
         QCOMPARE(report.fromVersion, 6);
-        QCOMPARE(report.toVersion, 7);
+        QCOMPARE(report.toVersion, AttendanceSchemaVersion);
         QCOMPARE(backups(), QStringList{"数据库_Vantrel_20261213_034005_v6.db"});
         QCOMPARE(schemaObjects(m_path), schemaObjects(fresh));
         QCOMPARE(test::WhoRows(m_path), days);

@@ -94,4 +94,19 @@ bool Scribble(const QString& path, qint64 offset, qint64 length)
     return file.write(garbage) == length;
 }
 
+QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
+{
+    return {
+        QStringLiteral("DROP INDEX who_halves"),
+        QStringLiteral("DROP INDEX who_report"),
+        QStringLiteral("ALTER TABLE who DROP COLUMN kind"),
+        QStringLiteral("ALTER TABLE who DROP COLUMN pm_info"),
+        QStringLiteral("ALTER TABLE who DROP COLUMN pm_kind"),
+        engine == StoreEngine::Postgres
+            ? QStringLiteral("CREATE INDEX who_report ON who(myname, mydate) INCLUDE (myinfo)")
+            : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
+        QStringLiteral("DROP TABLE leave_kinds"),
+    };
+}
+
 } // namespace vantrel::test

@@ -3,6 +3,8 @@
 // Database files made with plain SQL for the store's tests: files of older schemas, foreign and
 // damaged files.
 
+#include "store/StoreEngine.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,11 @@ QStringList QueryOn(const QString& path, const QString& sql, const QVariantList&
 
 // The rows of `who` as "id|name|date|status|remark" (NULL as "<NULL>"), by id.
 QStringList WhoRows(const QString& path);
+
+// The statements that take a new book of the current schema back to the one before kinds of leave
+// and half days (version 7): without `leave_kinds`, the kind and half-day columns of `who` and their
+// indexes. They set no version.
+QStringList SchemaBeforeHalfDaysSql(StoreEngine engine);
 
 // Overwrites `length` bytes of the file at `offset` with a fixed garbage pattern.
 bool Scribble(const QString& path, qint64 offset, qint64 length);
