@@ -210,6 +210,11 @@ public:
     // read in one query (by employee and date).
     bool readLeaveYears(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
                         QString* error) const;
+    // Whether storing `changes` would take some employee's annual leave or 调休 below what is due
+    // (a balance below 0 that the changes make lower): `warning` then names each, in Chinese, for the
+    // window to ask whether to go on; empty when none would. False when the days cannot be read.
+    bool leaveBeyondBalance(const QVector<DayChange>& changes, const QDate& asOf, QString* warning,
+                            QString* error) const;
 
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }
