@@ -9,6 +9,7 @@
 #include "stats/ReportPage.h"
 #include "stats/ReportQuery.h"
 #include "store/AttendanceDb.h"
+#include "store/DateText.h"
 #include "store/DayStore.h"
 #include "store/SchemaSteps.h"
 #include "store/ServerSchema.h"

@@ -132,7 +132,8 @@ private slots:
         QCOMPARE(report.toVersion, AttendanceSchemaVersion);
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("PRAGMA user_version")),
                  QStringList{QString::number(AttendanceSchemaVersion)});
-        QCOMPARE(indexesOfWho(m_path), QStringLiteral("who_name_day:1 who_name_time:0 who_report:0"));
+        QCOMPARE(indexesOfWho(m_path),
+                 QStringLiteral("who_halves:0 who_name_day:1 who_name_time:0 who_report:0"));
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT name || '=' || value FROM options")),
                  QStringList{"weekend=6,7"});
         QCOMPARE(test::QueryOn(m_path, QStringLiteral("SELECT count(*) FROM holidays")), QStringList{"0"});
