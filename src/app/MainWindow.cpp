@@ -16,6 +16,8 @@
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
 #include "holidays/HolidaysWindow.h"
+#include "leave/LeaveBalanceWindow.h"
+#include "leave/LeaveRulesWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
@@ -275,6 +277,8 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachTeamSheet(*this);
     AttachHolidayEditor(*this);
     AttachPunchRulesEditor(*this);
+    AttachLeaveRulesEditor(*this);
+    AttachLeaveBalances(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);
     AttachUndoActions(*this);

@@ -14,6 +14,7 @@
 #include "employees/EmployeeStatusText.h"
 #include "employees/EmployeeTable.h"
 #include "help/HelpWindow.h"
+#include "leave/LeaveBalanceWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -100,6 +101,7 @@ void EmployeesWindow::buildControls()
     m_downButton = addButton(QStringLiteral("下移"), QStringLiteral("下移(&D)"));
     m_importButton = addButton(QStringLiteral("导入"), QStringLiteral("导入(&I)"));
     m_exportButton = addButton(QStringLiteral("导出"), QStringLiteral("导出(&X)"));
+    m_leaveButton = addButton(QStringLiteral("假期余额"), QStringLiteral("假期余额(&L)"));
     m_closeButton = addButton(QStringLiteral("关闭"), QStringLiteral("关闭(&E)"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("状态栏"));
@@ -110,6 +112,7 @@ void EmployeesWindow::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(m_importButton);
     buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_leaveButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_filterBar);
@@ -124,6 +127,10 @@ void EmployeesWindow::buildControls()
     connect(m_downButton, &QPushButton::clicked, this, [this] { moveEmployee(+1); });
     connect(m_importButton, &QPushButton::clicked, this, &EmployeesWindow::importList);
     connect(m_exportButton, &QPushButton::clicked, this, &EmployeesWindow::exportList);
+    connect(m_leaveButton, &QPushButton::clicked, this, [this] {
+        const int row = selectedRow();
+        emit leaveBalanceRequested(row >= 0 ? m_table->employees().value(row).name : QString());
+    });
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -294,8 +301,14 @@ EmployeesWindow* OpenEmployeesWindow(AttendanceBook& book, LocalSettings& settin
 
 void AttachEmployeesWindow(MainWindow& window)
 {
-    QObject::connect(window.rosterButton(), &QPushButton::clicked, &window,
-                     [&window] { OpenEmployeesWindow(*window.book(), window.localSettings(), &window); });
+    QObject::connect(window.rosterButton(), &QPushButton::clicked, &window, [&window] {
+        EmployeesWindow* employees = OpenEmployeesWindow(*window.book(), window.localSettings(), &window);
+        QObject::disconnect(employees, &EmployeesWindow::leaveBalanceRequested, &window, nullptr);
+        QObject::connect(
+            employees, &EmployeesWindow::leaveBalanceRequested, &window, [&window](const QString& employee) {
+                OpenLeaveBalance(*window.book(), &window, employee, platform::Clock::currentDate().year());
+            });
+    });
 }
 
 } // namespace vantrel

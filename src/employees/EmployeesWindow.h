@@ -50,6 +50,11 @@ public:
     // Writes the stored list to a file the user chooses.
     void exportList();
 
+signals:
+    // 假期余额 was pressed: the balances of `employee` (the selected one's name; empty when none)
+    // are wanted.
+    void leaveBalanceRequested(const QString& employee);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -67,7 +72,7 @@ private:
 
     AttendanceBook& m_book;
     LocalSettings& m_settings; // this PC's: the window's size, the import's columns
-    Employees m_shown; // the stored list the table was filled from
+    Employees m_shown;         // the stored list the table was filled from
     bool m_edited = false;
     bool m_storing = false;
     EmployeeTable* m_table = nullptr;
@@ -81,6 +86,7 @@ private:
     QPushButton* m_downButton = nullptr;
     QPushButton* m_importButton = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QPushButton* m_leaveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 };
 

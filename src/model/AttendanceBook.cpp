@@ -42,6 +42,8 @@ bool AttendanceBook::load(QString* error)
         note(reason);
     if (!reloadPunchRules(&reason))
         note(reason);
+    if (!reloadLeaveRules(&reason))
+        note(reason);
     return first.isEmpty() ? true : Fail(error, first);
 }
 

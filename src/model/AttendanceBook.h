@@ -10,6 +10,7 @@
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
+#include "leave/LeaveRules.h"
 #include "legend/LeaveKinds.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
@@ -29,6 +30,7 @@ namespace vantrel
 
 class SheetMonth;
 struct HolidayChange;
+struct LeaveYear;
 struct PeriodExport;
 struct PunchWrite;
 struct ReportQueryResult;
@@ -78,9 +80,9 @@ public:
     bool reconnect(StoreFailure* failure);
 
     // Reads the employees, the legend, the holidays, the weekend, the welcome settings and the punch
-    // rules anew from the store and tells every observer what changed. What cannot be read keeps its
-    // default (no employees, the design legend, the default weekend, no welcome text or link, the
-    // default rules); false, with the first reason, when anything failed.
+    // rules and the leave rules anew from the store and tells every observer what changed. What cannot be
+    // read keeps its default (no employees, the design legend, the default weekend, no welcome text or link,
+    // the default rules); false, with the first reason, when anything failed.
     bool load(QString* error);
 
     // Every employee in list order, leavers included. Names of the roster text that no stored
@@ -195,6 +197,25 @@ public:
     // (CheckPunchRules) are refused unstored. punchRulesChanged when they differ.
     bool storePunchRules(const PunchRules& rules, QString* error);
 
+    // The leave balance rules (设置 → 假期规则…), as last read or stored (the defaults when none are
+    // stored or the stored ones cannot be read); leaveRulesError says why, in Chinese, while the
+    // defaults stand in for them. Stored replacing what was stored; rules that do not make sense
+    // (CheckLeaveRules) are refused unstored. leaveRulesChanged when they differ.
+    const LeaveRules& leaveRules() const { return m_leaveRules; }
+    const QString& leaveRulesError() const { return m_leaveRulesError; }
+    bool reloadLeaveRules(QString* error);
+    bool storeLeaveRules(const LeaveRules& rules, QString* error);
+    // The leave balances of `year` of each of `employees`, in their order (leave/LeaveYear.h), by
+    // the rules, the leave kinds and the holidays the book holds; `asOf` is today. Their days are
+    // read in one query (by employee and date).
+    bool readLeaveYears(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
+                        QString* error) const;
+    // Whether storing `changes` would take some employee's annual leave or 调休 below what is due
+    // (a balance below 0 that the changes make lower): `warning` then names each, in Chinese, for the
+    // window to ask whether to go on; empty when none would. False when the days cannot be read.
+    bool leaveBeyondBalance(const QVector<DayChange>& changes, const QDate& asOf, QString* warning,
+                            QString* error) const;
+
     // The welcome panel's settings as last read or stored.
     const WelcomeSettings& welcome() const { return m_welcome; }
     // Reads them anew; welcomeChanged when they differ from what the book held. A table that
@@ -234,6 +255,7 @@ signals:
     void holidaysChanged();
     void welcomeChanged();
     void punchRulesChanged();
+    void leaveRulesChanged();
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -293,6 +315,8 @@ private:
     WelcomeSettings m_welcome;
     PunchRules m_punchRules;
     QString m_punchRulesError;
+    LeaveRules m_leaveRules;
+    QString m_leaveRulesError;
     // The views' reads, prepared once (reading does not change the book).
 };
 

@@ -3,6 +3,7 @@
 #include "app/OwnedWindows.h"
 #include "calendar/MonthGrid.h"
 #include "export/SummaryWindow.h"
+#include "leave/LeaveBalanceWindow.h"
 #include "model/Session.h"
 #include "sheet/SheetWindow.h"
 
@@ -33,6 +34,11 @@ void openFromMainWindow(MainWindow& window)
     QObject::connect(sheet, &SheetWindow::summaryRequested, &window, [&window](const QDate& monthStart) {
         OpenSummary(*window.book(), window.localSettings(), window.places(), monthStart, &window);
     });
+    QObject::disconnect(sheet, &SheetWindow::leaveBalanceRequested, &window, nullptr);
+    QObject::connect(sheet, &SheetWindow::leaveBalanceRequested, &window,
+                     [&window](const QString& employee, int year) {
+                         OpenLeaveBalance(*window.book(), &window, employee, year);
+                     });
 }
 
 } // namespace

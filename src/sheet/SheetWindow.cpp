@@ -128,6 +128,13 @@ void SheetWindow::buildControls()
     bar->addWidget(summary);
     connect(summary, &QPushButton::clicked, this,
             [this] { emit summaryRequested(FirstDayOfMonthText(m_monthList->currentText())); });
+    auto* leave = new QPushButton(QStringLiteral("假期余额"), this);
+    leave->setObjectName(QStringLiteral("buttonLeaveBalance"));
+    bar->addWidget(leave);
+    connect(leave, &QPushButton::clicked, this, [this] {
+        emit leaveBalanceRequested(m_month.employees().value(m_view->currentCell().row),
+                                   FirstDayOfMonthText(m_monthList->currentText()).year());
+    });
     AddSheetOutputButtons(
         bar, this, m_book, m_places, [this] { return FirstDayOfMonthText(m_monthList->currentText()); },
         [this] { return shownDepartment(); });

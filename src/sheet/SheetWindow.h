@@ -79,6 +79,9 @@ public:
 signals:
     // 全员汇总 was pressed: the summary of the month starting on `monthStart` is wanted.
     void summaryRequested(const QDate& monthStart);
+    // 假期余额 was pressed: the balances of `employee` (the current cell's; empty when none) in
+    // `year` are wanted.
+    void leaveBalanceRequested(const QString& employee, int year);
 
 private:
     void buildControls();

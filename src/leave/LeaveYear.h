@@ -1,0 +1,59 @@
+#pragma once
+
+// One employee's leave balances of a year, made from the stored days (widget-free): which halves
+// draw on the annual leave, which on the 调休 bank and which credit it.
+
+#include "employees/Employee.h"
+#include "leave/LeaveRules.h"
+#include "store/DayMark.h"
+
+#include <QDate>
+#include <QVector>
+
+namespace vantrel
+{
+
+class HolidayCalendar;
+
+// The days a year's balances are reckoned from: the year before it and the year itself (what the
+// year before leaves is carried; the bank's credits of earlier years are not counted).
+inline QDate LeaveReadFirst(int year)
+{
+    return QDate(year - 1, 1, 1);
+}
+inline QDate LeaveReadLast(int year)
+{
+    return QDate(year, 12, 31);
+}
+
+// A stored day of an employee.
+struct MarkedDay {
+    QDate day;
+    DayMark mark;
+};
+
+// One employee's year.
+struct LeaveYear {
+    Employee employee;
+    int year = 0;
+    AnnualBalance annual;
+    BankBalance bank;
+};
+
+// What the balances draw on and credit, from one employee's days (any order).
+struct LeaveMovements {
+    QVector<LeaveUse> annualBefore; // the year before's annual leave
+    QVector<LeaveUse> annual;       // the year's
+    QVector<BankDay> bank;          // credits and 调休 taken, up to the year's end
+};
+LeaveMovements LeaveMovementsOf(const QVector<MarkedDay>& days, int year, const QVector<int>& annualKinds,
+                                const QVector<int>& bankKinds, const HolidayCalendar& calendar);
+
+// The employee's balances of `year` from the days read from LeaveReadFirst to LeaveReadLast.
+LeaveYear LeaveYearOf(const Employee& employee, int year, const LeaveRules& rules, const LeaveKinds& kinds,
+                      const HolidayCalendar& calendar, const QVector<MarkedDay>& days, const QDate& asOf);
+
+// The name a kind id shows ("年假"); "假别 <id>" for a kind no longer listed.
+QString LeaveKindName(const LeaveKinds& kinds, int id);
+
+} // namespace vantrel
