@@ -1,6 +1,7 @@
 #include "export/PdfExport.h"
 
 #include "app/Colours.h"
+#include "app/ErrorText.h"
 #include "employees/DepartmentGroups.h"
 #include "export/ExportTables.h"
 #include "export/PdfTables.h"
@@ -343,7 +344,7 @@ bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orient
         return false;
     QFile file(staged.stagedPath());
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, file.errorString());
+        return Fail(error, FileErrorText(file.error(), file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(Resolution);
@@ -356,7 +357,7 @@ bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orient
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return Fail(error, file.errorString());
+        return Fail(error, FileErrorText(file.error(), file.errorString()));
     return platform::Files::instance().commit(staged, error);
 }
 

@@ -1,5 +1,6 @@
 #include "export/XlsxExport.h"
 
+#include "app/ErrorText.h"
 #include "export/ExportTables.h"
 #include "export/XlsxLibrary.h"
 #include "export/XlsxPrint.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vantrel
 {
@@ -352,6 +355,18 @@ QString libraryFailure(const XlsxFunctions& x, lxw_error failure)
     return QStringLiteral("无法写入工作簿：") + QString::fromUtf8(x.lxw_strerror(failure));
 }
 
+// Why the workbook could not be written: a full disk said as such, else the library's reason.
+QString writeFailure(const XlsxFunctions& x, lxw_error failure, int systemError)
+{
+    bool full = systemError == ENOSPC || systemError == EFBIG;
+#ifdef EDQUOT
+    full = full || systemError == EDQUOT;
+#endif
+    if (full)
+        return FileErrorText(QFileDevice::ResourceError, QString::fromLocal8Bit(std::strerror(systemError)));
+    return libraryFailure(x, failure);
+}
+
 // Writes the sheets into the open workbook; false, with the reason, when a write fails or is cancelled.
 bool writeSheets(const XlsxFunctions& x, lxw_workbook* book, const PeriodExport& period,
                  const XlsxLimits& limits, QString* error, const KeepGoing& keepGoing)
@@ -394,11 +409,13 @@ bool WriteXlsxExport(const PeriodExport& period, const QString& path, QString* e
     if (!book)
         return Fail(error, QStringLiteral("无法创建工作簿"));
     const bool whole = writeSheets(x, book, period, limits, error, keepGoing);
+    errno = 0;
     const lxw_error closed = x.workbook_close(book);
+    const int systemError = errno; // the library's, when it failed writing the file
     if (!whole)
         return false;
     if (closed != LXW_NO_ERROR)
-        return Fail(error, libraryFailure(x, closed));
+        return Fail(error, writeFailure(x, closed, systemError));
     if (keepGoing && !keepGoing())
         return Fail(error, CancelledText);
     return platform::Files::instance().commit(file, error);
