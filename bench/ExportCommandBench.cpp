@@ -2,7 +2,7 @@
 // started alternately in the same run, on databases of 10,000, 1,000,000 and 10,000,000 records
 // (200 employees, a record a day, the days reaching back from 2026-12-31):
 // - CSV of one month beside the sqlite3 tool selecting the month's rows by employee and date
-//   range (-csv); both processes' peak memory (ru_maxrss) as program_MB and reference_MB;
+//   range (-csv); both processes' peak memory (GNU time's %M) as program_MB and reference_MB;
 // - CSV of every record, once: its peak memory beside the month's;
 // - XLSX of a month and of a year beside a plain libxlsxwriter program writing the same cells in
 //   constant-memory mode (bench/helpers/XlsxReference.cpp).
@@ -30,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -95,8 +94,7 @@ bool fill(const QString& path, int records, QString* error)
         ok = ok && q.exec();
         for (const QString& index : std::as_const(indexes))
             ok = ok && q.exec(index);
-        ok = ok && db.commit() && q.exec(QStringLiteral("ANALYZE")) &&
-             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        ok = ok && db.commit() && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         if (!ok)
             *error = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
         q.finish();
@@ -145,11 +143,15 @@ struct Run {
     double peakMb = 0;
 };
 
-// Runs a program to its end with its standard output into `output`; false when it could not start
-// or did not end with code 0.
+// Runs a program to its end with its standard output into `output`, through GNU time, which
+// reports the peak memory of the program alone (a child spawned straight from this process would
+// count this process's own memory as its peak); false when it could not start or did not end with
+// code 0.
 bool runToEnd(const QStringList& command, const QString& output, Run* run)
 {
-    std::vector<QByteArray> bytes;
+    static const QTemporaryDir peaks(QStringLiteral("/tmp/vantrel-export-bench-peak-XXXXXX"));
+    const QString peakFile = peaks.filePath(QStringLiteral("peak"));
+    std::vector<QByteArray> bytes = {"/usr/bin/time", "-f", "%M", "-o", QFile::encodeName(peakFile)};
     for (const QString& part : command)
         bytes.push_back(QFile::encodeName(part));
     std::vector<char*> argv;
@@ -165,10 +167,10 @@ bool runToEnd(const QStringList& command, const QString& output, Run* run)
     const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage = {};
-    const bool ended = started && wait4(pid, &status, 0, &usage) == pid;
+    const bool ended = started && waitpid(pid, &status, 0) == pid;
     run->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run->peakMb = double(usage.ru_maxrss) / 1024;
+    QFile peak(peakFile);
+    run->peakMb = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().toDouble() / 1024 : 0;
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
