@@ -116,6 +116,7 @@ bool narrowToEmployee(const QString& employee, ExportSource* source, QString* er
     // One employee's export shows every record of the name, whatever the dates.
     source->employees = {employee};
     source->people = named;
+    source->subject = employee;
     source->periodOnly = false;
     return true;
 }
@@ -142,15 +143,18 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
         return false;
     ExportSource source;
     PeriodExport period;
-    if (!LoadExportSource(connection.database(), &source, error) ||
-        !narrowToEmployee(request.employee, &source, error) ||
+    if (!LoadExportSource(connection.database(), &source, error))
+        return false;
+    source.streamDetails = true;
+    source.withGrid = request.format != ExportFormat::Csv;
+    if (!narrowToEmployee(request.employee, &source, error) ||
         !ReadPeriodExport(source, request.first, request.last, QDateTime::currentDateTime(), &period,
                           error) ||
         !writeFile(period, request, pdf, error))
         return false;
     *summary = QStringLiteral("已导出 %1 名员工、%2 条明细（%3）到 %4")
                    .arg(period.employees.size())
-                   .arg(period.details.size())
+                   .arg(period.detailCount)
                    .arg(PeriodText(period.first, period.last), request.output);
     return true;
 }

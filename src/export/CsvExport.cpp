@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 namespace vantrel
@@ -17,8 +18,6 @@ const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 const QByteArray LineEnd("\r\n");
 const QDate FirstMonday(2024, 1, 1);
 constexpr qsizetype DetailLineGuess = 64;
-// Detail rows written between two questions whether to go on.
-constexpr int RowsBetweenChecks = 8192;
 
 bool looksLikeFormula(const QString& text)
 {
@@ -105,34 +104,63 @@ DateText dateText(const QDate& day)
     return date;
 }
 
-// The detail rows, with each name, caption and weekday quoted once rather than once a row; false
-// when cancelled.
-bool appendDetails(QByteArray* out, const PeriodExport& period, const KeepGoing& keepGoing)
-{
+// The texts of the detail rows, each name, caption and weekday quoted once rather than once a row.
+struct DetailCells {
     QList<QByteArray> names;
-    for (const QString& name : period.employees)
-        names.append(CsvTextCell(name));
-    // ",工号,部门" of each employee, after the columns older files had.
-    QList<QByteArray> people;
-    for (const SummaryRow& row : period.summary)
-        people.append(',' + CsvTextCell(row.staffNumber) + ',' + CsvTextCell(row.department));
+    QList<QByteArray> people; // ",工号,部门" of each employee, after the columns older files had
     QList<QByteArray> captions;
-    for (int n = 0; n <= StatusCategoryCount; ++n)
-        captions.append(CsvTextCell(period.captionOf(n)));
     QList<QByteArray> weekdays;
+};
+
+DetailCells detailCellsOf(const PeriodExport& period)
+{
+    DetailCells cells;
+    for (const QString& name : period.employees)
+        cells.names.append(CsvTextCell(name));
+    for (const SummaryRow& row : period.summary)
+        cells.people.append(',' + CsvTextCell(row.staffNumber) + ',' + CsvTextCell(row.department));
+    for (int n = 0; n <= StatusCategoryCount; ++n)
+        cells.captions.append(CsvTextCell(period.captionOf(n)));
     for (int d = 1; d <= 7; ++d)
-        weekdays.append(CsvTextCell(WeekdayName(FirstMonday.addDays(d - 1))));
-    out->reserve(out->size() + period.details.size() * DetailLineGuess);
-    int written = 0;
-    for (const DetailRow& row : period.details) {
-        if (++written % RowsBetweenChecks == 0 && keepGoing && !keepGoing())
-            return false;
-        const QByteArray remark = row.remark.isEmpty() ? QByteArray() : CsvTextCell(row.remark);
-        appendPieces(out, {names.at(row.employee), ",", dateText(row.day), ",",
-                           weekdays.at(row.day.dayOfWeek() - 1), ",", captions.at(row.category), ",", remark,
-                           people.at(row.employee), LineEnd});
-    }
-    return true;
+        cells.weekdays.append(CsvTextCell(WeekdayName(FirstMonday.addDays(d - 1))));
+    return cells;
+}
+
+// The lines before the detail rows: the summary, an empty line, the details' title and headings.
+QByteArray headOf(const PeriodExport& period)
+{
+    QByteArray out = ByteOrderMark;
+    appendLine(&out, textCells(TitleCells(period, SummaryTitleOf(period))));
+    appendLine(&out, textCells(ExportSummaryHeadings(period)));
+    for (const SummaryRow& row : period.summary)
+        appendSummaryRow(&out, row);
+    appendSummaryRow(&out, period.total);
+    out.append(LineEnd);
+    appendLine(&out, textCells(TitleCells(period, DetailTitleOf(period))));
+    appendLine(&out, textCells(DetailHeadings()));
+    return out;
+}
+
+// Hands the file's bytes to `put` piece by piece, the detail rows as they are read.
+bool writeCsv(const PeriodExport& period, const std::function<void(QByteArrayView)>& put, QString* error,
+              const KeepGoing& keepGoing)
+{
+    put(headOf(period));
+    const DetailCells cells = detailCellsOf(period);
+    QByteArray line;
+    line.reserve(DetailLineGuess);
+    return ForEachDetail(
+        period,
+        [&](const DetailRow& row) {
+            line.clear();
+            const QByteArray remark = row.remark.isEmpty() ? QByteArray() : CsvTextCell(row.remark);
+            appendPieces(&line,
+                         {cells.names.at(row.employee), ",", dateText(row.day), ",",
+                          cells.weekdays.at(row.day.dayOfWeek() - 1), ",", cells.captions.at(row.category),
+                          ",", remark, cells.people.at(row.employee), LineEnd});
+            put(line);
+        },
+        error, keepGoing);
 }
 
 } // namespace
@@ -151,25 +179,23 @@ QByteArray CsvTextCell(const QString& text)
 
 bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& keepGoing)
 {
-    *out = ByteOrderMark;
-    appendLine(out, textCells(TitleCells(period, SummaryTitle)));
-    appendLine(out, textCells(ExportSummaryHeadings(period)));
-    for (const SummaryRow& row : period.summary)
-        appendSummaryRow(out, row);
-    appendSummaryRow(out, period.total);
-    out->append(LineEnd);
-    appendLine(out, textCells(TitleCells(period, DetailTitle)));
-    appendLine(out, textCells(DetailHeadings()));
-    return appendDetails(out, period, keepGoing);
+    out->clear();
+    return writeCsv(
+        period, [out](QByteArrayView bytes) { out->append(bytes); }, nullptr, keepGoing);
 }
 
 bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing)
 {
-    QByteArray bytes;
-    if (!CsvOfPeriod(period, &bytes, keepGoing) || (keepGoing && !keepGoing()))
+    platform::StagedFile file;
+    if (!file.open(path, error))
+        return false;
+    if (!writeCsv(
+            period, [&file](QByteArrayView bytes) { file.write(bytes); }, error, keepGoing))
+        return false;
+    if (keepGoing && !keepGoing())
         return Fail(error, CancelledText);
-    return platform::Files::instance().writeWhole(path, bytes, error);
+    return platform::Files::instance().commit(file, error);
 }
 
 } // namespace vantrel

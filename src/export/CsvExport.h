@@ -18,10 +18,12 @@ namespace vantrel
 // quoted and starts with an apostrophe, so it shows as text.
 QByteArray CsvTextCell(const QString& text);
 
-// The file's bytes; false when `keepGoing`, asked every few thousand detail rows, says to stop.
+// The file's bytes; false when reading the details fails or `keepGoing`, asked every few thousand
+// detail rows, says to stop.
 bool CsvOfPeriod(const PeriodExport& period, QByteArray* out, const KeepGoing& keepGoing = {});
 
-// Writes the file whole (platform/Files): on failure or cancel nothing half written is left.
+// Writes the file as the detail rows are read, into a staged file put in place only once whole
+// (platform/Files): on failure or cancel nothing half written is left.
 bool WriteCsvExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing = {});
 

@@ -88,8 +88,10 @@ ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const 
     return {who, first, last,
             [source, first, last](ExportFormat format, const QString& path, QString* error,
                                   const KeepGoing& keepGoing) {
+                ExportSource streamed = source;
+                streamed.streamDetails = true;
                 PeriodExport period;
-                return ReadPeriodExport(source, first, last, platform::Clock::currentDateTime(), &period,
+                return ReadPeriodExport(streamed, first, last, platform::Clock::currentDateTime(), &period,
                                         error, keepGoing) &&
                        WriteExport(period, format, path, error, keepGoing);
             }};

@@ -30,8 +30,6 @@ struct ExportJob {
     WriteExportFile write;
 };
 
-inline const QString EveryoneName = QStringLiteral("全员");
-
 // "全员_2015-03.xlsx" for a whole month, "甲_2015-03-02至2015-03-04.csv" for other periods.
 QString ExportFileName(const QString& who, const QDate& first, const QDate& last, const QString& extension);
 

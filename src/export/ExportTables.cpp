@@ -3,6 +3,21 @@
 namespace vantrel
 {
 
+QString SummaryTitleOf(const PeriodExport& period)
+{
+    return period.subject + QStringLiteral("汇总");
+}
+
+QString GridTitleOf(const PeriodExport& period)
+{
+    return period.subject + GridTitle;
+}
+
+QString DetailTitleOf(const PeriodExport& period)
+{
+    return period.subject + DetailTitle;
+}
+
 QStringList TitleCells(const PeriodExport& period, const QString& title)
 {
     return {title, PeriodText(period.first, period.last),

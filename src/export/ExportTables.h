@@ -9,11 +9,16 @@
 namespace vantrel
 {
 
-inline const QString SummaryTitle = QStringLiteral("全员汇总");
+// The names of the grid's and the details' sheets.
 inline const QString GridTitle = QStringLiteral("考勤表");
 inline const QString DetailTitle = QStringLiteral("考勤明细");
 
-// "全员汇总", the period, "导出时间 2015-04-01 08:30".
+// The titles, saying whom the export is about: "全员汇总", "张三汇总", "销售部考勤表", ...
+QString SummaryTitleOf(const PeriodExport& period);
+QString GridTitleOf(const PeriodExport& period);
+QString DetailTitleOf(const PeriodExport& period);
+
+// The title, the period, "导出时间 2015-04-01 08:30".
 QStringList TitleCells(const PeriodExport& period, const QString& title);
 // "员工", the eight captions, "有考勤天数", "备注数".
 QStringList SummaryHeadings(const PeriodExport& period);

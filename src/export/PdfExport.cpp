@@ -1,18 +1,21 @@
 #include "export/PdfExport.h"
 
 #include "app/Colours.h"
+#include "app/ErrorText.h"
 #include "employees/DepartmentGroups.h"
 #include "export/ExportTables.h"
+#include "export/PdfTables.h"
 #include "platform/Files.h"
 #include "store/RecordSet.h"
 
-#include <QBuffer>
-#include <QFontMetricsF>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vantrel
@@ -22,116 +25,35 @@ namespace
 
 constexpr int Resolution = 300;
 constexpr qreal MarginMm = 10;
-constexpr qreal FontPoints = 9;
-constexpr qreal CellPadding = 0.6; // in widths of the letter "M"
 const QColor DayOffShade(0xE0, 0xE0, 0xE0);
-const QColor GridLine(0x80, 0x80, 0x80);
 const QColor SubtotalShade(0xF0, 0xF0, 0xF0);
-
-struct Table {
-    QString title;
-    QStringList headings;
-    QList<QStringList> rows;
-    QList<QList<QColor>> fills; // per row and column; invalid: no fill (may be empty)
-    QList<QColor> headingFills; // per column; may be empty
-    int boldRows = 0;           // the last rows drawn bold (the total row)
-    QList<int> subtotalRows;    // rows drawn bold besides those (in ascending order)
-};
-
-// Lays out one table over pages and draws it.
-class TablePages
-{
-public:
-    TablePages(const Table& table, const QFont& font, const QRectF& page) : m_table(table), m_font(font)
-    {
-        const QFontMetricsF metrics(font);
-        m_rowHeight = metrics.height() * 1.5;
-        const qreal padding = metrics.horizontalAdvance(u'M') * CellPadding * 2;
-        m_widths.resize(table.headings.size());
-        for (int c = 0; c < table.headings.size(); ++c)
-            m_widths[c] = metrics.horizontalAdvance(table.headings.at(c)) + padding;
-        for (const QStringList& row : table.rows)
-            for (int c = 0; c < row.size() && c < m_widths.size(); ++c)
-                m_widths[c] = std::max(m_widths[c], metrics.horizontalAdvance(row.at(c)) + padding);
-        qreal natural = 0;
-        for (const qreal width : std::as_const(m_widths))
-            natural += width;
-        m_scale = natural > page.width() ? page.width() / natural : 1.0;
-        // Title, heading row, page number line.
-        const qreal usable = page.height() / m_scale - 3 * m_rowHeight;
-        m_rowsPerPage = std::max(1, int(usable / m_rowHeight));
-    }
-
-    int pageCount() const
-    {
-        return std::max(1, int((m_table.rows.size() + m_rowsPerPage - 1) / m_rowsPerPage));
-    }
-
-    void drawPage(QPainter& painter, const QRectF& page, int index, const QString& pageText) const
-    {
-        painter.save();
-        painter.translate(page.topLeft());
-        painter.scale(m_scale, m_scale);
-        painter.setFont(m_font);
-        QFont bold = m_font;
-        bold.setBold(true);
-        qreal y = 0;
-        painter.setFont(bold);
-        painter.drawText(QRectF(0, y, page.width() / m_scale, m_rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_table.title);
-        y += m_rowHeight;
-        drawRow(painter, y, m_table.headings, m_table.headingFills);
-        y += m_rowHeight;
-        painter.setFont(m_font);
-        const int first = index * m_rowsPerPage;
-        const int end = std::min(int(m_table.rows.size()), first + m_rowsPerPage);
-        for (int r = first; r < end; ++r) {
-            const bool subtotal =
-                std::binary_search(m_table.subtotalRows.cbegin(), m_table.subtotalRows.cend(), r);
-            painter.setFont(subtotal || r >= m_table.rows.size() - m_table.boldRows ? bold : m_font);
-            drawRow(painter, y, m_table.rows.at(r),
-                    r < m_table.fills.size() ? m_table.fills.at(r) : QList<QColor>());
-            y += m_rowHeight;
-        }
-        painter.setFont(m_font);
-        painter.drawText(
-            QRectF(0, page.height() / m_scale - m_rowHeight, page.width() / m_scale, m_rowHeight),
-            Qt::AlignCenter, pageText);
-        painter.restore();
-    }
-
-private:
-    void drawRow(QPainter& painter, qreal y, const QStringList& cells, const QList<QColor>& fills) const
-    {
-        qreal x = 0;
-        for (int c = 0; c < m_widths.size(); ++c) {
-            const QRectF cell(x, y, m_widths.at(c), m_rowHeight);
-            if (c < fills.size() && fills.at(c).isValid())
-                painter.fillRect(cell, fills.at(c));
-            painter.setPen(GridLine);
-            painter.drawRect(cell);
-            painter.setPen(Qt::black);
-            painter.drawText(cell, Qt::AlignCenter, cells.value(c));
-            x += m_widths.at(c);
-        }
-    }
-
-    const Table& m_table;
-    QFont m_font;
-    QList<qreal> m_widths;
-    qreal m_rowHeight = 0;
-    qreal m_scale = 1;
-    int m_rowsPerPage = 1;
-};
+const QString DaysTallyHeading = QStringLiteral("天数");
+const QString RemarksTitle = QStringLiteral("备注");
 
 QString titleOf(const PeriodExport& period, const QString& title)
 {
     return TitleCells(period, title).join(QStringLiteral("    "));
 }
 
-Table summaryTable(const PeriodExport& period)
+// The title of a month's pages: the title, the month's days in the period, the export time.
+QString titleOf(const PeriodExport& period, const QString& title, const QDate& first, const QDate& last)
 {
-    Table table{titleOf(period, SummaryTitle), ExportSummaryHeadings(period), {}, {}, {}, 1, {}};
+    QStringList cells = TitleCells(period, title);
+    cells[1] = PeriodText(first, last);
+    return cells.join(QStringLiteral("    "));
+}
+
+PdfTable summaryTable(const PeriodExport& period)
+{
+    PdfTable table{titleOf(period, SummaryTitleOf(period)),
+                   QString(),
+                   ExportSummaryHeadings(period),
+                   {},
+                   {},
+                   {},
+                   1,
+                   {},
+                   3};
     QList<SummaryRow> rows = period.summary;
     rows.append(period.total);
     for (const SummaryRow& row : rows) {
@@ -170,59 +92,207 @@ QList<DepartmentGroup> sheetGroups(const PeriodExport& period)
     return GroupByDepartment(departments);
 }
 
-void addEmployeeRow(Table* table, const PeriodExport& period, int e, const QList<int>& personColumns,
-                    const QList<QColor>& dayFills)
+// The labels of the categories in the sheet's narrow cells: each caption's first character when
+// those differ, else the categories' numbers.
+QStringList shortLabels(const PeriodExport& period)
+{
+    QStringList labels;
+    QSet<QString> seen;
+    for (int n = 1; n <= StatusCategoryCount; ++n) {
+        const QString first = period.captionOf(n).left(1);
+        if (first.isEmpty() || seen.contains(first))
+            break;
+        seen.insert(first);
+        labels.append(first);
+    }
+    if (labels.size() == StatusCategoryCount)
+        return labels;
+    labels.clear();
+    for (int n = 1; n <= StatusCategoryCount; ++n)
+        labels.append(QString::number(n));
+    return labels;
+}
+
+// "图例：正=正常上班　休=休假 …": what the short labels stand for.
+QString legendNote(const PeriodExport& period, const QStringList& labels)
+{
+    QStringList parts;
+    for (int n = 1; n <= StatusCategoryCount; ++n)
+        parts.append(labels.at(n - 1) + u'=' + period.captionOf(n));
+    return QStringLiteral("图例：") + parts.join(QStringLiteral("　"));
+}
+
+// A month of the team sheet, or the part of it inside the period.
+struct MonthPages {
+    QDate first;
+    QDate last;
+    int offset = 0; // of `first` from the period's first day
+    int days = 0;
+};
+
+QList<MonthPages> monthsOf(const PeriodExport& period)
+{
+    QList<MonthPages> months;
+    for (QDate first = period.first; first <= period.last;) {
+        const QDate last = std::min(period.last, QDate(first.year(), first.month(), first.daysInMonth()));
+        months.append({first, last, int(period.first.daysTo(first)), int(first.daysTo(last)) + 1});
+        first = last.addDays(1);
+    }
+    return months;
+}
+
+QString countText(int count)
+{
+    return count > 0 ? QString::number(count) : QString();
+}
+
+// The categories some listed employee has in the month: those the tallies count.
+QList<int> categoriesIn(const PeriodExport& period, const MonthPages& month)
+{
+    std::array<bool, StatusCategoryCount> used{};
+    for (const QByteArray& grid : period.grid)
+        for (int d = 0; d < month.days; ++d)
+            if (grid.at(month.offset + d) > 0)
+                used[std::size_t(grid.at(month.offset + d) - 1)] = true;
+    QList<int> categories;
+    for (int n = 1; n <= StatusCategoryCount; ++n)
+        if (used[std::size_t(n - 1)])
+            categories.append(n);
+    return categories;
+}
+
+// The employee's days of the month, then the month's tallies: one per category used in the month
+// and the days with any.
+void addEmployeeRow(PdfTable* table, const PeriodExport& period, const MonthPages& month, int e,
+                    const QList<int>& personColumns, const QList<QColor>& dayFills,
+                    const QStringList& dayTexts, const QList<int>& tallied)
 {
     QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
     QList<QColor> fills(personColumns.size());
     const QByteArray& grid = period.grid.at(e);
-    for (int d = 0; d < period.dayCount(); ++d) {
-        const int category = grid.at(d);
-        cells.append(period.captionOf(category));
+    CategoryCounts counts{};
+    int marked = 0;
+    for (int d = 0; d < month.days; ++d) {
+        const int category = grid.at(month.offset + d);
+        cells.append(dayTexts.at(category));
         fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
                                   : dayFills.at(d + personColumns.size()));
+        if (category > 0) {
+            ++counts[std::size_t(category - 1)];
+            ++marked;
+        }
     }
+    for (const int category : tallied)
+        cells.append(countText(counts[std::size_t(category - 1)]));
+    cells.append(QString::number(marked));
     table->rows.append(cells);
     table->fills.append(fills);
 }
 
 // The group's subtotal: per day, how many of its employees have a category.
-void addSubtotalRow(Table* table, const PeriodExport& period, const DepartmentGroup& group,
-                    int personColumnCount)
+void addSubtotalRow(PdfTable* table, const PeriodExport& period, const MonthPages& month,
+                    const DepartmentGroup& group, int personColumnCount)
 {
     QStringList cells = {SubtotalTitle(group.title)};
     while (cells.size() < personColumnCount)
         cells.append(QString());
-    for (int d = 0; d < period.dayCount(); ++d) {
-        const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(),
-                                             [&](int e) { return period.grid.at(e).at(d) > 0; }));
-        cells.append(marked > 0 ? QString::number(marked) : QString());
+    for (int d = 0; d < month.days; ++d) {
+        const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(), [&](int e) {
+            return period.grid.at(e).at(month.offset + d) > 0;
+        }));
+        cells.append(countText(marked));
     }
     table->subtotalRows.append(int(table->rows.size()));
     table->rows.append(cells);
     table->fills.append(QList<QColor>(cells.size(), SubtotalShade));
 }
 
-Table sheetTable(const PeriodExport& period)
+// The month's team sheet, its days showing the categories' captions or, narrower, their labels.
+PdfTable sheetTable(const PeriodExport& period, const MonthPages& month, bool shortCells)
 {
+    const QStringList labels = shortLabels(period);
+    QStringList dayTexts = {QString()};
+    for (int n = 1; n <= StatusCategoryCount; ++n)
+        dayTexts.append(shortCells ? labels.at(n - 1) : period.captionOf(n));
     const QList<int> personColumns = sheetPersonColumns(period);
-    Table table{titleOf(period, GridTitle), pick(PersonHeadings(), personColumns), {}, {}, {}, 0, {}};
-    const int days = period.dayCount();
-    QList<QColor> dayFills(personColumns.size());
-    for (int d = 0; d < days; ++d) {
-        const QDate day = period.first.addDays(d);
-        table.headings.append(day.toString(QStringLiteral("M/d")) + u' ' + WeekdayName(day).right(1));
-        dayFills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
+    PdfTable table{titleOf(period, GridTitleOf(period), month.first, month.last),
+                   legendNote(period, labels),
+                   pick(PersonHeadings(), personColumns),
+                   {},
+                   {},
+                   {},
+                   0,
+                   {},
+                   int(personColumns.size())};
+    QList<QColor> fills(personColumns.size());
+    for (int d = 0; d < month.days; ++d) {
+        const QDate day = month.first.addDays(d);
+        table.headings.append(day.toString(QStringLiteral("M/d")) + u'\n' + WeekdayName(day).right(1));
+        fills.append(period.holidays.isDayOff(day) ? DayOffShade : QColor());
     }
-    table.headingFills = dayFills;
+    const QList<int> tallied = categoriesIn(period, month);
+    for (const int n : tallied) {
+        table.headings.append(labels.at(n - 1));
+        fills.append(ColorOf(period.legend[std::size_t(n - 1)].colour));
+    }
+    table.headings.append(DaysTallyHeading);
+    fills.append(QColor());
+    table.headingFills = fills;
     const QList<DepartmentGroup> groups = sheetGroups(period);
     for (const DepartmentGroup& group : groups) {
         for (const int e : group.members)
-            addEmployeeRow(&table, period, e, personColumns, dayFills);
+            addEmployeeRow(&table, period, month, e, personColumns, fills, dayTexts, tallied);
         if (groups.size() > 1)
-            addSubtotalRow(&table, period, group, int(personColumns.size()));
+            addSubtotalRow(&table, period, month, group, int(personColumns.size()));
     }
     return table;
+}
+
+// The month's remarks, by employee and date.
+bool remarksTable(const PeriodExport& period, const MonthPages& month, PdfTable* table, QString* error,
+                  const KeepGoing& keepGoing)
+{
+    *table = PdfTable{titleOf(period, period.subject + RemarksTitle, month.first, month.last),
+                      QString(),
+                      {QStringLiteral("日期"), QStringLiteral("员工"), QStringLiteral("备注")},
+                      {},
+                      {},
+                      {},
+                      0,
+                      {},
+                      3};
+    return ForEachDetailBetween(
+        period, month.first, month.last,
+        [&](const DetailRow& row) {
+            if (!row.remark.isEmpty())
+                table->rows.append({row.day.toString(QStringLiteral("M/d")),
+                                    period.employees.at(row.employee),
+                                    QString(row.remark).replace(u'\n', u' ').remove(u'\r')});
+        },
+        error, keepGoing);
+}
+
+// The tables of one set of pages: the summary, or a month's sheet followed by its remarks.
+bool tablesOf(const PeriodExport& period, bool summary, const QList<MonthPages>& months, int index,
+              const QFont& font, const QRectF& page, std::vector<PdfTable>* tables, QString* error,
+              const KeepGoing& keepGoing)
+{
+    tables->clear();
+    if (summary && index == 0) {
+        tables->push_back(summaryTable(period));
+        return true;
+    }
+    const MonthPages& month = months.at(index - int(summary));
+    PdfTable sheet = sheetTable(period, month, false);
+    if (!FitsReadably(sheet, font, page))
+        sheet = sheetTable(period, month, true);
+    tables->push_back(std::move(sheet));
+    PdfTable remarks;
+    if (!remarksTable(period, month, &remarks, error, keepGoing))
+        return false;
+    if (!remarks.rows.isEmpty())
+        tables->push_back(std::move(remarks));
+    return true;
 }
 
 } // namespace
@@ -234,28 +304,33 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
     if (!painter.isActive())
         return Fail(error, QStringLiteral("无法在页面上绘制"));
     QFont font = painter.font();
-    font.setPointSizeF(FontPoints);
+    font.setPointSizeF(TablePoints);
+    const QFont deviceFont(font, device);
     const QRectF page(QPointF(0, 0), QSizeF(device->width(), device->height()));
-    std::vector<Table> shown;
-    if (tables != PeriodTables::Sheet)
-        shown.push_back(summaryTable(period));
-    if (tables != PeriodTables::Summary)
-        shown.push_back(sheetTable(period));
-    std::vector<TablePages> layouts;
+    const bool summary = tables != PeriodTables::Sheet;
+    const QList<MonthPages> months = tables != PeriodTables::Summary ? monthsOf(period) : QList<MonthPages>();
+    const int sets = int(summary) + int(months.size());
+    // Each set is laid out twice, once to count the pages and once to draw them, so that one
+    // month's tables at a time are held.
+    std::vector<PdfTable> shown;
     int total = 0;
-    for (const Table& table : shown) {
-        layouts.emplace_back(table, QFont(font, device), page);
-        total += layouts.back().pageCount();
+    for (int i = 0; i < sets; ++i) {
+        if (!tablesOf(period, summary, months, i, deviceFont, page, &shown, error, keepGoing))
+            return false;
+        total += PdfTableSet(std::move(shown), deviceFont, page).pageCount();
     }
     int number = 0;
-    for (const TablePages& layout : std::as_const(layouts)) {
-        for (int i = 0; i < layout.pageCount(); ++i) {
+    for (int i = 0; i < sets; ++i) {
+        if (!tablesOf(period, summary, months, i, deviceFont, page, &shown, error, keepGoing))
+            return false;
+        const PdfTableSet set(std::move(shown), deviceFont, page);
+        for (int p = 0; p < set.pageCount(); ++p) {
             if (keepGoing && !keepGoing())
                 return Fail(error, CancelledText);
             if (number > 0)
                 device->newPage();
             ++number;
-            layout.drawPage(painter, page, i, QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
+            set.drawPage(painter, p, QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
         }
     }
     return true;
@@ -264,10 +339,14 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
 bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
                   const PaintPdf& paint, QString* error)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    platform::StagedFile staged;
+    if (!staged.open(path, error))
+        return false;
+    QFile file(staged.stagedPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(error, FileErrorText(file.error(), file.errorString()));
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file);
         writer.setResolution(Resolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
@@ -276,14 +355,17 @@ bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orient
         if (!paint(&writer, error))
             return false;
     }
-    return platform::Files::instance().writeWhole(path, buffer.data(), error);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, FileErrorText(file.error(), file.errorString()));
+    return platform::Files::instance().commit(staged, error);
 }
 
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing)
 {
     return WritePdfFile(
-        path, titleOf(period, SummaryTitle), QPageLayout::Landscape,
+        path, titleOf(period, SummaryTitleOf(period)), QPageLayout::Landscape,
         [&](QPdfWriter* writer, QString* why) {
             return PaintPeriodPages(period, PeriodTables::Both, writer, why, keepGoing);
         },

@@ -1,10 +1,11 @@
 #pragma once
 
-// The period export as a PDF document (landscape A4): the summary, then the team sheet of the
-// period (员工, with 工号 and 部门 when someone listed has one, then the days). Every column fits the page
-// width (the table is scaled down when it must be), the title with the period heads every page, the heading
-// row is repeated on each page, and every page carries its number. Needs a QGuiApplication (fonts); no
-// window.
+// The period export as a PDF document (landscape A4): the summary, then each month of the period on
+// pages of its own: the team sheet (员工, with 工号 and 部门 when someone listed has one, the days,
+// then the employee's tallies for the month) and the month's remarks under it. Tables are scaled to
+// the page width but text never drawn below 7 pt (export/PdfTables); the title with the period heads
+// every page, the heading row is repeated on each page, and every page carries its number. Needs a
+// QGuiApplication (fonts); no window.
 
 #include "export/ExportFormat.h"
 #include "export/XlsxExport.h"
@@ -29,12 +30,12 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
 // Draws the pages of a document onto the writer; false (with the reason) when it fails or is cancelled.
 using PaintPdf = std::function<bool(QPdfWriter* writer, QString* error)>;
 
-// A4 pages with 10 mm margins in the orientation, drawn by `paint` in memory, then written whole
-// to `path` (platform/Files).
+// A4 pages with 10 mm margins in the orientation, drawn by `paint` page by page into a staged file
+// beside `path`, put in place once whole (platform/Files).
 bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
                   const PaintPdf& paint, QString* error);
 
-// Builds the document in memory and writes it whole (platform/Files).
+// Draws the document page by page into a staged file put in place once whole (platform/Files).
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
                     const KeepGoing& keepGoing = {});
 

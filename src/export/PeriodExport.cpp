@@ -5,23 +5,20 @@
 #include "store/EmployeeStore.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
-#include "store/SqliteRows.h"
 #include "store/StoreError.h"
 #include "store/StoredValues.h"
 
-#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <string_view>
-#include <unordered_map>
+#include <algorithm>
 
 namespace vantrel
 {
 namespace
 {
 
-// Records read between two questions whether to go on.
-constexpr int RecordsBetweenChecks = 4096;
+// Held detail rows visited between two questions whether to go on.
+constexpr int RowsBetweenChecks = 8192;
 
 constexpr const char16_t* WeekdayNames[7] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                              u"星期五", u"星期六", u"星期日"};
@@ -81,7 +78,7 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     result->legend = source.legend;
     result->holidays = source.holidays;
     result->total.employee = TotalRowCaption;
-    const QByteArray noDays(result->dayCount(), '\0');
+    const QByteArray noDays = source.withGrid ? QByteArray(result->dayCount(), '\0') : QByteArray();
     for (const Employee& employee : rowsOf(source, first, last)) {
         result->employees.append(employee.name);
         result->summary.append(
@@ -90,151 +87,55 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     }
 }
 
-// Each employee's details arrive in date order; they are joined in roster order at the end.
-void joinDetails(QVector<QVector<DetailRow>>& byEmployee, PeriodExport* result)
+QString subjectOf(const ExportSource& source)
 {
-    qsizetype size = 0;
-    for (const auto& rows : byEmployee)
-        size += rows.size();
-    result->details.reserve(size);
-    for (auto& rows : byEmployee) {
-        result->details.append(rows);
-        rows = {};
-    }
+    if (!source.subject.isEmpty())
+        return source.subject;
+    return source.department.isEmpty() ? EveryoneName : source.department;
 }
 
-// Counts the period's records into the result as they are read, in (name, date) order.
+// Counts the period's records into the result as they are read; keeps the detail rows when asked.
 class PeriodTally
 {
 public:
-    PeriodTally(const QDate& first, PeriodExport* result)
-        : m_first(first), m_result(result), m_details(result->employees.size())
-    {
-        for (int i = result->employees.size() - 1; i >= 0; --i)
-            m_rowOf.insert(result->employees.at(i), i);
-        // Days are matched by their stored key, as every reader of `who` matches them.
-        m_dayKeys.reserve(result->dayCount());
-        for (int d = 0; d < result->dayCount(); ++d)
-            m_dayKeys.append(DateKeyOf(first.addDays(d)).toUtf8());
-        m_offsetOf.reserve(std::size_t(result->dayCount()));
-        for (int d = 0; d < result->dayCount(); ++d)
-            m_offsetOf.emplace(
-                std::string_view(m_dayKeys.at(d).constData(), std::size_t(m_dayKeys.at(d).size())), d);
-    }
+    PeriodTally(PeriodExport* result, bool holdDetails) : m_result(result), m_holdDetails(holdDetails) {}
 
-    // The roster row of the employee; -1 for a name not on the roster.
-    int rowOf(const QString& name) const { return m_rowOf.value(name, -1); }
-
-    // The day's offset from the first day by its stored key; -1 outside the period.
-    int offsetOf(QByteArrayView key) const
-    {
-        const auto found = m_offsetOf.find(std::string_view(key.data(), std::size_t(key.size())));
-        return found != m_offsetOf.cend() ? found->second : -1;
-    }
-
-    void add(int row, int offset, int category, const QString& remark)
+    void add(int row, int offset, int category, QByteArrayView remark)
     {
         countDay(&m_result->summary[row], category, !remark.isEmpty());
-        m_result->grid[row][offset] = char(category);
-        if (category > 0 || !remark.isEmpty())
-            m_details[row].append({row, m_first.addDays(offset), category, remark});
+        QByteArray& days = m_result->grid[row];
+        if (!days.isEmpty())
+            days[offset] = char(category);
+        if (category <= 0 && remark.isEmpty())
+            return;
+        ++m_result->detailCount;
+        if (m_holdDetails)
+            m_result->details.append({row, m_result->first.addDays(offset), category,
+                                      remark.isEmpty() ? QString() : QString::fromUtf8(remark)});
     }
 
     void finish()
     {
         for (const SummaryRow& summary : std::as_const(m_result->summary))
             addToTotal(&m_result->total, summary);
-        joinDetails(m_details, m_result);
     }
 
 private:
-    QDate m_first;
     PeriodExport* m_result;
-    QHash<QString, int> m_rowOf;
-    QList<QByteArray> m_dayKeys;
-    std::unordered_map<std::string_view, int> m_offsetOf; // over m_dayKeys
-    QVector<QVector<DetailRow>> m_details;
+    bool m_holdDetails;
 };
 
-const QString PeriodRecordsSql = QStringLiteral(
-    "SELECT myname, mydate, myinfo, beizhu FROM who WHERE mydate BETWEEN ? AND ? ORDER BY myname, mydate");
-
-bool stopAsked(int read, const KeepGoing& keepGoing)
+bool visitHeldDetails(const PeriodExport& period, const QDate& first, const QDate& last,
+                      const VisitDetail& visit, QString* error, const KeepGoing& keepGoing)
 {
-    return read % RecordsBetweenChecks == 0 && keepGoing && !keepGoing();
-}
-
-// The records through Qt's SQL module: every engine.
-bool readThroughQuery(QSqlDatabase db, const QDate& first, const QDate& last, PeriodTally* tally,
-                      QString* error, const KeepGoing& keepGoing)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    QSqlError sqlError;
-    if (!RunSql(query, PeriodRecordsSql, {DateKeyOf(first), DateKeyOf(last)}, &sqlError))
-        return Fail(error, DescribeSqlError(sqlError));
-    QString lastName;
-    int row = -1;
-    for (int read = 1; query.next(); ++read) {
-        if (stopAsked(read, keepGoing))
+    int visited = 0;
+    for (const DetailRow& row : period.details) {
+        if (++visited % RowsBetweenChecks == 0 && keepGoing && !keepGoing())
             return Fail(error, CancelledText);
-        const QString name = query.value(0).toString();
-        if (name != lastName) {
-            lastName = name;
-            row = tally->rowOf(name);
-        }
-        const int offset = row < 0 ? -1 : tally->offsetOf(query.value(1).toString().toUtf8());
-        if (offset >= 0)
-            tally->add(row, offset, CategoryOfStatus(query.value(2).toString()), query.value(3).toString());
+        if (row.day >= first && row.day <= last)
+            visit(row);
     }
-    if (query.lastError().isValid())
-        return Fail(error, DescribeSqlError(query.lastError()));
     return true;
-}
-
-// The category a stored status names (CategoryOfStatus), read from UTF-8: the short ASCII texts that
-// name one without copying them into a QString of their own.
-int categoryOfUtf8(QByteArrayView text)
-{
-    constexpr qsizetype ShortText = 16;
-    char16_t wide[ShortText];
-    if (text.size() > ShortText)
-        return CategoryOfStatus(QString::fromUtf8(text));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (uchar(text[i]) >= 0x80)
-            return CategoryOfStatus(QString::fromUtf8(text));
-        wide[i] = char16_t(uchar(text[i]));
-    }
-    return CategoryOfStatus(QString::fromRawData(reinterpret_cast<const QChar*>(wide), text.size()));
-}
-
-QString textOfUtf8(QByteArrayView text)
-{
-    return text.isEmpty() ? QString() : QString::fromUtf8(text);
-}
-
-// The same records straight through SQLite's calls, sparing a QVariant for every value.
-bool readThroughSqlite(QSqlDatabase db, const QDate& first, const QDate& last, PeriodTally* tally,
-                       QString* error, const KeepGoing& keepGoing)
-{
-    SqliteRows rows;
-    if (!rows.start(db, PeriodRecordsSql.toUtf8(), {DateKeyOf(first), DateKeyOf(last)}, error))
-        return false;
-    QByteArray lastName;
-    int row = -1;
-    for (int read = 1; rows.next(); ++read) {
-        if (stopAsked(read, keepGoing))
-            return Fail(error, CancelledText);
-        const QByteArrayView name = rows.utf8(0);
-        if (name != lastName || read == 1) {
-            lastName = name.toByteArray();
-            row = tally->rowOf(QString::fromUtf8(name));
-        }
-        const int offset = row < 0 ? -1 : tally->offsetOf(rows.utf8(1));
-        if (offset >= 0)
-            tally->add(row, offset, categoryOfUtf8(rows.utf8(2)), textOfUtf8(rows.utf8(3)));
-    }
-    return !rows.failed(error);
 }
 
 } // namespace
@@ -253,14 +154,51 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     if (!first.isValid() || !last.isValid() || last < first)
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
     startResult(source, first, last, exportedAt, result);
-    PeriodTally tally(first, result);
-    const bool read = SqliteRows::availableOn(source.db)
-                          ? readThroughSqlite(source.db, first, last, &tally, error, keepGoing)
-                          : readThroughQuery(source.db, first, last, &tally, error, keepGoing);
-    if (!read)
+    result->subject = subjectOf(source);
+    result->detailsHeld = !source.streamDetails;
+    result->db = source.db;
+    PeriodTally tally(result, result->detailsHeld);
+    if (!ReadPeriodRecords(
+            source.db, result->employees, first, last,
+            [&tally](int row, int offset, int category, QByteArrayView remark) {
+                tally.add(row, offset, category, remark);
+            },
+            error, keepGoing))
         return false;
     tally.finish();
     return true;
+}
+
+bool ForEachDetail(const PeriodExport& period, const VisitDetail& visit, QString* error,
+                   const KeepGoing& keepGoing)
+{
+    return ForEachDetailBetween(period, period.first, period.last, visit, error, keepGoing);
+}
+
+bool ForEachDetailBetween(const PeriodExport& period, const QDate& from, const QDate& to,
+                          const VisitDetail& visit, QString* error, const KeepGoing& keepGoing)
+{
+    const QDate first = std::max(from, period.first);
+    const QDate last = std::min(to, period.last);
+    if (last < first)
+        return true;
+    if (period.detailsHeld)
+        return visitHeldDetails(period, first, last, visit, error, keepGoing);
+    int visited = 0;
+    bool stopped = false;
+    return ReadPeriodRecords(
+        period.db, period.employees, first, last,
+        [&](int row, int offset, int category, QByteArrayView remark) {
+            if (stopped || (category <= 0 && remark.isEmpty()))
+                return;
+            if (++visited % RowsBetweenChecks == 0 && keepGoing && !keepGoing()) {
+                stopped = true;
+                return;
+            }
+            visit({row, first.addDays(offset), category,
+                   remark.isEmpty() ? QString() : QString::fromUtf8(remark)});
+        },
+        error, [&stopped] { return !stopped; });
 }
 
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
@@ -275,6 +213,7 @@ ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
         source.periodOnly = true;
         return source;
     }
+    source.subject = employee;
     // One employee's export shows every record of the name, whatever the dates.
     for (const Employee& person : book.employees()) {
         if (person.name == employee) {

@@ -4,6 +4,7 @@
 // summary of every employee (roster order, counted by the statistics report's tally rules), the
 // day grid and the detail rows. Widget-free; returns success plus an error.
 
+#include "export/PeriodRecords.h"
 #include "holidays/HolidayCalendar.h"
 #include "model/AttendanceBook.h"
 #include "stats/ReportModel.h"
@@ -18,10 +19,8 @@
 namespace vantrel
 {
 
-// Asked now and then while a long read or export runs; false cancels it.
-using KeepGoing = std::function<bool()>;
-
-inline const QString CancelledText = QStringLiteral("导出已取消");
+// Whom an export of everyone is about.
+inline const QString EveryoneName = QStringLiteral("全员");
 
 // Who and what is exported, and the names and colours to show.
 struct ExportSource {
@@ -33,6 +32,11 @@ struct ExportSource {
     Employees people;
     bool periodOnly = false; // only the people listed in the period (Employee::listedInPeriod)
     QString department;      // only the people of this department, unless it is empty
+    QString subject;         // whom the export is about; empty: the department, else 全员
+    // The detail rows are read again from the database as they are written rather than held: the
+    // memory of an export then stays the same however long its period (ForEachDetail).
+    bool streamDetails = false;
+    bool withGrid = true; // false: the grid is left empty (a CSV file shows none)
 };
 
 struct SummaryRow {
@@ -60,10 +64,16 @@ struct PeriodExport {
     HolidayCalendar holidays;
     QList<SummaryRow> summary; // one per employee, in list order, with 工号 and 部门
     SummaryRow total;          // employee "合计"
-    // The category of each employee's day: grid[employee][day offset from `first`], 0 for none.
+    // The category of each employee's day: grid[employee][day offset from `first`], 0 for none;
+    // empty rows when read without it (ExportSource::withGrid).
     QVector<QByteArray> grid;
-    // Stored days with a category or a remark, by employee (roster order), then by date.
+    // Stored days with a category or a remark, by employee (roster order), then by date; empty when
+    // they are streamed (ForEachDetail reads them either way).
     QVector<DetailRow> details;
+    qsizetype detailCount = 0;
+    QString subject = EveryoneName; // an employee's name, a department or 全员
+    bool detailsHeld = true;
+    QSqlDatabase db; // where streamed details are read from
 
     int dayCount() const { return int(first.daysTo(last)) + 1; }
     QString captionOf(int category) const;
@@ -77,6 +87,16 @@ inline const QString TotalRowCaption = QStringLiteral("合计");
 bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDate& last,
                       const QDateTime& exportedAt, PeriodExport* result, QString* error,
                       const KeepGoing& keepGoing = {});
+
+// Visits the detail rows in order: the held ones, or those read again from the database. False,
+// with the reason or CancelledText, when reading fails or `keepGoing` (asked every few thousand
+// rows) says to stop.
+using VisitDetail = std::function<void(const DetailRow& row)>;
+bool ForEachDetail(const PeriodExport& period, const VisitDetail& visit, QString* error,
+                   const KeepGoing& keepGoing = {});
+// The same for the days from `from` to `to` (within the period).
+bool ForEachDetailBetween(const PeriodExport& period, const QDate& from, const QDate& to,
+                          const VisitDetail& visit, QString* error, const KeepGoing& keepGoing = {});
 
 // The book's employees (those listed in the period, or the one employee given), legend and holidays.
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee = {});

@@ -1,14 +1,17 @@
 #include "export/XlsxExport.h"
 
+#include "app/ErrorText.h"
 #include "export/ExportTables.h"
 #include "export/XlsxLibrary.h"
+#include "export/XlsxPrint.h"
 #include "platform/Files.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vantrel
 {
@@ -19,7 +22,6 @@ constexpr lxw_color_t DayOffShade = 0xE0E0E0;
 constexpr double NameColumnMinimum = 8;
 constexpr double ColumnPadding = 2;
 constexpr double WidestColumn = 60;
-constexpr int RowsBetweenChecks = 4096;
 // 员工, 工号 and 部门 lead the day grid; the detail sheet has 工号 and 部门 from this column on.
 constexpr int PersonColumns = 3;
 constexpr lxw_col_t DetailPersonColumn = 5;
@@ -47,6 +49,8 @@ Formats makeFormats(const XlsxFunctions& x, lxw_workbook* book, const LegendEntr
     Formats formats;
     formats.title = x.workbook_add_format(book);
     x.format_set_bold(formats.title);
+    x.format_set_text_wrap(formats.title);
+    x.format_set_align(formats.title, LXW_ALIGN_VERTICAL_CENTER);
     formats.heading = x.workbook_add_format(book);
     x.format_set_bold(formats.heading);
     x.format_set_bottom(formats.heading, LXW_BORDER_THIN);
@@ -131,10 +135,28 @@ void setColumnWidth(const XlsxFunctions& x, lxw_worksheet* sheet, lxw_col_t colu
     x.worksheet_set_column(sheet, column, column, width, nullptr);
 }
 
-void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
-                       const PeriodExport& period)
+SheetPrint printOf(const PeriodExport& period, const QString& title, int headingRows, int lastColumn,
+                   bool repeatNames)
 {
-    lxw_worksheet* sheet = x.workbook_add_worksheet(book, SummaryTitle.toUtf8().constData());
+    return {TitleCells(period, title).join(QStringLiteral("　")),
+            title + u' ' + PeriodText(period.first, period.last), headingRows, lastColumn, repeatNames};
+}
+
+// A sheet's name as the format allows it: at most 31 characters, none of []:*?/\.
+QByteArray sheetName(QString name)
+{
+    constexpr qsizetype LongestSheetName = 31;
+    for (QChar& c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = u'_';
+    return name.left(LongestSheetName).toUtf8();
+}
+
+lxw_error writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                            const PeriodExport& period)
+{
+    const QString title = SummaryTitleOf(period);
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, sheetName(title).constData());
     const QStringList headings = ExportSummaryHeadings(period);
     x.worksheet_set_column(sheet, 0, 0, fittingWidth(std::max(widestText(period.employees), 4)), nullptr);
     const std::array<double, PersonColumns> widths = personWidths(period);
@@ -143,12 +165,15 @@ void writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Formats
                        i < PersonColumns ? widths[std::size_t(i)]
                                          : fittingWidth(TextColumns(headings.at(i))));
     x.worksheet_freeze_panes(sheet, 2, 1);
-    writeRowTexts(x, sheet, 0, TitleCells(period, SummaryTitle), formats.title);
+    const SheetPrint print = printOf(period, title, 2, int(headings.size()) - 1, true);
+    const lxw_error setUp = SetUpSheetPrint(x, sheet, print);
+    const lxw_error titled = WriteTitleRow(x, sheet, print, formats.title);
     writeRowTexts(x, sheet, 1, headings, formats.heading);
     int row = 2;
     for (const SummaryRow& summary : period.summary)
         writeSummaryRow(x, sheet, row++, summary, nullptr);
     writeSummaryRow(x, sheet, row, period.total, formats.total);
+    return setUp != LXW_NO_ERROR ? setUp : titled;
 }
 
 int widestCaption(const LegendEntries& legend)
@@ -159,8 +184,8 @@ int widestCaption(const LegendEntries& legend)
     return widest;
 }
 
-bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
-                    const PeriodExport& period, const KeepGoing& keepGoing)
+lxw_error writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                         const PeriodExport& period)
 {
     lxw_worksheet* sheet = x.workbook_add_worksheet(book, GridTitle.toUtf8().constData());
     const int days = period.dayCount();
@@ -170,7 +195,9 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
     x.worksheet_set_column(sheet, PersonColumns, lxw_col_t(days + PersonColumns - 1),
                            fittingWidth(std::max(widestCaption(period.legend), 5)), nullptr);
     x.worksheet_freeze_panes(sheet, 3, PersonColumns);
-    writeRowTexts(x, sheet, 0, TitleCells(period, GridTitle), formats.title);
+    const SheetPrint print = printOf(period, GridTitleOf(period), 3, days + PersonColumns - 1, true);
+    const lxw_error setUp = SetUpSheetPrint(x, sheet, print);
+    const lxw_error titled = WriteTitleRow(x, sheet, print, formats.title);
     std::vector<bool> dayOff(static_cast<std::size_t>(days));
     writeRowTexts(x, sheet, 1, PersonHeadings(), formats.heading);
     for (int d = 0; d < days; ++d) {
@@ -188,8 +215,6 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
     for (int n = 1; n <= StatusCategoryCount; ++n)
         captions[std::size_t(n - 1)] = period.captionOf(n).toUtf8();
     for (int e = 0; e < period.employees.size(); ++e) {
-        if (keepGoing && !keepGoing())
-            return false;
         const lxw_row_t row = lxw_row_t(e + 3);
         writeRowTexts(x, sheet, int(row), SummaryLabels(period.summary.at(e)), nullptr);
         const QByteArray& grid = period.grid.at(e);
@@ -203,97 +228,197 @@ bool writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& f
                 x.worksheet_write_blank(sheet, row, column, formats.dayOff);
         }
     }
-    return true;
+    return setUp != LXW_NO_ERROR ? setUp : titled;
 }
 
-bool writeDetailSheet(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
-                      const PeriodExport& period, const KeepGoing& keepGoing)
+// The detail rows, on as many sheets as the row limit asks: 考勤明细, 考勤明细2, ...
+class DetailSheets
 {
-    lxw_worksheet* sheet = x.workbook_add_worksheet(book, DetailTitle.toUtf8().constData());
-    const QStringList headings = DetailHeadings();
-    int widestRemark = TextColumns(headings.last());
-    for (const DetailRow& detail : period.details)
-        widestRemark = std::max(widestRemark, TextColumns(detail.remark));
-    x.worksheet_set_column(sheet, 0, 0, fittingWidth(widestText(period.employees)), nullptr);
-    x.worksheet_set_column(sheet, 1, 1, fittingWidth(10), nullptr);
-    x.worksheet_set_column(sheet, 2, 2, fittingWidth(6), nullptr);
-    x.worksheet_set_column(sheet, 3, 3, fittingWidth(widestCaption(period.legend)), nullptr);
-    x.worksheet_set_column(sheet, 4, 4, fittingWidth(widestRemark), nullptr);
-    const std::array<double, PersonColumns> widths = personWidths(period);
-    setColumnWidth(x, sheet, DetailPersonColumn, widths[1]);
-    setColumnWidth(x, sheet, DetailPersonColumn + 1, widths[2]);
-    x.worksheet_freeze_panes(sheet, 2, 0);
-    writeRowTexts(x, sheet, 0, TitleCells(period, DetailTitle), formats.title);
-    writeRowTexts(x, sheet, 1, headings, formats.heading);
-    std::vector<QByteArray> names;
-    for (const QString& name : period.employees)
-        names.push_back(name.toUtf8());
-    std::vector<std::array<QByteArray, 2>> people;
-    for (const SummaryRow& person : period.summary)
-        people.push_back({person.staffNumber.toUtf8(), person.department.toUtf8()});
-    lxw_row_t row = 2;
-    for (const DetailRow& detail : period.details) {
-        if (keepGoing && row % RowsBetweenChecks == 0 && !keepGoing())
-            return false;
-        x.worksheet_write_string(sheet, row, 0, names[std::size_t(detail.employee)].constData(), nullptr);
-        x.worksheet_write_number(sheet, row, 1, spreadsheetDate(detail.day), formats.date);
-        writeText(x, sheet, int(row), 2, WeekdayName(detail.day));
-        if (detail.category > 0)
-            writeText(x, sheet, int(row), 3, period.captionOf(detail.category),
-                      formats.categories[std::size_t(detail.category - 1)]);
-        if (!detail.remark.isEmpty())
-            writeText(x, sheet, int(row), 4, detail.remark);
-        const auto& [staffNumber, department] = people[std::size_t(detail.employee)];
-        if (!staffNumber.isEmpty())
-            x.worksheet_write_string(sheet, row, DetailPersonColumn, staffNumber.constData(), nullptr);
-        if (!department.isEmpty())
-            x.worksheet_write_string(sheet, row, DetailPersonColumn + 1, department.constData(), nullptr);
-        ++row;
+public:
+    DetailSheets(const XlsxFunctions& x, lxw_workbook* book, const Formats& formats,
+                 const PeriodExport& period, int rowLimit)
+        : m_x(x), m_book(book), m_formats(formats), m_period(period), m_rowLimit(rowLimit)
+    {
+        for (const QString& name : period.employees)
+            m_names.push_back(name.toUtf8());
+        for (const SummaryRow& person : period.summary)
+            m_people.push_back({person.staffNumber.toUtf8(), person.department.toUtf8()});
+        for (int n = 1; n <= StatusCategoryCount; ++n)
+            m_captions[std::size_t(n - 1)] = period.captionOf(n).toUtf8();
+        for (int d = 0; d < 7; ++d)
+            m_weekdays[std::size_t(d)] = WeekdayName(QDate(2024, 1, 1).addDays(d)).toUtf8();
     }
-    return true;
+
+    void start()
+    {
+        if (m_sheet)
+            finishSheet();
+        ++m_count;
+        const QString name = m_count == 1 ? DetailTitle : DetailTitle + QString::number(m_count);
+        m_sheet = m_x.workbook_add_worksheet(m_book, name.toUtf8().constData());
+        const QStringList headings = DetailHeadings();
+        m_widestRemark = TextColumns(headings.at(4));
+        m_x.worksheet_set_column(m_sheet, 0, 0, fittingWidth(widestText(m_period.employees)), nullptr);
+        m_x.worksheet_set_column(m_sheet, 1, 1, fittingWidth(10), nullptr);
+        m_x.worksheet_set_column(m_sheet, 2, 2, fittingWidth(6), nullptr);
+        m_x.worksheet_set_column(m_sheet, 3, 3, fittingWidth(widestCaption(m_period.legend)), nullptr);
+        const std::array<double, PersonColumns> widths = personWidths(m_period);
+        setColumnWidth(m_x, m_sheet, DetailPersonColumn, widths[1]);
+        setColumnWidth(m_x, m_sheet, DetailPersonColumn + 1, widths[2]);
+        m_x.worksheet_freeze_panes(m_sheet, 2, 0);
+        const SheetPrint print =
+            printOf(m_period, DetailTitleOf(m_period), 2, int(headings.size()) - 1, false);
+        note(SetUpSheetPrint(m_x, m_sheet, print));
+        note(WriteTitleRow(m_x, m_sheet, print, m_formats.title));
+        writeRowTexts(m_x, m_sheet, 1, headings, m_formats.heading);
+        m_row = 2;
+    }
+
+    void write(const DetailRow& detail)
+    {
+        if (m_row >= lxw_row_t(m_rowLimit))
+            start();
+        const std::size_t e = std::size_t(detail.employee);
+        note(m_x.worksheet_write_string(m_sheet, m_row, 0, m_names[e].constData(), nullptr));
+        m_x.worksheet_write_number(m_sheet, m_row, 1, spreadsheetDate(detail.day), m_formats.date);
+        m_x.worksheet_write_string(m_sheet, m_row, 2,
+                                   m_weekdays[std::size_t(detail.day.dayOfWeek() - 1)].constData(), nullptr);
+        if (detail.category > 0)
+            m_x.worksheet_write_string(m_sheet, m_row, 3,
+                                       m_captions[std::size_t(detail.category - 1)].constData(),
+                                       m_formats.categories[std::size_t(detail.category - 1)]);
+        if (!detail.remark.isEmpty()) {
+            note(m_x.worksheet_write_string(m_sheet, m_row, 4, detail.remark.toUtf8().constData(), nullptr));
+            m_widestRemark = std::max(m_widestRemark, TextColumns(detail.remark));
+        }
+        const auto& [staffNumber, department] = m_people[e];
+        if (!staffNumber.isEmpty())
+            note(m_x.worksheet_write_string(m_sheet, m_row, DetailPersonColumn, staffNumber.constData(),
+                                            nullptr));
+        if (!department.isEmpty())
+            note(m_x.worksheet_write_string(m_sheet, m_row, DetailPersonColumn + 1, department.constData(),
+                                            nullptr));
+        ++m_row;
+    }
+
+    // Sets the last sheet's remark column to its widest remark; the first failure of the library.
+    lxw_error finish()
+    {
+        finishSheet();
+        return m_failure;
+    }
+
+private:
+    void finishSheet() { m_x.worksheet_set_column(m_sheet, 4, 4, fittingWidth(m_widestRemark), nullptr); }
+    void note(lxw_error result)
+    {
+        if (m_failure == LXW_NO_ERROR)
+            m_failure = result;
+    }
+
+    const XlsxFunctions& m_x;
+    lxw_workbook* m_book;
+    const Formats& m_formats;
+    const PeriodExport& m_period;
+    int m_rowLimit;
+    std::vector<QByteArray> m_names;
+    std::vector<std::array<QByteArray, 2>> m_people;
+    std::array<QByteArray, StatusCategoryCount> m_captions;
+    std::array<QByteArray, 7> m_weekdays;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_row_t m_row = 0;
+    int m_count = 0;
+    int m_widestRemark = 0;
+    lxw_error m_failure = LXW_NO_ERROR;
+};
+
+// Why the period does not fit a sheet of the format; empty when it does.
+QString limitRefusal(const PeriodExport& period, const XlsxLimits& limits)
+{
+    const QString advice = QStringLiteral("没有导出。请缩短时间段或分部门导出，或改用 CSV 格式。");
+    if (period.dayCount() + PersonColumns > limits.columns)
+        return QStringLiteral("时间段共 %1 天，考勤表超出 XLSX 工作表 %2 列的上限，")
+                   .arg(period.dayCount())
+                   .arg(limits.columns) +
+               advice;
+    // The summary's title, headings and total row; the detail sheets need room for one row each.
+    if (period.employees.size() + 3 > limits.rows || limits.rows < 3)
+        return QStringLiteral("共 %1 名员工，汇总超出 XLSX 工作表 %2 行的上限，")
+                   .arg(period.employees.size())
+                   .arg(limits.rows) +
+               advice;
+    return {};
 }
 
-bool readWhole(const QString& path, QByteArray* bytes, QString* error)
+QString libraryFailure(const XlsxFunctions& x, lxw_error failure)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, file.errorString());
-    *bytes = file.readAll();
-    return true;
+    return QStringLiteral("无法写入工作簿：") + QString::fromUtf8(x.lxw_strerror(failure));
+}
+
+// Why the workbook could not be written: a full disk said as such, else the library's reason.
+QString writeFailure(const XlsxFunctions& x, lxw_error failure, int systemError)
+{
+    bool full = systemError == ENOSPC || systemError == EFBIG;
+#ifdef EDQUOT
+    full = full || systemError == EDQUOT;
+#endif
+    if (full)
+        return FileErrorText(QFileDevice::ResourceError, QString::fromLocal8Bit(std::strerror(systemError)));
+    return libraryFailure(x, failure);
+}
+
+// Writes the sheets into the open workbook; false, with the reason, when a write fails or is cancelled.
+bool writeSheets(const XlsxFunctions& x, lxw_workbook* book, const PeriodExport& period,
+                 const XlsxLimits& limits, QString* error, const KeepGoing& keepGoing)
+{
+    const Formats formats = makeFormats(x, book, period.legend);
+    lxw_error failure = writeSummarySheet(x, book, formats, period);
+    const lxw_error grid = writeGridSheet(x, book, formats, period);
+    if (failure == LXW_NO_ERROR)
+        failure = grid;
+    DetailSheets details(x, book, formats, period, limits.rows);
+    details.start();
+    if (!ForEachDetail(
+            period, [&details](const DetailRow& row) { details.write(row); }, error, keepGoing))
+        return false;
+    const lxw_error detailFailure = details.finish();
+    if (failure == LXW_NO_ERROR)
+        failure = detailFailure;
+    return failure == LXW_NO_ERROR || Fail(error, libraryFailure(x, failure));
 }
 
 } // namespace
 
 bool WriteXlsxExport(const PeriodExport& period, const QString& path, QString* error,
-                     const KeepGoing& keepGoing)
+                     const KeepGoing& keepGoing, const XlsxLimits& limits)
 {
+    const QString refusal = limitRefusal(period, limits);
+    if (!refusal.isEmpty())
+        return Fail(error, refusal);
     const XlsxFunctions* library = XlsxLibrary(error);
     if (!library)
         return false;
     const XlsxFunctions& x = *library;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return Fail(error, QStringLiteral("无法创建临时文件夹：") + folder.errorString());
-    const QByteArray built = folder.filePath(QStringLiteral("export.xlsx")).toLocal8Bit();
-    const QByteArray scratch = folder.path().toLocal8Bit();
+    platform::StagedFile file;
+    if (!file.open(path, error))
+        return false;
+    const QByteArray staged = QFile::encodeName(file.stagedPath());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(scratch.constData());
-    lxw_workbook* book = x.workbook_new_opt(built.constData(), &options);
+    lxw_workbook* book = x.workbook_new_opt(staged.constData(), &options);
     if (!book)
         return Fail(error, QStringLiteral("无法创建工作簿"));
-    const Formats formats = makeFormats(x, book, period.legend);
-    writeSummarySheet(x, book, formats, period);
-    const bool whole = writeGridSheet(x, book, formats, period, keepGoing) &&
-                       writeDetailSheet(x, book, formats, period, keepGoing);
+    const bool whole = writeSheets(x, book, period, limits, error, keepGoing);
+    errno = 0;
     const lxw_error closed = x.workbook_close(book);
+    const int systemError = errno; // the library's, when it failed writing the file
     if (!whole)
-        return Fail(error, CancelledText);
+        return false;
     if (closed != LXW_NO_ERROR)
-        return Fail(error, QStringLiteral("无法写入工作簿：") + QString::fromUtf8(x.lxw_strerror(closed)));
-    QByteArray bytes;
-    return readWhole(QString::fromLocal8Bit(built), &bytes, error) &&
-           platform::Files::instance().writeWhole(path, bytes, error);
+        return Fail(error, writeFailure(x, closed, systemError));
+    if (keepGoing && !keepGoing())
+        return Fail(error, CancelledText);
+    return platform::Files::instance().commit(file, error);
 }
 
 } // namespace vantrel

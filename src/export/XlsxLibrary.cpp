@@ -38,7 +38,13 @@ bool ResolveXlsxFunctions(QLibrary& library, XlsxFunctions* f, QString* error)
            VANTREL_RESOLVE(format_set_align) && VANTREL_RESOLVE(format_set_bg_color) &&
            VANTREL_RESOLVE(worksheet_set_column) && VANTREL_RESOLVE(worksheet_freeze_panes) &&
            VANTREL_RESOLVE(worksheet_write_string) && VANTREL_RESOLVE(worksheet_write_number) &&
-           VANTREL_RESOLVE(worksheet_write_blank) && VANTREL_RESOLVE(lxw_strerror);
+           VANTREL_RESOLVE(worksheet_write_blank) && VANTREL_RESOLVE(format_set_text_wrap) &&
+           VANTREL_RESOLVE(format_set_font_size) && VANTREL_RESOLVE(worksheet_set_row) &&
+           VANTREL_RESOLVE(worksheet_merge_range) && VANTREL_RESOLVE(worksheet_set_landscape) &&
+           VANTREL_RESOLVE(worksheet_set_paper) && VANTREL_RESOLVE(worksheet_fit_to_pages) &&
+           VANTREL_RESOLVE(worksheet_repeat_rows) && VANTREL_RESOLVE(worksheet_repeat_columns) &&
+           VANTREL_RESOLVE(worksheet_set_header) && VANTREL_RESOLVE(worksheet_set_footer) &&
+           VANTREL_RESOLVE(lxw_strerror);
 #undef VANTREL_RESOLVE
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +31,9 @@ public:
     // used when this user owns it and it is no symbolic link, and is then made private; one owned
     // by someone else is refused with `error` saying so.
     virtual bool makePrivateFolder(const QString& path, QString* error) = 0;
+
+    // Puts a staged output in place (StagedFile::commit); on failure nothing of it stays.
+    virtual bool commit(StagedFile& file, QString* error) { return file.commit(error); }
 
     static Files& instance();
 };

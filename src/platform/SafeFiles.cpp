@@ -318,6 +318,106 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
     return true;
 }
 
+namespace
+{
+constexpr qsizetype StagedBufferBytes = 256 * 1024;
+} // namespace
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+bool StagedFile::open(const QString& path, QString* error)
+{
+    discard();
+    if (!resolveTarget(path, &m_target, error))
+        return false;
+    mode_t existing = OwnerOnlyMode;
+    if (!isRegularOrMissing(QFile::encodeName(m_target), &existing))
+        return fail(error, notRegularText(path));
+    m_mode = existing;
+    const QFileInfo info(m_target);
+    m_temporary = QFile::encodeName(info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
+    m_handle = ::mkostemp(m_temporary.data(), O_CLOEXEC); // always 0600
+    if (m_handle < 0) {
+        m_temporary.clear();
+        return systemFailure(error, errno, QFileDevice::OpenError);
+    }
+    m_failure = 0;
+    m_buffer.reserve(StagedBufferBytes);
+    return true;
+}
+
+QString StagedFile::stagedPath() const
+{
+    return QFile::decodeName(m_temporary);
+}
+
+bool StagedFile::flushBuffer()
+{
+    if (m_failure == 0 && !writeAll(m_handle, m_buffer))
+        m_failure = errno;
+    m_buffer.clear();
+    return m_failure == 0;
+}
+
+void StagedFile::write(QByteArrayView bytes)
+{
+    if (m_handle < 0 || m_failure != 0)
+        return;
+    if (m_buffer.size() + bytes.size() > StagedBufferBytes)
+        flushBuffer();
+    if (bytes.size() >= StagedBufferBytes) {
+        m_buffer = bytes.toByteArray();
+        flushBuffer();
+    } else {
+        m_buffer.append(bytes);
+    }
+}
+
+bool StagedFile::commit(QString* error)
+{
+    if (m_handle < 0)
+        return fail(error, FileErrorText(QFileDevice::WriteError, QStringLiteral("文件未打开")));
+    bool ok = flushBuffer() && (m_mode == OwnerOnlyMode || ::fchmod(m_handle, m_mode) == 0) &&
+              ::fsync(m_handle) == 0;
+    int code = m_failure != 0 ? m_failure : errno;
+    if (::close(m_handle) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    m_handle = -1;
+    QFileDevice::FileError stage = QFileDevice::WriteError;
+    const QByteArray name = QFile::encodeName(m_target);
+    if (ok && !isRegularOrMissing(name, nullptr)) {
+        discard();
+        return fail(error, notRegularText(m_target));
+    }
+    if (ok && ::rename(m_temporary.constData(), name.constData()) != 0) {
+        ok = false;
+        code = errno;
+        stage = QFileDevice::RenameError;
+    }
+    if (ok) {
+        m_temporary.clear();
+        return true;
+    }
+    discard();
+    return systemFailure(error, code, stage);
+}
+
+void StagedFile::discard()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+    m_handle = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+    m_buffer.clear();
+}
+
 #else
 
 bool CreatePrivateFile(const QString& path, QString* error)
@@ -359,6 +459,79 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         return fail(error, tooLargeText(path, maxBytes));
     *bytes = read;
     return true;
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+bool StagedFile::open(const QString& path, QString* error)
+{
+    discard();
+    if (!resolveTarget(path, &m_target, error))
+        return false;
+    if (QFileInfo::exists(m_target) && !QFileInfo(m_target).isFile())
+        return fail(error, notRegularText(path));
+    const QFileInfo info(m_target);
+    m_temporary = QFile::encodeName(info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part")));
+    QFile file(QFile::decodeName(m_temporary));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_temporary.clear();
+        return fail(error, FileErrorText(file.error(), file.errorString()));
+    }
+    m_handle = 0;
+    m_failure = 0;
+    return true;
+}
+
+QString StagedFile::stagedPath() const
+{
+    return QFile::decodeName(m_temporary);
+}
+
+bool StagedFile::flushBuffer()
+{
+    QFile file(stagedPath());
+    if (m_failure == 0 && !m_buffer.isEmpty() &&
+        (!file.open(QIODevice::Append) || file.write(m_buffer) != m_buffer.size() || !file.flush()))
+        m_failure = 1;
+    m_buffer.clear();
+    return m_failure == 0;
+}
+
+void StagedFile::write(QByteArrayView bytes)
+{
+    if (m_handle < 0 || m_failure != 0)
+        return;
+    m_buffer.append(bytes);
+    if (m_buffer.size() > 256 * 1024)
+        flushBuffer();
+}
+
+bool StagedFile::commit(QString* error)
+{
+    if (m_handle < 0 || !flushBuffer()) {
+        discard();
+        return fail(error, FileErrorText(QFileDevice::WriteError, QStringLiteral("无法写入")));
+    }
+    QFile::remove(m_target);
+    if (!QFile::rename(stagedPath(), m_target)) {
+        discard();
+        return fail(error, FileErrorText(QFileDevice::RenameError, QStringLiteral("无法改名")));
+    }
+    m_temporary.clear();
+    m_handle = -1;
+    return true;
+}
+
+void StagedFile::discard()
+{
+    if (!m_temporary.isEmpty())
+        QFile::remove(stagedPath());
+    m_temporary.clear();
+    m_buffer.clear();
+    m_handle = -1;
 }
 
 #endif

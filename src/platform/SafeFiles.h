@@ -6,6 +6,7 @@
 // the program's own data. Free of widgets: used by the store, the exports and the windows.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -22,6 +23,41 @@ bool CreatePrivateFile(const QString& path, QString* error);
 // missing; on any failure nothing is left behind and the old content stays. A new file is private
 // (0600); a replaced one keeps its rights unless `ownerOnly` asks for 0600.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error);
+
+// An output written piece by piece: into a private (0600) temporary file beside `path` (links
+// resolved), renamed over the target by commit() only after every write, the flush to the disk and
+// the close succeeded. Dropped without a commit it leaves nothing behind, and the old content stays.
+// Writes are buffered; the first failure is kept and reported by commit(). A replaced file keeps
+// its rights.
+class StagedFile
+{
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // False, with a Chinese `error`, when the target is no regular file or the folder refuses.
+    bool open(const QString& path, QString* error);
+    void write(QByteArrayView bytes);
+    // The temporary file, for a library that writes the file by its name (it is truncated, not
+    // replaced, so it stays private).
+    QString stagedPath() const;
+    const QString& target() const { return m_target; }
+    bool commit(QString* error);
+    // Removes the temporary file; the target stays as it was.
+    void discard();
+
+private:
+    bool flushBuffer();
+
+    QString m_target;
+    QByteArray m_temporary;
+    QByteArray m_buffer;
+    int m_handle = -1;
+    int m_failure = 0; // the first failed write's errno
+    unsigned m_mode = 0600;
+};
 
 // The places an output file may never be written to: files (matched by their resolved path and
 // by their identity on the disk, so links count) and folders (with everything inside them).

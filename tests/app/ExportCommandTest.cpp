@@ -104,6 +104,12 @@ void ExportCommandTest::oneEmployeeOverARange()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QStringLiteral("1 名员工、1 条明细")), qPrintable(run.out));
     QVERIFY(QFile::exists(output));
+    QString error;
+    const QJsonDocument sheets = RunPythonReader(
+        QStringLiteral(
+            "import json, sys, openpyxl\nprint(json.dumps(openpyxl.load_workbook(sys.argv[1]).sheetnames))"),
+        {output}, &error);
+    QCOMPARE(sheets.array().at(0).toString(), QStringLiteral("乙汇总")); // titled after the one exported
 
     // The PDF needs fonts but no display either.
     const QString pdf = m_dir.filePath(QStringLiteral("乙.pdf"));

@@ -252,8 +252,9 @@ print(json.dumps({
     const QJsonObject back = RunPythonReader(script, {path}, &error).object();
     QVERIFY2(!back.isEmpty(), qPrintable(error));
     QCOMPARE(texts(back.value("sheets").toArray()), (QStringList{"全员汇总", "考勤表", "考勤明细"}));
+    // One title cell across the table, so that nothing of it is cut.
     QCOMPARE(texts(back.value("title").toArray()),
-             (QStringList{"全员汇总", "2015年03月01日 至 2015年03月31日", "导出时间 2015-04-01 08:30"}));
+             (QStringList{"全员汇总　2015年03月01日 至 2015年03月31日　导出时间 2015-04-01 08:30", "", ""}));
     QCOMPARE(texts(back.value("jia").toArray()),
              (QStringList{"甲", "", "", "1", "1", "1", "0", "0", "0", "0", "0", "3", "2"}));
     QCOMPARE(texts(back.value("total").toArray()).first(), QStringLiteral("合计"));

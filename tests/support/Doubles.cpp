@@ -101,6 +101,18 @@ bool FakeFiles::writePrivate(const QString& path, const QByteArray& bytes, QStri
     return write(path, bytes, true, error);
 }
 
+bool FakeFiles::commit(platform::StagedFile& file, QString* error)
+{
+    if (fails(file.target(), error)) {
+        file.discard();
+        return false;
+    }
+    if (!file.commit(error))
+        return false;
+    written.append(file.target());
+    return true;
+}
+
 bool FakeFiles::holds(const QString& path, const QByteArray& bytes)
 {
     return !fails(path, nullptr) && platform::FileHolds(path, bytes);

@@ -158,6 +158,7 @@ public:
     bool exists(const QString& path) override;
     bool makeFolder(const QString& path) override;
     bool makePrivateFolder(const QString& path, QString* error) override;
+    bool commit(platform::StagedFile& file, QString* error) override;
 
     QStringList failingPrefixes;
     QFileDevice::FileError failingFault = QFileDevice::ResourceError; // what a failing write reports
