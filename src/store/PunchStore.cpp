@@ -17,6 +17,8 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 // Employees bound in one query's IN list; more are read in further queries.
 constexpr int EmployeesPerQuery = 500;
+// The highest legend category a mark records.
+constexpr int HighestStatus = 8;
 
 QString placeholders(qsizetype count)
 {
@@ -105,6 +107,13 @@ bool storeClockNumbers(QSqlDatabase db, const QHash<qint64, QString>& numbers, Q
 
 bool storeMarks(QSqlDatabase db, const QVector<PunchMark>& marks, QSqlError* error)
 {
+    for (const PunchMark& mark : marks) {
+        if (mark.status < 0 || mark.status > HighestStatus) {
+            *error =
+                QSqlError(QStringLiteral("考勤类别 %1 无效").arg(mark.status), {}, QSqlError::StatementError);
+            return false;
+        }
+    }
     if (marks.isEmpty())
         return true;
     if (EngineOf(db) == StoreEngine::Sqlite)

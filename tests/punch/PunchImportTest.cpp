@@ -166,14 +166,15 @@ private slots:
         QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    // A case with an engine column gets a new book on its engine, with three employees.
+    // A case whose tag starts with an engine's name gets a new book on that engine, with three
+    // employees.
     void init()
     {
         const QByteArray tag = QTest::currentDataTag();
-        if (tag != EngineName(StoreEngine::Sqlite) && tag != EngineName(StoreEngine::Postgres))
+        const bool sqlite = tag.startsWith(EngineName(StoreEngine::Sqlite));
+        if (!sqlite && !tag.startsWith(EngineName(StoreEngine::Postgres)))
             return;
-        const StoreEngine engine =
-            tag == EngineName(StoreEngine::Postgres) ? StoreEngine::Postgres : StoreEngine::Sqlite;
+        const StoreEngine engine = sqlite ? StoreEngine::Sqlite : StoreEngine::Postgres;
         m_store = std::make_unique<EngineBook>(engine, m_server);
         QVERIFY2(m_store->isReady(), qPrintable(m_store->error()));
         QString error;
@@ -454,6 +455,33 @@ private slots:
         // The same plan unbroken goes in whole.
         QVERIFY(apply(plan(FileA + FileUnknown, matches), matches));
         QCOMPARE(count(QStringLiteral("punches")), QStringLiteral("8"));
+    }
+
+    // A mark's remark part comes back as it was written, whatever it holds; a category that is none
+    // is refused.
+    void marksKeepTheirRemarks_data() { engineRows(); }
+    void marksKeepTheirRemarks()
+    {
+        const qint64 id = idOf(QStringLiteral("甲"));
+        const QStringList remarks = {QString(), QStringLiteral("08:58 / 18:02（早退 17:40，加班 1小时）"),
+                                     QStringLiteral("引号\"与反斜杠\\"), QStringLiteral("换行\n制表\t"),
+                                     QStringLiteral("[1,\"x\"]")};
+        PunchWrite write;
+        for (int n = 0; n < remarks.size(); ++n)
+            write.marks.append({id, Monday.addDays(n), n % 9, remarks.at(n)});
+        StoreFailure failure;
+        QVERIFY2(WritePunches(m_store->db(), write, &failure), qPrintable(failure.detail));
+        QHash<qint64, QHash<QDate, PunchMark>> marks;
+        QString error;
+        QVERIFY2(ReadPunchMarks(m_store->db(), {id}, Monday, Monday.addDays(remarks.size()), &marks, &error),
+                 qPrintable(error));
+        QCOMPARE(marks.value(id).size(), remarks.size());
+        for (int n = 0; n < remarks.size(); ++n) {
+            QCOMPARE(marks.value(id).value(Monday.addDays(n)).remark, remarks.at(n));
+            QCOMPARE(marks.value(id).value(Monday.addDays(n)).status, n % 9);
+        }
+        write.marks = {{id, Monday, 42, QString()}};
+        QVERIFY(!WritePunches(m_store->db(), write, &failure));
     }
 
     // Punch times and days are stored as the formats write them (written here by position).

@@ -207,9 +207,12 @@ void PunchImportWindowTest::previewMatchesKeepsHandDaysAppliesAndUndoes()
     QCOMPARE(storedDay(app, Zhang, Tuesday).statusText, tuesday.statusText);
     QCOMPARE(storedDay(app, Zhang, Tuesday).remark, tuesday.remark);
 
-    // An undo the store refuses says so and stays to be undone.
-    app.exec(QStringLiteral(
-        "create trigger refuse_update before update on who begin select raise(abort, 'refused'); end"));
+    // An undo the store refuses says so and stays to be undone (it updates some days and removes
+    // the records of others).
+    for (const char* change : {"update", "delete"})
+        app.exec(QStringLiteral(
+                     "create trigger refuse_%1 before %1 on who begin select raise(abort, 'refused'); end")
+                     .arg(QLatin1String(change)));
     QVERIFY(!UndoDaysChange(app.window()));
     QVERIFY2(lastMessage(app).contains(QStringLiteral("撤销没有完成")), qPrintable(lastMessage(app)));
     QVERIFY(app.window().undoStack()->canUndo());
@@ -242,6 +245,7 @@ void PunchImportWindowTest::matchChoicesFollowTheEmployees()
     QVERIFY(rowOfDay(preview->plan(), Li, Monday) >= 0);
 
     // The employee chosen is gone: the person is not imported until matched again.
+    employees = book.employees();
     employees.removeIf([](const Employee& employee) { return employee.name == Li; });
     QVERIFY2(book.changeEmployees(book.employees(), employees, &conflict, &error), qPrintable(error));
     QCOMPARE(match->findText(Li, Qt::MatchStartsWith), -1);
