@@ -40,8 +40,11 @@ bool step(MainWindow& window, bool back)
     auto* edit = static_cast<SheetEdit*>(
         const_cast<QUndoCommand*>(stack->command(back ? stack->index() - 1 : stack->index())));
     back ? stack->undo() : stack->redo();
-    if (edit->stored())
+    if (edit->stored()) {
+        if (const QString notice = edit->notice(); !notice.isEmpty())
+            platform::showNotice(&window, notice);
         return true;
+    }
     edit->skipNextWrite();
     back ? stack->redo() : stack->undo();
     platform::showNotice(

@@ -30,6 +30,7 @@ namespace vantrel
 
 class SheetMonth;
 struct HolidayChange;
+struct DaySwap;
 struct LeaveYear;
 struct PeriodExport;
 struct PunchWrite;
@@ -165,6 +166,10 @@ public:
     // the marks of `write` (store/PunchStore.h) and the days `days` (as setDays stores them).
     // daysStored and daysChanged follow for the days, employeesChanged for new clock numbers.
     bool storePunchImport(const PunchWrite& write, const QVector<DayChange>& days, QString* error);
+    // Puts each day of `swaps` (store/PunchStoreDays.h) that still holds its `from` to its `to`, in
+    // one transaction; the other days are left. `swapped` tells which were put; daysStored and
+    // daysChanged follow for those.
+    bool swapHeldDays(const QVector<DaySwap>& swaps, QVector<bool>* swapped, QString* error);
 
     // What the views read (each one statement or a few, bound values, nothing held):
     // One employee's stored days in the month of `anyDay`, in the order the database returns

@@ -75,7 +75,7 @@ void coveredDates(const PunchFile& file, QDate* first, QDate* last)
     }
 }
 
-// Reads the stored punches of the people from the first covered day to the end of the day after
+// Reads the stored punches of the people from the first day planned to the end of the day after
 // the last (a night shift's punches there belong to the last day).
 bool readStored(const AttendanceBook& book, QVector<PersonPunches>* people, const QDate& first,
                 const QDate& last, QString* error)
@@ -123,24 +123,40 @@ QString handRemark(const QString& remark, const PunchMark* mark)
     return parts.join(RemarkSeparator);
 }
 
-// The day the punches make of `current`, or nothing when it would not change.
-std::optional<ProposedDay> proposeDay(const Employee& employee, const DerivedDay& derived,
+// The first day the person's punches from the file belong to: the file's first, or the day before
+// when a night shift ended on it.
+QDate firstDayOf(const PersonPunches& person, const QDate& fileFirst, const PunchRules& rules)
+{
+    if (person.file.isEmpty() || !rules.nightShiftEndsBy.isValid())
+        return fileFirst;
+    const QDateTime& earliest = person.file.first();
+    return earliest.date() == fileFirst && earliest.time() < rules.nightShiftEndsBy ? fileFirst.addDays(-1)
+                                                                                    : fileFirst;
+}
+
+// The day the punches make of `current` (`derived` null when the rules give the day nothing), or
+// nothing when it would not change.
+std::optional<ProposedDay> proposeDay(const Employee& employee, const QDate& date, const DerivedDay* derived,
                                       const DayValue& current, const PunchMark* mark)
 {
+    const int currentStatus = current.stored ? current.statusText.toInt() : 0;
     ProposedDay proposed;
     proposed.employee = employee.name;
     proposed.employeeId = employee.id;
-    proposed.day = derived.day;
-    proposed.status = derived.status;
-    proposed.punchPart = PunchRemark(QString(), derived);
-    proposed.remark = PunchRemark(handRemark(current.remark, mark), derived);
+    proposed.day = date;
     proposed.current = current;
-    const int currentStatus = current.stored ? current.statusText.toInt() : 0;
-    const int status = derived.status != 0 ? derived.status : currentStatus;
+    const QString kept = handRemark(current.remark, mark);
+    proposed.punchPart = derived ? PunchRemark(QString(), *derived) : QString();
+    proposed.remark = derived ? PunchRemark(kept, *derived) : kept;
+    const bool markStands = mark && mark->status != 0 && mark->status == currentStatus;
+    if (derived && derived->status != 0)
+        proposed.status = derived->status;
+    else
+        proposed.clears = markStands;
+    const int status = proposed.setsStatus() ? proposed.status : currentStatus;
     if (status == currentStatus && proposed.remark == current.remark)
         return std::nullopt;
-    proposed.recordedByHand =
-        currentStatus != 0 && status != currentStatus && !(mark && mark->status == currentStatus);
+    proposed.recordedByHand = currentStatus != 0 && status != currentStatus && !markStands;
     proposed.apply = !proposed.recordedByHand;
     return proposed;
 }
@@ -150,9 +166,21 @@ bool employedOn(const Employee& employee, const QDate& day)
     return (!employee.hired.isValid() || employee.hired <= day) && employee.employedOn(day);
 }
 
-// Derives each person's days and keeps those that would change.
-bool proposeDays(const AttendanceBook& book, const QVector<PersonPunches>& people, const PunchRules& rules,
-                 PunchImportPlan* plan, QString* error)
+// The stored days and marks of the people from `from` to the plan's last day.
+struct StoredDays {
+    QDate from;
+    qsizetype days = 0;
+    QVector<DayValue> values; // by person (in order), then day
+    QHash<qint64, QHash<QDate, PunchMark>> marks;
+
+    const DayValue& value(int person, const QDate& day) const
+    {
+        return values[person * days + from.daysTo(day)];
+    }
+};
+
+bool readDays(const AttendanceBook& book, const QVector<PersonPunches>& people, const QDate& from,
+              const QDate& last, StoredDays* stored, QString* error)
 {
     QStringList names;
     QVector<qint64> ids;
@@ -160,25 +188,34 @@ bool proposeDays(const AttendanceBook& book, const QVector<PersonPunches>& peopl
         names.append(person.employee->name);
         ids.append(person.employee->id);
     }
-    QVector<DayValue> current;
-    QHash<qint64, QHash<QDate, PunchMark>> marks;
-    if (!ReadDayValues(book.database(), names, plan->first, plan->last, &current, error) ||
-        !ReadPunchMarks(book.database(), ids, plan->first, plan->last, &marks, error))
+    stored->from = from;
+    stored->days = from.daysTo(last) + 1;
+    return ReadDayValues(book.database(), names, from, last, &stored->values, error) &&
+           ReadPunchMarks(book.database(), ids, from, last, &stored->marks, error);
+}
+
+// Derives each person's days and keeps those that would change.
+bool proposeDays(const AttendanceBook& book, const QVector<PersonPunches>& people, const QDate& from,
+                 const PunchRules& rules, PunchImportPlan* plan, QString* error)
+{
+    StoredDays stored;
+    if (!readDays(book, people, from, plan->last, &stored, error))
         return false;
-    const qsizetype days = plan->first.daysTo(plan->last) + 1;
     for (int n = 0; n < people.size(); ++n) {
         const PersonPunches& person = people[n];
-        const QHash<QDate, PunchMark> personMarks = marks.value(person.employee->id);
+        const QDate first = firstDayOf(person, plan->first, rules);
+        const QHash<QDate, PunchMark> marks = stored.marks.value(person.employee->id);
         const QVector<DerivedDay> derived =
-            DeriveDays(person.stored + person.file, plan->first, plan->last, rules, book.holidays());
-        for (const DerivedDay& day : derived) {
-            const qsizetype offset = plan->first.daysTo(day.day);
-            if (offset < 0 || offset >= days || !employedOn(*person.employee, day.day))
+            DeriveDays(person.stored + person.file, first, plan->last, rules, book.holidays());
+        auto next = derived.cbegin();
+        for (QDate day = first; day <= plan->last; day = day.addDays(1)) {
+            const DerivedDay* derivedDay = next != derived.cend() && next->day == day ? &*next++ : nullptr;
+            if (!employedOn(*person.employee, day))
                 continue;
-            const auto mark = personMarks.constFind(day.day);
+            const auto mark = marks.constFind(day);
             std::optional<ProposedDay> proposed =
-                proposeDay(*person.employee, day, current[n * days + offset],
-                           mark == personMarks.cend() ? nullptr : &*mark);
+                proposeDay(*person.employee, day, derivedDay, stored.value(n, day),
+                           mark == marks.cend() ? nullptr : &*mark);
             if (proposed)
                 plan->days.append(std::move(*proposed));
         }
@@ -213,10 +250,13 @@ bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const Pu
     SortedPunches sorted = sortPunches(file, book.employees(), matcher);
     made.unknown = std::move(sorted.unknown);
     if (!sorted.people.isEmpty()) {
-        if (!readStored(book, &sorted.people, made.first, made.last, error))
+        QDate from = made.first;
+        for (const PersonPunches& person : sorted.people)
+            from = std::min(from, firstDayOf(person, made.first, rules));
+        if (!readStored(book, &sorted.people, from, made.last, error))
             return false;
         splitNewPunches(sorted.people, &made);
-        if (!proposeDays(book, sorted.people, rules, &made, error))
+        if (!proposeDays(book, sorted.people, from, rules, &made, error))
             return false;
     }
     *plan = std::move(made);
@@ -237,12 +277,37 @@ bool ApplyPunchImport(AttendanceBook& book, const PunchImportPlan& plan,
         if (!day.apply)
             continue;
         DayChange change{day.employee, day.day, std::nullopt, day.remark};
-        if (day.status != 0)
+        if (day.setsStatus())
             change.status = day.status;
         changes.append(std::move(change));
         write.marks.append({day.employeeId, day.day, day.status, day.punchPart});
     }
     return book.storePunchImport(write, changes, error);
+}
+
+QVector<DaySwap> MarkedDays(const PunchImportPlan& plan)
+{
+    QVector<DaySwap> marked;
+    for (const ProposedDay& day : plan.days) {
+        if (!day.apply)
+            continue;
+        const DayRecord was{day.current.stored, day.current.statusText, day.current.remark, day.current.kind,
+                            day.current.afternoon};
+        // The category, its kind and the halves stay where the import sets none (a new record starts
+        // at 0); a category set is the whole day's, without a kind.
+        DayRecord now = was;
+        now.stored = true;
+        now.remark = day.remark;
+        if (!day.current.stored)
+            now.statusText = QStringLiteral("0");
+        if (day.setsStatus()) {
+            now.statusText = QString::number(day.status);
+            now.kind = 0;
+            now.afternoon.reset();
+        }
+        marked.append({day.employee, day.day, was, now});
+    }
+    return marked;
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 #include "punch/PunchRules.h"
 #include "store/DayStore.h"
 #include "store/PunchStore.h"
+#include "store/PunchStoreDays.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -43,17 +44,22 @@ struct ProposedDay {
     QString employee; // the name the days are stored under
     qint64 employeeId = 0;
     QDate day;
-    int status = 0;              // the category to record; 0 keeps the stored one (only the remark changes)
+    int status = 0;              // the category to record; 0 keeps the stored one unless `clears`
+    bool clears = false;         // the category an earlier import recorded is cleared: the rules no
+                                 // longer give the day one (it became a day off, say)
     QString remark;              // the remark to store: what it holds now plus the punch times and notes
     QString punchPart;           // the punch times and notes in `remark` (replaced, not added, next time)
     DayValue current;            // the day as stored now
     bool recordedByHand = false; // the stored category was not set by an earlier punch import and differs
     bool apply = true;           // false for days recorded by hand unless the user takes the punches' mark
+
+    // Whether applying writes the category (`status`, 0 when it clears it).
+    bool setsStatus() const { return status != 0 || clears; }
 };
 
 struct PunchImportPlan {
     PunchSource source;
-    QDate first, last;              // the dates the file covers
+    QDate first, last;              // the dates the file covers (a night shift may add the day before)
     QVector<UnknownPerson> unknown; // not matched, so not in `days`
     QVector<ProposedDay> days;      // only days that would change, by employee (list order) and day
     int newPunches = 0;             // not yet in the book
@@ -73,9 +79,12 @@ struct PunchImportPlan {
 // 工号, then name (`matches` first); the punches counted as new or already in the book; each matched
 // employee's days over the dates the file covers derived by `rules` (over the book's holidays) from
 // the stored and the new punches together, only days the employee was employed and only those that
-// would change. A day whose stored category differs and was not marked by an earlier import is
-// recorded by hand, and not applied unless the user says so. False, with a Chinese `error`, when the
-// file is refused or the book cannot be read.
+// would change. A night shift's end on the file's first day (a punch before the rules' end of night
+// shifts) makes the day before one of that employee's days too. A day whose stored category differs
+// and was not marked by an earlier import is recorded by hand, and not applied unless the user says
+// so. A day an earlier import marked that the rules no longer give a category has it cleared, when
+// the day still holds it. False, with a Chinese `error`, when the file is refused or the book cannot
+// be read.
 // `matches` maps an unknown person's `who` to the employee (by id) the user chose; those matches
 // are stored as the employees' 考勤号 when the plan is applied (for employees that have none).
 bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const PunchSource& source,
@@ -86,5 +95,8 @@ bool PlanPunchImport(const AttendanceBook& book, const PunchFile& file, const Pu
 // is stored when any part fails (Chinese `error`).
 bool ApplyPunchImport(AttendanceBook& book, const PunchImportPlan& plan,
                       const QHash<QString, qint64>& matches, QString* error);
+
+// The days applying `plan` stores: from what each held to what the import writes.
+QVector<DaySwap> MarkedDays(const PunchImportPlan& plan);
 
 } // namespace vantrel

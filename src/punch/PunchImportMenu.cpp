@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
-#include "app/UndoActions.h"
 #include "local/ColumnMemory.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
@@ -10,6 +9,7 @@
 #include "platform/OpenFileDialog.h"
 #include "punch/PunchCollector.h"
 #include "punch/PunchColumnsDialog.h"
+#include "punch/PunchImportEdit.h"
 #include "punch/PunchImportWindow.h"
 #include "punch/PunchPreviewText.h"
 
@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMenu>
+#include <QUndoStack>
 
 namespace vantrel
 {
@@ -46,8 +47,8 @@ QDialog* openPreview(MainWindow& window, const PunchFile& file, const PunchSourc
     auto* preview = new PunchImportWindow(*window.book(), file, source, &window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(preview, &PunchImportWindow::applied, &window,
-                     [&window](const QVector<DayChange>& before, const QVector<DayChange>& after) {
-                         PushDaysChange(window, Title, before, after);
+                     [&window](const QVector<DaySwap>& marked) {
+                         window.undoStack()->push(new PunchImportEdit(Title, *window.book(), marked));
                      });
     preview->open();
     return preview;

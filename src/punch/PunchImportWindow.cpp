@@ -4,6 +4,7 @@
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
+#include "punch/PunchImportEdit.h"
 #include "punch/PunchPreviewText.h"
 #include "store/StoredValues.h"
 
@@ -102,12 +103,19 @@ PunchImportWindow::PunchImportWindow(AttendanceBook& book, const PunchFile& file
         if (!m_applying)
             replan();
     };
+    // The employees offered for a match follow the book's.
+    const auto employeesAgain = [this] {
+        if (m_applying)
+            return;
+        refreshMatchBoxes();
+        replan();
+    };
     connect(&m_book, &AttendanceBook::daysChanged, this, planAgain);
-    connect(&m_book, &AttendanceBook::employeesChanged, this, planAgain);
+    connect(&m_book, &AttendanceBook::employeesChanged, this, employeesAgain);
     connect(&m_book, &AttendanceBook::legendChanged, this, planAgain);
     connect(&m_book, &AttendanceBook::holidaysChanged, this, planAgain);
     connect(&m_book, &AttendanceBook::punchRulesChanged, this, planAgain);
-    connect(&m_book, &AttendanceBook::reloaded, this, planAgain);
+    connect(&m_book, &AttendanceBook::reloaded, this, employeesAgain);
 }
 
 void PunchImportWindow::buildControls()
@@ -156,16 +164,40 @@ void PunchImportWindow::buildUnknownTable()
         m_unknown->setItem(row, 1, textItem(QString::number(person.punches)));
         auto* box = new QComboBox(m_unknown);
         box->setObjectName(QStringLiteral("对应员工_") + person.who);
-        box->addItem(NotImported, qint64(0));
-        for (const Employee& employee : m_book.employees()) {
-            if (employee.id > 0)
-                box->addItem(employeeText(employee), employee.id);
-        }
+        fillMatchBox(box, 0);
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, row, box] { matchPerson(row, box->currentData().toLongLong()); });
         m_unknown->setCellWidget(row, 2, box);
     }
     m_unknown->resizeColumnsToContents();
+}
+
+void PunchImportWindow::fillMatchBox(QComboBox* box, qint64 chosen)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem(NotImported, qint64(0));
+    for (const Employee& employee : m_book.employees()) {
+        if (employee.id > 0)
+            box->addItem(employeeText(employee), employee.id);
+    }
+    box->setCurrentIndex(qMax(0, box->findData(chosen)));
+}
+
+void PunchImportWindow::refreshMatchBoxes()
+{
+    for (int row = 0; row < m_people.size(); ++row) {
+        auto* box = qobject_cast<QComboBox*>(m_unknown->cellWidget(row, 2));
+        if (!box)
+            continue;
+        const QString& who = m_people.at(row).who;
+        fillMatchBox(box, m_matches.value(who));
+        const qint64 kept = box->currentData().toLongLong();
+        if (kept > 0)
+            m_matches.insert(who, kept);
+        else
+            m_matches.remove(who);
+    }
 }
 
 void PunchImportWindow::matchPerson(int row, qint64 id)
@@ -241,8 +273,8 @@ void PunchImportWindow::showDays()
     for (int row = 0; row < m_plan.days.size(); ++row) {
         const ProposedDay& day = m_plan.days.at(row);
         const int current = CategoryOfStatus(day.current.statusText);
-        // Status 0: the category stays, only the remark takes the punches.
-        const int proposed = day.status > 0 ? day.status : current;
+        // No status set: the category stays, only the remark takes the punches.
+        const int proposed = day.setsStatus() ? day.status : current;
         const QBrush plain;
         const QBrush hand = day.recordedByHand ? QBrush(ConflictColour) : plain;
         setCell(m_days, row, EmployeeColumn, day.employee, hand);
@@ -267,8 +299,7 @@ void PunchImportWindow::showDays()
 
 void PunchImportWindow::importPlan()
 {
-    const QVector<DayChange> before = DaysBeforeImport(m_plan);
-    const QVector<DayChange> after = DaysAfterImport(m_plan);
+    const QVector<DaySwap> marked = MarkedDays(m_plan);
     QString error;
     m_applying = true;
     const bool stored = ApplyPunchImport(m_book, m_plan, m_matches, &error);
@@ -278,11 +309,11 @@ void PunchImportWindow::importPlan()
         replan();
         return;
     }
-    if (!after.isEmpty())
-        emit applied(before, after);
+    if (!marked.isEmpty())
+        emit applied(marked);
     platform::showNotice(this, QStringLiteral("已导入打卡记录：新打卡 %1 次，标记了 %2 天。")
                                    .arg(m_plan.newPunches)
-                                   .arg(after.size()));
+                                   .arg(marked.size()));
     accept();
 }
 

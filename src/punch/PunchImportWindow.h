@@ -1,10 +1,12 @@
 #pragma once
 
 #include "punch/PunchImport.h"
+#include "store/PunchStoreDays.h"
 
 #include <QDialog>
 #include <QSet>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -41,12 +43,16 @@ public:
     enum DayColumn { EmployeeColumn, DateColumn, CurrentColumn, ProposedColumn, RemarkColumn, TakeColumn };
 
 signals:
-    // The plan was stored: `before` puts the changed days back, `after` marks them again.
-    void applied(const QVector<DayChange>& before, const QVector<DayChange>& after);
+    // The plan was stored: `marked` holds the days it marked (MarkedDays), to be undone.
+    void applied(const QVector<DaySwap>& marked);
 
 private:
     void buildControls();
     void buildUnknownTable();
+    // Lists the employees in each unknown person's box anew, keeping the choices of employees still
+    // there; a choice of an employee gone is dropped.
+    void refreshMatchBoxes();
+    void fillMatchBox(QComboBox* box, qint64 chosen);
     // Makes the plan again for the matches and ticks chosen now and shows it.
     void replan();
     void showDays();

@@ -1,7 +1,5 @@
 #include "punch/PunchPreviewText.h"
 
-#include "store/StoredValues.h"
-
 namespace vantrel
 {
 namespace
@@ -74,34 +72,6 @@ QString CategoryCaption(const LegendEntries& legend, int status)
 QString ProposedDayKey(const QString& employee, const QDate& day)
 {
     return employee + u'\n' + day.toString(Qt::ISODate);
-}
-
-QVector<DayChange> DaysBeforeImport(const PunchImportPlan& plan)
-{
-    QVector<DayChange> before;
-    for (const ProposedDay& day : plan.days) {
-        if (!day.apply)
-            continue;
-        // A day whose category the punches keep has only its remark put back; otherwise its kind and
-        // halves come back with its category.
-        std::optional<int> status;
-        if (day.status > 0)
-            status = CategoryOfStatus(day.current.statusText);
-        before.append(
-            {day.employee, day.day, status, day.current.remark, day.current.kind, day.current.afternoon});
-    }
-    return before;
-}
-
-QVector<DayChange> DaysAfterImport(const PunchImportPlan& plan)
-{
-    QVector<DayChange> after;
-    for (const ProposedDay& day : plan.days) {
-        if (day.apply)
-            after.append({day.employee, day.day,
-                          day.status > 0 ? std::optional<int>(day.status) : std::nullopt, day.remark});
-    }
-    return after;
 }
 
 } // namespace vantrel

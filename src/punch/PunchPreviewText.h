@@ -25,8 +25,4 @@ QString CategoryCaption(const LegendEntries& legend, int status);
 // The day's key among the days of a plan: its employee and date.
 QString ProposedDayKey(const QString& employee, const QDate& day);
 
-// The changes that put the days applied back as they are stored now, and that mark them again.
-QVector<DayChange> DaysBeforeImport(const PunchImportPlan& plan);
-QVector<DayChange> DaysAfterImport(const PunchImportPlan& plan);
-
 } // namespace vantrel

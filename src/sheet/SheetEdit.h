@@ -25,6 +25,8 @@ public:
     // Whether the last undo or redo was stored, and why not.
     bool stored() const { return m_stored; }
     const QString& error() const { return m_error; }
+    // What the user is told besides, after the last undo or redo was stored (empty: nothing).
+    virtual QString notice() const { return {}; }
     // The next undo or redo writes nothing (the stack is only being put back in step).
     void skipNextWrite() { m_skip = true; }
 

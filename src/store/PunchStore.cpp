@@ -1,6 +1,7 @@
 #include "store/PunchStore.h"
 
 #include "server/BatchInsert.h"
+#include "store/PunchStoreRows.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/StoreEngine.h"
@@ -16,6 +17,8 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 // Employees bound in one query's IN list; more are read in further queries.
 constexpr int EmployeesPerQuery = 500;
+// The highest legend category a mark records.
+constexpr int HighestStatus = 8;
 
 QString placeholders(qsizetype count)
 {
@@ -70,6 +73,8 @@ bool insertPunches(QSqlDatabase db, const PunchWrite& write, QSqlError* error)
     qint64 source = 0;
     if (!storeSource(db, write, &source, error))
         return false;
+    if (EngineOf(db) == StoreEngine::Sqlite)
+        return InsertPunchRows(db, write.punches, source, error);
     BatchInsert batch(db);
     if (!batch.prepare(
             QStringLiteral("punches"),
@@ -102,8 +107,17 @@ bool storeClockNumbers(QSqlDatabase db, const QHash<qint64, QString>& numbers, Q
 
 bool storeMarks(QSqlDatabase db, const QVector<PunchMark>& marks, QSqlError* error)
 {
+    for (const PunchMark& mark : marks) {
+        if (mark.status < 0 || mark.status > HighestStatus) {
+            *error =
+                QSqlError(QStringLiteral("考勤类别 %1 无效").arg(mark.status), {}, QSqlError::StatementError);
+            return false;
+        }
+    }
     if (marks.isEmpty())
         return true;
+    if (EngineOf(db) == StoreEngine::Sqlite)
+        return StoreMarkRows(db, marks, error);
     BatchInsert batch(db);
     if (!batch.prepare(
             QStringLiteral("punch_marks"),
@@ -146,16 +160,59 @@ QDateTime punchTimeOf(QStringView text)
     return year > 0 && day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
 }
 
+// Writes `value` as `count` digits, zeros in front, ending before `end`.
+void putDigits(char16_t* end, int value, int count)
+{
+    for (int i = 0; i < count; ++i, value /= 10)
+        *--end = char16_t(u'0' + value % 10);
+}
+
+// The years DayFormat writes in four digits; others are left to QDate.
+bool fourDigitYear(const QDate& day)
+{
+    return day.isValid() && day.year() >= 1 && day.year() <= 9999;
+}
+
+// "yyyy-MM-dd" written by position into `out` (writing the formats through QDateTime costs more than
+// storing the row).
+void putDay(char16_t* out, const QDate& day)
+{
+    int year = 0, month = 0, date = 0;
+    day.getDate(&year, &month, &date);
+    putDigits(out + 4, year, 4);
+    out[4] = u'-';
+    putDigits(out + 7, month, 2);
+    out[7] = u'-';
+    putDigits(out + 10, date, 2);
+}
+
 } // namespace
 
 QString PunchTimeText(const QDateTime& when)
 {
-    return when.toString(TimeFormat);
+    const QDate day = when.date();
+    if (!fourDigitYear(day))
+        return when.toString(TimeFormat);
+    const QTime time = when.time();
+    QString text(TimeFormat.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    putDay(out, day);
+    out[10] = u' ';
+    putDigits(out + 13, time.hour(), 2);
+    out[13] = u':';
+    putDigits(out + 16, time.minute(), 2);
+    out[16] = u':';
+    putDigits(out + 19, time.second(), 2);
+    return text;
 }
 
 QString PunchDayText(const QDate& day)
 {
-    return day.toString(DayFormat);
+    if (!fourDigitYear(day))
+        return day.toString(DayFormat);
+    QString text(DayFormat.size(), Qt::Uninitialized);
+    putDay(reinterpret_cast<char16_t*>(text.data()), day);
+    return text;
 }
 
 bool CreatePunchTables(QSqlDatabase db, QSqlError* error)

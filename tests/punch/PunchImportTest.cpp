@@ -1,10 +1,13 @@
 // A punch import planned and applied on a real book of either engine: the same file twice changes
 // nothing, an overlapping file adds only its new punches, a person matched once keeps the match as
-// 考勤号, a day recorded by hand is kept, and a failed write stores nothing. Then the forms of file
-// told from their bytes.
+// 考勤号, a day recorded by hand is kept, and a failed write stores nothing; the undo of an import
+// puts back only the days still as it left them; a mark the rules no longer give is cleared; a night
+// shift's end on the file's first day marks the day before. Then the forms of file told from their
+// bytes.
 
 #include "punch/PunchImport.h"
 #include "model/AttendanceBook.h"
+#include "punch/PunchImportEdit.h"
 #include "store/AttendanceDb.h"
 #include "store/EmployeeStore.h"
 #include "store/ServerSchema.h"
@@ -48,6 +51,12 @@ const QByteArray FileB = "1\t2026-11-03 08:57:00\t0\t1\n"
                          "1\t2026-11-03 18:05:00\t1\t1\n"
                          "1\t2026-11-04 18:01:00\t1\t1\n"
                          "1\t2026-11-04 08:59:00\t0\t1\n";
+// 甲 arrives for a night shift on Monday evening.
+const QByteArray FileEvening = "1\t2026-11-02 20:00:00\t0\t1\n";
+// 甲 ends the night shift early on Tuesday, then works the day; 乙 works Tuesday.
+const QByteArray FileNightEnd = "1\t2026-11-03 02:10:00\t1\t1\n"
+                                "002\t2026-11-03 08:55:00\t0\t1\n"
+                                "002\t2026-11-03 18:10:00\t1\t1\n";
 // Someone the book does not know, on Monday.
 const QByteArray FileUnknown = "77\t2026-11-02 08:50:00\t0\t1\n"
                                "77\t2026-11-02 18:00:00\t1\t1\n";
@@ -159,14 +168,15 @@ private slots:
         QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    // A case with an engine column gets a new book on its engine, with three employees.
+    // A case whose tag starts with an engine's name gets a new book on that engine, with three
+    // employees.
     void init()
     {
         const QByteArray tag = QTest::currentDataTag();
-        if (tag != EngineName(StoreEngine::Sqlite) && tag != EngineName(StoreEngine::Postgres))
+        const bool sqlite = tag.startsWith(EngineName(StoreEngine::Sqlite));
+        if (!sqlite && !tag.startsWith(EngineName(StoreEngine::Postgres)))
             return;
-        const StoreEngine engine =
-            tag == EngineName(StoreEngine::Postgres) ? StoreEngine::Postgres : StoreEngine::Sqlite;
+        const StoreEngine engine = sqlite ? StoreEngine::Sqlite : StoreEngine::Postgres;
         m_store = std::make_unique<EngineBook>(engine, m_server);
         QVERIFY2(m_store->isReady(), qPrintable(m_store->error()));
         QString error;
@@ -311,6 +321,139 @@ private slots:
         QCOMPARE(day(QStringLiteral("甲"), Monday).statusText, QString::number(Leave));
     }
 
+    // Undoing puts back the days still as the import left them (a day that had no record has none
+    // again) and keeps the days changed since, by hand or by another PC; redoing marks again only
+    // the days the undo put back.
+    void undoKeepsDaysChangedSince_data() { engineRows(); }
+    void undoKeepsDaysChangedSince()
+    {
+        QString error;
+        QVERIFY(
+            m_book->setDays({{QStringLiteral("甲"), Tuesday, std::nullopt, QStringLiteral("外出")}}, &error));
+        const PunchImportPlan first = plan(FileA);
+        QVERIFY(apply(first));
+        PunchImportEdit edit(QStringLiteral("导入打卡记录"), *m_book, MarkedDays(first));
+        edit.redo(); // pushed: already stored
+
+        // 乙 Tuesday changed by hand, 乙 Monday's remark by another PC.
+        QVERIFY(m_book->setDays({{QStringLiteral("乙"), Tuesday, Leave, QStringLiteral("病假")}}, &error));
+        QVERIFY(
+            m_store->exec(QStringLiteral("UPDATE who SET beizhu = ? WHERE myname = ? AND mydate = ?"),
+                          {QStringLiteral("迟到补卡"), QStringLiteral("乙"), QStringLiteral("2026/11/02")}));
+        QSignalSpy stored(m_book.get(), &AttendanceBook::daysStored);
+        edit.undo();
+        QVERIFY2(edit.stored(), qPrintable(edit.error()));
+        QCOMPARE(edit.kept(), 2);
+        QVERIFY(edit.notice().contains(QStringLiteral("有 2 天")));
+        QCOMPARE(stored.count(), 1);
+        QVERIFY(!day(QStringLiteral("甲"), Monday).stored);
+        QCOMPARE(day(QStringLiteral("甲"), Tuesday).statusText, QStringLiteral("0"));
+        QCOMPARE(day(QStringLiteral("甲"), Tuesday).remark, QStringLiteral("外出"));
+        QCOMPARE(day(QStringLiteral("乙"), Tuesday).statusText, QString::number(Leave));
+        QCOMPARE(day(QStringLiteral("乙"), Monday).remark, QStringLiteral("迟到补卡"));
+
+        edit.redo();
+        QVERIFY2(edit.stored(), qPrintable(edit.error()));
+        QCOMPARE(edit.kept(), 2);
+        QCOMPARE(day(QStringLiteral("甲"), Monday).statusText, QString::number(OnTime));
+        QCOMPARE(day(QStringLiteral("甲"), Tuesday).remark, first.days.at(1).remark);
+        QCOMPARE(day(QStringLiteral("乙"), Tuesday).statusText, QString::number(Leave));
+    }
+
+    // Undoing puts back a split day with its kinds that the import made a whole day, and keeps a day
+    // split by hand after the import.
+    void undoPutsBackHalvesAndKinds_data() { engineRows(); }
+    void undoPutsBackHalvesAndKinds()
+    {
+        int kind = 0;
+        for (const LeaveKind& leaveKind : m_book->leaveKinds())
+            if (leaveKind.category == Leave && kind == 0)
+                kind = leaveKind.id;
+        QVERIFY(kind > 0);
+        QString error;
+        QVERIFY(m_book->setDays({{QStringLiteral("乙"), Monday, Leave, QString(), kind, HalfMark{OnTime, 0}}},
+                                &error));
+        PunchImportPlan first = plan(FileA);
+        for (ProposedDay& proposed : first.days)
+            proposed.apply = true; // the punches' mark taken over the day recorded by hand
+        QVERIFY(apply(first));
+        QVERIFY(!day(QStringLiteral("乙"), Monday).afternoon);
+        PunchImportEdit edit(QStringLiteral("导入打卡记录"), *m_book, MarkedDays(first));
+        edit.redo(); // pushed: already stored
+        QVERIFY(m_book->setDays(
+            {{QStringLiteral("甲"), Tuesday, OnTime, std::nullopt, 0, HalfMark{Leave, kind}}}, &error));
+
+        edit.undo();
+        QVERIFY2(edit.stored(), qPrintable(edit.error()));
+        QCOMPARE(edit.kept(), 1);
+        const DayValue restored = day(QStringLiteral("乙"), Monday);
+        QCOMPARE(restored.statusText, QString::number(Leave));
+        QCOMPARE(restored.kind, kind);
+        QVERIFY(restored.afternoon == (HalfMark{OnTime, 0}));
+        QVERIFY(day(QStringLiteral("甲"), Tuesday).afternoon == (HalfMark{Leave, kind}));
+    }
+
+    // A day an import marked that the rules no longer give a category (it became a day off) has the
+    // category cleared, unless the clerk has changed it since.
+    void staleMarkIsCleared_data()
+    {
+        QTest::addColumn<StoreEngine>("engine");
+        QTest::addColumn<bool>("changedByHand");
+        for (StoreEngine engine : {StoreEngine::Sqlite, StoreEngine::Postgres}) {
+            const QByteArray name = EngineName(engine);
+            QTest::newRow(name) << engine << false;
+            QTest::newRow(name + " changed by hand") << engine << true;
+        }
+    }
+    void staleMarkIsCleared()
+    {
+        QFETCH(bool, changedByHand);
+        QVERIFY(apply(plan(FileA)));
+        QCOMPARE(day(QStringLiteral("乙"), Monday).statusText, QStringLiteral("4")); // absent
+        QString error;
+        if (changedByHand)
+            QVERIFY(m_book->setDays({{QStringLiteral("乙"), Monday, Leave, std::nullopt}}, &error));
+        QVERIFY2(m_book->storeHolidays({{Monday, HolidayKind::DayOff, QStringLiteral("调休")}}, &error),
+                 qPrintable(error));
+
+        const PunchImportPlan replanned = plan(FileA);
+        const QStringList cleared = changedByHand ? QStringList() : QStringList{"乙 11-02 0"};
+        QCOMPARE(daysOf(replanned).filter(QStringLiteral("乙 11-02")), cleared);
+        QVERIFY(apply(replanned));
+        QCOMPARE(day(QStringLiteral("乙"), Monday).statusText,
+                 changedByHand ? QString::number(Leave) : QStringLiteral("0"));
+        QVERIFY(!day(QStringLiteral("乙"), Monday).remark.contains(QStringLiteral("缺勤")) || changedByHand);
+        // Cleared once: nothing more to do.
+        QCOMPARE(daysOf(plan(FileA)).filter(QStringLiteral("乙 11-02")), QStringList());
+    }
+
+    // A punch before the end of night shifts on the file's first day ends the shift of the day
+    // before: that day is marked from the stored punches and the new, for that employee only.
+    void nightShiftBeforeTheFileIsMarked_data() { engineRows(); }
+    void nightShiftBeforeTheFileIsMarked()
+    {
+        QVERIFY(apply(plan(FileEvening)));
+        const PunchImportPlan night = plan(FileNightEnd);
+        QCOMPARE(night.first, Tuesday);
+        QCOMPARE(night.knownPunches, 0);
+        QCOMPARE(night.newPunches, 3);
+        const QStringList monday = daysOf(night).filter(QStringLiteral("11-02"));
+        QCOMPARE(monday.size(), 1);
+        QVERIFY(monday.first().startsWith(QStringLiteral("甲 11-02")));
+        const auto found = std::find_if(night.days.cbegin(), night.days.cend(),
+                                        [](const ProposedDay& d) { return d.day == Monday; });
+        QVERIFY2(found->remark.contains(QStringLiteral("20:00")) &&
+                     found->remark.contains(QStringLiteral("次日02:10")),
+                 qPrintable(found->remark));
+        QVERIFY(apply(night));
+        QVERIFY(day(QStringLiteral("甲"), Monday).remark.contains(QStringLiteral("次日02:10")));
+
+        // Without night shifts the punch is Tuesday's and Monday is left alone.
+        PunchRules dayOnly;
+        dayOnly.nightShiftEndsBy = QTime();
+        QCOMPARE(daysOf(plan(FileNightEnd, {}, dayOnly)).filter(QStringLiteral("11-02")), QStringList());
+    }
+
     // No day is proposed before the employee joined or after the employee left.
     void onlyEmployedDaysArePlanned_data()
     {
@@ -350,6 +493,50 @@ private slots:
         // The same plan unbroken goes in whole.
         QVERIFY(apply(plan(FileA + FileUnknown, matches), matches));
         QCOMPARE(count(QStringLiteral("punches")), QStringLiteral("8"));
+    }
+
+    // A mark's remark part comes back as it was written, whatever it holds; a category that is none
+    // is refused.
+    void marksKeepTheirRemarks_data() { engineRows(); }
+    void marksKeepTheirRemarks()
+    {
+        const qint64 id = idOf(QStringLiteral("甲"));
+        const QStringList remarks = {QString(), QStringLiteral("08:58 / 18:02（早退 17:40，加班 1小时）"),
+                                     QStringLiteral("引号\"与反斜杠\\"), QStringLiteral("换行\n制表\t"),
+                                     QStringLiteral("[1,\"x\"]")};
+        PunchWrite write;
+        for (int n = 0; n < remarks.size(); ++n)
+            write.marks.append({id, Monday.addDays(n), n % 9, remarks.at(n)});
+        StoreFailure failure;
+        QVERIFY2(WritePunches(m_store->db(), write, &failure), qPrintable(failure.detail));
+        QHash<qint64, QHash<QDate, PunchMark>> marks;
+        QString error;
+        QVERIFY2(ReadPunchMarks(m_store->db(), {id}, Monday, Monday.addDays(remarks.size()), &marks, &error),
+                 qPrintable(error));
+        QCOMPARE(marks.value(id).size(), remarks.size());
+        for (int n = 0; n < remarks.size(); ++n) {
+            QCOMPARE(marks.value(id).value(Monday.addDays(n)).remark, remarks.at(n));
+            QCOMPARE(marks.value(id).value(Monday.addDays(n)).status, n % 9);
+        }
+        write.marks = {{id, Monday, 42, QString()}};
+        QVERIFY(!WritePunches(m_store->db(), write, &failure));
+    }
+
+    // Punch times and days are stored as the formats write them (written here by position).
+    void storedTextsAreTheFormats_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::newRow("first second of a year") << QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        QTest::newRow("last second of a year") << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59));
+        QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 29), QTime(8, 5, 7));
+        QTest::newRow("a year in three digits") << QDateTime(QDate(999, 3, 4), QTime(10, 11, 12));
+        QTest::newRow("the last year in four") << QDateTime(QDate(9999, 12, 31), QTime(12, 0));
+    }
+    void storedTextsAreTheFormats()
+    {
+        QFETCH(QDateTime, when);
+        QCOMPARE(PunchTimeText(when), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(PunchDayText(when.date()), when.date().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     // The form of a punch file comes from its bytes, whatever its name.

@@ -1,6 +1,8 @@
 // 文件 → 导入打卡记录… on the whole program: a clock's log previewed, an unknown person matched, a
-// day recorded by hand kept unless its tick is set, the plan stored and undone; a plain table's
-// columns mapped and remembered; a file or a store that fails leaves the book as it was.
+// day recorded by hand kept unless its tick is set, the plan stored and undone; the choices of
+// employees following the employees changed meanwhile; an undo keeping the days changed since the
+// import; a plain table's columns mapped and remembered; a file or a store that fails leaves the
+// book as it was.
 
 #include "punch/PunchImportWindow.h"
 #include "app/UndoActions.h"
@@ -106,6 +108,8 @@ class PunchImportWindowTest : public QObject
 private slots:
     void previewMatchesKeepsHandDaysAppliesAndUndoes_data();
     void previewMatchesKeepsHandDaysAppliesAndUndoes();
+    void matchChoicesFollowTheEmployees();
+    void undoKeepsDaysChangedSince();
     void plainTableColumnsAreMappedAndRemembered();
     void badFileOrFailedStoreChangesNothing_data();
     void badFileOrFailedStoreChangesNothing();
@@ -196,19 +200,79 @@ void PunchImportWindowTest::previewMatchesKeepsHandDaysAppliesAndUndoes()
         QCOMPARE(stored.statusText.isEmpty() ? QStringLiteral("0") : stored.statusText,
                  day.current.statusText.isEmpty() ? QStringLiteral("0") : day.current.statusText);
         QCOMPARE(stored.remark, day.current.remark);
+        QCOMPARE(stored.stored, day.current.stored); // no empty record left behind
     }
     QVERIFY(!app.window().undoStack()->canUndo());
     QVERIFY(RedoDaysChange(app.window()));
     QCOMPARE(storedDay(app, Zhang, Tuesday).statusText, tuesday.statusText);
     QCOMPARE(storedDay(app, Zhang, Tuesday).remark, tuesday.remark);
 
-    // An undo the store refuses says so and stays to be undone.
-    app.exec(QStringLiteral(
-        "create trigger refuse_update before update on who begin select raise(abort, 'refused'); end"));
+    // An undo the store refuses says so and stays to be undone (it updates some days and removes
+    // the records of others).
+    for (const char* change : {"update", "delete"})
+        app.exec(QStringLiteral(
+                     "create trigger refuse_%1 before %1 on who begin select raise(abort, 'refused'); end")
+                     .arg(QLatin1String(change)));
     QVERIFY(!UndoDaysChange(app.window()));
     QVERIFY2(lastMessage(app).contains(QStringLiteral("撤销没有完成")), qPrintable(lastMessage(app)));
     QVERIFY(app.window().undoStack()->canUndo());
     QCOMPARE(storedDay(app, Zhang, Tuesday).statusText, tuesday.statusText);
+}
+
+void PunchImportWindowTest::matchChoicesFollowTheEmployees()
+{
+    TestApp app;
+    FakeOpenFileDialog files;
+    platform::ScopedReplacement<platform::OpenFileDialog> useFiles(&files);
+    QVERIFY(startOffice(app));
+    files.nextPath = writeFile(app, QStringLiteral("1_attlog.dat"), Attlog);
+    auto* preview = qobject_cast<PunchImportWindow*>(StartPunchImport(app.window()));
+    QVERIFY2(preview, qPrintable(lastMessage(app)));
+    auto* match = qobject_cast<QComboBox*>(preview->unknownTable()->cellWidget(0, 2));
+    QVERIFY(match);
+    match->setCurrentIndex(match->findText(Li, Qt::MatchStartsWith));
+
+    // An employee added meanwhile is offered; the choice made stays.
+    AttendanceBook& book = *app.window().book();
+    const QString wang = QStringLiteral("王五");
+    Employees employees = book.employees();
+    employees.append(person(wang, "E3", {}));
+    bool conflict = false;
+    QString error;
+    QVERIFY2(book.changeEmployees(book.employees(), employees, &conflict, &error), qPrintable(error));
+    QVERIFY(match->findText(wang, Qt::MatchStartsWith) > 0);
+    QVERIFY(match->currentText().startsWith(Li));
+    QVERIFY(rowOfDay(preview->plan(), Li, Monday) >= 0);
+
+    // The employee chosen is gone: the person is not imported until matched again.
+    employees = book.employees();
+    employees.removeIf([](const Employee& employee) { return employee.name == Li; });
+    QVERIFY2(book.changeEmployees(book.employees(), employees, &conflict, &error), qPrintable(error));
+    QCOMPARE(match->findText(Li, Qt::MatchStartsWith), -1);
+    QCOMPARE(match->currentIndex(), 0);
+    QCOMPARE(preview->plan().unknown.size(), 1);
+    preview->reject();
+}
+
+void PunchImportWindowTest::undoKeepsDaysChangedSince()
+{
+    TestApp app;
+    FakeOpenFileDialog files;
+    platform::ScopedReplacement<platform::OpenFileDialog> useFiles(&files);
+    QVERIFY(startOffice(app));
+    files.nextPath = writeFile(app, QStringLiteral("1_attlog.dat"), Attlog);
+    auto* preview = qobject_cast<PunchImportWindow*>(StartPunchImport(app.window()));
+    QVERIFY2(preview, qPrintable(lastMessage(app)));
+    preview->importButton()->click();
+    QVERIFY(storedDay(app, Zhang, Monday).stored);
+
+    // The clerk corrects Monday after the import; undoing keeps the correction and says so.
+    QString error;
+    QVERIFY(app.window().book()->setDays({{Zhang, Monday, 3, QStringLiteral("外出")}}, &error));
+    QVERIFY(UndoDaysChange(app.window()));
+    QVERIFY2(lastMessage(app).contains(QStringLiteral("有 1 天")), qPrintable(lastMessage(app)));
+    QCOMPARE(storedDay(app, Zhang, Monday).statusText, QStringLiteral("3"));
+    QCOMPARE(storedDay(app, Zhang, Monday).remark, QStringLiteral("外出"));
 }
 
 void PunchImportWindowTest::plainTableColumnsAreMappedAndRemembered()
