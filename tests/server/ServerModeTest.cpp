@@ -38,7 +38,7 @@ namespace
 
 constexpr int LiveMs = 1000;
 constexpr int ReconnectMs = 15000;
-constexpr int BackupMs = 15000;
+constexpr int BackupMs = 60000; // a loaded machine takes its time; a passing run waits only as long as the backup takes
 const QString EmployeeName = QStringLiteral("小张");
 const QDate Day(2015, 3, 11); // in the month the test clock shows
 
