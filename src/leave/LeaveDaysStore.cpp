@@ -59,13 +59,13 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
     const bool halves = KeepsHalfDays(db);
     QStringList filters;
     if (!daysOff.isEmpty()) {
+        // (Bound in the order of the placeholders: the days, then the statuses.)
+        const QString days =
+            marks(daysOff, &bound, [](const QDate& day) { return QVariant(DateKeyOf(day)); });
         QString credit = creditFilter(QStringLiteral("myinfo"), &bound);
         if (halves)
             credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &bound);
-        filters.append(
-            QStringLiteral("(mydate IN (%1) AND (%2))")
-                .arg(marks(daysOff, &bound, [](const QDate& day) { return QVariant(DateKeyOf(day)); }),
-                     credit));
+        filters.append(QStringLiteral("(mydate IN (%1) AND (%2))").arg(days, credit));
     }
     if (halves && !kinds.isEmpty()) {
         filters.append(
