@@ -4,6 +4,7 @@
 #include "app/Controls.h"
 #include "calendar/MonthCalendar.h"
 #include "calendar/StatusMenu.h"
+#include "leave/LeaveWarning.h"
 #include "model/AttendanceBook.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -75,9 +76,15 @@ void MonthCalendar::recordDayMark(DayPart part, HalfMark mark)
     QString error;
     bool saved = part == DayPart::Whole || m_book.readDay(m_employee, day, &stored, &error);
     // The calendar paints the cell when the book reports the change stored.
-    if (saved)
-        saved =
-            m_book.setDays({ChangeOfMark(m_employee, day, MarkDayPart(stored.mark(), part, mark))}, &error);
+    if (saved) {
+        const QVector<DayChange> change{
+            ChangeOfMark(m_employee, day, MarkDayPart(stored.mark(), part, mark))};
+        if (!ConfirmLeaveBeyondBalance(m_controls.host, m_book, change)) {
+            closeStatusMenus();
+            return;
+        }
+        saved = m_book.setDays(change, &error);
+    }
     closeStatusMenus();
     if (!saved)
         platform::showNotice(m_controls.host, QStringLiteral("考勤状态未保存：\n%1").arg(error));

@@ -104,9 +104,16 @@ bool AttendanceBook::leaveBeyondBalance(const QVector<DayChange>& changes, const
                                         QString* warning, QString* error) const
 {
     warning->clear();
+    // Only a change that records a kind drawing on a balance can take it lower; the others are
+    // not read for.
+    const QVector<int> drawing = balanceKinds(m_leaveRules, m_leaveKinds);
+    const auto draws = [&drawing](const DayChange& change) {
+        return drawing.contains(change.kind) ||
+               (change.afternoon && drawing.contains(change.afternoon->kind));
+    };
     QMap<QPair<QString, int>, QVector<DayChange>> byYear;
     for (const DayChange& change : changes) {
-        if (change.status)
+        if (change.status && draws(change))
             byYear[{change.employee, change.day.year()}].append(change);
     }
     QStringList lines;

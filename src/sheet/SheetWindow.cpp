@@ -9,6 +9,7 @@
 #include "export/SheetOutput.h"
 #include "help/HelpWindow.h"
 #include "holidays/HolidayStore.h"
+#include "leave/LeaveWarning.h"
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -206,6 +207,8 @@ bool SheetWindow::apply(const QString& text, const QVector<DayChange>& changes)
 {
     if (changes.isEmpty())
         return true;
+    if (!ConfirmLeaveBeyondBalance(this, m_book, changes))
+        return false;
     const QVector<DayChange> before = m_month.previousValues(changes);
     QString error;
     if (!m_book.setDays(changes, &error)) {

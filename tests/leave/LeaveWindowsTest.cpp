@@ -7,6 +7,7 @@
 #include "leave/LeaveRulesWindow.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
+#include "sheet/SheetView.h"
 #include "sheet/SheetWindow.h"
 #include "support/TestApp.h"
 
@@ -153,6 +154,39 @@ private slots:
         QVERIFY2(balance->annualLabel()->text().contains(QStringLiteral("本年应休：未知")),
                  qPrintable(balance->annualLabel()->text()));
         QVERIFY(balance->annualLabel()->text().contains(QStringLiteral("剩余：未知")));
+    }
+
+    // Marking leave beyond the balance in the team sheet asks first: 否 stores nothing, 是 stores it.
+    void leaveBeyondTheBalanceAsksFirst()
+    {
+        TestApp app;
+        QVERIFY(startWithZhang(app));
+        MainWindow& window = app.window();
+        AttendanceBook& book = *window.book();
+        const int annual = kindNamed(book, QStringLiteral("年假"));
+        QVector<DayChange> fifteen;
+        for (int day = 1; day <= 15; ++day)
+            fifteen.append({Zhang, QDate(2015, 1, day), 2, {}, annual});
+        QString error;
+        QVERIFY2(book.setDays(fifteen, &error), qPrintable(error));
+        window.findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
+        auto* sheet = window.findChild<SheetWindow*>();
+        QVERIFY(sheet);
+        const SheetCell cell{sheet->month().rowOf(Zhang), 1};
+        QVERIFY(cell.row >= 0);
+        QTest::mouseClick(sheet->view()->viewport(), Qt::LeftButton, {}, sheet->view()->cellRect(cell).center());
+
+        for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+            app.messageBox.setNextAnswer(answer);
+            const qsizetype shown = app.messageBox.shown.size();
+            sheet->markSelection(DayPart::Morning, HalfMark{2, annual});
+            QCOMPARE(app.messageBox.shown.size(), shown + 1);
+            QVERIFY2(app.messageBox.shown.last().text.contains(QStringLiteral("年假余额将为 -0.5 天")),
+                     qPrintable(app.messageBox.shown.last().text));
+            DayValue value;
+            QVERIFY(book.readDay(Zhang, sheet->month().dateOf(1), &value, &error));
+            QCOMPARE(value.stored, answer == platform::Answer::Yes);
+        }
     }
 
     void openedFromTheMenuTheEmployeesAndTheSheet()
