@@ -145,7 +145,7 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     PeriodExport period;
     if (!LoadExportSource(connection.database(), &source, error))
         return false;
-    source.streamDetails = true;
+    source.heldDetailLimit = StreamedDetailLimit;
     source.withGrid = request.format != ExportFormat::Csv;
     if (!narrowToEmployee(request.employee, &source, error) ||
         !ReadPeriodExport(source, request.first, request.last, QDateTime::currentDateTime(), &period,

@@ -89,7 +89,7 @@ ExportJob PeriodExportJob(const ExportSource& source, const QString& who, const 
             [source, first, last](ExportFormat format, const QString& path, QString* error,
                                   const KeepGoing& keepGoing) {
                 ExportSource streamed = source;
-                streamed.streamDetails = true;
+                streamed.heldDetailLimit = StreamedDetailLimit;
                 PeriodExport period;
                 return ReadPeriodExport(streamed, first, last, platform::Clock::currentDateTime(), &period,
                                         error, keepGoing) &&

@@ -134,7 +134,7 @@ QString subjectOf(const ExportSource& source)
 class PeriodTally
 {
 public:
-    PeriodTally(PeriodExport* result, bool holdDetails) : m_result(result), m_holdDetails(holdDetails) {}
+    PeriodTally(PeriodExport* result, qsizetype heldLimit) : m_result(result), m_heldLimit(heldLimit) {}
 
     void add(int row, int offset, const DayMark& mark, QByteArrayView remark)
     {
@@ -145,8 +145,14 @@ public:
         if (!hasDetail(mark, remark))
             return;
         ++m_result->detailCount;
-        if (m_holdDetails)
-            m_result->details.append(detailOf(row, m_result->first.addDays(offset), mark, remark));
+        if (!m_result->detailsHeld)
+            return;
+        if (m_heldLimit >= 0 && m_result->detailCount > m_heldLimit) {
+            m_result->details = {};
+            m_result->detailsHeld = false;
+            return;
+        }
+        m_result->details.append(detailOf(row, m_result->first.addDays(offset), mark, remark));
     }
 
     void finish()
@@ -158,7 +164,7 @@ public:
 
 private:
     PeriodExport* m_result;
-    bool m_holdDetails;
+    qsizetype m_heldLimit;
 };
 
 bool visitHeldDetails(const PeriodExport& period, const QDate& first, const QDate& last,
@@ -231,9 +237,8 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
         return Fail(error, QStringLiteral("结束日期不能早于开始日期"));
     startResult(source, first, last, exportedAt, result);
     result->subject = subjectOf(source);
-    result->detailsHeld = !source.streamDetails;
     result->db = source.db;
-    PeriodTally tally(result, result->detailsHeld);
+    PeriodTally tally(result, source.heldDetailLimit);
     if (!ReadPeriodRecords(
             source.db, result->employees, first, last,
             [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {

@@ -22,6 +22,9 @@
 namespace vantrel
 {
 
+// The detail rows an export to a file holds at most (ExportSource::heldDetailLimit).
+inline constexpr qsizetype StreamedDetailLimit = 65536;
+
 // Whom an export of everyone is about.
 inline const QString EveryoneName = QStringLiteral("全员");
 
@@ -37,9 +40,10 @@ struct ExportSource {
     bool periodOnly = false; // only the people listed in the period (Employee::listedInPeriod)
     QString department;      // only the people of this department, unless it is empty
     QString subject;         // whom the export is about; empty: the department, else 全员
-    // The detail rows are read again from the database as they are written rather than held: the
-    // memory of an export then stays the same however long its period (ForEachDetail).
-    bool streamDetails = false;
+    // The most detail rows held in memory (negative: all of them); past that none are held and they
+    // are read again from the database as they are written (ForEachDetail), so that the memory of an
+    // export stays the same however long its period.
+    qsizetype heldDetailLimit = -1;
     bool withGrid = true; // false: the grid is left empty (a CSV file shows none)
 };
 

@@ -181,7 +181,8 @@ print(json.dumps({
     QVERIFY2(!back.isEmpty(), qPrintable(error));
     QCOMPARE(back.value("orientation").toString(), QStringLiteral("landscape"));
     QCOMPARE(back.value("paper").toString(), QStringLiteral("9")); // A4
-    QCOMPARE(texts(back.value("fit").toArray()), (QStringList{"1", "0", "true"})); // 1 is the format's default
+    QCOMPARE(texts(back.value("fit").toArray()),
+             (QStringList{"1", "0", "true"})); // 1 is the format's default
     QCOMPARE(back.value("rows").toString(), titleRows);
     QCOMPARE(back.value("columns").toString(), titleColumns);
     QCOMPARE(back.value("header").toString(), title + u' ' + MarchText);
@@ -278,24 +279,27 @@ void ExportLayoutTest::periodsBeyondTheSheetAreRefused()
 void ExportLayoutTest::streamedDetailsWriteTheSameFile_data()
 {
     QTest::addColumn<Subject>("subject");
-    QTest::newRow("everyone") << Subject::Everyone;
-    QTest::newRow("one employee") << Subject::OneEmployee;
+    QTest::addColumn<int>("held"); // detail rows held at most
+    QTest::newRow("everyone, none held") << Subject::Everyone << 0;
+    QTest::newRow("everyone, past the limit") << Subject::Everyone << 10;
+    QTest::newRow("one employee, none held") << Subject::OneEmployee << 0;
 }
 
 void ExportLayoutTest::streamedDetailsWriteTheSameFile()
 {
     QFETCH(Subject, subject);
+    QFETCH(int, held);
     ExportSource streamed = source(subject);
-    streamed.streamDetails = true;
-    const PeriodExport held = read(source(subject), February1, March31);
+    streamed.heldDetailLimit = held;
+    const PeriodExport whole = read(source(subject), February1, March31);
     const PeriodExport read = this->read(streamed, February1, March31);
-    QVERIFY(read.details.isEmpty());
-    QCOMPARE(read.detailCount, held.details.size());
-    QByteArray heldBytes;
+    QVERIFY(!read.detailsHeld && read.details.isEmpty());
+    QCOMPARE(read.detailCount, whole.details.size());
+    QByteArray wholeBytes;
     QByteArray readBytes;
-    QVERIFY(CsvOfPeriod(held, &heldBytes));
+    QVERIFY(CsvOfPeriod(whole, &wholeBytes));
     QVERIFY(CsvOfPeriod(read, &readBytes));
-    QCOMPARE(readBytes, heldBytes);
+    QCOMPARE(readBytes, wholeBytes);
 }
 
 void ExportLayoutTest::pdfGivesEachMonthItsPagesReadably()
