@@ -28,6 +28,14 @@ QString creditFilter(const QString& column, QVariantList* bound)
     return terms.join(QStringLiteral(" OR "));
 }
 
+// "?, ?, ?" for `values`, bound after what `bound` holds.
+template <class Values, class Bind> QString marks(const Values& values, QVariantList* bound, Bind bind)
+{
+    for (const auto& value : values)
+        bound->append(bind(value));
+    return QStringList(values.size(), QStringLiteral("?")).join(u',');
+}
+
 bool fail(QString* error, const QSqlError& sqlError)
 {
     if (error)
@@ -38,6 +46,7 @@ bool fail(QString* error, const QSqlError& sqlError)
 } // namespace
 
 bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
+                   const QVector<int>& kinds, const QVector<QDate>& daysOff,
                    const std::function<void(int employee, const MarkedDay& day)>& take, QString* error)
 {
     if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
@@ -48,14 +57,29 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
     QVariantList bound(employees.cbegin(), employees.cend());
     bound << DateKeyOf(first) << DateKeyOf(last);
     const bool halves = KeepsHalfDays(db);
-    QString filter = creditFilter(QStringLiteral("myinfo"), &bound);
-    if (halves)
-        filter += QStringLiteral(" OR kind > 0 OR pm_kind > 0 OR ") +
-                  creditFilter(QStringLiteral("pm_info"), &bound);
+    QStringList filters;
+    if (!daysOff.isEmpty()) {
+        // (Bound in the order of the placeholders: the days, then the statuses.)
+        const QString days =
+            marks(daysOff, &bound, [](const QDate& day) { return QVariant(DateKeyOf(day)); });
+        QString credit = creditFilter(QStringLiteral("myinfo"), &bound);
+        if (halves)
+            credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &bound);
+        filters.append(QStringLiteral("(mydate IN (%1) AND (%2))").arg(days, credit));
+    }
+    if (halves && !kinds.isEmpty()) {
+        filters.append(
+            QStringLiteral("kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
+        filters.append(
+            QStringLiteral("pm_kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
+    }
+    if (filters.isEmpty())
+        return true;
     const QString sql = QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who "
                                        "WHERE myname IN (%2) AND mydate BETWEEN ? AND ? AND (%3)")
                             .arg(halves ? QStringLiteral(", kind, pm_info, pm_kind") : QString(),
-                                 QStringList(employees.size(), QStringLiteral("?")).join(u','), filter);
+                                 QStringList(employees.size(), QStringLiteral("?")).join(u','),
+                                 filters.join(QStringLiteral(" OR ")));
     std::optional<QSqlQuery> own;
     QSqlError sqlError;
     QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);

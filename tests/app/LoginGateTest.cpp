@@ -115,6 +115,7 @@ private slots:
             {"actionAbout", true, true},          {"actionLegend", true, true},
             {"actionPunchRules", false, true},    {"actionImportPunches", false, true},
             {"actionUndo", false, false},         {"actionRedo", false, false},
+            {"actionLeaveRules", false, true},    {"actionLeaveBalance", false, true},
         };
         TestApp app;
         QVERIFY(app.start());

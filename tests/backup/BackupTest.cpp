@@ -448,8 +448,8 @@ private slots:
              {"actionExport", "actionImportPunches", "actionUndo", "actionRedo", "actionBackupNow",
               "actionRestore", "actionConnectServer", "actionUseLocalFile", "", "actionMigrateToServer",
               "actionExportToFile", "", "actionQuit"}},
-            {"menuView", {"actionTeamSheet"}},
-            {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules"}},
+            {"menuView", {"actionTeamSheet", "actionLeaveBalance"}},
+            {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {
