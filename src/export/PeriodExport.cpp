@@ -225,7 +225,8 @@ QString PeriodExport::gridText(char cell) const
 
 char GridCellOf(const DayMark& mark)
 {
-    const int afternoon = mark.afternoon ? mark.afternoon->status + 1 : 0;
+    // A split day naming no category in either half shows as a day without one.
+    const int afternoon = mark.afternoon && MarkedHalves(mark) > 0 ? mark.afternoon->status + 1 : 0;
     return char(uchar(mark.morning.status | (afternoon << 4)));
 }
 
