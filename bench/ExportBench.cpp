@@ -123,9 +123,10 @@ void XlsxReference(benchmark::State& state)
         lxw_worksheet* summary = workbook_add_worksheet(book, "summary");
         for (int e = 0; e < p.summary.size(); ++e) {
             worksheet_write_string(summary, lxw_row_t(e + 2), 0, names[std::size_t(e)].constData(), nullptr);
-            const QList<int> numbers = SummaryNumbers(p.summary.at(e));
-            for (int i = 0; i < numbers.size(); ++i)
-                worksheet_write_number(summary, lxw_row_t(e + 2), lxw_col_t(i + 1), numbers.at(i), nullptr);
+            const QList<int> halves = SummaryHalves(p, p.summary.at(e));
+            for (int i = 0; i < halves.size(); ++i)
+                worksheet_write_number(summary, lxw_row_t(e + 2), lxw_col_t(i + 1), halves.at(i) / 2.0,
+                                       nullptr);
         }
         lxw_worksheet* grid = workbook_add_worksheet(book, "grid");
         for (int d = 0; d < days; ++d)
@@ -135,7 +136,7 @@ void XlsxReference(benchmark::State& state)
             writePerson(grid, lxw_row_t(e + 3), 1, e);
             const QByteArray& row = p.grid.at(e);
             for (int d = 0; d < days; ++d) {
-                const int c = row.at(d);
+                const int c = GridMorning(row.at(d));
                 if (c > 0)
                     worksheet_write_string(grid, lxw_row_t(e + 3), lxw_col_t(d + 3),
                                            captions[std::size_t(c - 1)].constData(),

@@ -62,7 +62,7 @@ void appendPieces(QByteArray* out, std::initializer_list<QByteArrayView> pieces)
     }
 }
 
-void appendSummaryRow(QByteArray* out, const SummaryRow& row)
+void appendSummaryRow(QByteArray* out, const PeriodExport& period, const SummaryRow& row)
 {
     const QStringList labels = SummaryLabels(row);
     for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -70,9 +70,13 @@ void appendSummaryRow(QByteArray* out, const SummaryRow& row)
             out->append(',');
         out->append(CsvTextCell(labels.at(i)));
     }
-    for (const int count : SummaryNumbers(row)) {
+    for (const int halves : SummaryHalves(period, row)) {
+        if (halves % HalvesPerDay != 0) {
+            appendPieces(out, {",", HalvesText(halves).toLatin1()});
+            continue;
+        }
         char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, count);
+        const auto written = std::to_chars(digits, digits + sizeof digits, halves / HalvesPerDay);
         appendPieces(out, {",", QByteArrayView(digits, written.ptr - digits)});
     }
     out->append(LineEnd);
@@ -133,8 +137,8 @@ QByteArray headOf(const PeriodExport& period)
     appendLine(&out, textCells(TitleCells(period, SummaryTitleOf(period))));
     appendLine(&out, textCells(ExportSummaryHeadings(period)));
     for (const SummaryRow& row : period.summary)
-        appendSummaryRow(&out, row);
-    appendSummaryRow(&out, period.total);
+        appendSummaryRow(&out, period, row);
+    appendSummaryRow(&out, period, period.total);
     out.append(LineEnd);
     appendLine(&out, textCells(TitleCells(period, DetailTitleOf(period))));
     appendLine(&out, textCells(DetailHeadings()));
@@ -154,10 +158,14 @@ bool writeCsv(const PeriodExport& period, const std::function<void(QByteArrayVie
         [&](const DetailRow& row) {
             line.clear();
             const QByteArray remark = row.remark.isEmpty() ? QByteArray() : CsvTextCell(row.remark);
-            appendPieces(&line,
-                         {cells.names.at(row.employee), ",", dateText(row.day), ",",
-                          cells.weekdays.at(row.day.dayOfWeek() - 1), ",", cells.captions.at(row.category),
-                          ",", remark, cells.people.at(row.employee), LineEnd});
+            const QByteArray marked =
+                row.kind > 0 || row.afternoon
+                    ? CsvTextCell(period.markText(row.category, row.kind, row.afternoon))
+                    : QByteArray();
+            appendPieces(&line, {cells.names.at(row.employee), ",", dateText(row.day), ",",
+                                 cells.weekdays.at(row.day.dayOfWeek() - 1), ",",
+                                 marked.isEmpty() ? cells.captions.at(row.category) : marked, ",", remark,
+                                 cells.people.at(row.employee), LineEnd});
             put(line);
         },
         error, keepGoing);

@@ -27,8 +27,11 @@ QStringList TitleCells(const PeriodExport& period, const QString& title)
 QStringList SummaryHeadings(const PeriodExport& period)
 {
     QStringList headings = {QStringLiteral("员工")};
-    for (int n = 1; n <= StatusCategoryCount; ++n)
+    for (int n = 1; n <= StatusCategoryCount; ++n) {
         headings.append(period.captionOf(n));
+        for (const LeaveKind& kind : period.kindsOf(n))
+            headings.append(kind.name);
+    }
     headings << QStringLiteral("有考勤天数") << QStringLiteral("备注数");
     return headings;
 }
@@ -48,11 +51,16 @@ QStringList SummaryLabels(const SummaryRow& row)
     return {row.employee, row.staffNumber, row.department};
 }
 
-QList<int> SummaryNumbers(const SummaryRow& row)
+QList<int> SummaryHalves(const PeriodExport& period, const SummaryRow& row)
 {
-    QList<int> numbers(row.counts.cbegin(), row.counts.cend());
-    numbers << row.daysWithCategory << row.remarks;
-    return numbers;
+    QList<int> halves;
+    for (int n = 1; n <= StatusCategoryCount; ++n) {
+        halves.append(row.halves[std::size_t(n - 1)]);
+        for (const LeaveKind& kind : period.kindsOf(n))
+            halves.append(row.kindHalves.value(kind.id));
+    }
+    halves << row.markedHalves << HalvesPerDay * row.remarks;
+    return halves;
 }
 
 QStringList DetailHeadings()

@@ -58,8 +58,8 @@ PdfTable summaryTable(const PeriodExport& period)
     rows.append(period.total);
     for (const SummaryRow& row : rows) {
         QStringList cells = SummaryLabels(row);
-        for (const int number : SummaryNumbers(row))
-            cells.append(QString::number(number));
+        for (const int halves : SummaryHalves(period, row))
+            cells.append(HalvesText(halves));
         table.rows.append(cells);
     }
     return table;
@@ -146,14 +146,29 @@ QString countText(int count)
     return count > 0 ? QString::number(count) : QString();
 }
 
+QString halvesText(int halves)
+{
+    return halves > 0 ? HalvesText(halves) : QString();
+}
+
+// Whether a grid cell names a category, in either half.
+bool isMarked(char cell)
+{
+    return GridMorning(cell) > 0 || GridAfternoon(cell) > 0;
+}
+
 // The categories some listed employee has in the month: those the tallies count.
 QList<int> categoriesIn(const PeriodExport& period, const MonthPages& month)
 {
     std::array<bool, StatusCategoryCount> used{};
     for (const QByteArray& grid : period.grid)
-        for (int d = 0; d < month.days; ++d)
-            if (grid.at(month.offset + d) > 0)
-                used[std::size_t(grid.at(month.offset + d) - 1)] = true;
+        for (int d = 0; d < month.days; ++d) {
+            const char cell = grid.at(month.offset + d);
+            if (GridMorning(cell) > 0)
+                used[std::size_t(GridMorning(cell) - 1)] = true;
+            if (GridAfternoon(cell) > 0)
+                used[std::size_t(GridAfternoon(cell) - 1)] = true;
+        }
     QList<int> categories;
     for (int n = 1; n <= StatusCategoryCount; ++n)
         if (used[std::size_t(n - 1)])
@@ -170,21 +185,24 @@ void addEmployeeRow(PdfTable* table, const PeriodExport& period, const MonthPage
     QStringList cells = pick(SummaryLabels(period.summary.at(e)), personColumns);
     QList<QColor> fills(personColumns.size());
     const QByteArray& grid = period.grid.at(e);
-    CategoryCounts counts{};
-    int marked = 0;
+    CategoryCounts halves{};
+    int markedHalves = 0;
     for (int d = 0; d < month.days; ++d) {
-        const int category = grid.at(month.offset + d);
-        cells.append(dayTexts.at(category));
-        fills.append(category > 0 ? ColorOf(period.legend[std::size_t(category - 1)].colour)
-                                  : dayFills.at(d + personColumns.size()));
-        if (category > 0) {
-            ++counts[std::size_t(category - 1)];
-            ++marked;
-        }
+        const char cell = grid.at(month.offset + d);
+        const int category = GridMorning(cell);
+        const int afternoon = GridAfternoon(cell);
+        cells.append(afternoon < 0 ? dayTexts.at(category)
+                                   : dayTexts.at(category) + u'/' + dayTexts.at(afternoon));
+        const int shown = category > 0 ? category : std::max(afternoon, 0);
+        fills.append(shown > 0 ? ColorOf(period.legend[std::size_t(shown - 1)].colour)
+                               : dayFills.at(d + personColumns.size()));
+        for (int n = 1; n <= StatusCategoryCount; ++n)
+            halves[std::size_t(n - 1)] += GridHalvesOf(cell, n);
+        markedHalves += afternoon < 0 ? (category > 0 ? HalvesPerDay : 0) : (category > 0) + (afternoon > 0);
     }
     for (const int category : tallied)
-        cells.append(countText(counts[std::size_t(category - 1)]));
-    cells.append(QString::number(marked));
+        cells.append(halvesText(halves[std::size_t(category - 1)]));
+    cells.append(HalvesText(markedHalves));
     table->rows.append(cells);
     table->fills.append(fills);
 }
@@ -198,7 +216,7 @@ void addSubtotalRow(PdfTable* table, const PeriodExport& period, const MonthPage
         cells.append(QString());
     for (int d = 0; d < month.days; ++d) {
         const int marked = int(std::count_if(group.members.cbegin(), group.members.cend(), [&](int e) {
-            return period.grid.at(e).at(month.offset + d) > 0;
+            return isMarked(period.grid.at(e).at(month.offset + d));
         }));
         cells.append(countText(marked));
     }
@@ -248,7 +266,17 @@ PdfTable sheetTable(const PeriodExport& period, const MonthPages& month, bool sh
     return table;
 }
 
-// The month's remarks, by employee and date.
+// The month's remarks, by employee and date; a day with a kind of leave or two halves says so
+// before its remark.
+QString remarkCell(const PeriodExport& period, const DetailRow& row)
+{
+    QString remark = QString(row.remark).replace(u'\n', u' ').remove(u'\r');
+    if (row.kind <= 0 && !row.afternoon)
+        return remark;
+    const QString mark = period.markText(row.category, row.kind, row.afternoon);
+    return remark.isEmpty() ? mark : mark + u'；' + remark;
+}
+
 bool remarksTable(const PeriodExport& period, const MonthPages& month, PdfTable* table, QString* error,
                   const KeepGoing& keepGoing)
 {
@@ -264,10 +292,9 @@ bool remarksTable(const PeriodExport& period, const MonthPages& month, PdfTable*
     return ForEachDetailBetween(
         period, month.first, month.last,
         [&](const DetailRow& row) {
-            if (!row.remark.isEmpty())
+            if (!row.remark.isEmpty() || row.kind > 0 || row.afternoon)
                 table->rows.append({row.day.toString(QStringLiteral("M/d")),
-                                    period.employees.at(row.employee),
-                                    QString(row.remark).replace(u'\n', u' ').remove(u'\r')});
+                                    period.employees.at(row.employee), remarkCell(period, row)});
         },
         error, keepGoing);
 }

@@ -1,6 +1,9 @@
 #include "export/PeriodExport.h"
 
+#include "export/SummaryGroups.h"
+
 #include "holidays/HolidayStore.h"
+#include "legend/LeaveKindStore.h"
 #include "store/DateText.h"
 #include "store/EmployeeStore.h"
 #include "store/RecordSet.h"
@@ -23,22 +26,54 @@ constexpr int RowsBetweenChecks = 8192;
 constexpr const char16_t* WeekdayNames[7] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                              u"星期五", u"星期六", u"星期日"};
 
-void countDay(SummaryRow* row, int category, bool hasRemark)
+void countHalf(SummaryRow* row, const HalfMark& half, int halves)
 {
+    if (half.status > 0)
+        row->halves[std::size_t(half.status - 1)] += halves;
+    if (half.kind > 0)
+        row->kindHalves[half.kind] += halves;
+}
+
+void countDay(SummaryRow* row, const DayMark& mark, bool hasRemark)
+{
+    const int category = mark.morning.status;
     if (category > 0) {
         ++row->counts[std::size_t(category - 1)];
         ++row->daysWithCategory;
     }
+    countHalf(row, mark.morning, mark.afternoon ? 1 : HalvesPerDay);
+    if (mark.afternoon)
+        countHalf(row, *mark.afternoon, 1);
+    row->markedHalves += MarkedHalves(mark);
     if (hasRemark)
         ++row->remarks;
 }
 
-void addToTotal(SummaryRow* total, const SummaryRow& row)
+// Whether the day is worth a detail row.
+bool hasDetail(const DayMark& mark, QByteArrayView remark)
 {
-    for (std::size_t n = 0; n < total->counts.size(); ++n)
-        total->counts[n] += row.counts[n];
-    total->daysWithCategory += row.daysWithCategory;
-    total->remarks += row.remarks;
+    return MarkedHalves(mark) > 0 || mark.morning.kind > 0 || !remark.isEmpty();
+}
+
+DetailRow detailOf(int row, const QDate& day, const DayMark& mark, QByteArrayView remark)
+{
+    return {row,
+            day,
+            mark.morning.status,
+            remark.isEmpty() ? QString() : QString::fromUtf8(remark),
+            mark.morning.kind,
+            mark.afternoon};
+}
+
+// The book's kinds that some day of the period records, in the book's order.
+LeaveKinds kindsUsed(const LeaveKinds& kinds, const SummaryRow& total)
+{
+    LeaveKinds used;
+    for (const LeaveKind& kind : kinds) {
+        if (total.kindHalves.value(kind.id) != 0)
+            used.append(kind);
+    }
+    return used;
 }
 
 // The rows of the export: the people of the source in the period and department asked for, else
@@ -76,13 +111,14 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     result->last = last;
     result->exportedAt = exportedAt;
     result->legend = source.legend;
+    result->allKinds = source.kinds;
     result->holidays = source.holidays;
     result->total.employee = TotalRowCaption;
     const QByteArray noDays = source.withGrid ? QByteArray(result->dayCount(), '\0') : QByteArray();
     for (const Employee& employee : rowsOf(source, first, last)) {
         result->employees.append(employee.name);
         result->summary.append(
-            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department});
+            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department, {}, {}, 0});
         result->grid.append(noDays);
     }
 }
@@ -100,13 +136,13 @@ class PeriodTally
 public:
     PeriodTally(PeriodExport* result, qsizetype heldLimit) : m_result(result), m_heldLimit(heldLimit) {}
 
-    void add(int row, int offset, int category, QByteArrayView remark)
+    void add(int row, int offset, const DayMark& mark, QByteArrayView remark)
     {
-        countDay(&m_result->summary[row], category, !remark.isEmpty());
+        countDay(&m_result->summary[row], mark, !remark.isEmpty());
         QByteArray& days = m_result->grid[row];
         if (!days.isEmpty())
-            days[offset] = char(category);
-        if (category <= 0 && remark.isEmpty())
+            days[offset] = GridCellOf(mark);
+        if (!hasDetail(mark, remark))
             return;
         ++m_result->detailCount;
         if (!m_result->detailsHeld)
@@ -116,14 +152,14 @@ public:
             m_result->detailsHeld = false;
             return;
         }
-        m_result->details.append({row, m_result->first.addDays(offset), category,
-                                  remark.isEmpty() ? QString() : QString::fromUtf8(remark)});
+        m_result->details.append(detailOf(row, m_result->first.addDays(offset), mark, remark));
     }
 
     void finish()
     {
         for (const SummaryRow& summary : std::as_const(m_result->summary))
-            addToTotal(&m_result->total, summary);
+            AddSummaryRow(&m_result->total, summary);
+        m_result->kinds = kindsUsed(m_result->allKinds, m_result->total);
     }
 
 private:
@@ -153,6 +189,47 @@ QString PeriodExport::captionOf(int category) const
     return legend[std::size_t(category - 1)].caption;
 }
 
+LeaveKinds PeriodExport::kindsOf(int category) const
+{
+    LeaveKinds shown;
+    for (const LeaveKind& kind : kinds) {
+        if (kind.category == category)
+            shown.append(kind);
+    }
+    return shown;
+}
+
+QString PeriodExport::markText(int category, int kind, const std::optional<HalfMark>& afternoon) const
+{
+    const auto halfText = [this](int status, int kindId) {
+        QString text = captionOf(status);
+        for (const LeaveKind& known : allKinds) {
+            if (kindId > 0 && known.id == kindId)
+                text += u'（' + known.name + u'）';
+        }
+        return text;
+    };
+    if (!afternoon)
+        return halfText(category, kind);
+    return QStringLiteral("上午 ") + halfText(category, kind) + QStringLiteral(" 下午 ") +
+           halfText(afternoon->status, afternoon->kind);
+}
+
+QString PeriodExport::gridText(char cell) const
+{
+    const QString morning = captionOf(GridMorning(cell));
+    if (GridAfternoon(cell) < 0)
+        return morning;
+    return morning + u'/' + captionOf(GridAfternoon(cell));
+}
+
+char GridCellOf(const DayMark& mark)
+{
+    // A split day naming no category in either half shows as a day without one.
+    const int afternoon = mark.afternoon && MarkedHalves(mark) > 0 ? mark.afternoon->status + 1 : 0;
+    return char(uchar(mark.morning.status | (afternoon << 4)));
+}
+
 bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDate& last,
                       const QDateTime& exportedAt, PeriodExport* result, QString* error,
                       const KeepGoing& keepGoing)
@@ -165,8 +242,8 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     PeriodTally tally(result, source.heldDetailLimit);
     if (!ReadPeriodRecords(
             source.db, result->employees, first, last,
-            [&tally](int row, int offset, int category, QByteArrayView remark) {
-                tally.add(row, offset, category, remark);
+            [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {
+                tally.add(row, offset, mark, remark);
             },
             error, keepGoing))
         return false;
@@ -193,15 +270,14 @@ bool ForEachDetailBetween(const PeriodExport& period, const QDate& from, const Q
     bool stopped = false;
     return ReadPeriodRecords(
         period.db, period.employees, first, last,
-        [&](int row, int offset, int category, QByteArrayView remark) {
-            if (stopped || (category <= 0 && remark.isEmpty()))
+        [&](int row, int offset, const DayMark& mark, QByteArrayView remark) {
+            if (stopped || !hasDetail(mark, remark))
                 return;
             if (++visited % RowsBetweenChecks == 0 && keepGoing && !keepGoing()) {
                 stopped = true;
                 return;
             }
-            visit({row, first.addDays(offset), category,
-                   remark.isEmpty() ? QString() : QString::fromUtf8(remark)});
+            visit(detailOf(row, first.addDays(offset), mark, remark));
         },
         error, [&stopped] { return !stopped; });
 }
@@ -212,6 +288,7 @@ ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
     source.db = book.database();
     source.employees = employee.isEmpty() ? book.roster() : QStringList{employee};
     source.legend = book.legend();
+    source.kinds = book.leaveKinds();
     source.holidays = book.holidays();
     if (employee.isEmpty()) {
         source.people = book.employees();
@@ -258,6 +335,9 @@ bool LoadExportSource(QSqlDatabase db, ExportSource* source, QString* error)
                                           StoredColour(stored ? query.value(0).toString() : QString(),
                                                        DefaultCategoryColours[std::size_t(n)])};
     }
+    // A file of an older schema has no kinds of leave.
+    if (!ReadLeaveKinds(db, &source->kinds, error))
+        return false;
     // A database without the holiday table keeps the default weekend.
     source->holidays = HolidayCalendar();
     LoadHolidayCalendar(db, &source->holidays, nullptr);

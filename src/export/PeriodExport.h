@@ -6,15 +6,18 @@
 
 #include "export/PeriodRecords.h"
 #include "holidays/HolidayCalendar.h"
+#include "legend/LeaveKinds.h"
 #include "model/AttendanceBook.h"
 #include "stats/ReportModel.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace vantrel
 {
@@ -30,6 +33,7 @@ struct ExportSource {
     QSqlDatabase db;
     QStringList employees; // in roster order; the rows when `people` is empty
     LegendEntries legend{};
+    LeaveKinds kinds; // the book's kinds of leave, in list order
     HolidayCalendar holidays;
     // The employees' records, when known: the rows, in list order, with their 工号 and 部门.
     Employees people;
@@ -45,18 +49,26 @@ struct ExportSource {
 
 struct SummaryRow {
     QString employee;
-    CategoryCounts counts{}; // records per legend category (category n is counts[n - 1])
+    CategoryCounts
+        counts{}; // records per legend category of the whole day or morning (category n is counts[n - 1])
     int daysWithCategory = 0;
     int remarks = 0;
     QString staffNumber; // 工号
     QString department;  // 部门
+    // What the files show: halves of days per category (a whole day counts 2, a half 1), per kind of
+    // leave (by its id) and with any category.
+    CategoryCounts halves{};
+    QMap<int, int> kindHalves;
+    int markedHalves = 0;
 };
 
 struct DetailRow {
     int employee = 0; // index into PeriodExport::employees
     QDate day;
-    int category = 0; // 0: the day names no category
+    int category = 0; // the whole day's or the morning's; 0: the day names no category
     QString remark;
+    int kind = 0;                      // the whole day's or the morning's kind of leave
+    std::optional<HalfMark> afternoon; // set: a split day
 };
 
 struct PeriodExport {
@@ -66,10 +78,15 @@ struct PeriodExport {
     QStringList employees; // in list order
     LegendEntries legend{};
     HolidayCalendar holidays;
+    // The kinds of leave some day of the period records, in the book's order: each has a column
+    // beside its category's.
+    LeaveKinds kinds;
+    // Every kind of the book, for the names of the days' kinds.
+    LeaveKinds allKinds;
     QList<SummaryRow> summary; // one per employee, in list order, with 工号 and 部门
     SummaryRow total;          // employee "合计"
-    // The category of each employee's day: grid[employee][day offset from `first`], 0 for none;
-    // empty rows when read without it (ExportSource::withGrid).
+    // The category of each employee's day: grid[employee][day offset from `first`], 0 for none, a
+    // split day as GridCellOf keeps it; empty rows when read without it (ExportSource::withGrid).
     QVector<QByteArray> grid;
     // Stored days with a category or a remark, by employee (roster order), then by date; empty when
     // they are streamed (ForEachDetail reads them either way).
@@ -81,7 +98,34 @@ struct PeriodExport {
 
     int dayCount() const { return int(first.daysTo(last)) + 1; }
     QString captionOf(int category) const;
+    // The kinds shown beside category n (1..8).
+    LeaveKinds kindsOf(int category) const;
+    // "休假", "休假（年假）"; "上午 休假（年假） 下午 出勤" for a split day.
+    QString markText(int category, int kind, const std::optional<HalfMark>& afternoon) const;
+    // A grid cell's text: the category's caption; "休假/出勤" for a split day (上午/下午).
+    QString gridText(char cell) const;
 };
+
+// A day's cell of PeriodExport::grid: the whole day's category, or for a split day the morning's in
+// the low four bits and the afternoon's plus one in the high four.
+char GridCellOf(const DayMark& mark);
+// The whole day's or the morning's category of a cell.
+inline int GridMorning(char cell)
+{
+    return uchar(cell) & 0x0F;
+}
+// The afternoon's category of a split day's cell (0 none); -1 for a whole day.
+inline int GridAfternoon(char cell)
+{
+    return (uchar(cell) >> 4) - 1;
+}
+// The halves of category n (1..8) in a cell.
+inline int GridHalvesOf(char cell, int category)
+{
+    if (GridAfternoon(cell) < 0)
+        return GridMorning(cell) == category ? HalvesPerDay : 0;
+    return (GridMorning(cell) == category ? 1 : 0) + (GridAfternoon(cell) == category ? 1 : 0);
+}
 
 // The caption of the total row.
 inline const QString TotalRowCaption = QStringLiteral("合计");

@@ -1,6 +1,7 @@
 #include "export/PeriodRecords.h"
 
 #include "store/DateText.h"
+#include "store/DayStore.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/SqliteRows.h"
@@ -8,6 +9,7 @@
 #include "store/StoredValues.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace vantrel
 {
@@ -17,8 +19,18 @@ namespace
 // Records read between two questions whether to go on.
 constexpr int RecordsBetweenChecks = 4096;
 
-const QString EmployeeRecordsSql = QStringLiteral(
-    "SELECT mydate, myinfo, beizhu FROM who WHERE myname = ? AND mydate BETWEEN ? AND ? ORDER BY mydate");
+// The columns after `beizhu` are the day's kinds and afternoon, where the file keeps them.
+QString employeeRecordsSql(bool halves)
+{
+    return QStringLiteral(
+               "SELECT mydate, myinfo, beizhu%1 FROM who WHERE myname = ? AND mydate BETWEEN ? AND ? "
+               "ORDER BY mydate")
+        .arg(halves ? HalfColumns : QString());
+}
+
+constexpr int KindColumn = 3;
+constexpr int AfternoonColumn = 4;
+constexpr int AfternoonKindColumn = 5;
 
 // Digits as a number; -1 when any is no digit.
 int numberOf(QByteArrayView digits)
@@ -39,7 +51,8 @@ int numberOf(QByteArrayView digits)
 class DayKeys
 {
 public:
-    DayKeys(const QDate& first, const QDate& last) : m_first(first.toJulianDay()), m_days(first.daysTo(last) + 1)
+    DayKeys(const QDate& first, const QDate& last)
+        : m_first(first.toJulianDay()), m_days(first.daysTo(last) + 1)
     {
     }
 
@@ -90,25 +103,35 @@ int categoryOfUtf8(QByteArrayView text)
     return CategoryOfStatus(QString::fromRawData(reinterpret_cast<const QChar*>(wide), text.size()));
 }
 
+int kindOfUtf8(QByteArrayView digits)
+{
+    return digits.isEmpty() ? 0 : std::max(numberOf(digits), 0);
+}
+
 QStringList bindingsOf(const QString& employee, const QDate& first, const QDate& last)
 {
     return {employee, DateKeyOf(first), DateKeyOf(last)};
 }
 
 // One employee's records through Qt's SQL module: every engine.
-bool readThroughQuery(QSqlQuery& query, int employee, const QStringList& bindings, const DayKeys& days,
-                      const VisitRecord& visit, Progress& progress, QString* error)
+bool readThroughQuery(QSqlQuery& query, bool halves, int employee, const QStringList& bindings,
+                      const DayKeys& days, const VisitRecord& visit, Progress& progress, QString* error)
 {
     QSqlError sqlError;
-    if (!RunSql(query, EmployeeRecordsSql, {bindings.at(0), bindings.at(1), bindings.at(2)}, &sqlError))
+    if (!RunSql(query, employeeRecordsSql(halves), {bindings.at(0), bindings.at(1), bindings.at(2)},
+                &sqlError))
         return Fail(error, DescribeSqlError(sqlError));
+    DayMark mark;
     while (query.next()) {
         if (progress.stopAsked())
             return Fail(error, CancelledText);
         const int offset = days.offsetOf(query.value(0).toString().toUtf8());
-        if (offset >= 0)
-            visit(employee, offset, CategoryOfStatus(query.value(1).toString()),
-                  query.value(2).toString().toUtf8());
+        if (offset < 0)
+            continue;
+        mark.morning.status = CategoryOfStatus(query.value(1).toString());
+        if (halves)
+            ReadHalves(query, KindColumn, &mark.morning.kind, &mark.afternoon);
+        visit(employee, offset, mark, query.value(2).toString().toUtf8());
     }
     if (query.lastError().isValid())
         return Fail(error, DescribeSqlError(query.lastError()));
@@ -116,19 +139,30 @@ bool readThroughQuery(QSqlQuery& query, int employee, const QStringList& binding
 }
 
 // The same straight through SQLite's calls, sparing a QVariant for every value.
-bool readThroughSqlite(QSqlDatabase db, int employee, const QStringList& bindings, const DayKeys& days,
-                       const VisitRecord& visit, Progress& progress, QString* error)
+bool readThroughSqlite(QSqlDatabase db, bool halves, int employee, const QStringList& bindings,
+                       const DayKeys& days, const VisitRecord& visit, Progress& progress, QString* error)
 {
-    static const QByteArray sql = EmployeeRecordsSql.toUtf8();
+    static const QByteArray plainSql = employeeRecordsSql(false).toUtf8();
+    static const QByteArray halvesSql = employeeRecordsSql(true).toUtf8();
     SqliteRows rows;
-    if (!rows.start(db, sql, bindings, error))
+    if (!rows.start(db, halves ? halvesSql : plainSql, bindings, error))
         return false;
+    DayMark mark;
     while (rows.next()) {
         if (progress.stopAsked())
             return Fail(error, CancelledText);
         const int offset = days.offsetOf(rows.utf8(0));
-        if (offset >= 0)
-            visit(employee, offset, categoryOfUtf8(rows.utf8(1)), rows.utf8(2));
+        if (offset < 0)
+            continue;
+        mark.morning.status = categoryOfUtf8(rows.utf8(1));
+        mark.morning.kind = halves ? kindOfUtf8(rows.utf8(KindColumn)) : 0;
+        mark.afternoon.reset();
+        if (halves) {
+            if (const QByteArrayView afternoon = rows.utf8(AfternoonColumn); !afternoon.isEmpty())
+                mark.afternoon =
+                    HalfMark{categoryOfUtf8(afternoon), kindOfUtf8(rows.utf8(AfternoonKindColumn))};
+        }
+        visit(employee, offset, mark, rows.utf8(2));
     }
     return !rows.failed(error);
 }
@@ -141,12 +175,13 @@ bool ReadPeriodRecords(QSqlDatabase db, const QStringList& employees, const QDat
     const DayKeys days(first, last);
     Progress progress(keepGoing);
     const bool direct = SqliteRows::availableOn(db);
+    const bool halves = KeepsHalfDays(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     for (int e = 0; e < employees.size(); ++e) {
         const QStringList bindings = bindingsOf(employees.at(e), first, last);
-        const bool read = direct ? readThroughSqlite(db, e, bindings, days, visit, progress, error)
-                                 : readThroughQuery(query, e, bindings, days, visit, progress, error);
+        const bool read = direct ? readThroughSqlite(db, halves, e, bindings, days, visit, progress, error)
+                                 : readThroughQuery(query, halves, e, bindings, days, visit, progress, error);
         if (!read)
             return false;
     }

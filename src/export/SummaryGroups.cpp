@@ -7,9 +7,14 @@ namespace vantrel
 
 void AddSummaryRow(SummaryRow* total, const SummaryRow& row)
 {
-    for (std::size_t n = 0; n < total->counts.size(); ++n)
+    for (std::size_t n = 0; n < total->counts.size(); ++n) {
         total->counts[n] += row.counts[n];
+        total->halves[n] += row.halves[n];
+    }
+    for (auto kind = row.kindHalves.cbegin(); kind != row.kindHalves.cend(); ++kind)
+        total->kindHalves[kind.key()] += kind.value();
     total->daysWithCategory += row.daysWithCategory;
+    total->markedHalves += row.markedHalves;
     total->remarks += row.remarks;
 }
 

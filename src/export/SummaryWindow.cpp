@@ -61,13 +61,21 @@ QMenu* statsMenu(MainWindow& window)
     return menu;
 }
 
-void fillRow(QTableWidget* table, int row, const SummaryRow& summary)
+// A count in halves as a number that sorts as one and shows as HalvesText does: 1, 0.5, 1.5.
+QVariant halvesValue(int halves)
+{
+    if (halves % HalvesPerDay == 0)
+        return halves / HalvesPerDay;
+    return double(halves) / HalvesPerDay;
+}
+
+void fillRow(QTableWidget* table, int row, const PeriodExport& period, const SummaryRow& summary)
 {
     table->setItem(row, 0, new QTableWidgetItem(summary.employee));
-    const QList<int> numbers = SummaryNumbers(summary);
-    for (int i = 0; i < numbers.size(); ++i) {
+    const QList<int> halves = SummaryHalves(period, summary);
+    for (int i = 0; i < halves.size(); ++i) {
         auto* item = new QTableWidgetItem;
-        item->setData(Qt::DisplayRole, numbers.at(i)); // sorts as a number
+        item->setData(Qt::DisplayRole, halvesValue(halves.at(i))); // sorts as a number
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, i + 1, item);
     }
@@ -298,11 +306,11 @@ void SummaryWindow::showRows()
     } else {
         m_table->setRowCount(m_period.summary.size());
         for (int row = 0; row < m_period.summary.size(); ++row)
-            fillRow(m_table, row, m_period.summary.at(row));
+            fillRow(m_table, row, m_period, m_period.summary.at(row));
         m_table->setSortingEnabled(true); // keeps the order the user chose
     }
     m_total->setColumnCount(headings.size());
-    fillRow(m_total, 0, m_period.total);
+    fillRow(m_total, 0, m_period, m_period.total);
     for (int column = 0; column < headings.size(); ++column)
         m_total->setColumnWidth(column, m_table->columnWidth(column));
     m_table->scrollToTop();
@@ -316,8 +324,8 @@ void SummaryWindow::showGroupedRows()
     int row = 0;
     for (const SummaryGroup& group : groups) {
         for (const SummaryRow& summary : group.rows)
-            fillRow(m_table, row++, summary);
-        fillRow(m_table, row, group.subtotal);
+            fillRow(m_table, row++, m_period, summary);
+        fillRow(m_table, row, m_period, group.subtotal);
         for (int column = 0; column < m_table->columnCount(); ++column) {
             QTableWidgetItem* item = m_table->item(row, column);
             QFont font = item->font();

@@ -107,14 +107,15 @@ double spreadsheetDate(const QDate& day)
     return double(SpreadsheetDayZero.daysTo(day));
 }
 
-void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const SummaryRow& summary,
-                     lxw_format* format)
+void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, const PeriodExport& period,
+                     const SummaryRow& summary, lxw_format* format)
 {
     const QStringList labels = SummaryLabels(summary);
     writeRowTexts(x, sheet, row, labels, format);
-    const QList<int> numbers = SummaryNumbers(summary);
-    for (int i = 0; i < numbers.size(); ++i)
-        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + labels.size()), numbers.at(i), format);
+    const QList<int> halves = SummaryHalves(period, summary);
+    for (int i = 0; i < halves.size(); ++i)
+        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + labels.size()),
+                                 double(halves.at(i)) / HalvesPerDay, format);
 }
 
 // The widths of the columns that say who a row is about: 员工, 工号, 部门.
@@ -171,8 +172,8 @@ lxw_error writeSummarySheet(const XlsxFunctions& x, lxw_workbook* book, const Fo
     writeRowTexts(x, sheet, 1, headings, formats.heading);
     int row = 2;
     for (const SummaryRow& summary : period.summary)
-        writeSummaryRow(x, sheet, row++, summary, nullptr);
-    writeSummaryRow(x, sheet, row, period.total, formats.total);
+        writeSummaryRow(x, sheet, row++, period, summary, nullptr);
+    writeSummaryRow(x, sheet, row, period, period.total, formats.total);
     return setUp != LXW_NO_ERROR ? setUp : titled;
 }
 
@@ -219,9 +220,12 @@ lxw_error writeGridSheet(const XlsxFunctions& x, lxw_workbook* book, const Forma
         writeRowTexts(x, sheet, int(row), SummaryLabels(period.summary.at(e)), nullptr);
         const QByteArray& grid = period.grid.at(e);
         for (int d = 0; d < days; ++d) {
-            const int category = grid.at(d);
+            const int category = GridMorning(grid.at(d));
             const lxw_col_t column = lxw_col_t(d + PersonColumns);
-            if (category > 0)
+            if (GridAfternoon(grid.at(d)) >= 0)
+                writeText(x, sheet, int(row), int(column), period.gridText(grid.at(d)),
+                          category > 0 ? formats.categories[std::size_t(category - 1)] : nullptr);
+            else if (category > 0)
                 x.worksheet_write_string(sheet, row, column, captions[std::size_t(category - 1)].constData(),
                                          formats.categories[std::size_t(category - 1)]);
             else if (dayOff[std::size_t(d)])
@@ -283,10 +287,14 @@ public:
         m_x.worksheet_write_number(m_sheet, m_row, 1, spreadsheetDate(detail.day), m_formats.date);
         m_x.worksheet_write_string(m_sheet, m_row, 2,
                                    m_weekdays[std::size_t(detail.day.dayOfWeek() - 1)].constData(), nullptr);
-        if (detail.category > 0)
-            m_x.worksheet_write_string(m_sheet, m_row, 3,
-                                       m_captions[std::size_t(detail.category - 1)].constData(),
-                                       m_formats.categories[std::size_t(detail.category - 1)]);
+        lxw_format* categoryFormat =
+            detail.category > 0 ? m_formats.categories[std::size_t(detail.category - 1)] : nullptr;
+        if (detail.kind > 0 || detail.afternoon)
+            writeText(m_x, m_sheet, int(m_row), 3,
+                      m_period.markText(detail.category, detail.kind, detail.afternoon), categoryFormat);
+        else if (detail.category > 0)
+            m_x.worksheet_write_string(
+                m_sheet, m_row, 3, m_captions[std::size_t(detail.category - 1)].constData(), categoryFormat);
         if (!detail.remark.isEmpty()) {
             note(m_x.worksheet_write_string(m_sheet, m_row, 4, detail.remark.toUtf8().constData(), nullptr));
             m_widestRemark = std::max(m_widestRemark, TextColumns(detail.remark));
