@@ -17,7 +17,6 @@ QDate day(const char* text)
 }
 
 constexpr int Annual = 1;
-constexpr int Bank = 2;
 const CarryOver FiveUntilMarch{5, 3, 31};
 // 16 years worked in 2026 and 15 in 2025: 10 days a year.
 const LeaveDates TenDays{day("2010-01-01"), {}, {}};
