@@ -32,11 +32,7 @@ const QDate AsOf(2026, 12, 14);
 
 int kindNamed(const AttendanceBook& book, const QString& name)
 {
-    for (const LeaveKind& kind : book.leaveKinds()) {
-        if (kind.name == name)
-            return kind.id;
-    }
-    return 0;
+    return LeaveKindId(book.leaveKinds(), name);
 }
 
 // A copy of the bench database, upgraded, with every employee stored with a 参加工作日期 and the

@@ -35,11 +35,7 @@ DayMark storedMark(TestApp& app, const QDate& day = Day)
 
 int kindId(TestApp& app, const QString& name)
 {
-    for (const LeaveKind& kind : app.window().book()->leaveKinds()) {
-        if (kind.name == name)
-            return kind.id;
-    }
-    return -1;
+    return LeaveKindId(app.window().book()->leaveKinds(), name);
 }
 
 void chooseInMenu(TestApp& app, DayPart part, int status)

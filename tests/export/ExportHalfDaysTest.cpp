@@ -48,10 +48,7 @@ QStringList texts(const QJsonArray& array)
 
 int kindId(const LeaveKinds& kinds, const QString& name)
 {
-    for (const LeaveKind& kind : kinds)
-        if (kind.name == name)
-            return kind.id;
-    return 0;
+    return LeaveKindId(kinds, name);
 }
 
 } // namespace

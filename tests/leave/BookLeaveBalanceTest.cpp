@@ -18,11 +18,7 @@ namespace
 
 int kindNamed(const AttendanceBook& book, const QString& name)
 {
-    for (const LeaveKind& kind : book.leaveKinds()) {
-        if (kind.name == name)
-            return kind.id;
-    }
-    return 0;
+    return LeaveKindId(book.leaveKinds(), name);
 }
 
 Employee person(const QString& name, const QDate& startedWork)

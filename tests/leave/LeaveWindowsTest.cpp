@@ -30,11 +30,7 @@ const QString Zhang = QStringLiteral("张三");
 
 int kindNamed(const AttendanceBook& book, const QString& name)
 {
-    for (const LeaveKind& kind : book.leaveKinds()) {
-        if (kind.name == name)
-            return kind.id;
-    }
-    return 0;
+    return LeaveKindId(book.leaveKinds(), name);
 }
 
 // The app logged in, with 张三 (working since 1990: 15 days a year) employed.

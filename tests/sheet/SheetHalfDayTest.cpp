@@ -64,11 +64,7 @@ void verifyBlock(TestApp& app, SheetWindow* sheet, const DayMark& mark)
 
 int kindId(TestApp& app, const QString& name)
 {
-    for (const LeaveKind& kind : app.window().book()->leaveKinds()) {
-        if (kind.name == name)
-            return kind.id;
-    }
-    return -1;
+    return LeaveKindId(app.window().book()->leaveKinds(), name);
 }
 
 StatusMenu* shownMenu(TestApp& app)
