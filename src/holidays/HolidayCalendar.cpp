@@ -65,6 +65,12 @@ bool HolidayCalendar::isDayOff(const QDate& day) const
     return isWeekend(day);
 }
 
+bool HolidayCalendar::isStatutoryHoliday(const QDate& day) const
+{
+    const Holiday* row = holiday(day);
+    return row && row->kind == HolidayKind::DayOff && row->statutory;
+}
+
 bool HolidayCalendar::operator==(const HolidayCalendar& other) const
 {
     Weekend mine = m_weekend;

@@ -17,6 +17,10 @@ struct Holiday {
     QDate day;
     HolidayKind kind = HolidayKind::DayOff;
     QString title;
+    // A day off that is a statutory public holiday itself (法定节假日), as opposed to a weekend
+    // day moved by 调休; work on it is overtime of the holiday kind. Kept in memory only until the
+    // holiday table learns it.
+    bool statutory = false;
 
     bool operator==(const Holiday&) const = default;
 };
@@ -51,6 +55,8 @@ public:
     // A day off: a holiday row of kind 休息日, or a weekend day without a 调休上班 row.
     bool isDayOff(const QDate& day) const;
     bool isWorkday(const QDate& day) const { return !isDayOff(day); }
+    // A day off whose holiday row is marked statutory.
+    bool isStatutoryHoliday(const QDate& day) const;
 
     // The same rows and the same weekend days (in any order).
     bool operator==(const HolidayCalendar& other) const;
