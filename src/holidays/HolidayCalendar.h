@@ -18,8 +18,7 @@ struct Holiday {
     HolidayKind kind = HolidayKind::DayOff;
     QString title;
     // A day off that is a statutory public holiday itself (法定节假日), as opposed to a weekend
-    // day moved by 调休; work on it is overtime of the holiday kind. Kept in memory only until the
-    // holiday table learns it.
+    // day moved by 调休; work on it is overtime of the holiday kind.
     bool statutory = false;
 
     bool operator==(const Holiday&) const = default;

@@ -2,6 +2,7 @@
 
 #include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
+#include "store/SqlSupport.h"
 #include "store/StoreEngine.h"
 
 #include <QSqlError>
@@ -30,13 +31,15 @@ bool storeRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
 {
     QSqlQuery query(db);
     if (!query.prepare(
-            QStringLiteral("insert into holidays (myday, kind, title) values (?, ?, ?) "
-                           "on conflict(myday) do update set kind=excluded.kind, title=excluded.title")))
+            QStringLiteral("insert into holidays (myday, kind, title, statutory) values (?, ?, ?, ?) "
+                           "on conflict(myday) do update set kind=excluded.kind, title=excluded.title, "
+                           "statutory=excluded.statutory")))
         return Fail(error, query.lastError().text());
     for (const Holiday& holiday : holidays) {
         query.bindValue(0, holiday.day.toString(DayFormat));
         query.bindValue(1, int(holiday.kind));
         query.bindValue(2, holiday.title);
+        query.bindValue(3, holiday.statutory ? 1 : 0);
         if (!query.exec())
             return Fail(error, query.lastError().text());
     }
@@ -45,18 +48,24 @@ bool storeRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
 
 } // namespace
 
+bool AddStatutoryHolidayColumn(QSqlDatabase db, QSqlError* error)
+{
+    return RunSql(db, QStringLiteral("ALTER TABLE holidays ADD COLUMN statutory INTEGER NOT NULL DEFAULT 0"),
+                  {}, error);
+}
+
 bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("select myday, kind, title from holidays"), {}))
+    if (!run(query, QStringLiteral("select myday, kind, title, statutory from holidays"), {}))
         return Fail(error, query.lastError().text());
     HolidayCalendar read;
     while (query.next()) {
         const QDate day = QDate::fromString(query.value(0).toString(), DayFormat);
         const int kind = query.value(1).toInt();
         if (day.isValid() && (kind == int(HolidayKind::DayOff) || kind == int(HolidayKind::WorkingDay)))
-            read.insert({day, HolidayKind(kind), query.value(2).toString()});
+            read.insert({day, HolidayKind(kind), query.value(2).toString(), query.value(3).toInt() != 0});
     }
     QString weekend;
     if (!ReadOption(db, WeekendOption, &weekend, error))

@@ -5,12 +5,18 @@
 #include "holidays/HolidayCalendar.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <optional>
 
 namespace vantrel
 {
 
 inline const QString WeekendOption = QStringLiteral("weekend");
+
+// The schema step that gives `holidays` its column `statutory` (0 or 1; 0 in the rows before it).
+constexpr int StatutoryHolidaysSchemaStep = 9;
+// That step, inside the caller's transaction, on either engine.
+bool AddStatutoryHolidayColumn(QSqlDatabase db, QSqlError* error);
 
 // Every row of `holidays` and the weekend of `options` into `calendar`.
 bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* error);

@@ -1,5 +1,6 @@
 #include "store/SchemaSteps.h"
 
+#include "holidays/HolidayStore.h"
 #include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
@@ -196,6 +197,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
     case 8:
         return AddHalfDayColumns(db, error) && CreateLeaveKindTable(db, error) &&
                (EngineOf(db) != StoreEngine::Postgres || NotifyLeaveKindChanges(db, error));
+    case StatutoryHolidaysSchemaStep:
+        return AddStatutoryHolidayColumn(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);
