@@ -1,5 +1,6 @@
 #include "holidays/HolidaysWindow.h"
 
+#include "holidays/BuiltInImportWindow.h"
 #include "holidays/ConflictsWindow.h"
 
 #include "app/MainWindow.h"
@@ -37,6 +38,9 @@ namespace
 {
 
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+const QString StatutoryCaption = QStringLiteral("法定");
+constexpr int TitleColumn = 2;
+constexpr int StatutoryColumn = 3;
 const char16_t* const WeekdayCaptions[] = {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"};
 const QString ImportTitle = QStringLiteral("导入节假日日历");
 const QString ChangedElsewhere =
@@ -95,6 +99,9 @@ HolidaysWindow::HolidaysWindow(AttendanceBook& book, LocalSettings& settings, QW
     QString error;
     if (!m_book.reloadHolidays(&error))
         failed(QStringLiteral("无法读取节假日"), error);
+    // Built with the program: a table that does not read leaves the import off.
+    QString builtInError;
+    m_builtInButton->setEnabled(m_builtIn.load(&builtInError));
     m_year->setValue(platform::Clock::currentDate().year());
     m_day->setDate(platform::Clock::currentDate());
     fillTable();
@@ -110,14 +117,14 @@ void HolidaysWindow::buildControls()
     m_year = new QSpinBox(this);
     m_year->setObjectName(QStringLiteral("yearBox"));
     m_year->setRange(1900, 2999);
-    m_table = new QTableWidget(0, 3, this);
+    m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("holidayTable"));
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("名称")});
+        {QStringLiteral("日期"), QStringLiteral("类型"), QStringLiteral("名称"), StatutoryCaption});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
 
     m_day = new QDateEdit(this);
@@ -130,18 +137,26 @@ void HolidaysWindow::buildControls()
     m_kind->addItem(HolidayKindText(HolidayKind::WorkingDay), int(HolidayKind::WorkingDay));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("titleEdit"));
+    m_statutory = new QCheckBox(StatutoryCaption, this);
+    m_statutory->setObjectName(QStringLiteral("statutoryBox"));
+    m_statutory->setToolTip(QStringLiteral("法定节假日本身（加班按 300% 计），而非调休的周末"));
     m_add = makeButton(QStringLiteral("addButton"), QStringLiteral("添加"), this);
     m_change = makeButton(QStringLiteral("changeButton"), QStringLiteral("修改"), this);
     m_remove = makeButton(QStringLiteral("removeButton"), QStringLiteral("删除"), this);
     m_import = makeButton(QStringLiteral("importButton"), QStringLiteral("导入日历文件(.ics)…"), this);
+    m_builtInButton = makeButton(QStringLiteral("builtInButton"), QStringLiteral("导入法定节假日…"), this);
+    m_offer = makeButton(QStringLiteral("offerButton"), QString(), this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("年份"), this));
     top->addWidget(m_year);
+    top->addWidget(m_offer);
     top->addStretch(1);
+    top->addWidget(m_builtInButton);
     top->addWidget(m_import);
     auto* entry = new QHBoxLayout;
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_day, m_kind, m_title, m_add, m_change, m_remove})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_day, m_kind, m_statutory, m_title, m_add, m_change, m_remove})
         entry->addWidget(widget, widget == m_title ? 1 : 0);
     auto* weekend = new QGroupBox(QStringLiteral("周末"), this);
     auto* days = new QHBoxLayout(weekend);
@@ -165,6 +180,12 @@ void HolidaysWindow::buildControls()
     connect(m_change, &QPushButton::clicked, this, &HolidaysWindow::changeHoliday);
     connect(m_remove, &QPushButton::clicked, this, &HolidaysWindow::removeHoliday);
     connect(m_import, &QPushButton::clicked, this, &HolidaysWindow::importCalendar);
+    connect(m_builtInButton, &QPushButton::clicked, this, [this] { openBuiltInImport(m_year->value()); });
+    connect(m_offer, &QPushButton::clicked, this, [this] { openBuiltInImport(m_year->value()); });
+    // Only a day off is a statutory holiday.
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] {
+        m_statutory->setEnabled(HolidayKind(m_kind->currentData().toInt()) == HolidayKind::DayOff);
+    });
 }
 
 void HolidaysWindow::fillTable()
@@ -177,7 +198,19 @@ void HolidaysWindow::fillTable()
         m_table->setItem(row, 0, new QTableWidgetItem(holiday.day.toString(DayFormat)));
         m_table->setItem(row, 1, new QTableWidgetItem(HolidayKindText(holiday.kind)));
         m_table->setItem(row, 2, new QTableWidgetItem(holiday.title));
+        m_table->setItem(row, StatutoryColumn,
+                         new QTableWidgetItem(m_book.holidays().isStatutoryHoliday(holiday.day)
+                                                  ? StatutoryCaption
+                                                  : QString()));
     }
+    showOffer();
+}
+
+void HolidaysWindow::showOffer()
+{
+    const int year = m_year->value();
+    m_offer->setText(QStringLiteral("本年还没有节假日，导入 %1 年法定节假日…").arg(year));
+    m_offer->setVisible(m_table->rowCount() == 0 && m_builtIn.years().contains(year));
 }
 
 void HolidaysWindow::showWeekend()
@@ -207,12 +240,15 @@ void HolidaysWindow::takeRow(int row)
         m_day->setDate(holiday->day);
         m_kind->setCurrentIndex(m_kind->findData(int(holiday->kind)));
         m_title->setText(holiday->title);
+        m_statutory->setChecked(holiday->statutory);
     }
 }
 
 Holiday HolidaysWindow::entered() const
 {
-    return {m_day->date(), HolidayKind(m_kind->currentData().toInt()), m_title->text().trimmed()};
+    const HolidayKind kind = HolidayKind(m_kind->currentData().toInt());
+    return {m_day->date(), kind, m_title->text().trimmed(),
+            kind == HolidayKind::DayOff && m_statutory->isChecked()};
 }
 
 QDate HolidaysWindow::selectedDay() const
@@ -324,11 +360,37 @@ bool HolidaysWindow::importFile(const QString& path)
         platform::showNotice(this, result.error);
         return false;
     }
-    if (!store({result.days, {}, {}}, QStringLiteral("导入失败，未更改任何内容")))
+    // A day the table or the rules know as statutory stays so.
+    if (!store({MarkStatutoryDays(result.days, m_book.holidays()), {}, {}},
+               QStringLiteral("导入失败，未更改任何内容")))
         return false;
     m_year->setValue(result.days.first().day.year());
     platform::showNotice(this, QStringLiteral("已导入 %1 天节假日安排。").arg(result.days.size()));
     return true;
+}
+
+BuiltInImportWindow* HolidaysWindow::openBuiltInImport(int year)
+{
+    for (BuiltInImportWindow* open : findChildren<BuiltInImportWindow*>(Qt::FindDirectChildrenOnly))
+        open->close();
+    auto* window = new BuiltInImportWindow(m_builtIn, m_book.holidays(), year, this);
+    connect(&m_book, &AttendanceBook::holidaysChanged, window,
+            [this, window] { window->setPresent(m_book.holidays()); });
+    connect(window, &BuiltInImportWindow::importRequested, this,
+            [this, window](const QList<Holiday>& rows) { importBuiltIn(window, rows); });
+    window->show();
+    return window;
+}
+
+void HolidaysWindow::importBuiltIn(BuiltInImportWindow* window, const QList<Holiday>& rows)
+{
+    if (!store({rows, {}, {}}, QStringLiteral("导入失败，未更改任何内容")))
+        return;
+    const QList<int> years = window->checkedYears();
+    window->close();
+    if (!years.isEmpty())
+        m_year->setValue(years.constFirst());
+    platform::showNotice(this, QStringLiteral("已导入 %1 天节假日安排。").arg(rows.size()));
 }
 
 } // namespace vantrel

@@ -1,8 +1,10 @@
 #pragma once
 
-// The editor 节假日与周末: a year's holidays (add, change, remove), the weekend weekdays, and the
-// import of a published holiday calendar (.ics).
+// The editor 节假日与周末: a year's holidays (add, change, remove; which days off are statutory),
+// the weekend weekdays, the import of a published holiday calendar (.ics) and of the built-in
+// public holidays.
 
+#include "holidays/BuiltInHolidays.h"
 #include "holidays/HolidayStore.h"
 
 #include <QWidget>
@@ -18,6 +20,7 @@ class QTableWidget;
 namespace vantrel
 {
 
+class BuiltInImportWindow;
 class HolidaysWindow;
 
 class AttendanceBook;
@@ -47,6 +50,10 @@ public:
     QPushButton* changeButton() const { return m_change; }
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* importButton() const { return m_import; }
+    QCheckBox* statutoryBox() const { return m_statutory; }
+    QPushButton* builtInButton() const { return m_builtInButton; }
+    // Shown while the year has no rows and the built-in holidays have it.
+    QPushButton* offerButton() const { return m_offer; }
     QCheckBox* weekendBox(int weekday) const { return m_weekend.at(weekday - 1); }
 
     void addHoliday();
@@ -56,6 +63,8 @@ public:
     // Imports a calendar file's days (all or nothing); false, with a message shown, when refused,
     // and false without one when the user cancelled the read.
     bool importFile(const QString& path);
+    // Opens 导入法定节假日 with `year` ticked.
+    BuiltInImportWindow* openBuiltInImport(int year);
 
 signals:
     // A day listed as in conflict with the changed calendar is wanted in the team sheet.
@@ -65,6 +74,8 @@ private:
     void buildControls();
     void fillTable();
     void showWeekend();
+    void showOffer();
+    void importBuiltIn(BuiltInImportWindow* window, const QList<Holiday>& rows);
     void storeWeekend();
     void takeRow(int row);
     Holiday entered() const;
@@ -87,7 +98,11 @@ private:
     QPushButton* m_change = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_import = nullptr;
+    QCheckBox* m_statutory = nullptr;
+    QPushButton* m_builtInButton = nullptr;
+    QPushButton* m_offer = nullptr;
     QList<QCheckBox*> m_weekend;
+    BuiltInHolidays m_builtIn;
 };
 
 } // namespace vantrel
