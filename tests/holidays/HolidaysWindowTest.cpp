@@ -2,13 +2,17 @@
 // meanwhile by another PC or window is shown, and the user keeps it or stores over it.
 
 #include "holidays/HolidaysWindow.h"
+#include "holidays/BuiltInImportWindow.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "support/TestApp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -58,6 +62,8 @@ private slots:
     void opensOnlyAfterLogin();
     void changeMadeElsewhereIsShown_data();
     void changeMadeElsewhereIsShown();
+    void importsBuiltInHolidaysAfterShowingTheChanges();
+    void editsTheStatutoryFlag();
 };
 
 void HolidaysWindowTest::opensOnlyAfterLogin()
@@ -138,6 +144,98 @@ void HolidaysWindowTest::changeMadeElsewhereIsShown()
     QCOMPARE(shownWeekend(*editor), weekend_after);
     QCOMPARE(window.book()->holidays().isDayOff(QDate(2025, 5, 1)), true);
     QCOMPARE(window.book()->holidays().isWeekend(QDate(2025, 1, 5)), weekend_after.contains(u'7'));
+}
+
+// 导入法定节假日 lists what the import would change and stores nothing until 导入; then the year's
+// rows are the built-in ones, statutory days marked.
+void HolidaysWindowTest::importsBuiltInHolidaysAfterShowingTheChanges()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    // A working Saturday of the built-in table stored as a day off, and a day as the table has it.
+    app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2026-02-14', 1, '春节')"));
+    app.exec(QStringLiteral(
+        "insert into holidays (myday, kind, title, statutory) values ('2026-01-01', 1, '元旦', 1)"));
+    MainWindow& window = app.window();
+    window.session().logIn();
+    HolidaysWindow* editor =
+        OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
+    QVERIFY(editor);
+    // A year without rows that the program carries is offered.
+    for (int year : {2026, 2027, 2025}) {
+        editor->yearBox()->setValue(year);
+        QCOMPARE(editor->offerButton()->isVisibleTo(editor), year == 2025);
+    }
+    editor->yearBox()->setValue(2026);
+    editor->builtInButton()->click();
+    auto* import = editor->findChild<BuiltInImportWindow*>();
+    QVERIFY(import && import->isVisible());
+    QCOMPARE(import->checkedYears(), QList<int>{2026});
+    QCOMPARE(import->yearList()->count(), 20);
+    BuiltInHolidays builtIn;
+    QString error;
+    QVERIFY(builtIn.load(&error));
+    const int builtInRows = int(builtIn.daysOfYear(2026).size());
+    // 1 Jan is there already; 14 Feb changes its kind.
+    QCOMPARE(import->changeTable()->rowCount(), builtInRows - 1);
+    QCOMPARE(import->plan().kindsLost.size(), 1);
+    QCOMPARE(import->changeTable()->item(0, 0)->text(), QStringLiteral("2026-01-02"));
+    QVERIFY2(import->summaryLabel()->text().contains(QStringLiteral("其中 1 天现有的类型将被改变")),
+             qPrintable(import->summaryLabel()->text()));
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")), QStringList{"2"});
+
+    // Another year ticked and unticked again changes the list both ways.
+    import->setYearChecked(2025, true);
+    QCOMPARE(import->changeTable()->rowCount(), builtInRows - 1 + int(builtIn.daysOfYear(2025).size()));
+    import->setYearChecked(2025, false);
+    QCOMPARE(import->changeTable()->rowCount(), builtInRows - 1);
+
+    import->importButton()->click();
+    QVERIFY(!editor->findChild<BuiltInImportWindow*>());
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")),
+             QStringList{QString::number(builtInRows)});
+    const QString flags =
+        QStringLiteral("select myday || ' ' || kind || ' ' || statutory from holidays "
+                       "where myday in ('2026-02-14', '2026-02-15', '2026-02-16', '2026-10-08') "
+                       "order by myday");
+    QCOMPARE(app.query(flags),
+             (QStringList{"2026-02-14 2 0", "2026-02-15 1 0", "2026-02-16 1 1", "2026-10-08 1 0"}));
+    QVERIFY(window.book()->holidays().isStatutoryHoliday(QDate(2026, 2, 17)));
+    QCOMPARE(editor->table()->rowCount(), builtInRows);
+    QVERIFY(app.messageBox.shown.last().text.contains(QString::number(builtInRows - 1)));
+
+    // Nothing left to import for the year.
+    editor->builtInButton()->click();
+    import = editor->findChild<BuiltInImportWindow*>();
+    QCOMPARE(import->changeTable()->rowCount(), 0);
+    QVERIFY(!import->importButton()->isEnabled());
+}
+
+void HolidaysWindowTest::editsTheStatutoryFlag()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-10-01', 1, '国庆节')"));
+    MainWindow& window = app.window();
+    window.session().logIn();
+    HolidaysWindow* editor =
+        OpenHolidayEditor(*window.book(), window.localSettings(), window.session(), &window);
+    QVERIFY(editor);
+    editor->yearBox()->setValue(2025);
+    editor->table()->setCurrentCell(0, 0);
+    QVERIFY(!editor->statutoryBox()->isChecked());
+    editor->statutoryBox()->setChecked(true);
+    editor->changeButton()->click();
+    QCOMPARE(app.query(QStringLiteral("select statutory from holidays")), QStringList{"1"});
+    QCOMPARE(editor->table()->item(0, 3)->text(), QStringLiteral("法定"));
+    // A working day is never statutory.
+    editor->table()->setCurrentCell(0, 0);
+    QVERIFY(editor->statutoryBox()->isChecked());
+    editor->kindBox()->setCurrentIndex(editor->kindBox()->findData(int(HolidayKind::WorkingDay)));
+    QVERIFY(!editor->statutoryBox()->isEnabled());
+    editor->changeButton()->click();
+    QCOMPARE(app.query(QStringLiteral("select kind || ' ' || statutory from holidays")), QStringList{"2 0"});
+    QCOMPARE(editor->table()->item(0, 3)->text(), QString());
 }
 
 QTEST_MAIN(HolidaysWindowTest)

@@ -239,13 +239,16 @@ private slots:
 
         const Holiday springFestival{QDate(2026, 2, 17), HolidayKind::DayOff, QStringLiteral("春节")};
         const Holiday workingSunday{QDate(2026, 2, 15), HolidayKind::WorkingDay, QString()};
-        QVERIFY2(StoreHolidays(db(), {springFestival, workingSunday}, &error), qPrintable(error));
+        const Holiday statutoryDay{QDate(2026, 2, 18), HolidayKind::DayOff, QStringLiteral("春节"), true};
+        QVERIFY2(StoreHolidays(db(), {springFestival, workingSunday, statutoryDay}, &error),
+                 qPrintable(error));
         const Holiday renamed{springFestival.day, HolidayKind::DayOff, QStringLiteral("除夕")};
         QVERIFY(StoreHolidays(db(), {renamed}, &error));
         QVERIFY(StoreOption(db(), WeekendOption, QStringLiteral("7"), &error));
         HolidayCalendar calendar;
         QVERIFY2(LoadHolidayCalendar(db(), &calendar, &error), qPrintable(error));
-        QCOMPARE(calendar.holidaysOfYear(2026), (QList<Holiday>{workingSunday, renamed}));
+        QCOMPARE(calendar.holidaysOfYear(2026), (QList<Holiday>{workingSunday, renamed, statutoryDay}));
+        QVERIFY(calendar.isStatutoryHoliday(statutoryDay.day) && !calendar.isStatutoryHoliday(renamed.day));
         QCOMPARE(WeekendText(calendar.weekend()), QStringLiteral("7"));
     }
 

@@ -94,9 +94,14 @@ bool Scribble(const QString& path, qint64 offset, qint64 length)
     return file.write(garbage) == length;
 }
 
+QStringList SchemaBeforeStatutoryHolidaysSql()
+{
+    return {QStringLiteral("ALTER TABLE holidays DROP COLUMN statutory")};
+}
+
 QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
 {
-    return {
+    const QStringList statements = {
         QStringLiteral("DROP INDEX who_halves"),
         QStringLiteral("DROP INDEX who_report"),
         QStringLiteral("ALTER TABLE who DROP COLUMN kind"),
@@ -107,6 +112,7 @@ QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
             : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
         QStringLiteral("DROP TABLE leave_kinds"),
     };
+    return SchemaBeforeStatutoryHolidaysSql() + statements;
 }
 
 } // namespace vantrel::test
