@@ -7,7 +7,10 @@
 #include "holidays/StatutoryDays.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vantrel;
 

@@ -196,10 +196,10 @@ void HolidaysWindowTest::importsBuiltInHolidaysAfterShowingTheChanges()
              QStringList{QString::number(builtInRows)});
     const QString flags =
         QStringLiteral("select myday || ' ' || kind || ' ' || statutory from holidays "
-                       "where myday in ('2026-02-14', '2026-02-15', '2026-02-16', '2026-10-08') "
+                       "where myday in ('2026-02-14', '2026-02-15', '2026-02-16', '2026-10-04') "
                        "order by myday");
     QCOMPARE(app.query(flags),
-             (QStringList{"2026-02-14 2 0", "2026-02-15 1 0", "2026-02-16 1 1", "2026-10-08 1 0"}));
+             (QStringList{"2026-02-14 2 0", "2026-02-15 1 0", "2026-02-16 1 1", "2026-10-04 1 0"}));
     QVERIFY(window.book()->holidays().isStatutoryHoliday(QDate(2026, 2, 17)));
     QCOMPARE(editor->table()->rowCount(), builtInRows);
     QVERIFY(app.messageBox.shown.last().text.contains(QString::number(builtInRows - 1)));
