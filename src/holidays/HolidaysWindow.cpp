@@ -209,7 +209,7 @@ void HolidaysWindow::fillTable()
 void HolidaysWindow::showOffer()
 {
     const int year = m_year->value();
-    m_offer->setText(QStringLiteral("本年还没有节假日，导入 %1 年法定节假日…").arg(year));
+    m_offer->setText(QStringLiteral("%1 年还没有节假日安排，导入内置的法定节假日…").arg(year));
     m_offer->setVisible(m_table->rowCount() == 0 && m_builtIn.years().contains(year));
 }
 

@@ -191,7 +191,8 @@ void HolidaysWindowTest::importsBuiltInHolidaysAfterShowingTheChanges()
     QCOMPARE(import->changeTable()->rowCount(), builtInRows - 1);
 
     import->importButton()->click();
-    QVERIFY(!editor->findChild<BuiltInImportWindow*>());
+    QVERIFY(!import->isVisible());
+    QTRY_VERIFY(!editor->findChild<BuiltInImportWindow*>());
     QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")),
              QStringList{QString::number(builtInRows)});
     const QString flags =

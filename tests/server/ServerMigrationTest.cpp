@@ -102,7 +102,7 @@ bool isEmpty(QSqlDatabase server)
 }
 
 // Fills the book at `path` with Chinese names, NULL and awkward remarks, a split day with kinds,
-// holidays, an option and ids with gaps.
+// holidays (one statutory), an option and ids with gaps.
 bool fillBook(const QString& path)
 {
     const QString insert =
@@ -130,6 +130,9 @@ bool fillBook(const QString& path)
                   {QStringLiteral("2015-10-01"), 1, QStringLiteral("国庆节")}) &&
            ExecOn(path, QStringLiteral("INSERT INTO holidays (myday, kind, title) VALUES (?, ?, NULL)"),
                   {QStringLiteral("2015-10-10"), 2}) &&
+           ExecOn(path,
+                  QStringLiteral("INSERT INTO holidays (myday, kind, title, statutory) VALUES (?, ?, ?, ?)"),
+                  {QStringLiteral("2015-10-02"), 1, QStringLiteral("国庆节"), 1}) &&
            ExecOn(path, QStringLiteral("INSERT INTO options (name, value) VALUES (?, ?)"),
                   {QStringLiteral("备注"), QStringLiteral("中文选项")});
 }
