@@ -382,7 +382,7 @@ BuiltInImportWindow* HolidaysWindow::openBuiltInImport(int year)
     return window;
 }
 
-void HolidaysWindow::importBuiltIn(BuiltInImportWindow* window, const QList<Holiday>& rows)
+void HolidaysWindow::importBuiltIn(BuiltInImportWindow* window, QList<Holiday> rows)
 {
     if (!store({rows, {}, {}}, QStringLiteral("导入失败，未更改任何内容")))
         return;

@@ -75,7 +75,8 @@ private:
     void fillTable();
     void showWeekend();
     void showOffer();
-    void importBuiltIn(BuiltInImportWindow* window, const QList<Holiday>& rows);
+    // `rows` is a copy: the import window's list changes as soon as they are stored.
+    void importBuiltIn(BuiltInImportWindow* window, QList<Holiday> rows);
     void storeWeekend();
     void takeRow(int row);
     Holiday entered() const;

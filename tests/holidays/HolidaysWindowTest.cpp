@@ -203,7 +203,8 @@ void HolidaysWindowTest::importsBuiltInHolidaysAfterShowingTheChanges()
              (QStringList{"2026-02-14 2 0", "2026-02-15 1 0", "2026-02-16 1 1", "2026-10-04 1 0"}));
     QVERIFY(window.book()->holidays().isStatutoryHoliday(QDate(2026, 2, 17)));
     QCOMPARE(editor->table()->rowCount(), builtInRows);
-    QVERIFY(app.messageBox.shown.last().text.contains(QString::number(builtInRows - 1)));
+    QVERIFY2(app.messageBox.shown.last().text.contains(QString::number(builtInRows - 1)),
+             qPrintable(app.messageBox.shown.last().text));
 
     // Nothing left to import for the year.
     editor->builtInButton()->click();
