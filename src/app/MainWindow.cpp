@@ -18,6 +18,7 @@
 #include "holidays/HolidaysWindow.h"
 #include "leave/LeaveBalanceWindow.h"
 #include "leave/LeaveRulesWindow.h"
+#include "payroll/PayPeriodWindow.h"
 #include "legend/Legend.h"
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
@@ -278,6 +279,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHolidayEditor(*this);
     AttachPunchRulesEditor(*this);
     AttachLeaveRulesEditor(*this);
+    AttachPayPeriodEditor(*this);
     AttachLeaveBalances(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);

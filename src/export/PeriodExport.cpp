@@ -240,13 +240,34 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     result->subject = subjectOf(source);
     result->db = source.db;
     PeriodTally tally(result, source.heldDetailLimit);
+    if (!source.payroll) {
+        if (!ReadPeriodRecords(
+                source.db, result->employees, first, last,
+                [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {
+                    tally.add(row, offset, mark, remark);
+                },
+                error, keepGoing))
+            return false;
+        tally.finish();
+        return true;
+    }
+    // One read from where the leave balances start serves the summary and the payroll columns.
+    PayrollReading payroll(*source.payroll, {first, last}, rowsOf(source, first, last), source.kinds,
+                           source.holidays);
+    const int shift = payroll.periodOffset();
     if (!ReadPeriodRecords(
-            source.db, result->employees, first, last,
-            [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {
-                tally.add(row, offset, mark, remark);
+            source.db, result->employees, payroll.readFirst(), last,
+            [&](int row, int offset, const DayMark& mark, QByteArrayView remark) {
+                payroll.add(row, offset, mark);
+                if (offset >= shift)
+                    tally.add(row, offset - shift, mark, remark);
             },
             error, keepGoing))
         return false;
+    const QVector<PayrollCounts> counts = payroll.finish();
+    for (int row = 0; row < result->summary.size(); ++row)
+        result->summary[row].payroll = counts.at(row);
+    result->withPayroll = true;
     tally.finish();
     return true;
 }
