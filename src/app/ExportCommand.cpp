@@ -30,7 +30,8 @@ const QCommandLineOption ToOption(QStringLiteral("to"), QStringLiteral("结束�
                                   QStringLiteral("YYYY-MM-DD"));
 const QCommandLineOption MonthOption(QStringLiteral("month"), QStringLiteral("整月"),
                                      QStringLiteral("YYYY-MM"));
-const QCommandLineOption PeriodOption(QStringLiteral("period"), QStringLiteral("工资周期（以结束的月份命名）"),
+const QCommandLineOption PeriodOption(QStringLiteral("period"),
+                                      QStringLiteral("工资周期（以结束的月份命名）"),
                                       QStringLiteral("YYYY-MM"));
 const QCommandLineOption EmployeeOption(QStringLiteral("employee"), QStringLiteral("只导出此员工"),
                                         QStringLiteral("姓名"));
@@ -40,9 +41,9 @@ const QCommandLineOption OutputOption(QStringLiteral("output"), QStringLiteral("
                                       QStringLiteral("文件"));
 const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                     QStringLiteral("显示本帮助并退出"));
-const QList<QCommandLineOption> Options = {FormatOption,   FromOption,     ToOption,     MonthOption,
-                                           PeriodOption,   EmployeeOption, DatabaseOption, OutputOption,
-                                           HelpOption};
+const QList<QCommandLineOption> Options = {FormatOption,   FromOption,   ToOption,
+                                           MonthOption,    PeriodOption, EmployeeOption,
+                                           DatabaseOption, OutputOption, HelpOption};
 
 QString helpText()
 {
@@ -52,8 +53,9 @@ QString helpText()
                "                      [--employee 姓名] [--database 文件] --output 文件\n"
                "不打开窗口，把一个时间段的全员汇总、考勤表和明细导出到一个文件。\n\n选项：\n") +
            OptionLines(Options) +
-           QStringLiteral("\n--period 按数据库中设置的工资周期（设置 → 工资周期…）导出：周期以它结束的月份命名，"
-                          "例如起始日为 26 时 2026-11 是 2026-10-26 至 2026-11-25。\n") +
+           QStringLiteral(
+               "\n--period 按数据库中设置的工资周期（设置 → 工资周期…）导出：周期以它结束的月份命名，"
+               "例如起始日为 26 时 2026-11 是 2026-10-26 至 2026-11-25。\n") +
            QStringLiteral("\n不写 --database 时使用本程序平时打开的考勤数据库。导出的文件不能是数据库本身，"
                           "也不能放在数据文件夹中。\n");
 }

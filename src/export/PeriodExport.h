@@ -98,7 +98,7 @@ struct PeriodExport {
     qsizetype detailCount = 0;
     QString subject = EveryoneName; // an employee's name, a department or 全员
     bool detailsHeld = true;
-    QSqlDatabase db; // where streamed details are read from
+    QSqlDatabase db;          // where streamed details are read from
     bool withPayroll = false; // the summary has the payroll columns after its own
 
     int dayCount() const { return int(first.daysTo(last)) + 1; }

@@ -139,7 +139,8 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
     });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
     for (auto changed : {&AttendanceBook::paySettingsChanged, &AttendanceBook::leaveRulesChanged})
-        connect(&m_book, changed, this, [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
+        connect(&m_book, changed, this,
+                [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
     RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }
 

@@ -96,9 +96,9 @@ QString PayPeriodCaption(const PayPeriod& period, int startDay)
 bool CheckPaySettings(const PaySettings& settings, QString* error)
 {
     if (settings.startDay < FirstPayStartDay || settings.startDay > LastPayStartDay)
-        return Fail(error, QStringLiteral("工资周期的起始日应在 %1 到 %2 之间")
-                               .arg(FirstPayStartDay)
-                               .arg(LastPayStartDay));
+        return Fail(
+            error,
+            QStringLiteral("工资周期的起始日应在 %1 到 %2 之间").arg(FirstPayStartDay).arg(LastPayStartDay));
     for (const int status : settings.presentStatuses) {
         if (status < 1 || status > StatusCategoryCount)
             return Fail(error, QStringLiteral("出勤类别应在 1 到 %1 之间").arg(StatusCategoryCount));

@@ -98,8 +98,9 @@ void PayPeriodWindow::showSettings(const PaySettings& settings)
     m_startDay->setValue(settings.startDay);
     for (int row = 0; row < m_present->count(); ++row) {
         QListWidgetItem* item = m_present->item(row);
-        item->setCheckState(settings.presentStatuses.contains(item->data(Qt::UserRole).toInt()) ? Qt::Checked
-                                                                                                 : Qt::Unchecked);
+        item->setCheckState(settings.presentStatuses.contains(item->data(Qt::UserRole).toInt())
+                                ? Qt::Checked
+                                : Qt::Unchecked);
     }
     showExample();
 }

@@ -7,8 +7,7 @@ namespace vantrel
 namespace
 {
 
-template <std::size_t N>
-bool among(const int (&statuses)[N], int status)
+template <std::size_t N> bool among(const int (&statuses)[N], int status)
 {
     return std::find(std::begin(statuses), std::end(statuses), status) != std::end(statuses);
 }
@@ -64,17 +63,18 @@ void PayrollTally::start(const Employee& employee)
     m_counts = PayrollCounts();
     m_accountedHalves = 0;
     const int last = int(m_kinds.size()) - 1;
-    m_employedFrom = employee.hired.isValid() ? int(std::max<qint64>(0, m_period.first.daysTo(employee.hired)))
-                                              : 0;
-    m_employedTo = employee.left.isValid() ? int(std::min<qint64>(last, m_period.first.daysTo(employee.left)))
-                                           : last;
+    m_employedFrom =
+        employee.hired.isValid() ? int(std::max<qint64>(0, m_period.first.daysTo(employee.hired))) : 0;
+    m_employedTo =
+        employee.left.isValid() ? int(std::min<qint64>(last, m_period.first.daysTo(employee.left))) : last;
     m_counts.dueHalves = HalvesPerDay * workdaysBetween(m_employedFrom, m_employedTo);
 }
 
 void PayrollTally::addHalf(int offset, const HalfMark& half, int halves)
 {
     const PayDayKind kind = m_kinds.at(offset);
-    const bool present = half.status > 0 && half.status < int(m_present.size()) && m_present[std::size_t(half.status)];
+    const bool present =
+        half.status > 0 && half.status < int(m_present.size()) && m_present[std::size_t(half.status)];
     const bool overtime = among(OvertimeStatuses, half.status);
     if (present)
         m_counts.presentHalves += halves;

@@ -63,8 +63,8 @@ private:
     void addHalf(int offset, const HalfMark& half, int halves);
 
     PayPeriod m_period;
-    QVector<PayDayKind> m_kinds;  // by offset
-    QVector<int> m_workdaysUpTo;  // working days before each offset (one more entry than days)
+    QVector<PayDayKind> m_kinds; // by offset
+    QVector<int> m_workdaysUpTo; // working days before each offset (one more entry than days)
     std::array<bool, 9> m_present{};
     PayrollCounts m_counts;
     int m_accountedHalves = 0;

@@ -9,9 +9,8 @@ namespace
 
 bool movesBalance(const HalfMark& half, const QVector<int>& kinds)
 {
-    return kinds.contains(half.kind) ||
-           std::find(std::begin(OvertimeStatuses), std::end(OvertimeStatuses), half.status) !=
-               std::end(OvertimeStatuses);
+    return kinds.contains(half.kind) || std::find(std::begin(OvertimeStatuses), std::end(OvertimeStatuses),
+                                                  half.status) != std::end(OvertimeStatuses);
 }
 
 } // namespace
@@ -47,7 +46,8 @@ void PayrollReading::add(int row, int offset, const DayMark& mark)
     reachRow(row);
     if (offset >= m_periodOffset)
         m_tally.add(offset - m_periodOffset, mark);
-    if (movesBalance(mark.morning, m_balanceKinds) || (mark.afternoon && movesBalance(*mark.afternoon, m_balanceKinds)))
+    if (movesBalance(mark.morning, m_balanceKinds) ||
+        (mark.afternoon && movesBalance(*mark.afternoon, m_balanceKinds)))
         m_balanceDays.append({m_readFirst.addDays(offset), mark});
 }
 
@@ -59,8 +59,8 @@ QVector<PayrollCounts> PayrollReading::finish()
 
 QStringList PayrollHeadings()
 {
-    return {QStringLiteral("应出勤天数"), QStringLiteral("实际出勤天数"), QStringLiteral("缺勤天数"),
-            QStringLiteral("年假余额"),   QStringLiteral("调休余额"),     QStringLiteral("工作日加班"),
+    return {QStringLiteral("应出勤天数"), QStringLiteral("实际出勤天数"),  QStringLiteral("缺勤天数"),
+            QStringLiteral("年假余额"),   QStringLiteral("调休余额"),      QStringLiteral("工作日加班"),
             QStringLiteral("休息日加班"), QStringLiteral("法定节假日加班")};
 }
 

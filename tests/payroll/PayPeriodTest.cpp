@@ -36,7 +36,8 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("start 1: the calendar month") << "2026-11" << 1 << day("2026-11-01") << day("2026-11-30");
+        QTest::newRow("start 1: the calendar month")
+            << "2026-11" << 1 << day("2026-11-01") << day("2026-11-30");
         QTest::newRow("start 1: February") << "2028-02" << 1 << day("2028-02-01") << day("2028-02-29");
         QTest::newRow("start 26") << "2026-11" << 26 << day("2026-10-26") << day("2026-11-25");
         QTest::newRow("start 26: January starts in December")
@@ -70,7 +71,8 @@ private slots:
         QTest::addColumn<QDate>("day");
         QTest::addColumn<int>("start");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("the start day begins the next month's") << day("2026-12-26") << 26 << day("2027-01-25");
+        QTest::newRow("the start day begins the next month's")
+            << day("2026-12-26") << 26 << day("2027-01-25");
         QTest::newRow("the day before it") << day("2026-12-25") << 26 << day("2026-12-25");
         QTest::newRow("early January") << day("2026-01-10") << 26 << day("2026-01-25");
         QTest::newRow("start 1") << day("2026-12-31") << 1 << day("2026-12-31");
@@ -119,7 +121,8 @@ private slots:
             QVERIFY(!error.isEmpty());
         }
         QCOMPARE(book.paySettings(), chosen);
-        QVERIFY(store.exec(QStringLiteral("update options set value='x' where name=?"), {PayPeriodStartOption}));
+        QVERIFY(
+            store.exec(QStringLiteral("update options set value='x' where name=?"), {PayPeriodStartOption}));
         QVERIFY(!other.reloadPaySettings(&error));
         QCOMPARE(other.paySettings(), PaySettings()); // the defaults stand in
     }

@@ -156,8 +156,10 @@ private slots:
         QTest::newRow("a weekday moved by 调休") << whole("2026-02-20", HolidayOvertime) << 0 << 2 << 0;
         QTest::newRow("初一, statutory") << whole("2026-02-17", HolidayOvertime) << 0 << 0 << 2;
         QTest::newRow("初一 as 普通加班: still a holiday") << whole("2026-02-17", Overtime) << 0 << 0 << 2;
-        QTest::newRow("half a day on 初二") << split("2026-02-18", {Working, 0}, {HolidayOvertime, 0}) << 0 << 0 << 1;
-        QTest::newRow("both halves, 国庆") << split("2026-10-01", {Overtime, 0}, {HolidayOvertime, 0}) << 0 << 0 << 2;
+        QTest::newRow("half a day on 初二")
+            << split("2026-02-18", {Working, 0}, {HolidayOvertime, 0}) << 0 << 0 << 1;
+        QTest::newRow("both halves, 国庆")
+            << split("2026-10-01", {Overtime, 0}, {HolidayOvertime, 0}) << 0 << 0 << 2;
         QTest::newRow("not overtime") << whole("2026-10-01", Working) << 0 << 0 << 0;
     }
     void overtimeSplit()
