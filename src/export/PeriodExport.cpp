@@ -240,34 +240,28 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     result->subject = subjectOf(source);
     result->db = source.db;
     PeriodTally tally(result, source.heldDetailLimit);
-    if (!source.payroll) {
-        if (!ReadPeriodRecords(
-                source.db, result->employees, first, last,
-                [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {
-                    tally.add(row, offset, mark, remark);
-                },
-                error, keepGoing))
+    std::optional<PayrollReading> payroll;
+    if (source.payroll) {
+        payroll.emplace(*source.payroll, PayPeriod{first, last}, rowsOf(source, first, last), source.kinds,
+                        source.holidays);
+        if (!payroll->readEarlierDays(source.db, result->employees, error))
             return false;
-        tally.finish();
-        return true;
     }
-    // One read from where the leave balances start serves the summary and the payroll columns.
-    PayrollReading payroll(*source.payroll, {first, last}, rowsOf(source, first, last), source.kinds,
-                           source.holidays);
-    const int shift = payroll.periodOffset();
     if (!ReadPeriodRecords(
-            source.db, result->employees, payroll.readFirst(), last,
+            source.db, result->employees, first, last,
             [&](int row, int offset, const DayMark& mark, QByteArrayView remark) {
-                payroll.add(row, offset, mark);
-                if (offset >= shift)
-                    tally.add(row, offset - shift, mark, remark);
+                tally.add(row, offset, mark, remark);
+                if (payroll)
+                    payroll->add(row, offset, mark);
             },
             error, keepGoing))
         return false;
-    const QVector<PayrollCounts> counts = payroll.finish();
-    for (int row = 0; row < result->summary.size(); ++row)
-        result->summary[row].payroll = counts.at(row);
-    result->withPayroll = true;
+    if (payroll) {
+        const QVector<PayrollCounts> counts = payroll->finish();
+        for (int row = 0; row < result->summary.size(); ++row)
+            result->summary[row].payroll = counts.at(row);
+        result->withPayroll = true;
+    }
     tally.finish();
     return true;
 }

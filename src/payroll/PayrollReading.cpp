@@ -1,5 +1,7 @@
 #include "payroll/PayrollReading.h"
 
+#include "leave/LeaveDaysStore.h"
+
 #include <algorithm>
 
 namespace vantrel
@@ -18,12 +20,27 @@ bool movesBalance(const HalfMark& half, const QVector<int>& kinds)
 PayrollReading::PayrollReading(const PayrollSource& source, const PayPeriod& period, const Employees& rows,
                                const LeaveKinds& kinds, const HolidayCalendar& calendar)
     : m_source(source), m_period(period), m_rows(rows), m_kinds(kinds), m_calendar(calendar),
-      m_readFirst(std::min(period.first, LeaveReadFirst(period.last.year()))),
-      m_periodOffset(int(m_readFirst.daysTo(period.first))),
       m_tally(period, calendar, source.settings.presentStatuses),
       m_balanceKinds(AnnualKindsOf(source.rules, kinds) + BankKindsOf(source.rules, kinds))
 {
     m_counts.reserve(rows.size());
+    m_balanceDays.resize(rows.size());
+}
+
+bool PayrollReading::readEarlierDays(QSqlDatabase db, const QStringList& names, QString* error)
+{
+    const QDate first = LeaveReadFirst(m_period.last.year());
+    const QDate last = m_period.first.addDays(-1);
+    if (last < first)
+        return true;
+    QVector<QDate> daysOff;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        if (m_calendar.isDayOff(day))
+            daysOff.append(day);
+    }
+    return ReadLeaveDays(
+        db, names, first, last, m_balanceKinds, daysOff,
+        [this](int row, const MarkedDay& day) { m_balanceDays[row].append(day); }, error);
 }
 
 void PayrollReading::reachRow(int row)
@@ -31,11 +48,12 @@ void PayrollReading::reachRow(int row)
     while (m_row < row) {
         if (m_row >= 0) {
             PayrollCounts counts = m_tally.counts();
-            SetPayrollBalances(&counts, LeaveYearOf(m_rows.at(m_row), m_period.last.year(), m_source.rules,
-                                                    m_kinds, m_calendar, m_balanceDays, m_period.last));
+            SetPayrollBalances(&counts,
+                               LeaveYearOf(m_rows.at(m_row), m_period.last.year(), m_source.rules, m_kinds,
+                                           m_calendar, m_balanceDays.at(m_row), m_period.last));
             m_counts.append(counts);
+            m_balanceDays[m_row] = {};
         }
-        m_balanceDays.clear();
         if (++m_row < m_rows.size())
             m_tally.start(m_rows.at(m_row));
     }

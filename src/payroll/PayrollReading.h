@@ -1,12 +1,15 @@
 #pragma once
 
 // The payroll columns of every row of a period's summary, counted while the period's records are
-// read: the records are read from the start of the year before the period's end (what the leave
-// balances are reckoned from), the period's own days counted into the columns and the days that
-// move a balance kept until each employee's balances are worked out once. Widget-free.
+// read. The leave balances are reckoned from the start of the year before the period's end: of the
+// days before the period only those that move a balance are read (one query), the period's own
+// ones are taken as they are read; each employee's balances are worked out once. Widget-free.
 
 #include "leave/LeaveRules.h"
 #include "payroll/PayrollColumns.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
 
 namespace vantrel
 {
@@ -24,11 +27,9 @@ public:
     PayrollReading(const PayrollSource& source, const PayPeriod& period, const Employees& rows,
                    const LeaveKinds& kinds, const HolidayCalendar& calendar);
 
-    // The first day whose records are to be read (the period ends on its own last day).
-    QDate readFirst() const { return m_readFirst; }
-    // Days from readFirst() to the period's first day.
-    int periodOffset() const { return m_periodOffset; }
-    // A record of row `row` (in list order, then by date), `offset` days from readFirst().
+    // Reads the days before the period that move a balance of the rows (named `names`, in order).
+    bool readEarlierDays(QSqlDatabase db, const QStringList& names, QString* error);
+    // A record of the period: row `row` (in list order, then by date), `offset` days from its first.
     void add(int row, int offset, const DayMark& mark);
     // The counts of every row, with its balances at the period's end.
     QVector<PayrollCounts> finish();
@@ -42,12 +43,10 @@ private:
     Employees m_rows;
     LeaveKinds m_kinds;
     const HolidayCalendar& m_calendar;
-    QDate m_readFirst;
-    int m_periodOffset = 0;
     PayrollTally m_tally;
     QVector<int> m_balanceKinds;
-    int m_row = -1; // the row being counted
-    QVector<MarkedDay> m_balanceDays;
+    int m_row = -1;                            // the row being counted
+    QVector<QVector<MarkedDay>> m_balanceDays; // by row
     QVector<PayrollCounts> m_counts;
 };
 
