@@ -118,7 +118,7 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     for (const Employee& employee : rowsOf(source, first, last)) {
         result->employees.append(employee.name);
         result->summary.append(
-            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department, {}, {}, 0});
+            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department, {}, {}, 0, {}});
         result->grid.append(noDays);
     }
 }

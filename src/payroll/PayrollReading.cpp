@@ -62,11 +62,10 @@ void PayrollReading::reachRow(int row)
 void PayrollReading::add(int row, int offset, const DayMark& mark)
 {
     reachRow(row);
-    if (offset >= m_periodOffset)
-        m_tally.add(offset - m_periodOffset, mark);
+    m_tally.add(offset, mark);
     if (movesBalance(mark.morning, m_balanceKinds) ||
         (mark.afternoon && movesBalance(*mark.afternoon, m_balanceKinds)))
-        m_balanceDays.append({m_readFirst.addDays(offset), mark});
+        m_balanceDays[row].append({m_period.first.addDays(offset), mark});
 }
 
 QVector<PayrollCounts> PayrollReading::finish()
