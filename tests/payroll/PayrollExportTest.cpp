@@ -1,6 +1,6 @@
 // The payroll columns where the office sees them: the summary of a pay period across a year's end
 // written to CSV and read back by Python's csv module, the same from `vantrel export --period`, and
-// 设置 → 工资周期… on real widgets followed by the summary window.
+// 设置 → 工资周期… on real widgets followed by the summary window and the team sheet.
 
 #include "export/PdfExport.h"
 #include "export/SummaryWindow.h"
@@ -8,6 +8,7 @@
 #include "model/AttendanceBook.h"
 #include "payroll/PayPeriodWindow.h"
 #include "roster/EmployeeList.h"
+#include "sheet/SheetWindow.h"
 #include "support/ExportReader.h"
 #include "support/TestApp.h"
 #include "support/TestDatabase.h"
@@ -181,6 +182,16 @@ private slots:
         for (int column = 0; column < table->columnCount(); ++column)
             headings.append(table->horizontalHeaderItem(column)->text());
         QCOMPARE(headings.mid(headings.size() - PayrollColumns.size()), PayrollColumns);
+
+        // The team sheet of March shows the same days; the main calendar keeps the calendar month.
+        window.findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();
+        auto* sheet = window.findChild<SheetWindow*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->month().first(), QDate(2015, 2, 26));
+        QCOMPARE(sheet->month().last(), QDate(2015, 3, 25));
+        window.book()->storePaySettings({1, DefaultPresentStatuses}, nullptr);
+        QCOMPARE(sheet->month().first(), QDate(2015, 3, 1));
+        QCOMPARE(sheet->month().last(), QDate(2015, 3, 31));
     }
 
 private:
