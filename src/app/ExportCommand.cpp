@@ -4,6 +4,7 @@
 #include "app/CommandRun.h"
 #include "app/Startup.h"
 #include "export/ExportFormat.h"
+#include "leave/LeaveRulesStore.h"
 #include "platform/SafeFiles.h"
 #include "store/RecordSet.h"
 
@@ -29,6 +30,9 @@ const QCommandLineOption ToOption(QStringLiteral("to"), QStringLiteral("结束�
                                   QStringLiteral("YYYY-MM-DD"));
 const QCommandLineOption MonthOption(QStringLiteral("month"), QStringLiteral("整月"),
                                      QStringLiteral("YYYY-MM"));
+const QCommandLineOption PeriodOption(QStringLiteral("period"),
+                                      QStringLiteral("工资周期（以结束的月份命名）"),
+                                      QStringLiteral("YYYY-MM"));
 const QCommandLineOption EmployeeOption(QStringLiteral("employee"), QStringLiteral("只导出此员工"),
                                         QStringLiteral("姓名"));
 const QCommandLineOption DatabaseOption(QStringLiteral("database"), QStringLiteral("考勤数据库文件"),
@@ -37,23 +41,28 @@ const QCommandLineOption OutputOption(QStringLiteral("output"), QStringLiteral("
                                       QStringLiteral("文件"));
 const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                     QStringLiteral("显示本帮助并退出"));
-const QList<QCommandLineOption> Options = {FormatOption,   FromOption,     ToOption,     MonthOption,
-                                           EmployeeOption, DatabaseOption, OutputOption, HelpOption};
+const QList<QCommandLineOption> Options = {FormatOption,   FromOption,   ToOption,
+                                           MonthOption,    PeriodOption, EmployeeOption,
+                                           DatabaseOption, OutputOption, HelpOption};
 
 QString helpText()
 {
     return QStringLiteral(
-               "用法：vantrel export --format xlsx|csv|pdf (--month YYYY-MM | --from YYYY-MM-DD --to "
-               "YYYY-MM-DD)\n"
+               "用法：vantrel export --format xlsx|csv|pdf (--month YYYY-MM | --period YYYY-MM | --from "
+               "YYYY-MM-DD --to YYYY-MM-DD)\n"
                "                      [--employee 姓名] [--database 文件] --output 文件\n"
                "不打开窗口，把一个时间段的全员汇总、考勤表和明细导出到一个文件。\n\n选项：\n") +
            OptionLines(Options) +
+           QStringLiteral(
+               "\n--period 按数据库中设置的工资周期（设置 → 工资周期…）导出：周期以它结束的月份命名，"
+               "例如起始日为 26 时 2026-11 是 2026-10-26 至 2026-11-25。\n") +
            QStringLiteral("\n不写 --database 时使用本程序平时打开的考勤数据库。导出的文件不能是数据库本身，"
                           "也不能放在数据文件夹中。\n");
 }
 
 struct ExportRequest {
     ExportFormat format = ExportFormat::Xlsx;
+    QString payPeriod; // "YYYY-MM": the dates come from the book's pay period
     QDate first;
     QDate last;
     QString employee;
@@ -63,6 +72,14 @@ struct ExportRequest {
 
 bool readPeriod(const QCommandLineParser& parser, ExportRequest* request, QString* error)
 {
+    if (parser.isSet(PeriodOption)) {
+        if (parser.isSet(MonthOption) || parser.isSet(FromOption) || parser.isSet(ToOption))
+            return Fail(error, QStringLiteral("--period 不能与 --month 或 --from/--to 同时使用"));
+        request->payPeriod = parser.value(PeriodOption);
+        if (!PayPeriodOfText(request->payPeriod, FirstPayStartDay).first.isValid())
+            return Fail(error, QStringLiteral("工资周期无效：%1（应为 YYYY-MM）").arg(request->payPeriod));
+        return true;
+    }
     if (parser.isSet(MonthOption)) {
         if (parser.isSet(FromOption) || parser.isSet(ToOption))
             return Fail(error, QStringLiteral("--month 不能与 --from/--to 同时使用"));
@@ -121,6 +138,21 @@ bool narrowToEmployee(const QString& employee, ExportSource* source, QString* er
     return true;
 }
 
+// The book's pay period and leave rules (their defaults where a file of an older schema has none);
+// the dates of a pay period asked for.
+void readPayroll(QSqlDatabase db, ExportRequest* request, ExportSource* source)
+{
+    PayrollSource payroll;
+    ReadPaySettings(db, &payroll.settings, nullptr);
+    ReadLeaveRules(db, &payroll.rules, nullptr);
+    source->payroll = payroll;
+    if (!request->payPeriod.isEmpty()) {
+        const PayPeriod period = PayPeriodOfText(request->payPeriod, payroll.settings.startDay);
+        request->first = period.first;
+        request->last = period.last;
+    }
+}
+
 bool writeFile(const PeriodExport& period, const ExportRequest& request, const PdfDrawing& pdf,
                QString* error)
 {
@@ -145,6 +177,7 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     PeriodExport period;
     if (!LoadExportSource(connection.database(), &source, error))
         return false;
+    readPayroll(connection.database(), &request, &source);
     source.heldDetailLimit = StreamedDetailLimit;
     source.withGrid = request.format != ExportFormat::Csv;
     if (!narrowToEmployee(request.employee, &source, error) ||

@@ -22,6 +22,7 @@
 #include "legend/LegendWindow.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
+#include "payroll/PayPeriodWindow.h"
 #include "platform/Tasks.h"
 #include "punch/PunchImportMenu.h"
 #include "punch/PunchRulesWindow.h"
@@ -278,6 +279,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachHolidayEditor(*this);
     AttachPunchRulesEditor(*this);
     AttachLeaveRulesEditor(*this);
+    AttachPayPeriodEditor(*this);
     AttachLeaveBalances(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);

@@ -33,6 +33,8 @@ QStringList SummaryHeadings(const PeriodExport& period)
             headings.append(kind.name);
     }
     headings << QStringLiteral("有考勤天数") << QStringLiteral("备注数");
+    if (period.withPayroll)
+        headings << PayrollHeadings();
     return headings;
 }
 
@@ -60,6 +62,8 @@ QList<int> SummaryHalves(const PeriodExport& period, const SummaryRow& row)
             halves.append(row.kindHalves.value(kind.id));
     }
     halves << row.markedHalves << HalvesPerDay * row.remarks;
+    if (period.withPayroll)
+        halves << PayrollHalves(row.payroll);
     return halves;
 }
 

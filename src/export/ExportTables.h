@@ -21,7 +21,7 @@ QString DetailTitleOf(const PeriodExport& period);
 // The title, the period, "导出时间 2015-04-01 08:30".
 QStringList TitleCells(const PeriodExport& period, const QString& title);
 // "员工", the eight captions, each followed by the names of its kinds of leave the period records,
-// "有考勤天数", "备注数".
+// "有考勤天数", "备注数", then the payroll columns when the period has them.
 QStringList SummaryHeadings(const PeriodExport& period);
 // The summary's headings in exported files: PersonHeadings, then as SummaryHeadings.
 QStringList ExportSummaryHeadings(const PeriodExport& period);

@@ -118,7 +118,7 @@ void startResult(const ExportSource& source, const QDate& first, const QDate& la
     for (const Employee& employee : rowsOf(source, first, last)) {
         result->employees.append(employee.name);
         result->summary.append(
-            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department, {}, {}, 0});
+            SummaryRow{employee.name, {}, 0, 0, employee.staffNumber, employee.department, {}, {}, 0, {}});
         result->grid.append(noDays);
     }
 }
@@ -240,13 +240,28 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
     result->subject = subjectOf(source);
     result->db = source.db;
     PeriodTally tally(result, source.heldDetailLimit);
+    std::optional<PayrollReading> payroll;
+    if (source.payroll) {
+        payroll.emplace(*source.payroll, PayPeriod{first, last}, rowsOf(source, first, last), source.kinds,
+                        source.holidays);
+        if (!payroll->readEarlierDays(source.db, result->employees, error))
+            return false;
+    }
     if (!ReadPeriodRecords(
             source.db, result->employees, first, last,
-            [&tally](int row, int offset, const DayMark& mark, QByteArrayView remark) {
+            [&](int row, int offset, const DayMark& mark, QByteArrayView remark) {
                 tally.add(row, offset, mark, remark);
+                if (payroll)
+                    payroll->add(row, offset, mark);
             },
             error, keepGoing))
         return false;
+    if (payroll) {
+        const QVector<PayrollCounts> counts = payroll->finish();
+        for (int row = 0; row < result->summary.size(); ++row)
+            result->summary[row].payroll = counts.at(row);
+        result->withPayroll = true;
+    }
     tally.finish();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "holidays/HolidayCalendar.h"
 #include "legend/LeaveKinds.h"
 #include "model/AttendanceBook.h"
+#include "payroll/PayrollReading.h"
 #include "stats/ReportModel.h"
 
 #include <QDate>
@@ -45,6 +46,8 @@ struct ExportSource {
     // export stays the same however long its period.
     qsizetype heldDetailLimit = -1;
     bool withGrid = true; // false: the grid is left empty (a CSV file shows none)
+    // Set: the summary has the payroll columns (payroll/PayrollReading.h).
+    std::optional<PayrollSource> payroll;
 };
 
 struct SummaryRow {
@@ -60,6 +63,7 @@ struct SummaryRow {
     CategoryCounts halves{};
     QMap<int, int> kindHalves;
     int markedHalves = 0;
+    PayrollCounts payroll; // when the period has the payroll columns
 };
 
 struct DetailRow {
@@ -94,7 +98,8 @@ struct PeriodExport {
     qsizetype detailCount = 0;
     QString subject = EveryoneName; // an employee's name, a department or 全员
     bool detailsHeld = true;
-    QSqlDatabase db; // where streamed details are read from
+    QSqlDatabase db;          // where streamed details are read from
+    bool withPayroll = false; // the summary has the payroll columns after its own
 
     int dayCount() const { return int(first.daysTo(last)) + 1; }
     QString captionOf(int category) const;

@@ -16,6 +16,7 @@ void AddSummaryRow(SummaryRow* total, const SummaryRow& row)
     total->daysWithCategory += row.daysWithCategory;
     total->markedHalves += row.markedHalves;
     total->remarks += row.remarks;
+    total->payroll.add(row.payroll);
 }
 
 QList<SummaryGroup> GroupSummaryByDepartment(const QList<SummaryRow>& rows)

@@ -111,10 +111,8 @@ void OpenSummary(AttendanceBook& book, LocalSettings& settings, const DataPlaces
                  QWidget* parent)
 {
     SummaryWindow* summary = ShowSingleWindow<SummaryWindow>(*parent, book, settings, places, parent);
-    if (anyDay.isValid()) {
-        const QDate first(anyDay.year(), anyDay.month(), 1);
-        summary->showPeriod(first, first.addMonths(1).addDays(-1));
-    }
+    if (anyDay.isValid())
+        summary->showPayPeriod(anyDay.year(), anyDay.month());
 }
 
 SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places,
@@ -131,8 +129,8 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
     FillMonthListBox(m_monthList, today, CurrentMonthIndex(today));
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(today);
-    const QDate first(today.year(), today.month(), 1);
-    showPeriod(first, first.addMonths(1).addDays(-1));
+    const PayPeriod current = PayPeriodContaining(today, m_book.paySettings().startDay);
+    showPeriod(current.first, current.last);
     connect(&m_book, &AttendanceBook::daysChanged, this,
             [this] { showPeriod(m_period.first, m_period.last); });
     connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
@@ -140,6 +138,9 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
         showPeriod(m_period.first, m_period.last);
     });
     connect(&m_book, &AttendanceBook::reloaded, this, [this] { showPeriod(m_period.first, m_period.last); });
+    for (auto changed : {&AttendanceBook::paySettingsChanged, &AttendanceBook::leaveRulesChanged})
+        connect(&m_book, changed, this,
+                [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
     RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }
 
@@ -191,6 +192,13 @@ QWidget* SummaryWindow::buildPeriodButtons()
         layout->addWidget(button);
         const Period period = entry.period;
         connect(button, &QPushButton::clicked, this, [this, period] {
+            if (period == Period::ThisMonth || period == Period::LastMonth) {
+                const QDate today = platform::Clock::currentDate();
+                const QDate month = period == Period::ThisMonth ? today : today.addMonths(-1);
+                const PayPeriod current = PayPeriodContaining(month, m_book.paySettings().startDay);
+                showPeriod(current.first, current.last);
+                return;
+            }
             const DateList days = PeriodDays(period, platform::Clock::currentDate());
             showPeriod(DateOfText(days.last()), DateOfText(days.first()));
         });
@@ -248,7 +256,7 @@ QWidget* SummaryWindow::buildChoices()
     connect(showMonth, &QPushButton::clicked, this, [this] {
         const QDate first = FirstDayOfMonthText(m_monthList->currentText());
         if (first.isValid())
-            showPeriod(first, first.addMonths(1).addDays(-1));
+            showPayPeriod(first.year(), first.month());
     });
     connect(showRange, &QPushButton::clicked, this, &SummaryWindow::showRange);
     return bar;
@@ -276,6 +284,12 @@ bool SummaryWindow::showPeriod(const QDate& first, const QDate& last)
     m_period = std::move(period);
     showRows();
     return true;
+}
+
+bool SummaryWindow::showPayPeriod(int year, int month)
+{
+    const PayPeriod period = PayPeriodOf(year, month, m_book.paySettings().startDay);
+    return showPeriod(period.first, period.last);
 }
 
 void SummaryWindow::fillDepartments()

@@ -43,6 +43,8 @@ public:
 
     // Reads and shows the period (both days included); false, with a message, when it cannot be read.
     bool showPeriod(const QDate& first, const QDate& last);
+    // Shows the pay period ending in the month (设置 → 工资周期…; the calendar month by default).
+    bool showPayPeriod(int year, int month);
     // Asks where to save, then writes the shown period (XLSX, CSV or PDF by the chosen name).
     void exportPeriod();
 

@@ -44,6 +44,8 @@ bool AttendanceBook::load(QString* error)
         note(reason);
     if (!reloadLeaveRules(&reason))
         note(reason);
+    if (!reloadPaySettings(&reason))
+        note(reason);
     return first.isEmpty() ? true : Fail(error, first);
 }
 

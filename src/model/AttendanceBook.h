@@ -14,6 +14,7 @@
 #include "legend/LeaveKinds.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
+#include "payroll/PayPeriod.h"
 #include "punch/PunchRules.h"
 #include "roster/RosterStore.h"
 #include "store/DayStore.h"
@@ -210,6 +211,12 @@ public:
     const QString& leaveRulesError() const { return m_leaveRulesError; }
     bool reloadLeaveRules(QString* error);
     bool storeLeaveRules(const LeaveRules& rules, QString* error);
+    // The pay period's start day and the categories counted as present (设置 → 工资周期…), as
+    // last read or stored, as the leave rules are (payroll/PayPeriod.h); paySettingsChanged when
+    // they differ.
+    const PaySettings& paySettings() const { return m_paySettings; }
+    bool reloadPaySettings(QString* error);
+    bool storePaySettings(const PaySettings& settings, QString* error);
     // The leave balances of `year` of each of `employees`, in their order (leave/LeaveYear.h), by
     // the rules, the leave kinds and the holidays the book holds; `asOf` is today. Their days are
     // read in one query (by employee and date).
@@ -261,6 +268,7 @@ signals:
     void welcomeChanged();
     void punchRulesChanged();
     void leaveRulesChanged();
+    void paySettingsChanged();
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -322,6 +330,7 @@ private:
     QString m_punchRulesError;
     LeaveRules m_leaveRules;
     QString m_leaveRulesError;
+    PaySettings m_paySettings;
     // The views' reads, prepared once (reading does not change the book).
 };
 

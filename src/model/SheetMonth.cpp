@@ -29,7 +29,13 @@ SheetMonth::SheetMonth(const QStringList& roster, const QDate& anyDay)
 }
 
 SheetMonth::SheetMonth(const Employees& employees, const QDate& anyDay)
-    : m_first(anyDay.year(), anyDay.month(), 1), m_days(anyDay.daysInMonth())
+    : SheetMonth(employees, QDate(anyDay.year(), anyDay.month(), 1),
+                 QDate(anyDay.year(), anyDay.month(), anyDay.daysInMonth()))
+{
+}
+
+SheetMonth::SheetMonth(const Employees& employees, const QDate& first, const QDate& last)
+    : m_first(first), m_days(int(first.daysTo(last)) + 1)
 {
     for (const Employee& employee : employees) {
         if (!m_rowOf.contains(employee.name)) {

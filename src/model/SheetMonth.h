@@ -48,6 +48,8 @@ public:
     SheetMonth(const QStringList& roster, const QDate& anyDay);
     // The employees given (distinct names), in list order, with their 工号 and 部门.
     SheetMonth(const Employees& employees, const QDate& anyDay);
+    // The same for the days from `first` to `last` (a pay period).
+    SheetMonth(const Employees& employees, const QDate& first, const QDate& last);
 
     const QStringList& employees() const { return m_employees; }
     int rows() const { return int(m_employees.size()); }

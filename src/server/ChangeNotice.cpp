@@ -39,6 +39,8 @@ bool AnnounceChange(AttendanceBook& book, const ChangeNotice& notice)
 {
     if (notice.kind == BookChange::Holidays) {
         book.reloadHolidays(nullptr);
+        // The options table announces itself here: the pay period's settings live in it.
+        book.reloadPaySettings(nullptr);
         return true;
     }
     if (notice.kind != BookChange::Days)

@@ -12,6 +12,7 @@
 #include "leave/LeaveWarning.h"
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
+#include "payroll/PaySheet.h"
 #include "platform/Clock.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
@@ -137,7 +138,7 @@ void SheetWindow::buildControls()
                                    FirstDayOfMonthText(m_monthList->currentText()).year());
     });
     AddSheetOutputButtons(
-        bar, this, m_book, m_places, [this] { return FirstDayOfMonthText(m_monthList->currentText()); },
+        bar, this, m_book, m_places, [this] { return shownPeriod().first; },
         [this] { return shownDepartment(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -188,14 +189,23 @@ void SheetWindow::connectBook()
             [this] { m_view->setLeaveKinds(&m_book.leaveKinds()); });
     connect(&m_book, &AttendanceBook::holidaysChanged, this,
             [this] { m_view->setHolidays(&m_book.holidays()); });
+    connect(&m_book, &AttendanceBook::paySettingsChanged, this, [this] { reload(); });
+}
+
+PayPeriod SheetWindow::shownPeriod() const
+{
+    const QDate month = FirstDayOfMonthText(m_monthList->currentText());
+    return month.isValid() ? PayPeriodOf(month.year(), month.month(), m_book.paySettings().startDay)
+                           : PayPeriod();
 }
 
 void SheetWindow::reload()
 {
-    const QDate first = FirstDayOfMonthText(m_monthList->currentText());
+    const PayPeriod period = shownPeriod();
     QString error;
     SheetMonth month;
-    if (first.isValid() && !m_book.readMonth(first, &month, &error, shownDepartment())) {
+    if (period.first.isValid() &&
+        !ReadSheetPeriod(m_book, period.first, period.last, &month, &error, shownDepartment())) {
         month = SheetMonth();
         platform::showNotice(this, QStringLiteral("无法读取本月的考勤记录，考勤表未显示：\n%1").arg(error));
     }
@@ -310,7 +320,8 @@ void SheetWindow::editRemark()
 
 void SheetWindow::showDay(const QString& employee, const QDate& day)
 {
-    const int index = MonthListIndex(day.year(), day.month());
+    const QDate ending = PayPeriodContaining(day, m_book.paySettings().startDay).last;
+    const int index = MonthListIndex(ending.year(), ending.month());
     if (index >= 0 && index < m_monthList->count() && index != m_monthList->currentIndex()) {
         m_monthList->setCurrentIndex(index);
         reload();

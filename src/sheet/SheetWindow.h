@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "calendar/DayParts.h"
 #include "model/SheetMonth.h"
+#include "payroll/PayPeriod.h"
 
 #include <QWidget>
 
@@ -86,6 +87,8 @@ signals:
 private:
     void buildControls();
     void connectBook();
+    // The pay period of the month chosen (the calendar month by default); invalid when none is.
+    PayPeriod shownPeriod() const;
     bool apply(const QString& text, const QVector<DayChange>& changes);
     void reportUnsaved(const QString& error);
     void restoreSize(LocalSettings& settings);

@@ -1,0 +1,59 @@
+#pragma once
+
+// The payroll columns of every row of a period's summary, counted while the period's records are
+// read. The leave balances are reckoned from the start of the year before the period's end: of the
+// days before the period only those that move a balance are read (one query), the period's own
+// ones are taken as they are read; each employee's balances are worked out once. Widget-free.
+
+#include "leave/LeaveRules.h"
+#include "payroll/PayrollColumns.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace vantrel
+{
+
+// What the payroll columns need besides the period's records.
+struct PayrollSource {
+    PaySettings settings;
+    LeaveRules rules;
+};
+
+class PayrollReading
+{
+public:
+    // `rows`: the summary's employees in list order.
+    PayrollReading(const PayrollSource& source, const PayPeriod& period, const Employees& rows,
+                   const LeaveKinds& kinds, const HolidayCalendar& calendar);
+
+    // Reads the days before the period that move a balance of the rows (named `names`, in order).
+    bool readEarlierDays(QSqlDatabase db, const QStringList& names, QString* error);
+    // A record of the period: row `row` (in list order, then by date), `offset` days from its first.
+    void add(int row, int offset, const DayMark& mark);
+    // The counts of every row, with its balances at the period's end.
+    QVector<PayrollCounts> finish();
+
+private:
+    // Finishes the rows before `row` that are not finished yet.
+    void reachRow(int row);
+
+    PayrollSource m_source;
+    PayPeriod m_period;
+    Employees m_rows;
+    LeaveKinds m_kinds;
+    const HolidayCalendar& m_calendar;
+    PayrollTally m_tally;
+    QVector<int> m_balanceKinds;
+    int m_row = -1;                            // the row being counted
+    QVector<QVector<MarkedDay>> m_balanceDays; // by row
+    QVector<PayrollCounts> m_counts;
+};
+
+// "应出勤天数", "实际出勤天数", "缺勤天数", "年假余额", "调休余额", "工作日加班", "休息日加班",
+// "法定节假日加班".
+QStringList PayrollHeadings();
+// The numbers under those headings, in halves of days.
+QList<int> PayrollHalves(const PayrollCounts& counts);
+
+} // namespace vantrel
