@@ -29,11 +29,52 @@ QString creditFilter(const QString& column, QVariantList* bound)
 }
 
 // "?, ?, ?" for `values`, bound after what `bound` holds.
-template <class Values, class Bind> QString marks(const Values& values, QVariantList* bound, Bind bind)
+QString marks(const QVector<int>& values, QVariantList* bound)
 {
-    for (const auto& value : values)
-        bound->append(bind(value));
+    for (int value : values)
+        bound->append(value);
     return QStringList(values.size(), QStringLiteral("?")).join(u',');
+}
+
+// "(mydate >= ? AND (<terms>))", or the terms alone without a first day.
+QString fromDay(const QDate& first, const QString& terms, QVariantList* bound)
+{
+    if (!first.isValid())
+        return QStringLiteral("(%1)").arg(terms);
+    bound->append(DateKeyOf(first));
+    return QStringLiteral("(mydate >= ? AND (%1))").arg(terms);
+}
+
+QString kindFilter(const QVector<int>& kinds, QVariantList* bound)
+{
+    const QString morning = QStringLiteral("kind IN (%1)").arg(marks(kinds, bound));
+    return morning + QStringLiteral(" OR pm_kind IN (%1)").arg(marks(kinds, bound));
+}
+
+// The WHERE clause of the records asked for, its values appended to `bound`; empty when none
+// can be.
+QString recordFilter(const QStringList& employees, const LeaveDaysAsked& asked, bool halves, bool credits,
+                     QVariantList* bound)
+{
+    QStringList filters;
+    QVariantList filterValues;
+    if (halves && !asked.annualKinds.isEmpty())
+        filters.append(fromDay(asked.first, kindFilter(asked.annualKinds, &filterValues), &filterValues));
+    if (halves && !asked.bankKinds.isEmpty())
+        filters.append(fromDay(asked.bankFirst, kindFilter(asked.bankKinds, &filterValues), &filterValues));
+    if (credits) {
+        QString credit = creditFilter(QStringLiteral("myinfo"), &filterValues);
+        if (halves)
+            credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &filterValues);
+        filters.append(fromDay(asked.bankFirst, credit, &filterValues));
+    }
+    if (filters.isEmpty())
+        return QString();
+    bound->append(QVariantList(employees.cbegin(), employees.cend()));
+    bound->append(DateKeyOf(asked.last));
+    bound->append(filterValues);
+    return QStringLiteral("myname IN (%1) AND mydate <= ? AND (%2)")
+        .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','), filters.join(QStringLiteral(" OR ")));
 }
 
 bool fail(QString* error, const QSqlError& sqlError)
@@ -43,43 +84,14 @@ bool fail(QString* error, const QSqlError& sqlError)
     return false;
 }
 
-} // namespace
-
-bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
-                   const QVector<int>& kinds, const QVector<QDate>& daysOff,
-                   const std::function<void(int employee, const MarkedDay& day)>& take, QString* error)
+// Runs `sql` with `bound` and hands each row to `take` with the place of its employee (column 0)
+// in `employees`; rows of no such employee are skipped.
+bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& bound, const QStringList& employees,
+              const std::function<void(int employee, const QSqlQuery& row)>& take, QString* error)
 {
-    if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
-        return true;
     QHash<QString, int> indexOf;
     for (int i = int(employees.size()) - 1; i >= 0; --i)
         indexOf.insert(employees[i], i);
-    QVariantList bound(employees.cbegin(), employees.cend());
-    bound << DateKeyOf(first) << DateKeyOf(last);
-    const bool halves = KeepsHalfDays(db);
-    QStringList filters;
-    if (!daysOff.isEmpty()) {
-        // (Bound in the order of the placeholders: the days, then the statuses.)
-        const QString days =
-            marks(daysOff, &bound, [](const QDate& day) { return QVariant(DateKeyOf(day)); });
-        QString credit = creditFilter(QStringLiteral("myinfo"), &bound);
-        if (halves)
-            credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &bound);
-        filters.append(QStringLiteral("(mydate IN (%1) AND (%2))").arg(days, credit));
-    }
-    if (halves && !kinds.isEmpty()) {
-        filters.append(
-            QStringLiteral("kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
-        filters.append(
-            QStringLiteral("pm_kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
-    }
-    if (filters.isEmpty())
-        return true;
-    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who "
-                                       "WHERE myname IN (%2) AND mydate BETWEEN ? AND ? AND (%3)")
-                            .arg(halves ? QStringLiteral(", kind, pm_info, pm_kind") : QString(),
-                                 QStringList(employees.size(), QStringLiteral("?")).join(u','),
-                                 filters.join(QStringLiteral(" OR ")));
     std::optional<QSqlQuery> own;
     QSqlError sqlError;
     QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
@@ -101,13 +113,8 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
             name = rowName;
             employee = indexOf.value(name, -1);
         }
-        const QDate day = DateOfText(query->value(1).toString());
-        if (employee < 0 || !day.isValid() || day < first || day > last)
-            continue;
-        MarkedDay marked{day, {{CategoryOfStatus(query->value(2).toString()), 0}, {}}};
-        if (halves)
-            ReadHalves(*query, 3, &marked.mark.morning.kind, &marked.mark.afternoon);
-        take(employee, marked);
+        if (employee >= 0)
+            take(employee, *query);
     }
     if (query->lastError().isValid()) {
         sqlError = query->lastError();
@@ -116,6 +123,63 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
     }
     query->finish();
     return true;
+}
+
+} // namespace
+
+bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                   const std::function<void(int employee, const MarkedDay& day)>& take, QString* error)
+{
+    if (employees.isEmpty() || !asked.last.isValid())
+        return true;
+    const bool halves = KeepsHalfDays(db);
+    QVariantList bound;
+    const QString filter = recordFilter(employees, asked, halves, asked.credits, &bound);
+    if (filter.isEmpty())
+        return true;
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who WHERE %2")
+                            .arg(halves ? QStringLiteral(", kind, pm_info, pm_kind") : QString(), filter);
+    return readRows(
+        db, sql, bound, employees,
+        [&](int employee, const QSqlQuery& row) {
+            const QDate day = DateOfText(row.value(1).toString());
+            if (!day.isValid() || day > asked.last)
+                return;
+            MarkedDay marked{day, {{CategoryOfStatus(row.value(2).toString()), 0}, {}}};
+            if (halves)
+                ReadHalves(row, 3, &marked.mark.morning.kind, &marked.mark.afternoon);
+            take(employee, marked);
+        },
+        error);
+}
+
+bool CountLeaveMonths(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                      const std::function<void(int employee, const LeaveMonthCount& count)>& take,
+                      QString* error)
+{
+    if (employees.isEmpty() || !asked.last.isValid() || !KeepsHalfDays(db))
+        return true;
+    QVariantList bound;
+    const QString filter = recordFilter(employees, asked, true, false, &bound);
+    if (filter.isEmpty())
+        return true;
+    // pm_info set: a split day, whose afternoon has a kind of its own.
+    const QString sql =
+        QStringLiteral("SELECT myname, substr(mydate, 1, 7), kind, CASE WHEN pm_info IS NULL THEN NULL "
+                       "ELSE COALESCE(pm_kind, 0) END, COUNT(*) FROM who WHERE %1 GROUP BY 1, 2, 3, 4")
+            .arg(filter);
+    return readRows(
+        db, sql, bound, employees,
+        [&](int employee, const QSqlQuery& row) {
+            const QDate month = DateOfText(row.value(1).toString() + QStringLiteral("-01"));
+            if (!month.isValid())
+                return;
+            LeaveMonthCount count{month, row.value(2).toInt(), {}, row.value(4).toInt()};
+            if (!row.value(3).isNull())
+                count.afternoonKind = row.value(3).toInt();
+            take(employee, count);
+        },
+        error);
 }
 
 } // namespace vantrel

@@ -31,6 +31,7 @@ namespace vantrel
 class SheetMonth;
 struct HolidayChange;
 struct DaySwap;
+struct LeaveDaysAsked;
 struct LeaveYear;
 struct PeriodExport;
 struct PunchWrite;
@@ -215,6 +216,11 @@ public:
     // read in one query (by employee and date).
     bool readLeaveYears(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
                         QString* error) const;
+    // The same balances without the days they are made of (LeaveYear's lists left empty): counted
+    // in SQL by employee, kind and month, for many employees at once (the team sheet's columns).
+    // With `through` (a month's last day, in `year`), only the days up to it count.
+    bool readLeaveBalances(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
+                           QString* error, const QDate& through = QDate()) const;
     // Whether storing `changes` would take some employee's annual leave or 调休 below what is due
     // (a balance below 0 that the changes make lower): `warning` then names each, in Chinese, for the
     // window to ask whether to go on; empty when none would. False when the days cannot be read.
@@ -276,6 +282,10 @@ signals:
     void damageReported();
 
 private:
+    // The days the balances of `year` are reckoned from, up to `last` (leave/LeaveDaysStore.h).
+    LeaveDaysAsked leaveDaysAsked(int year, const QDate& last) const;
+    bool readLeaveYearsTo(const Employees& employees, int year, const QDate& last, const QDate& asOf,
+                          QVector<LeaveYear>* years, QString* error) const;
     // Returns false; a write refused because the connection is closed (a lost server) says so.
     bool failedWrite(QString* error) const;
     // Returns false with the failure of a write of days (a damaged file is reported).

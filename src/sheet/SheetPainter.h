@@ -22,6 +22,7 @@ namespace vantrel
 {
 
 class HolidayCalendar;
+class SheetBalances;
 class SheetSelection;
 
 struct SheetScene {
@@ -32,6 +33,7 @@ struct SheetScene {
     const HolidayCalendar* holidays = nullptr;
     LegendEntries legend{};
     const LeaveKinds* kinds = nullptr;
+    const SheetBalances* balances = nullptr; // the balance columns' texts; none: the columns stay empty
     SheetCell current{-1, -1};
     QDate today;
 };
@@ -58,6 +60,10 @@ private:
     void paintMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, const QRect& box,
                         const QColor& empty);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintTallyHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
+    // The leave balance columns after the tallies (年假余额, 调休余额).
+    void paintBalances(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintBalanceHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);

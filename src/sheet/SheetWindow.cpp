@@ -36,9 +36,6 @@ namespace
 {
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
-const QString SizeOption = QStringLiteral("sheet_window");
-const QString OptionsGroup = QStringLiteral("options");
-const QString WorkdaysOption = QStringLiteral("sheet_workdays_only");
 // The month list's width in characters: room for "2015年03月" (its two wide characters count double).
 constexpr int MonthListChars = 11;
 const QString Hint =
@@ -174,7 +171,9 @@ void SheetWindow::connectBook()
     connect(&m_book, &AttendanceBook::daysStored, this, [this](const QVector<DayChange>& changes) {
         m_month.applyChanges(changes);
         m_view->setMonth(&m_month);
+        refreshBalances();
     });
+    connect(&m_book, &AttendanceBook::leaveRulesChanged, this, &SheetWindow::refreshBalances);
     connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
         fillDepartments();
         reload();
@@ -184,10 +183,14 @@ void SheetWindow::connectBook()
         reload();
     });
     connect(&m_book, &AttendanceBook::legendChanged, this, [this] { m_view->setLegend(m_book.legend()); });
-    connect(&m_book, &AttendanceBook::leaveKindsChanged, this,
-            [this] { m_view->setLeaveKinds(&m_book.leaveKinds()); });
-    connect(&m_book, &AttendanceBook::holidaysChanged, this,
-            [this] { m_view->setHolidays(&m_book.holidays()); });
+    connect(&m_book, &AttendanceBook::leaveKindsChanged, this, [this] {
+        m_view->setLeaveKinds(&m_book.leaveKinds());
+        refreshBalances();
+    });
+    connect(&m_book, &AttendanceBook::holidaysChanged, this, [this] {
+        m_view->setHolidays(&m_book.holidays());
+        refreshBalances();
+    });
 }
 
 void SheetWindow::reload()
@@ -201,6 +204,7 @@ void SheetWindow::reload()
     }
     m_month = std::move(month);
     m_view->setMonth(&m_month);
+    refreshBalances();
 }
 
 bool SheetWindow::apply(const QString& text, const QVector<DayChange>& changes)
@@ -384,35 +388,6 @@ void SheetWindow::redo()
         m_undo->undo();
         reportUnsaved(edit->error());
     }
-}
-
-void SheetWindow::restoreSize(LocalSettings& settings)
-{
-    // The size is a convenience: while none is kept the sheet opens maximised.
-    KeepWindowSize(this, settings, SizeOption);
-    if (!RestoreWindowSize(this, settings, m_book, SizeOption))
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-// The option is this PC's, kept in its settings; a book that kept it before is read while this PC
-// keeps none.
-void SheetWindow::restoreWorkdaysOption()
-{
-    const QJsonValue kept = m_settings.value(OptionsGroup, WorkdaysOption);
-    bool on = kept.toBool(true);
-    QString stored;
-    QString error;
-    if (!kept.isBool() && ReadOption(m_book.database(), WorkdaysOption, &stored, &error))
-        on = stored != QLatin1String("0");
-    const QSignalBlocker blocker(m_workdaysOnly);
-    m_workdaysOnly->setChecked(on);
-}
-
-void SheetWindow::keepWorkdaysOption(bool on)
-{
-    // A convenience: when it cannot be kept the option is simply on at the next opening.
-    QString error;
-    m_settings.setValue(OptionsGroup, WorkdaysOption, on, &error);
 }
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "calendar/DayParts.h"
+#include "model/SheetBalances.h"
 #include "model/SheetMonth.h"
 
 #include <QWidget>
@@ -54,6 +55,8 @@ public:
     QUndoStack* undoStack() const { return m_undo; }
     // 只标记工作日: marking (keys and menu) skips days off while it is ticked; clearing does not.
     QCheckBox* workdaysOption() const { return m_workdaysOnly; }
+    // The leave balance columns' texts of the month shown.
+    const SheetBalances& balances() const { return m_balances; }
     const SheetMonth& month() const { return m_month; }
 
     // Reads the shown month again and redraws it.
@@ -91,6 +94,7 @@ private:
     void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
     void keepWorkdaysOption(bool on);
+    void refreshBalances();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
     void fillDepartments();
@@ -99,6 +103,7 @@ private:
     LocalSettings& m_settings;
     DataPlaces m_places;
     SheetMonth m_month;
+    SheetBalances m_balances;
     QComboBox* m_monthList = nullptr;
     QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;
