@@ -16,9 +16,11 @@ class SheetMonth;
 class SheetBalances
 {
 public:
-    // Reads the balances of the month's employees (every day recorded up to its last counts);
-    // false, with nothing kept, when the days cannot be read.
-    bool read(const AttendanceBook& book, const SheetMonth& month, QString* error);
+    // Reads the balances of the month's employees (every day recorded up to its last counts), or
+    // only those of `only` (the others' are kept) when given; false, with nothing kept, when the
+    // days cannot be read.
+    bool read(const AttendanceBook& book, const SheetMonth& month, QString* error,
+              const QStringList& only = {});
     void clear() { m_annual.clear(), m_bank.clear(); }
 
     // The row's texts: days ("3.5"), "未知" for annual leave without a known entitlement, empty

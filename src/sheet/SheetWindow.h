@@ -94,7 +94,10 @@ private:
     void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
     void keepWorkdaysOption(bool on);
-    void refreshBalances();
+    // Reads the balance columns again once the events at hand are handled (the sheet shows
+    // first): those of `employees` only, or every row's when none are named.
+    void refreshBalances(const QStringList& employees = {});
+    void readBalances();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
     void fillDepartments();
@@ -104,6 +107,8 @@ private:
     DataPlaces m_places;
     SheetMonth m_month;
     SheetBalances m_balances;
+    bool m_balancesDue = false;
+    QStringList m_balancesOf; // whose to read when due; empty: everyone's
     QComboBox* m_monthList = nullptr;
     QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

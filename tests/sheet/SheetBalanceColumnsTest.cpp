@@ -66,7 +66,8 @@ private slots:
         const int jia = sheet->month().rowOf(QStringLiteral("甲"));
         const int yi = sheet->month().rowOf(QStringLiteral("乙"));
         QVERIFY(jia >= 0 && yi >= 0);
-        QCOMPARE(sheet->balances().annualText(jia), QStringLiteral("未知"));
+        // Read right after the sheet shows.
+        QTRY_COMPARE(sheet->balances().annualText(jia), QStringLiteral("未知"));
         QCOMPARE(sheet->balances().annualText(yi), QStringLiteral("10"));
         QCOMPARE(sheet->balances().bankText(yi), QStringLiteral("0"));
 
@@ -79,7 +80,7 @@ private slots:
                                {name, QDate(2015, 3, 9), 2, {}, bank, HalfMark{1, 0}}},
                               &error),
                  qPrintable(error));
-        QCOMPARE(sheet->balances().annualText(yi), QStringLiteral("8.5"));
+        QTRY_COMPARE(sheet->balances().annualText(yi), QStringLiteral("8.5"));
         QCOMPARE(sheet->balances().bankText(yi), QStringLiteral("0.5"));
         QCOMPARE(sheet->balances().annualText(jia), QStringLiteral("未知"));
 
