@@ -12,6 +12,7 @@
 #include <QPolygon>
 #include <QStaticText>
 #include <algorithm>
+#include <optional>
 
 namespace vantrel
 {
@@ -46,6 +47,21 @@ QColor colourOfHalf(const SheetScene& scene, const HalfMark& half, const QColor&
     return ColorOf(scene.legend[std::size_t(half.status - 1)].colour);
 }
 
+// A marked day's picture key: the halves' categories and kinds and whether the day is off; none
+// for kinds beyond what it holds (such a day is drawn directly).
+std::optional<quint64> markedKey(const DayMark& mark, bool dayOff)
+{
+    constexpr int KindBits = 24;
+    const auto fits = [](const HalfMark& half) {
+        return half.status >= 0 && half.status < 16 && half.kind >= 0 && half.kind < (1 << KindBits);
+    };
+    const HalfMark afternoon = mark.afternoon.value_or(HalfMark{15, 0});
+    if (!fits(mark.morning) || !fits(afternoon) || (mark.afternoon && afternoon.status == 15))
+        return std::nullopt;
+    return quint64(mark.morning.status) | quint64(afternoon.status) << 4 | quint64(dayOff) << 8 |
+           quint64(mark.morning.kind) << 9 | quint64(afternoon.kind) << (9 + KindBits);
+}
+
 } // namespace
 
 void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal ratio)
@@ -53,9 +69,14 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
     QString key = font.toString() + QString::number(ratio);
     for (const LegendEntry& entry : scene.legend)
         key += entry.caption + QString::number(entry.colour) + u'|';
+    if (scene.kinds) {
+        for (const LeaveKind& kind : *scene.kinds)
+            key += QString::number(kind.id) + kind.name + u'|';
+    }
     if (key == m_legendKey)
         return;
     m_legendKey = key;
+    m_markedPictures.clear();
     m_counts.clear();
     m_boldCounts.clear();
     const QSize size(L::DayWidth - 1, L::RowHeight - 1);
@@ -162,9 +183,7 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
             const SheetDay& cell = month.at(row, day);
             const int x = originX + day * L::DayWidth;
             if (cell.afternoon || (cell.category > 0 && cell.kind))
-                paintMarkedDay(painter, scene, cell.mark(),
-                               QRect(x + 1, y + 1, L::DayWidth - 1, L::RowHeight - 1),
-                               dayOff(scene, day) ? DayOffColour : QColor(Qt::white));
+                drawMarkedDay(painter, scene, cell.mark(), x + 1, y + 1, dayOff(scene, day));
             else if (cell.category > 0)
                 painter.drawPixmap(x + 1, y + 1, m_cellPictures[std::size_t(cell.category)]);
             if (!cell.remark.isEmpty())
@@ -220,6 +239,31 @@ void SheetPainter::paintMarkedDay(QPainter& painter, const SheetScene& scene, co
     painter.setPen(TextColourOn(afternoon));
     painter.drawText(AfternoonMarkBox(box), Qt::AlignCenter, markOfHalf(scene, *mark.afternoon));
     painter.restore();
+}
+
+void SheetPainter::drawMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, int x, int y,
+                                 bool off)
+{
+    const QColor empty = off ? DayOffColour : QColor(Qt::white);
+    const std::optional<quint64> key = markedKey(mark, off);
+    const QSize size(L::DayWidth - 1, L::RowHeight - 1);
+    if (!key) {
+        paintMarkedDay(painter, scene, mark, QRect(QPoint(x, y), size), empty);
+        return;
+    }
+    auto found = m_markedPictures.find(*key);
+    if (found == m_markedPictures.end()) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(empty);
+        QPainter p(&picture);
+        p.setFont(painter.font());
+        paintMarkedDay(p, scene, mark, QRect(QPoint(0, 0), size), empty);
+        p.end();
+        found = m_markedPictures.insert(*key, picture);
+    }
+    painter.drawPixmap(x, y, *found);
 }
 
 void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX,
