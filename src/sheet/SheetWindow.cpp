@@ -4,7 +4,6 @@
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/MonthListBox.h"
-#include "calendar/StatusMenu.h"
 #include "employees/Departments.h"
 #include "export/SheetOutput.h"
 #include "help/HelpWindow.h"
@@ -13,7 +12,6 @@
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
-#include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "sheet/SheetEdit.h"
 #include "sheet/SheetMarking.h"
@@ -269,53 +267,6 @@ void SheetWindow::markSelection(DayPart part, const HalfMark& mark, bool workday
     apply(mark.status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
 }
 
-QVector<SheetCell> SheetWindow::remarkCells() const
-{
-    QVector<SheetCell> cells = m_view->selection().cells();
-    if (cells.isEmpty())
-        cells.append(m_view->currentCell());
-    cells.removeIf([this](const SheetCell& cell) {
-        return cell.row < 0 || cell.row >= m_month.rows() || cell.day < 0 || cell.day >= m_month.days();
-    });
-    return cells;
-}
-
-void SheetWindow::editRemark()
-{
-    const QVector<SheetCell> cells = remarkCells();
-    if (cells.isEmpty())
-        return;
-    // The remark the days share is offered for editing; differing ones are not.
-    QString shared = m_month.at(cells.first().row, cells.first().day).remark;
-    for (const SheetCell& cell : cells) {
-        if (m_month.at(cell.row, cell.day).remark != shared)
-            shared.clear();
-    }
-    platform::InputRequest request;
-    request.title = cells.size() == 1 ? QStringLiteral("输入备注")
-                                      : QStringLiteral("输入备注（所选 %1 天）").arg(cells.size());
-    request.initialText = shared;
-    request.okText = QStringLiteral("确认输入(&O)");
-    request.cancelText = QStringLiteral("取消(&C)");
-    const QString entry = platform::InputBox::instance().ask(this, request).value_or(QString());
-    if (entry.isEmpty())
-        return;
-    const int others = int(std::count_if(cells.begin(), cells.end(), [&](const SheetCell& cell) {
-        const QString& remark = m_month.at(cell.row, cell.day).remark;
-        return !remark.isEmpty() && remark != entry;
-    }));
-    if (others > 0 &&
-        !platform::askYesNo(this, QStringLiteral("所选的 %1 天中有 %2 天已有不同的备注。是否全部改为“%3”？")
-                                      .arg(cells.size())
-                                      .arg(others)
-                                      .arg(entry)))
-        return;
-    QVector<DayChange> changes;
-    for (const SheetCell& cell : cells)
-        changes.append({m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry});
-    apply(QStringLiteral("备注"), changes);
-}
-
 void SheetWindow::showDay(const QString& employee, const QDate& day)
 {
     const int index = MonthListIndex(day.year(), day.month());
@@ -330,42 +281,6 @@ void SheetWindow::showDay(const QString& employee, const QDate& day)
     m_view->goToCell(cell);
     raise();
     activateWindow();
-}
-
-void SheetWindow::openMenu(const QPoint& globalPos)
-{
-    if (m_view->selection().isEmpty())
-        return;
-    // The menu belongs to the window the sheet opened over, as the calendar's menu does.
-    QWidget* owner = parentWidget() ? parentWidget() : this;
-    for (StatusMenu* open : owner->findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    auto* menu = new StatusMenu(owner, m_book.legend(), m_book.leaveKinds());
-    // The menu's option is the sheet's: it shows it and changes it.
-    QCheckBox* workdays = menu->addWorkdaysOnlyOption();
-    workdays->setChecked(m_workdaysOnly->isChecked());
-    connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
-    menu->move(globalPos + QPoint(8, 8));
-    connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {category, 0});
-    });
-    connect(menu, &StatusMenu::kindChosen, this, [this, menu](int category, int kind) {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {category, kind});
-    });
-    connect(menu, &StatusMenu::clearChosen, this, [this, menu] {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {});
-    });
-    connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
-        menu->close();
-        editRemark();
-    });
-    menu->show();
 }
 
 void SheetWindow::undo()
