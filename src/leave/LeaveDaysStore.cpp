@@ -74,7 +74,8 @@ QString recordFilter(const QStringList& employees, const LeaveDaysAsked& asked, 
     bound->append(DateKeyOf(asked.last));
     bound->append(filterValues);
     return QStringLiteral("myname IN (%1) AND mydate <= ? AND (%2)")
-        .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','), filters.join(QStringLiteral(" OR ")));
+        .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','),
+             filters.join(QStringLiteral(" OR ")));
 }
 
 bool fail(QString* error, const QSqlError& sqlError)

@@ -15,8 +15,8 @@ namespace vantrel
 {
 
 struct LeaveDaysAsked {
-    QDate first; // the annual leave's kinds are read from here
-    QDate last;  // everything up to here
+    QDate first;     // the annual leave's kinds are read from here
+    QDate last;      // everything up to here
     QDate bankFirst; // the bank's kinds and credits from here; null: from the first day recorded
     QVector<int> annualKinds;
     QVector<int> bankKinds;

@@ -23,8 +23,12 @@ QVector<int> balanceKinds(const LeaveRules& rules, const LeaveKinds& kinds)
 
 LeaveDaysAsked AttendanceBook::leaveDaysAsked(int year, const QDate& last) const
 {
-    return {LeaveReadFirst(year), last, QDate(), AnnualKindsOf(m_leaveRules, m_leaveKinds),
-            BankKindsOf(m_leaveRules, m_leaveKinds), true};
+    return {LeaveReadFirst(year),
+            last,
+            QDate(),
+            AnnualKindsOf(m_leaveRules, m_leaveKinds),
+            BankKindsOf(m_leaveRules, m_leaveKinds),
+            true};
 }
 
 namespace
@@ -38,8 +42,8 @@ bool AttendanceBook::readLeaveYears(const Employees& employees, int year, const 
     return readLeaveYearsTo(employees, year, LeaveReadLast(year), asOf, years, error);
 }
 
-bool AttendanceBook::readLeaveYearsTo(const Employees& employees, int year, const QDate& last, const QDate& asOf,
-                                      QVector<LeaveYear>* years, QString* error) const
+bool AttendanceBook::readLeaveYearsTo(const Employees& employees, int year, const QDate& last,
+                                      const QDate& asOf, QVector<LeaveYear>* years, QString* error) const
 {
     years->clear();
     QStringList names;
@@ -126,7 +130,8 @@ bool AttendanceBook::leaveBeyondBalance(const QVector<DayChange>& changes, const
         const Employee person = employeeNamed(m_employees, year.key().first, year.key().second);
         QVector<MarkedDay> days;
         const auto take = [&days](int, const MarkedDay& day) { days.append(day); };
-        if (!ReadLeaveDays(m_db, {person.name}, leaveDaysAsked(year.key().second, LeaveReadLast(year.key().second)), take, error))
+        if (!ReadLeaveDays(m_db, {person.name},
+                           leaveDaysAsked(year.key().second, LeaveReadLast(year.key().second)), take, error))
             return false;
         const int on = year.key().second;
         const LeaveYear before = LeaveYearOf(person, on, m_leaveRules, m_leaveKinds, m_holidays, days, asOf);

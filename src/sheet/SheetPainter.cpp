@@ -241,8 +241,8 @@ void SheetPainter::paintMarkedDay(QPainter& painter, const SheetScene& scene, co
     painter.restore();
 }
 
-void SheetPainter::drawMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, int x, int y,
-                                 bool off)
+void SheetPainter::drawMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, int x,
+                                 int y, bool off)
 {
     const QColor empty = off ? DayOffColour : QColor(Qt::white);
     const std::optional<quint64> key = markedKey(mark, off);

@@ -73,7 +73,7 @@ private:
     void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);
 
     QString m_legendKey;
-    std::array<QPixmap, 9> m_cellPictures; // index = category, 0 unused
+    std::array<QPixmap, 9> m_cellPictures;    // index = category, 0 unused
     QHash<quint64, QPixmap> m_markedPictures; // days with kinds or halves, by MarkedKey
     QPixmap m_remarkMark;
     std::vector<QStaticText> m_counts;     // index = the number

@@ -51,7 +51,8 @@ void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, cons
     }
 }
 
-void SheetPainter::paintTallyHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
+void SheetPainter::paintTallyHeader(QPainter& painter, const SheetScene& scene, const QRect& area,
+                                    int scrollX)
 {
     const int originX = L::NameWidth - scrollX;
     const int tallyLeft = originX + scene.layout.tallyX(0) - L::NameWidth;
@@ -93,7 +94,8 @@ void SheetPainter::paintBalances(QPainter& painter, const SheetScene& scene, con
     for (int line = rows.first; line < rows.end; ++line) {
         const int y = originY + line * L::RowHeight;
         if (subtotalOn(scene, line)) {
-            painter.fillRect(QRect(left, y, L::BalanceColumns * L::BalanceWidth, L::RowHeight), SubtotalColour);
+            painter.fillRect(QRect(left, y, L::BalanceColumns * L::BalanceWidth, L::RowHeight),
+                             SubtotalColour);
             continue;
         }
         if (!scene.balances)
@@ -101,8 +103,8 @@ void SheetPainter::paintBalances(QPainter& painter, const SheetScene& scene, con
         const int row = rowOn(scene, line);
         const QString texts[] = {scene.balances->annualText(row), scene.balances->bankText(row)};
         for (int c = 0; c < L::BalanceColumns; ++c)
-            painter.drawText(QRect(left + c * L::BalanceWidth, y, L::BalanceWidth, L::RowHeight), Qt::AlignCenter,
-                             texts[c]);
+            painter.drawText(QRect(left + c * L::BalanceWidth, y, L::BalanceWidth, L::RowHeight),
+                             Qt::AlignCenter, texts[c]);
     }
     painter.setPen(GridColour);
     for (int c = 1; c <= L::BalanceColumns; ++c) {
@@ -111,7 +113,8 @@ void SheetPainter::paintBalances(QPainter& painter, const SheetScene& scene, con
     }
 }
 
-void SheetPainter::paintBalanceHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
+void SheetPainter::paintBalanceHeader(QPainter& painter, const SheetScene& scene, const QRect& area,
+                                      int scrollX)
 {
     for (int c = 0; c < L::BalanceColumns; ++c) {
         const QRect box(scene.layout.balanceX(c) - scrollX, 0, L::BalanceWidth, L::HeaderHeight);

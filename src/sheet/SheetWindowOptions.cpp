@@ -1,11 +1,11 @@
 #include "sheet/SheetWindow.h"
 
 #include "app/WindowFit.h"
+#include "holidays/HolidayStore.h"
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "platform/MessageBox.h"
 #include "sheet/SheetView.h"
-#include "holidays/HolidayStore.h"
 
 #include <QCheckBox>
 #include <QJsonValue>

@@ -45,7 +45,8 @@ QString figures(const LeaveYear& leave)
 {
     const AnnualBalance& a = leave.annual;
     const BankBalance& b = leave.bank;
-    return QStringLiteral("%1 年假 %2/%3 结转 %4 失效 %5 已休 %6 剩 %7 本年剩 %8；调休 %9 +%10 -%11 过期 %12 剩 %13")
+    return QStringLiteral(
+               "%1 年假 %2/%3 结转 %4 失效 %5 已休 %6 剩 %7 本年剩 %8；调休 %9 +%10 -%11 过期 %12 剩 %13")
         .arg(leave.employee.name)
         .arg(a.entitlement.known)
         .arg(a.entitlement.days)
@@ -153,13 +154,14 @@ private slots:
         QTest::addColumn<LeaveRules>("leaveRules");
         for (StoreEngine engine : {StoreEngine::Sqlite, StoreEngine::Postgres}) {
             const QString prefix = QString::fromLatin1(EngineName(engine));
-            QTest::newRow(qPrintable(prefix + QStringLiteral(" carried to 31 March"))) << engine
-                                                                                       << rules({5, 3, 31}, 0);
-            QTest::newRow(qPrintable(prefix + QStringLiteral(" carried to mid-April"))) << engine
-                                                                                        << rules({5, 4, 15}, 0);
-            QTest::newRow(qPrintable(prefix + QStringLiteral(" nothing carried"))) << engine << rules({0, 3, 31}, 0);
-            QTest::newRow(qPrintable(prefix + QStringLiteral(" credits expiring"))) << engine
-                                                                                    << rules({5, 3, 31}, 4);
+            QTest::newRow(qPrintable(prefix + QStringLiteral(" carried to 31 March")))
+                << engine << rules({5, 3, 31}, 0);
+            QTest::newRow(qPrintable(prefix + QStringLiteral(" carried to mid-April")))
+                << engine << rules({5, 4, 15}, 0);
+            QTest::newRow(qPrintable(prefix + QStringLiteral(" nothing carried")))
+                << engine << rules({0, 3, 31}, 0);
+            QTest::newRow(qPrintable(prefix + QStringLiteral(" credits expiring")))
+                << engine << rules({5, 3, 31}, 4);
         }
     }
     void countedAsReckoned()
@@ -197,10 +199,11 @@ private slots:
             {split, QDate(2026, 5, 11), 1, {}, b},
             {split, QDate(2026, 5, 12), 1, {}, b},
         };
-        QVERIFY2(store.add({person(hired, QDate(2025, 6, 13)), person(left, QDate(2020, 1, 1), QDate(2026, 9, 10)),
-                            person(split, QDate(2020, 1, 1))},
-                           days, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            store.add({person(hired, QDate(2025, 6, 13)), person(left, QDate(2020, 1, 1), QDate(2026, 9, 10)),
+                       person(split, QDate(2020, 1, 1))},
+                      days, &error),
+            qPrintable(error));
         const Employees asked = store.book->employees().mid(store.book->employees().size() - 3);
         QVector<LeaveYear> reckoned;
         QVector<LeaveYear> counted;

@@ -28,7 +28,9 @@ private slots:
             {"whole day with a kind", {{2, 9}, {}}, QStringLiteral("请假·年假")},
             {"split day", {{2, 7}, HalfMark{1, 0}}, QStringLiteral("上午 请假·事假，下午 正常上班")},
             {"afternoon alone", {{0, 0}, HalfMark{6, 0}}, QStringLiteral("上午 未标记，下午 普通加班")},
-            {"kind no longer listed", {{2, 4}, HalfMark{2, 9}}, QStringLiteral("上午 请假·假别 4，下午 请假·年假")},
+            {"kind no longer listed",
+             {{2, 4}, HalfMark{2, 9}},
+             QStringLiteral("上午 请假·假别 4，下午 请假·年假")},
         };
         for (const auto& c : cases)
             QVERIFY2(DayMarkText(c.mark, legend, kinds) == c.words, c.name);
