@@ -154,33 +154,105 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDay
         error);
 }
 
-bool CountLeaveMonths(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
-                      const std::function<void(int employee, const LeaveMonthCount& count)>& take,
-                      QString* error)
+QDate LeaveCountSpanEnd(const QDate& from, const QDate& monthsFrom)
 {
-    if (employees.isEmpty() || !asked.last.isValid() || !KeepsHalfDays(db))
+    return (from < monthsFrom ? from.addYears(1) : from.addMonths(1)).addDays(-1);
+}
+
+bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                    const QDate& monthsFrom, const QVector<QDate>& daysOff,
+                    const std::function<void(int employee, const LeaveDayCount& count)>& take, QString* error)
+{
+    if (employees.isEmpty() || !asked.last.isValid())
         return true;
-    QVariantList bound;
-    const QString filter = recordFilter(employees, asked, true, false, &bound);
-    if (filter.isEmpty())
+    const bool halves = KeepsHalfDays(db);
+    // The span a record falls in: its year before `monthsFrom`, its month from it on.
+    const QString span = QStringLiteral("CASE WHEN mydate < ? THEN substr(mydate, 1, 4) || '-01' "
+                                        "ELSE substr(mydate, 1, 7) END");
+    const auto spanStart = [](const QSqlQuery& row) {
+        return DateOfText(row.value(1).toString() + QStringLiteral("-01"));
+    };
+    if (halves) {
+        QVariantList bound{DateKeyOf(monthsFrom)};
+        LeaveDaysAsked kinds = asked;
+        kinds.credits = false;
+        const QString filter = recordFilter(employees, kinds, true, false, &bound);
+        // pm_info set: a split day, whose afternoon has a kind of its own.
+        const QString sql = QStringLiteral("SELECT myname, %1, kind, CASE WHEN pm_info IS NULL THEN NULL "
+                                           "ELSE COALESCE(pm_kind, 0) END, COUNT(*) FROM who WHERE %2 "
+                                           "GROUP BY 1, 2, 3, 4")
+                                .arg(span, filter);
+        const bool read = filter.isEmpty() || readRows(
+                                                  db, sql, bound, employees,
+                                                  [&](int employee, const QSqlQuery& row) {
+                                                      LeaveDayCount count;
+                                                      count.from = spanStart(row);
+                                                      count.kind = row.value(2).toInt();
+                                                      if (!row.value(3).isNull())
+                                                          count.afternoonKind = row.value(3).toInt();
+                                                      count.days = row.value(4).toInt();
+                                                      if (count.from.isValid())
+                                                          take(employee, count);
+                                                  },
+                                                  error);
+        if (!read)
+            return false;
+    }
+    if (!asked.credits || daysOff.isEmpty())
         return true;
-    // pm_info set: a split day, whose afternoon has a kind of its own.
+    QVariantList bound{DateKeyOf(monthsFrom)};
+    LeaveDaysAsked credits = asked;
+    credits.annualKinds.clear();
+    credits.bankKinds.clear();
+    const QString filter = recordFilter(employees, credits, halves, true, &bound);
+    QStringList days;
+    for (const QDate& day : daysOff) {
+        bound.append(DateKeyOf(day));
+        days.append(QStringLiteral("?"));
+    }
     const QString sql =
-        QStringLiteral("SELECT myname, substr(mydate, 1, 7), kind, CASE WHEN pm_info IS NULL THEN NULL "
-                       "ELSE COALESCE(pm_kind, 0) END, COUNT(*) FROM who WHERE %1 GROUP BY 1, 2, 3, 4")
-            .arg(filter);
+        QStringLiteral("SELECT myname, %1, myinfo, %2, COUNT(*) FROM who WHERE %3 AND mydate "
+                       "IN (%4) GROUP BY 1, 2, 3, 4")
+            .arg(span, halves ? QStringLiteral("pm_info") : QStringLiteral("NULL"), filter, days.join(u','));
     return readRows(
         db, sql, bound, employees,
         [&](int employee, const QSqlQuery& row) {
-            const QDate month = DateOfText(row.value(1).toString() + QStringLiteral("-01"));
-            if (!month.isValid())
-                return;
-            LeaveMonthCount count{month, row.value(2).toInt(), {}, row.value(4).toInt()};
+            LeaveDayCount count;
+            count.from = spanStart(row);
+            count.credit = true;
+            count.statusText = row.value(2).toString();
             if (!row.value(3).isNull())
-                count.afternoonKind = row.value(3).toInt();
-            take(employee, count);
+                count.afternoonText = row.value(3).toString();
+            count.days = row.value(4).toInt();
+            if (count.from.isValid())
+                take(employee, count);
         },
         error);
+}
+
+bool FirstRecordedDay(QSqlDatabase db, const QStringList& employees, QDate* first, QString* error)
+{
+    *first = QDate();
+    const QString sql = QStringLiteral("SELECT MIN(mydate) FROM who WHERE myname = ? AND mydate >= ?");
+    std::optional<QSqlQuery> own;
+    QSqlError sqlError;
+    QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
+    if (!query)
+        return fail(error, sqlError);
+    for (const QString& employee : employees) {
+        query->bindValue(0, employee);
+        query->bindValue(1, DateKeyOf(QDate(1900, 1, 1)));
+        if (!query->exec()) {
+            sqlError = query->lastError();
+            ForgetStatement(db, sql);
+            return fail(error, sqlError);
+        }
+        const QDate day = query->next() ? DateOfText(query->value(0).toString()) : QDate();
+        query->finish();
+        if (day.isValid() && (!first->isValid() || day < *first))
+            *first = day;
+    }
+    return true;
 }
 
 } // namespace vantrel

@@ -30,18 +30,28 @@ struct LeaveDaysAsked {
 bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
                    const std::function<void(int employee, const MarkedDay& day)>& take, QString* error);
 
-// Records of one employee with the same kinds in a month, counted (for balances without the days).
-struct LeaveMonthCount {
-    QDate month; // its first day
+// Records of one employee with the same marks in a span of days: a month from `monthsFrom` on, a
+// year before it.
+struct LeaveDayCount {
+    QDate from; // the span's first day
     int kind = 0;
     std::optional<int> afternoonKind; // set for split days
+    QString statusText;               // `myinfo` and `pm_info` (none for a whole day), for credits
+    std::optional<QString> afternoonText;
+    bool credit = false; // a count of the bank's credits (on days off), not of kinds
     int days = 0;
 };
+// The span of days a LeaveDayCount starting on `from` covers.
+QDate LeaveCountSpanEnd(const QDate& from, const QDate& monthsFrom);
 
-// The records ReadLeaveDays would give for the kinds (not the credits), counted by employee, month
-// and kinds in the query itself.
-bool CountLeaveMonths(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
-                      const std::function<void(int employee, const LeaveMonthCount& count)>& take,
-                      QString* error);
+// The records ReadLeaveDays would give, counted by employee, span and marks in the queries
+// themselves: the kinds, and the credits on `daysOff` (every day off from the first day recorded).
+bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                    const QDate& monthsFrom, const QVector<QDate>& daysOff,
+                    const std::function<void(int employee, const LeaveDayCount& count)>& take,
+                    QString* error);
+
+// The first day any of `employees` has a record on (from 1900 on); null when none has.
+bool FirstRecordedDay(QSqlDatabase db, const QStringList& employees, QDate* first, QString* error);
 
 } // namespace vantrel

@@ -1,24 +1,22 @@
-// The leave balances of many employees at once: the days of leave counted in SQL by employee,
-// month and kinds; only the months a balance cuts in two (入职, 离职, the day carried leave is valid
-// to) and the bank's credits (told by the holidays) are read day by day.
+// The leave balances of many employees at once: the days of leave and the bank's credits counted
+// in SQL by employee, span (a month of the two years the annual leave is read from, a year
+// before them) and marks; only the spans a balance cuts in two (入职, 离职, the day carried leave
+// is valid to) are read day by day.
 
 #include "model/AttendanceBook.h"
 
 #include "leave/LeaveDaysStore.h"
 #include "leave/LeaveYear.h"
+#include "store/StoredValues.h"
 
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 namespace vantrel
 {
 namespace
 {
-
-QDate monthEnd(const QDate& month)
-{
-    return month.addMonths(1).addDays(-1);
-}
 
 // The days on which some count of an employee of that name starts to count otherwise than the day
 // before: 入职, the day after 离职 and the day after carried leave is last valid.
@@ -38,21 +36,41 @@ QVector<QDate> cutsOf(const Employees& employees, const QString& name, const QDa
     return cuts;
 }
 
-// Whether some cut falls inside the month (not on its first day): its days must be read one by one.
-bool cutsMonth(const QVector<QDate>& cuts, const QDate& month)
+bool creditsBank(const QString& statusText)
 {
-    const QDate last = monthEnd(month);
-    return std::any_of(cuts.cbegin(), cuts.cend(),
-                       [&](const QDate& cut) { return cut > month && cut <= last; });
+    const int status = CategoryOfStatus(statusText);
+    return std::find(std::begin(BankCreditStatuses), std::end(BankCreditStatuses), status) !=
+           std::end(BankCreditStatuses);
+}
+
+// The halves a count of days off credits the bank.
+int creditedHalves(const LeaveDayCount& count)
+{
+    const bool split = count.afternoonText.has_value();
+    const int each = split ? 1 : HalvesPerDay;
+    const int halves =
+        (creditsBank(count.statusText) ? each : 0) + (split && creditsBank(*count.afternoonText));
+    return halves * count.days;
 }
 
 // A day's mark as a leave kind only (no category, so that it credits nothing).
-DayMark kindsOnly(const DayMark& mark)
+DayMark kindsOf(const LeaveDayCount& count)
 {
-    DayMark kinds{{0, mark.morning.kind}, {}};
-    if (mark.afternoon)
-        kinds.afternoon = HalfMark{0, mark.afternoon->kind};
-    return kinds;
+    DayMark mark{{0, count.kind}, {}};
+    if (count.afternoonKind)
+        mark.afternoon = HalfMark{0, *count.afternoonKind};
+    return mark;
+}
+
+// Every day off from `first` to `last`.
+QVector<QDate> daysOffBetween(const HolidayCalendar& calendar, const QDate& first, const QDate& last)
+{
+    QVector<QDate> days;
+    for (QDate day = first; day.isValid() && day <= last; day = day.addDays(1)) {
+        if (calendar.isDayOff(day))
+            days.append(day);
+    }
+    return days;
 }
 
 } // namespace
@@ -81,52 +99,43 @@ bool AttendanceBook::readLeaveBalances(const Employees& employees, int year, con
         }
     }
     const LeaveDaysAsked asked = leaveDaysAsked(year, last);
+    const QDate monthsFrom = LeaveReadFirst(year);
     const QDate carryEnd = m_leaveRules.carry.maxDays > 0 ? m_leaveRules.carry.until(year) : QDate();
+    QDate firstRecorded;
+    if (!FirstRecordedDay(m_db, names, &firstRecorded, error))
+        return false;
     QVector<LeaveMovements> movements(names.size());
-    QVector<QVector<MarkedDay>> days(names.size());
     QVector<QVector<QDate>> cuts(names.size());
     for (int n = 0; n < names.size(); ++n)
         cuts[n] = cutsOf(employees, names[n], carryEnd);
-    QMap<QDate, QStringList> readByDay; // the months cut in two, with whose days to read in them
-    const auto count = [&](int employee, const LeaveMonthCount& counted) {
-        if (cutsMonth(cuts[employee], counted.month)) {
-            QStringList& whose = readByDay[counted.month];
-            if (whose.isEmpty() || whose.last() != names[employee])
-                whose.append(names[employee]);
+    QMap<QDate, QStringList> readBySpan; // the spans cut in two, with whose days to read in them
+    const auto count = [&](int employee, const LeaveDayCount& counted) {
+        const QDate end = LeaveCountSpanEnd(counted.from, monthsFrom);
+        if (std::any_of(cuts[employee].cbegin(), cuts[employee].cend(),
+                        [&](const QDate& cut) { return cut > counted.from && cut <= end; })) {
+            readBySpan[counted.from].append(names[employee]);
             return;
         }
-        DayMark mark{{0, counted.kind}, {}};
-        if (counted.afternoonKind)
-            mark.afternoon = HalfMark{0, *counted.afternoonKind};
-        AddLeaveKinds(&movements[employee], counted.month, mark, counted.days, year, asked.annualKinds,
-                      asked.bankKinds);
+        if (!counted.credit)
+            AddLeaveKinds(&movements[employee], counted.from, kindsOf(counted), counted.days, year,
+                          asked.annualKinds, asked.bankKinds);
+        else if (const int halves = creditedHalves(counted); halves > 0)
+            movements[employee].bank.append({counted.from, halves, true, 0});
     };
-    LeaveDaysAsked kinds = asked;
-    kinds.credits = false;
-    if (!CountLeaveMonths(m_db, names, kinds, count, error))
+    if (!CountLeaveDays(m_db, names, asked, monthsFrom, daysOffBetween(m_holidays, firstRecorded, last),
+                        count, error))
         return false;
-    LeaveDaysAsked credits = asked;
-    credits.annualKinds.clear();
-    credits.bankKinds.clear();
-    if (!ReadLeaveDays(
-            m_db, names, credits,
-            [&days](int employee, const MarkedDay& day) {
-                days[employee].append({day.day, {{day.mark.morning.status, 0}, day.mark.afternoon}});
-                if (day.mark.afternoon)
-                    days[employee].last().mark.afternoon->kind = 0;
-            },
-            error))
-        return false;
-    for (auto month = readByDay.cbegin(); month != readByDay.cend(); ++month) {
-        LeaveDaysAsked inMonth = kinds;
-        inMonth.first = std::max(asked.first, month.key());
-        inMonth.bankFirst = month.key();
-        inMonth.last = monthEnd(month.key());
-        const QStringList whose(QSet<QString>(month.value().cbegin(), month.value().cend()).values());
+    QVector<QVector<MarkedDay>> days(names.size());
+    for (auto span = readBySpan.cbegin(); span != readBySpan.cend(); ++span) {
+        LeaveDaysAsked inSpan = asked;
+        inSpan.first = std::max(asked.first, span.key());
+        inSpan.bankFirst = span.key();
+        inSpan.last = std::min(last, LeaveCountSpanEnd(span.key(), monthsFrom));
+        const QStringList whose(QSet<QString>(span.value().cbegin(), span.value().cend()).values());
         const auto take = [&](int employee, const MarkedDay& day) {
-            days[placeOf.value(whose[employee])].append({day.day, kindsOnly(day.mark)});
+            days[placeOf.value(whose[employee])].append(day);
         };
-        if (!ReadLeaveDays(m_db, whose, inMonth, take, error))
+        if (!ReadLeaveDays(m_db, whose, inSpan, take, error))
             return false;
     }
     years->reserve(employees.size());

@@ -177,6 +177,7 @@ private slots:
         const QString hired = QStringLiteral("赵六"); // joined mid-month, leave on either side
         const QString left = QStringLiteral("钱七");  // left mid-month
         const QString split = QStringLiteral("孙八"); // half days of both balances
+        const QString early = QStringLiteral("周九"); // joined mid-May three years before
         const QVector<DayChange> days{
             {hired, QDate(2025, 6, 10), 2, {}, a},
             {hired, QDate(2025, 6, 16), 2, {}, a},
@@ -198,13 +199,19 @@ private slots:
             {split, QDate(2026, 5, 9), 6, {}, 0, HalfMark{7, 0}}, // a Saturday worked in both halves
             {split, QDate(2026, 5, 11), 1, {}, b},
             {split, QDate(2026, 5, 12), 1, {}, b},
+            {early, QDate(2023, 5, 13), 6, {}}, // a Saturday before joining
+            {early, QDate(2023, 5, 20), 7, {}}, // and one after
+            {early, QDate(2023, 9, 16), 1, {}, 0, HalfMark{6, 0}},
+            {early, QDate(2024, 1, 8), 2, {}, b, HalfMark{1, 0}},
+            {early, QDate(2024, 3, 4), 2, {}, a}, // two years before: no bearing
+            {early, QDate(2026, 3, 4), 1, {}, b},
         };
         QVERIFY2(
             store.add({person(hired, QDate(2025, 6, 13)), person(left, QDate(2020, 1, 1), QDate(2026, 9, 10)),
-                       person(split, QDate(2020, 1, 1))},
+                       person(split, QDate(2020, 1, 1)), person(early, QDate(2023, 5, 15))},
                       days, &error),
             qPrintable(error));
-        const Employees asked = store.book->employees().mid(store.book->employees().size() - 3);
+        const Employees asked = store.book->employees().mid(store.book->employees().size() - 4);
         QVector<LeaveYear> reckoned;
         QVector<LeaveYear> counted;
         QVERIFY2(store.book->readLeaveYears(asked, Year, AsOf, &reckoned, &error), qPrintable(error));
