@@ -56,7 +56,7 @@ bool AttendanceBook::readLeaveYearsTo(const Employees& employees, int year, cons
     }
     QVector<QVector<MarkedDay>> days(names.size());
     const auto take = [&days](int employee, const MarkedDay& day) { days[employee].append(day); };
-    if (!ReadLeaveDays(m_db, names, leaveDaysAsked(year, last), take, error))
+    if (!ReadLeaveDays(m_db, names, leaveDaysAsked(year, LeaveReadLast(year)), take, error))
         return false;
     years->reserve(employees.size());
     for (const Employee& employee : employees)

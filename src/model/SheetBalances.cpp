@@ -27,34 +27,21 @@ Employee employeeOfMonth(const Employees& employees, const QString& name, const 
 
 } // namespace
 
-bool SheetBalances::read(const AttendanceBook& book, const SheetMonth& month, QString* error,
-                         const QStringList& only)
+bool SheetBalances::read(const AttendanceBook& book, const SheetMonth& month, QString* error)
 {
-    const bool some = !only.isEmpty() && m_annual.size() == month.rows();
-    if (!some) {
-        m_annual = QStringList(month.rows());
-        m_bank = QStringList(month.rows());
-    }
+    clear();
+    if (month.rows() == 0)
+        return true;
     Employees employees;
-    QVector<int> rows;
-    for (int row = 0; row < month.rows(); ++row) {
-        const QString& name = month.employees()[row];
-        if (some && !only.contains(name))
-            continue;
+    for (const QString& name : month.employees())
         employees.append(employeeOfMonth(book.employees(), name, month));
-        rows.append(row);
-    }
     QVector<LeaveYear> years;
-    if (!employees.isEmpty() &&
-        !book.readLeaveBalances(employees, month.first().year(), month.last(), &years, error, month.last())) {
-        clear();
+    if (!book.leaveBalancesAt(employees, month.last(), &years, error))
         return false;
-    }
-    for (int n = 0; n < years.size(); ++n) {
-        const LeaveYear& leave = years[n];
-        m_annual[rows[n]] =
-            leave.annual.entitlement.known ? HalvesText(leave.annual.remaining) : QStringLiteral("未知");
-        m_bank[rows[n]] = HalvesText(leave.bank.remaining);
+    for (const LeaveYear& leave : years) {
+        m_annual.append(leave.annual.entitlement.known ? HalvesText(leave.annual.remaining)
+                                                       : QStringLiteral("未知"));
+        m_bank.append(HalvesText(leave.bank.remaining));
     }
     return true;
 }

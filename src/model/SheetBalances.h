@@ -16,11 +16,9 @@ class SheetMonth;
 class SheetBalances
 {
 public:
-    // Reads the balances of the month's employees (every day recorded up to its last counts), or
-    // only those of `only` (the others' are kept) when given; false, with nothing kept, when the
-    // days cannot be read.
-    bool read(const AttendanceBook& book, const SheetMonth& month, QString* error,
-              const QStringList& only = {});
+    // Takes the book's balances of the month's employees at its last day (every day recorded up
+    // to it counts); false, with nothing kept, when the days cannot be read.
+    bool read(const AttendanceBook& book, const SheetMonth& month, QString* error);
     void clear() { m_annual.clear(), m_bank.clear(); }
 
     // The row's texts: days ("3.5"), "未知" for annual leave without a known entitlement, empty

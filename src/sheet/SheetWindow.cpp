@@ -169,12 +169,9 @@ void SheetWindow::connectBook()
     connect(&m_book, &AttendanceBook::daysStored, this, [this](const QVector<DayChange>& changes) {
         m_month.applyChanges(changes);
         m_view->setMonth(&m_month);
-        QStringList employees;
-        for (const DayChange& change : changes)
-            employees.append(change.employee);
-        employees.removeDuplicates();
-        refreshBalances(employees);
+        refreshBalances();
     });
+    connect(&m_book, &AttendanceBook::daysChanged, this, [this] { refreshBalances(); });
     connect(&m_book, &AttendanceBook::leaveRulesChanged, this, [this] { refreshBalances(); });
     connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
         fillDepartments();

@@ -94,9 +94,9 @@ private:
     void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
     void keepWorkdaysOption(bool on);
-    // Reads the balance columns again once the events at hand are handled (the sheet shows
-    // first): those of `employees` only, or every row's when none are named.
-    void refreshBalances(const QStringList& employees = {});
+    // Takes the balance columns again from the book once the events at hand are handled (the
+    // sheet shows first; the book reads only the employees whose balances changed).
+    void refreshBalances();
     void readBalances();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
@@ -108,7 +108,6 @@ private:
     SheetMonth m_month;
     SheetBalances m_balances;
     bool m_balancesDue = false;
-    QStringList m_balancesOf; // whose to read when due; empty: everyone's
     QComboBox* m_monthList = nullptr;
     QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

@@ -54,15 +54,8 @@ void SheetWindow::keepWorkdaysOption(bool on)
     m_settings.setValue(OptionsGroup, WorkdaysOption, on, &error);
 }
 
-void SheetWindow::refreshBalances(const QStringList& employees)
+void SheetWindow::refreshBalances()
 {
-    // Balances are reckoned from every day recorded: the sheet is shown before they are read.
-    if (!m_balancesDue)
-        m_balancesOf = employees;
-    else if (employees.isEmpty() || m_balancesOf.isEmpty())
-        m_balancesOf.clear();
-    else
-        m_balancesOf += employees;
     if (m_balancesDue)
         return;
     m_balancesDue = true;
@@ -71,13 +64,11 @@ void SheetWindow::refreshBalances(const QStringList& employees)
 
 void SheetWindow::readBalances()
 {
-    // The balances at the month's end, read again whenever the days, the rules, the kinds or the
-    // holidays they are reckoned from change; a failed read leaves the columns empty and says why.
+    // The balances at the month's end; a failed read leaves the columns empty and says why.
     m_balancesDue = false;
     QString error;
-    if (!m_balances.read(m_book, m_month, &error, m_balancesOf))
+    if (!m_balances.read(m_book, m_month, &error))
         platform::showNotice(this, QStringLiteral("假期余额无法读取，余额列未显示：\n%1").arg(error));
-    m_balancesOf.clear();
     m_view->setBalances(&m_balances);
 }
 

@@ -221,6 +221,16 @@ private slots:
             QCOMPARE(figures(counted[n]), figures(reckoned[n]));
             QVERIFY(counted[n].annual.used.isEmpty() && counted[n].bank.entries.isEmpty());
         }
+        // Kept for the year and taken at its last day, they are the same again.
+        const QDate yearEnd(Year, 12, 31);
+        QVERIFY2(store.book->readLeaveBalances(asked, Year, yearEnd, &counted, &error), qPrintable(error));
+        for (int pass = 0; pass < 2; ++pass) {
+            QVector<LeaveYear> kept;
+            QVERIFY2(store.book->leaveBalancesAt(asked, yearEnd, &kept, &error), qPrintable(error));
+            QCOMPARE(kept.size(), counted.size());
+            for (int n = 0; n < kept.size(); ++n)
+                QCOMPARE(figures(kept[n]), figures(counted[n]));
+        }
         // The cases bite: each employee has days counted, and days outside employment listed apart.
         for (const LeaveYear& leave : reckoned)
             QVERIFY2(leave.annual.usedHalves > 0 || leave.bank.usedHalves > 0, qPrintable(figures(leave)));
