@@ -166,66 +166,72 @@ bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDa
     if (employees.isEmpty() || !asked.last.isValid())
         return true;
     const bool halves = KeepsHalfDays(db);
-    // The span a record falls in: its year before `monthsFrom`, its month from it on.
+    const bool credits = asked.credits && !daysOff.isEmpty();
+    // One pass over the records: the span a record falls in (its year before `monthsFrom`, its
+    // month from it on), its marks and whether it may credit the bank on a day off. The days off
+    // are matched without the index ("|| ''"): one look-up per record read, not one seek per day.
+    QVariantList bound{DateKeyOf(monthsFrom)};
     const QString span = QStringLiteral("CASE WHEN mydate < ? THEN substr(mydate, 1, 4) || '-01' "
                                         "ELSE substr(mydate, 1, 7) END");
-    const auto spanStart = [](const QSqlQuery& row) {
-        return DateOfText(row.value(1).toString() + QStringLiteral("-01"));
+    const auto daysOffTerm = [&daysOff](QVariantList* values) {
+        for (const QDate& day : daysOff)
+            values->append(DateKeyOf(day));
+        return QStringLiteral("(mydate || '') IN (%1)")
+            .arg(QStringList(daysOff.size(), QStringLiteral("?")).join(u','));
     };
-    if (halves) {
-        QVariantList bound{DateKeyOf(monthsFrom)};
-        LeaveDaysAsked kinds = asked;
-        kinds.credits = false;
-        const QString filter = recordFilter(employees, kinds, true, false, &bound);
-        // pm_info set: a split day, whose afternoon has a kind of its own.
-        const QString sql = QStringLiteral("SELECT myname, %1, kind, CASE WHEN pm_info IS NULL THEN NULL "
-                                           "ELSE COALESCE(pm_kind, 0) END, COUNT(*) FROM who WHERE %2 "
-                                           "GROUP BY 1, 2, 3, 4")
-                                .arg(span, filter);
-        const bool read = filter.isEmpty() || readRows(
-                                                  db, sql, bound, employees,
-                                                  [&](int employee, const QSqlQuery& row) {
-                                                      LeaveDayCount count;
-                                                      count.from = spanStart(row);
-                                                      count.kind = row.value(2).toInt();
-                                                      if (!row.value(3).isNull())
-                                                          count.afternoonKind = row.value(3).toInt();
-                                                      count.days = row.value(4).toInt();
-                                                      if (count.from.isValid())
-                                                          take(employee, count);
-                                                  },
-                                                  error);
-        if (!read)
-            return false;
-    }
-    if (!asked.credits || daysOff.isEmpty())
+    const auto creditTerm = [&](QVariantList* values) {
+        QString like = creditFilter(QStringLiteral("myinfo"), values);
+        if (halves)
+            like += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), values);
+        return QStringLiteral("(%1) AND %2").arg(like, daysOffTerm(values));
+    };
+    const QString creditColumn =
+        credits ? QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(creditTerm(&bound))
+                : QStringLiteral("0");
+    LeaveDaysAsked kinds = asked;
+    kinds.credits = false;
+    QStringList filters;
+    QVariantList filterValues;
+    if (halves && !kinds.annualKinds.isEmpty())
+        filters.append(fromDay(kinds.first, kindFilter(kinds.annualKinds, &filterValues), &filterValues));
+    if (halves && !kinds.bankKinds.isEmpty())
+        filters.append(fromDay(kinds.bankFirst, kindFilter(kinds.bankKinds, &filterValues), &filterValues));
+    if (credits)
+        filters.append(fromDay(kinds.bankFirst, creditTerm(&filterValues), &filterValues));
+    if (filters.isEmpty())
         return true;
-    QVariantList bound{DateKeyOf(monthsFrom)};
-    LeaveDaysAsked credits = asked;
-    credits.annualKinds.clear();
-    credits.bankKinds.clear();
-    const QString filter = recordFilter(employees, credits, halves, true, &bound);
-    QStringList days;
-    for (const QDate& day : daysOff) {
-        bound.append(DateKeyOf(day));
-        days.append(QStringLiteral("?"));
-    }
+    bound.append(QVariantList(employees.cbegin(), employees.cend()));
+    bound.append(DateKeyOf(asked.last));
+    bound.append(filterValues);
     const QString sql =
-        QStringLiteral("SELECT myname, %1, myinfo, %2, COUNT(*) FROM who WHERE %3 AND mydate "
-                       "IN (%4) GROUP BY 1, 2, 3, 4")
-            .arg(span, halves ? QStringLiteral("pm_info") : QStringLiteral("NULL"), filter, days.join(u','));
+        QStringLiteral("SELECT myname, %1, %2, %3, myinfo, %4, %5, COUNT(*) FROM who WHERE myname IN (%6) "
+                       "AND mydate <= ? AND (%7) GROUP BY 1, 2, 3, 4, 5, 6, 7")
+            .arg(span, halves ? QStringLiteral("kind") : QStringLiteral("0"),
+                 halves ? QStringLiteral("CASE WHEN pm_info IS NULL THEN NULL ELSE COALESCE(pm_kind, 0) END")
+                        : QStringLiteral("NULL"),
+                 halves ? QStringLiteral("pm_info") : QStringLiteral("NULL"), creditColumn,
+                 QStringList(employees.size(), QStringLiteral("?")).join(u','),
+                 filters.join(QStringLiteral(" OR ")));
     return readRows(
         db, sql, bound, employees,
         [&](int employee, const QSqlQuery& row) {
             LeaveDayCount count;
-            count.from = spanStart(row);
-            count.credit = true;
-            count.statusText = row.value(2).toString();
+            count.from = DateOfText(row.value(1).toString() + QStringLiteral("-01"));
+            count.days = row.value(7).toInt();
+            if (!count.from.isValid())
+                return;
+            count.kind = row.value(2).toInt();
             if (!row.value(3).isNull())
-                count.afternoonText = row.value(3).toString();
-            count.days = row.value(4).toInt();
-            if (count.from.isValid())
+                count.afternoonKind = row.value(3).toInt();
+            if (count.kind > 0 || count.afternoonKind.value_or(0) > 0)
                 take(employee, count);
+            if (row.value(6).toInt() == 1) {
+                count.credit = true;
+                count.statusText = row.value(4).toString();
+                if (!row.value(5).isNull())
+                    count.afternoonText = row.value(5).toString();
+                take(employee, count);
+            }
         },
         error);
 }

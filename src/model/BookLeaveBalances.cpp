@@ -31,19 +31,8 @@ LeaveDaysAsked AttendanceBook::leaveDaysAsked(int year, const QDate& last) const
             true};
 }
 
-namespace
-{
-
-} // namespace
-
 bool AttendanceBook::readLeaveYears(const Employees& employees, int year, const QDate& asOf,
                                     QVector<LeaveYear>* years, QString* error) const
-{
-    return readLeaveYearsTo(employees, year, LeaveReadLast(year), asOf, years, error);
-}
-
-bool AttendanceBook::readLeaveYearsTo(const Employees& employees, int year, const QDate& last,
-                                      const QDate& asOf, QVector<LeaveYear>* years, QString* error) const
 {
     years->clear();
     QStringList names;

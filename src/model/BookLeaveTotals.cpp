@@ -100,7 +100,9 @@ bool AttendanceBook::countLeaveDays(const Employees& employees, const QStringLis
                                     QVector<QVector<MarkedDay>>* days, QString* error) const
 {
     const QDate last = asked.last;
-    const QDate monthsFrom = LeaveReadFirst(year);
+    // Months of the year itself (the team sheet takes balances at a month's end), whole years
+    // before it.
+    const QDate monthsFrom(year, 1, 1);
     const QDate carryEnd = m_leaveRules.carry.maxDays > 0 ? m_leaveRules.carry.until(year) : QDate();
     QDate firstRecorded;
     if (!FirstRecordedDay(m_db, names, &firstRecorded, error))

@@ -48,7 +48,7 @@ QString figures(const LeaveYear& leave)
     return QStringLiteral(
                "%1 年假 %2/%3 结转 %4 失效 %5 已休 %6 剩 %7 本年剩 %8；调休 %9 +%10 -%11 过期 %12 剩 %13")
         .arg(leave.employee.name)
-        .arg(a.entitlement.known)
+        .arg(int(a.entitlement.known))
         .arg(a.entitlement.days)
         .arg(a.carried)
         .arg(a.carriedExpired)
