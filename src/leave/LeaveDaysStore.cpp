@@ -36,13 +36,14 @@ QString marks(const QVector<int>& values, QVariantList* bound)
     return QStringList(values.size(), QStringLiteral("?")).join(u',');
 }
 
-// "(mydate >= ? AND (<terms>))", or the terms alone without a first day.
-QString fromDay(const QDate& first, const QString& terms, QVariantList* bound)
+// "(mydate >= ? AND (<terms>))", or the terms alone without a first day; `terms` makes the terms
+// with their values, bound after the day's.
+QString fromDay(const QDate& first, const std::function<QString(QVariantList*)>& terms, QVariantList* bound)
 {
     if (!first.isValid())
-        return QStringLiteral("(%1)").arg(terms);
+        return QStringLiteral("(%1)").arg(terms(bound));
     bound->append(DateKeyOf(first));
-    return QStringLiteral("(mydate >= ? AND (%1))").arg(terms);
+    return QStringLiteral("(mydate >= ? AND (%1))").arg(terms(bound));
 }
 
 QString kindFilter(const QVector<int>& kinds, QVariantList* bound)
@@ -59,13 +60,20 @@ QString recordFilter(const QStringList& employees, const LeaveDaysAsked& asked, 
     QStringList filters;
     QVariantList filterValues;
     if (halves && !asked.annualKinds.isEmpty())
-        filters.append(fromDay(asked.first, kindFilter(asked.annualKinds, &filterValues), &filterValues));
+        filters.append(fromDay(
+            asked.first, [&](QVariantList* values) { return kindFilter(asked.annualKinds, values); },
+            &filterValues));
     if (halves && !asked.bankKinds.isEmpty())
-        filters.append(fromDay(asked.bankFirst, kindFilter(asked.bankKinds, &filterValues), &filterValues));
+        filters.append(fromDay(
+            asked.bankFirst, [&](QVariantList* values) { return kindFilter(asked.bankKinds, values); },
+            &filterValues));
     if (credits) {
-        QString credit = creditFilter(QStringLiteral("myinfo"), &filterValues);
-        if (halves)
-            credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &filterValues);
+        const auto credit = [halves](QVariantList* values) {
+            QString terms = creditFilter(QStringLiteral("myinfo"), values);
+            if (halves)
+                terms += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), values);
+            return terms;
+        };
         filters.append(fromDay(asked.bankFirst, credit, &filterValues));
     }
     if (filters.isEmpty())
@@ -76,6 +84,17 @@ QString recordFilter(const QStringList& employees, const LeaveDaysAsked& asked, 
     return QStringLiteral("myname IN (%1) AND mydate <= ? AND (%2)")
         .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','),
              filters.join(QStringLiteral(" OR ")));
+}
+
+// The first day of a span read as "2026/03" (a month) or "2026-01" (a year); null for a record
+// whose date is none.
+QDate spanStart(const QString& text)
+{
+    bool yearRead = false;
+    bool monthRead = false;
+    const int year = QStringView(text).left(4).toInt(&yearRead);
+    const int month = QStringView(text).mid(5, 2).toInt(&monthRead);
+    return yearRead && monthRead && text.size() == 7 ? QDate(year, month, 1) : QDate();
 }
 
 bool fail(QString* error, const QSqlError& sqlError)
@@ -193,11 +212,15 @@ bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDa
     QStringList filters;
     QVariantList filterValues;
     if (halves && !kinds.annualKinds.isEmpty())
-        filters.append(fromDay(kinds.first, kindFilter(kinds.annualKinds, &filterValues), &filterValues));
+        filters.append(fromDay(
+            kinds.first, [&](QVariantList* values) { return kindFilter(kinds.annualKinds, values); },
+            &filterValues));
     if (halves && !kinds.bankKinds.isEmpty())
-        filters.append(fromDay(kinds.bankFirst, kindFilter(kinds.bankKinds, &filterValues), &filterValues));
+        filters.append(fromDay(
+            kinds.bankFirst, [&](QVariantList* values) { return kindFilter(kinds.bankKinds, values); },
+            &filterValues));
     if (credits)
-        filters.append(fromDay(kinds.bankFirst, creditTerm(&filterValues), &filterValues));
+        filters.append(fromDay(kinds.bankFirst, creditTerm, &filterValues));
     if (filters.isEmpty())
         return true;
     bound.append(QVariantList(employees.cbegin(), employees.cend()));
@@ -216,7 +239,7 @@ bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDa
         db, sql, bound, employees,
         [&](int employee, const QSqlQuery& row) {
             LeaveDayCount count;
-            count.from = DateOfText(row.value(1).toString() + QStringLiteral("-01"));
+            count.from = spanStart(row.value(1).toString());
             count.days = row.value(7).toInt();
             if (!count.from.isValid())
                 return;
