@@ -1,6 +1,7 @@
 // Leave balances on the shared benchmark database (200 employees, 1,000,000 records): a year's
-// balances of every employee (the year and the one before read in one query, then reckoned),
-// beside the bare SQL that counts the same days, in the same run.
+// balances of every employee as the team sheet reads them (counted in SQL by employee, month and
+// kind, the bank's credits read by day), beside the bare SQL that counts the same days, in the
+// same run.
 
 #include "support/BareConnection.h"
 #include "support/BenchSupport.h"
@@ -112,12 +113,13 @@ bool programBalances(Fixture& f)
 {
     QVector<LeaveYear> years;
     QString error;
-    return f.book->readLeaveYears(f.employees, Year, AsOf, &years, &error) &&
+    return f.book->readLeaveBalances(f.employees, Year, AsOf, &years, &error) &&
            years.size() == BenchEmployeeCount;
 }
 
-// The days the balances count, counted by employee in SQL: a kind of either balance in either
-// half, or a category that credits the bank.
+// The days the balances count, counted by employee in SQL: an annual leave kind in either half in
+// the two years, or a 调休 kind or a category that credits the bank up to the year's end (the
+// bank keeps what earlier years left).
 bool bareCount(Fixture& f)
 {
     QStringList marks;
@@ -126,13 +128,13 @@ bool bareCount(Fixture& f)
         marks.append(QStringLiteral("?"));
         bound.append(employee.name);
     }
-    bound << DateKeyOf(LeaveReadFirst(Year)) << DateKeyOf(LeaveReadLast(Year)) << f.annual << f.bank
-          << f.annual << f.bank;
+    bound << DateKeyOf(LeaveReadLast(Year)) << DateKeyOf(LeaveReadFirst(Year)) << f.annual << f.annual
+          << f.bank << f.bank;
     QSqlQuery query(f.bare->db());
     query.prepare(
-        QStringLiteral("SELECT myname, COUNT(*) FROM who WHERE myname IN (%1) AND mydate BETWEEN ? AND ? "
-                       "AND (kind IN (?, ?) OR pm_kind IN (?, ?) OR myinfo IN ('6', '7') "
-                       "OR pm_info IN ('6', '7')) GROUP BY myname")
+        QStringLiteral("SELECT myname, COUNT(*) FROM who WHERE myname IN (%1) AND mydate <= ? "
+                       "AND ((mydate >= ? AND (kind = ? OR pm_kind = ?)) OR kind = ? OR pm_kind = ? "
+                       "OR myinfo IN ('6', '7') OR pm_info IN ('6', '7')) GROUP BY myname")
             .arg(marks.join(u',')));
     for (int i = 0; i < bound.size(); ++i)
         query.bindValue(i, bound[i]);

@@ -7,6 +7,7 @@
 #include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/MonthListBox.h"
+#include "legend/DayMarkText.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -26,6 +27,7 @@ struct CellLook {
     std::optional<Colorref> afternoon;
     QString morningMark;
     QString afternoonMark;
+    QString words; // the halves and kinds in words, for the tool tip (DayMarkText)
 };
 
 Colorref colourOfHalf(const LegendEntries& legend, const HalfMark& half)
@@ -44,6 +46,7 @@ CellLook lookOfMark(Colorref colour, const DayMark& mark, const AttendanceBook& 
         look.afternoon = colourOfHalf(book.legend(), *mark.afternoon);
         look.afternoonMark = MarkOfKind(book.leaveKinds(), mark.afternoon->kind);
     }
+    look.words = DayMarkText(mark, book.legend(), book.leaveKinds());
     return look;
 }
 
@@ -65,16 +68,25 @@ void showDay(DayCell* cell, int day, const CellLook& look)
         cell->show();
 }
 
-// Days off show their number in red (the background stays the category's colour); a holiday's
-// name is the cell's tool tip.
-void markDayOff(DayCell* cell, const HolidayCalendar& holidays, const QDate& date)
+// The cell's tool tip: a holiday's name, then the day's halves and kinds in words.
+void showTip(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words)
 {
-    cell->setDayOff(holidays.isDayOff(date));
     const Holiday* holiday = holidays.holiday(date);
-    const QString tip =
-        holiday ? (holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title) : QString();
+    QStringList lines;
+    if (holiday)
+        lines.append(holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title);
+    if (!words.isEmpty())
+        lines.append(words);
+    const QString tip = lines.join(QLatin1Char('\n'));
     if (cell->toolTip() != tip)
         cell->setToolTip(tip);
+}
+
+// Days off show their number in red (the background stays the category's colour).
+void markDayOff(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words)
+{
+    cell->setDayOff(holidays.isDayOff(date));
+    showTip(cell, holidays, date, words);
 }
 
 void hideCell(QWidget* cell)
@@ -148,7 +160,7 @@ void MonthCalendar::drawMonth()
         if (day > 0) {
             const QDate date = layout.dateOfDay(day);
             showDay(shown, day, looks[std::size_t(i)]);
-            markDayOff(shown, m_book.holidays(), date);
+            markDayOff(shown, m_book.holidays(), date, looks[std::size_t(i)].words);
             shown->setToday(date == today);
         } else {
             hideCell(shown);
@@ -173,8 +185,10 @@ void MonthCalendar::takeStoredChanges(const QVector<DayChange>& changes)
             continue;
         if (DayCell* shown = cell(layout.cellOfDay(change.day.day()))) {
             const DayMark mark{{*change.status, change.kind}, change.afternoon};
-            applyLook(shown,
-                      lookOfMark(ColourOfStatus(legend, QString::number(*change.status)), mark, m_book));
+            const CellLook look =
+                lookOfMark(ColourOfStatus(legend, QString::number(*change.status)), mark, m_book);
+            applyLook(shown, look);
+            showTip(shown, m_book.holidays(), change.day, look.words);
         }
     }
 }

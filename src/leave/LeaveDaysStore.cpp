@@ -29,11 +29,72 @@ QString creditFilter(const QString& column, QVariantList* bound)
 }
 
 // "?, ?, ?" for `values`, bound after what `bound` holds.
-template <class Values, class Bind> QString marks(const Values& values, QVariantList* bound, Bind bind)
+QString marks(const QVector<int>& values, QVariantList* bound)
 {
-    for (const auto& value : values)
-        bound->append(bind(value));
+    for (int value : values)
+        bound->append(value);
     return QStringList(values.size(), QStringLiteral("?")).join(u',');
+}
+
+// "(mydate >= ? AND (<terms>))", or the terms alone without a first day; `terms` makes the terms
+// with their values, bound after the day's.
+QString fromDay(const QDate& first, const std::function<QString(QVariantList*)>& terms, QVariantList* bound)
+{
+    if (!first.isValid())
+        return QStringLiteral("(%1)").arg(terms(bound));
+    bound->append(DateKeyOf(first));
+    return QStringLiteral("(mydate >= ? AND (%1))").arg(terms(bound));
+}
+
+QString kindFilter(const QVector<int>& kinds, QVariantList* bound)
+{
+    const QString morning = QStringLiteral("kind IN (%1)").arg(marks(kinds, bound));
+    return morning + QStringLiteral(" OR pm_kind IN (%1)").arg(marks(kinds, bound));
+}
+
+// The WHERE clause of the records asked for, its values appended to `bound`; empty when none
+// can be.
+QString recordFilter(const QStringList& employees, const LeaveDaysAsked& asked, bool halves, bool credits,
+                     QVariantList* bound)
+{
+    QStringList filters;
+    QVariantList filterValues;
+    if (halves && !asked.annualKinds.isEmpty())
+        filters.append(fromDay(
+            asked.first, [&](QVariantList* values) { return kindFilter(asked.annualKinds, values); },
+            &filterValues));
+    if (halves && !asked.bankKinds.isEmpty())
+        filters.append(fromDay(
+            asked.bankFirst, [&](QVariantList* values) { return kindFilter(asked.bankKinds, values); },
+            &filterValues));
+    if (credits) {
+        const auto credit = [halves](QVariantList* values) {
+            QString terms = creditFilter(QStringLiteral("myinfo"), values);
+            if (halves)
+                terms += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), values);
+            return terms;
+        };
+        filters.append(fromDay(asked.bankFirst, credit, &filterValues));
+    }
+    if (filters.isEmpty())
+        return QString();
+    bound->append(QVariantList(employees.cbegin(), employees.cend()));
+    bound->append(DateKeyOf(asked.last));
+    bound->append(filterValues);
+    return QStringLiteral("myname IN (%1) AND mydate <= ? AND (%2)")
+        .arg(QStringList(employees.size(), QStringLiteral("?")).join(u','),
+             filters.join(QStringLiteral(" OR ")));
+}
+
+// The first day of a span read as "2026/03" (a month) or "2026-01" (a year); null for a record
+// whose date is none.
+QDate spanStart(const QString& text)
+{
+    bool yearRead = false;
+    bool monthRead = false;
+    const int year = QStringView(text).left(4).toInt(&yearRead);
+    const int month = QStringView(text).mid(5, 2).toInt(&monthRead);
+    return yearRead && monthRead && text.size() == 7 ? QDate(year, month, 1) : QDate();
 }
 
 bool fail(QString* error, const QSqlError& sqlError)
@@ -43,43 +104,14 @@ bool fail(QString* error, const QSqlError& sqlError)
     return false;
 }
 
-} // namespace
-
-bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& first, const QDate& last,
-                   const QVector<int>& kinds, const QVector<QDate>& daysOff,
-                   const std::function<void(int employee, const MarkedDay& day)>& take, QString* error)
+// Runs `sql` with `bound` and hands each row to `take` with the place of its employee (column 0)
+// in `employees`; rows of no such employee are skipped.
+bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& bound, const QStringList& employees,
+              const std::function<void(int employee, const QSqlQuery& row)>& take, QString* error)
 {
-    if (employees.isEmpty() || !first.isValid() || !last.isValid() || first > last)
-        return true;
     QHash<QString, int> indexOf;
     for (int i = int(employees.size()) - 1; i >= 0; --i)
         indexOf.insert(employees[i], i);
-    QVariantList bound(employees.cbegin(), employees.cend());
-    bound << DateKeyOf(first) << DateKeyOf(last);
-    const bool halves = KeepsHalfDays(db);
-    QStringList filters;
-    if (!daysOff.isEmpty()) {
-        // (Bound in the order of the placeholders: the days, then the statuses.)
-        const QString days =
-            marks(daysOff, &bound, [](const QDate& day) { return QVariant(DateKeyOf(day)); });
-        QString credit = creditFilter(QStringLiteral("myinfo"), &bound);
-        if (halves)
-            credit += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), &bound);
-        filters.append(QStringLiteral("(mydate IN (%1) AND (%2))").arg(days, credit));
-    }
-    if (halves && !kinds.isEmpty()) {
-        filters.append(
-            QStringLiteral("kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
-        filters.append(
-            QStringLiteral("pm_kind IN (%1)").arg(marks(kinds, &bound, [](int id) { return QVariant(id); })));
-    }
-    if (filters.isEmpty())
-        return true;
-    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who "
-                                       "WHERE myname IN (%2) AND mydate BETWEEN ? AND ? AND (%3)")
-                            .arg(halves ? QStringLiteral(", kind, pm_info, pm_kind") : QString(),
-                                 QStringList(employees.size(), QStringLiteral("?")).join(u','),
-                                 filters.join(QStringLiteral(" OR ")));
     std::optional<QSqlQuery> own;
     QSqlError sqlError;
     QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
@@ -101,13 +133,8 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
             name = rowName;
             employee = indexOf.value(name, -1);
         }
-        const QDate day = DateOfText(query->value(1).toString());
-        if (employee < 0 || !day.isValid() || day < first || day > last)
-            continue;
-        MarkedDay marked{day, {{CategoryOfStatus(query->value(2).toString()), 0}, {}}};
-        if (halves)
-            ReadHalves(*query, 3, &marked.mark.morning.kind, &marked.mark.afternoon);
-        take(employee, marked);
+        if (employee >= 0)
+            take(employee, *query);
     }
     if (query->lastError().isValid()) {
         sqlError = query->lastError();
@@ -115,6 +142,145 @@ bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const QDate& f
         return fail(error, sqlError);
     }
     query->finish();
+    return true;
+}
+
+} // namespace
+
+bool ReadLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                   const std::function<void(int employee, const MarkedDay& day)>& take, QString* error)
+{
+    if (employees.isEmpty() || !asked.last.isValid())
+        return true;
+    const bool halves = KeepsHalfDays(db);
+    QVariantList bound;
+    const QString filter = recordFilter(employees, asked, halves, asked.credits, &bound);
+    if (filter.isEmpty())
+        return true;
+    const QString sql = QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who WHERE %2")
+                            .arg(halves ? QStringLiteral(", kind, pm_info, pm_kind") : QString(), filter);
+    return readRows(
+        db, sql, bound, employees,
+        [&](int employee, const QSqlQuery& row) {
+            const QDate day = DateOfText(row.value(1).toString());
+            if (!day.isValid() || day > asked.last)
+                return;
+            MarkedDay marked{day, {{CategoryOfStatus(row.value(2).toString()), 0}, {}}};
+            if (halves)
+                ReadHalves(row, 3, &marked.mark.morning.kind, &marked.mark.afternoon);
+            take(employee, marked);
+        },
+        error);
+}
+
+QDate LeaveCountSpanEnd(const QDate& from, const QDate& monthsFrom)
+{
+    return (from < monthsFrom ? from.addYears(1) : from.addMonths(1)).addDays(-1);
+}
+
+bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDaysAsked& asked,
+                    const QDate& monthsFrom, const QVector<QDate>& daysOff,
+                    const std::function<void(int employee, const LeaveDayCount& count)>& take, QString* error)
+{
+    if (employees.isEmpty() || !asked.last.isValid())
+        return true;
+    const bool halves = KeepsHalfDays(db);
+    const bool credits = asked.credits && !daysOff.isEmpty();
+    // One pass over the records: the span a record falls in (its year before `monthsFrom`, its
+    // month from it on), its marks and whether it may credit the bank on a day off. The days off
+    // are matched without the index ("|| ''"): one look-up per record read, not one seek per day.
+    QVariantList bound{DateKeyOf(monthsFrom)};
+    const QString span = QStringLiteral("CASE WHEN mydate < ? THEN substr(mydate, 1, 4) || '-01' "
+                                        "ELSE substr(mydate, 1, 7) END");
+    const auto daysOffTerm = [&daysOff](QVariantList* values) {
+        for (const QDate& day : daysOff)
+            values->append(DateKeyOf(day));
+        return QStringLiteral("(mydate || '') IN (%1)")
+            .arg(QStringList(daysOff.size(), QStringLiteral("?")).join(u','));
+    };
+    const auto creditTerm = [&](QVariantList* values) {
+        QString like = creditFilter(QStringLiteral("myinfo"), values);
+        if (halves)
+            like += QStringLiteral(" OR ") + creditFilter(QStringLiteral("pm_info"), values);
+        return QStringLiteral("(%1) AND %2").arg(like, daysOffTerm(values));
+    };
+    const QString creditColumn =
+        credits ? QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(creditTerm(&bound))
+                : QStringLiteral("0");
+    LeaveDaysAsked kinds = asked;
+    kinds.credits = false;
+    QStringList filters;
+    QVariantList filterValues;
+    if (halves && !kinds.annualKinds.isEmpty())
+        filters.append(fromDay(
+            kinds.first, [&](QVariantList* values) { return kindFilter(kinds.annualKinds, values); },
+            &filterValues));
+    if (halves && !kinds.bankKinds.isEmpty())
+        filters.append(fromDay(
+            kinds.bankFirst, [&](QVariantList* values) { return kindFilter(kinds.bankKinds, values); },
+            &filterValues));
+    if (credits)
+        filters.append(fromDay(kinds.bankFirst, creditTerm, &filterValues));
+    if (filters.isEmpty())
+        return true;
+    bound.append(QVariantList(employees.cbegin(), employees.cend()));
+    bound.append(DateKeyOf(asked.last));
+    bound.append(filterValues);
+    const QString sql =
+        QStringLiteral("SELECT myname, %1, %2, %3, myinfo, %4, %5, COUNT(*) FROM who WHERE myname IN (%6) "
+                       "AND mydate <= ? AND (%7) GROUP BY 1, 2, 3, 4, 5, 6, 7")
+            .arg(span, halves ? QStringLiteral("kind") : QStringLiteral("0"),
+                 halves ? QStringLiteral("CASE WHEN pm_info IS NULL THEN NULL ELSE COALESCE(pm_kind, 0) END")
+                        : QStringLiteral("NULL"),
+                 halves ? QStringLiteral("pm_info") : QStringLiteral("NULL"), creditColumn,
+                 QStringList(employees.size(), QStringLiteral("?")).join(u','),
+                 filters.join(QStringLiteral(" OR ")));
+    return readRows(
+        db, sql, bound, employees,
+        [&](int employee, const QSqlQuery& row) {
+            LeaveDayCount count;
+            count.from = spanStart(row.value(1).toString());
+            count.days = row.value(7).toInt();
+            if (!count.from.isValid())
+                return;
+            count.kind = row.value(2).toInt();
+            if (!row.value(3).isNull())
+                count.afternoonKind = row.value(3).toInt();
+            if (count.kind > 0 || count.afternoonKind.value_or(0) > 0)
+                take(employee, count);
+            if (row.value(6).toInt() == 1) {
+                count.credit = true;
+                count.statusText = row.value(4).toString();
+                if (!row.value(5).isNull())
+                    count.afternoonText = row.value(5).toString();
+                take(employee, count);
+            }
+        },
+        error);
+}
+
+bool FirstRecordedDay(QSqlDatabase db, const QStringList& employees, QDate* first, QString* error)
+{
+    *first = QDate();
+    const QString sql = QStringLiteral("SELECT MIN(mydate) FROM who WHERE myname = ? AND mydate >= ?");
+    std::optional<QSqlQuery> own;
+    QSqlError sqlError;
+    QSqlQuery* query = PreparedStatement(db, sql, own, &sqlError);
+    if (!query)
+        return fail(error, sqlError);
+    for (const QString& employee : employees) {
+        query->bindValue(0, employee);
+        query->bindValue(1, DateKeyOf(QDate(1900, 1, 1)));
+        if (!query->exec()) {
+            sqlError = query->lastError();
+            ForgetStatement(db, sql);
+            return fail(error, sqlError);
+        }
+        const QDate day = query->next() ? DateOfText(query->value(0).toString()) : QDate();
+        query->finish();
+        if (day.isValid() && (!first->isValid() || day < *first))
+            *first = day;
+    }
     return true;
 }
 

@@ -37,35 +37,58 @@ void addBank(QVector<BankDay>* bank, const QDate& day, bool credit, int kind, in
 
 } // namespace
 
+namespace
+{
+
+// Adds the halves of `mark` on `day`, each `count` times; credits only when `calendar` is given.
+void addMark(LeaveMovements* movements, const QDate& day, const DayMark& mark, int count, int year,
+             const QVector<int>& annualKinds, const QVector<int>& bankKinds, const HolidayCalendar* calendar)
+{
+    if (day.year() > year)
+        return;
+    const int halvesEach = (mark.split() ? 1 : HalvesPerDay) * count;
+    const bool annualRead = day.year() >= year - 1;
+    for (const HalfMark* half : {&mark.morning, mark.afternoon ? &*mark.afternoon : nullptr}) {
+        if (!half)
+            continue;
+        if (half->kind > 0 && annualRead && annualKinds.contains(half->kind))
+            addUse(day.year() == year ? &movements->annual : &movements->annualBefore, day, half->kind,
+                   halvesEach);
+        if (half->kind > 0 && bankKinds.contains(half->kind))
+            addBank(&movements->bank, day, false, half->kind, halvesEach);
+        if (calendar && creditsBank(half->status) && calendar->isDayOff(day))
+            addBank(&movements->bank, day, true, 0, halvesEach);
+    }
+}
+
+} // namespace
+
 LeaveMovements LeaveMovementsOf(const QVector<MarkedDay>& days, int year, const QVector<int>& annualKinds,
                                 const QVector<int>& bankKinds, const HolidayCalendar& calendar)
 {
     LeaveMovements movements;
-    for (const MarkedDay& day : days) {
-        if (day.day.year() > year)
-            continue;
-        const int halvesEach = day.mark.split() ? 1 : HalvesPerDay;
-        QVector<HalfMark> halves{day.mark.morning};
-        if (day.mark.afternoon)
-            halves.append(*day.mark.afternoon);
-        for (const HalfMark& half : halves) {
-            if (half.kind > 0 && annualKinds.contains(half.kind))
-                addUse(day.day.year() == year ? &movements.annual : &movements.annualBefore, day.day,
-                       half.kind, halvesEach);
-            if (half.kind > 0 && bankKinds.contains(half.kind))
-                addBank(&movements.bank, day.day, false, half.kind, halvesEach);
-            if (creditsBank(half.status) && calendar.isDayOff(day.day))
-                addBank(&movements.bank, day.day, true, 0, halvesEach);
-        }
-    }
+    for (const MarkedDay& day : days)
+        addMark(&movements, day.day, day.mark, 1, year, annualKinds, bankKinds, &calendar);
     return movements;
+}
+
+void AddLeaveKinds(LeaveMovements* movements, const QDate& day, const DayMark& mark, int count, int year,
+                   const QVector<int>& annualKinds, const QVector<int>& bankKinds)
+{
+    addMark(movements, day, mark, count, year, annualKinds, bankKinds, nullptr);
 }
 
 LeaveYear LeaveYearOf(const Employee& employee, int year, const LeaveRules& rules, const LeaveKinds& kinds,
                       const HolidayCalendar& calendar, const QVector<MarkedDay>& days, const QDate& asOf)
 {
-    const LeaveMovements movements =
-        LeaveMovementsOf(days, year, AnnualKindsOf(rules, kinds), BankKindsOf(rules, kinds), calendar);
+    return LeaveYearOfMovements(
+        employee, year, rules,
+        LeaveMovementsOf(days, year, AnnualKindsOf(rules, kinds), BankKindsOf(rules, kinds), calendar), asOf);
+}
+
+LeaveYear LeaveYearOfMovements(const Employee& employee, int year, const LeaveRules& rules,
+                               const LeaveMovements& movements, const QDate& asOf)
+{
     const LeaveDates dates{employee.startedWork, employee.hired, employee.left};
     LeaveYear leave{employee, year, {}, {}};
     leave.annual = AnnualBalanceCarried(dates, year, rules.fixedDaysOf(employee.id), rules.carry,

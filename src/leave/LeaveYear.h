@@ -15,8 +15,10 @@ namespace vantrel
 
 class HolidayCalendar;
 
-// The days a year's balances are reckoned from: the year before it and the year itself (what the
-// year before leaves is carried; the bank's credits of earlier years are not counted).
+// The days a year's annual leave is reckoned from: the year before it and the year itself (what the
+// year before leaves is carried, nothing from earlier). The 调休 bank is reckoned from every day
+// recorded up to the year's end: credits never expire without an expiry, and what was taken
+// beyond the bank stays owed.
 inline QDate LeaveReadFirst(int year)
 {
     return QDate(year - 1, 1, 1);
@@ -48,10 +50,17 @@ struct LeaveMovements {
 };
 LeaveMovements LeaveMovementsOf(const QVector<MarkedDay>& days, int year, const QVector<int>& annualKinds,
                                 const QVector<int>& bankKinds, const HolidayCalendar& calendar);
+// Adds `count` days marked `mark` on `day` (its kinds only: no credit) to `movements`.
+void AddLeaveKinds(LeaveMovements* movements, const QDate& day, const DayMark& mark, int count, int year,
+                   const QVector<int>& annualKinds, const QVector<int>& bankKinds);
 
 // The employee's balances of `year` from the days read from LeaveReadFirst to LeaveReadLast.
 LeaveYear LeaveYearOf(const Employee& employee, int year, const LeaveRules& rules, const LeaveKinds& kinds,
                       const HolidayCalendar& calendar, const QVector<MarkedDay>& days, const QDate& asOf);
+
+// The same from the movements already made of them.
+LeaveYear LeaveYearOfMovements(const Employee& employee, int year, const LeaveRules& rules,
+                               const LeaveMovements& movements, const QDate& asOf);
 
 // The name a kind id shows ("年假"); "假别 <id>" for a kind no longer listed.
 QString LeaveKindName(const LeaveKinds& kinds, int id);

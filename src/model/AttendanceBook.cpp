@@ -9,9 +9,15 @@
 namespace vantrel
 {
 
-AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true), m_closed(true) {}
+AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true), m_closed(true)
+{
+    forgetLeaveOnChanges();
+}
 
-AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db) {}
+AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db)
+{
+    forgetLeaveOnChanges();
+}
 
 bool AttendanceBook::failedWrite(QString* error) const
 {

@@ -11,6 +11,7 @@
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
 #include "leave/LeaveRules.h"
+#include "leave/LeaveYear.h"
 #include "legend/LeaveKinds.h"
 #include "legend/LegendStore.h"
 #include "model/BookConnection.h"
@@ -32,6 +33,7 @@ namespace vantrel
 class SheetMonth;
 struct HolidayChange;
 struct DaySwap;
+struct LeaveDaysAsked;
 struct LeaveYear;
 struct PeriodExport;
 struct PunchWrite;
@@ -222,6 +224,15 @@ public:
     // read in one query (by employee and date).
     bool readLeaveYears(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
                         QString* error) const;
+    // The same balances without the days they are made of (LeaveYear's lists left empty): counted
+    // in SQL by employee, kind and month, for many employees at once.
+    bool readLeaveBalances(const Employees& employees, int year, const QDate& asOf, QVector<LeaveYear>* years,
+                           QString* error) const;
+    // The balances as they stand at the end of `day` (the days after it not counted, expiries
+    // reckoned on it), each employee's year read once and kept until their days, the employees,
+    // the rules, the kinds or the holidays change (the team sheet's columns).
+    bool leaveBalancesAt(const Employees& employees, const QDate& day, QVector<LeaveYear>* years,
+                         QString* error) const;
     // Whether storing `changes` would take some employee's annual leave or 调休 below what is due
     // (a balance below 0 that the changes make lower): `warning` then names each, in Chinese, for the
     // window to ask whether to go on; empty when none would. False when the days cannot be read.
@@ -284,6 +295,20 @@ signals:
     void damageReported();
 
 private:
+    // The days the balances of `year` are reckoned from, up to `last` (leave/LeaveDaysStore.h).
+    LeaveDaysAsked leaveDaysAsked(int year, const QDate& last) const;
+    // What each employee's balances of `year` draw on and credit (in the order of `employees`).
+    bool readLeaveMovements(const Employees& employees, int year, QVector<LeaveMovements>* movements,
+                            QString* error) const;
+    // The counting behind readLeaveMovements without an expiry: per employee (`names`), what the
+    // counts give and the days of the spans that have to be read one by one.
+    bool countLeaveDays(const Employees& employees, const QStringList& names, int year,
+                        const LeaveDaysAsked& asked, QVector<LeaveMovements>* counted,
+                        QVector<QVector<MarkedDay>>* days, QString* error) const;
+    // Forgets the kept movements of `employees`, or every one's when none are named.
+    void forgetLeaveMovements(const QStringList& employees = {});
+    // Forgets them whenever what they are reckoned from changes.
+    void forgetLeaveOnChanges();
     // Returns false; a write refused because the connection is closed (a lost server) says so.
     bool failedWrite(QString* error) const;
     // Returns false with the failure of a write of days (a damaged file is reported).
@@ -331,6 +356,7 @@ private:
     LeaveRules m_leaveRules;
     QString m_leaveRulesError;
     PaySettings m_paySettings;
+    mutable QHash<int, QHash<QString, LeaveMovements>> m_leaveMovements; // by year and employee
     // The views' reads, prepared once (reading does not change the book).
 };
 

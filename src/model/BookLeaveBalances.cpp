@@ -19,18 +19,17 @@ QVector<int> balanceKinds(const LeaveRules& rules, const LeaveKinds& kinds)
     return AnnualKindsOf(rules, kinds) + BankKindsOf(rules, kinds);
 }
 
-// The days off of the days a year's balances are read from: only they may credit the bank.
-QVector<QDate> daysOff(const HolidayCalendar& calendar, int year)
-{
-    QVector<QDate> days;
-    for (QDate day = LeaveReadFirst(year); day <= LeaveReadLast(year); day = day.addDays(1)) {
-        if (calendar.isDayOff(day))
-            days.append(day);
-    }
-    return days;
-}
-
 } // namespace
+
+LeaveDaysAsked AttendanceBook::leaveDaysAsked(int year, const QDate& last) const
+{
+    return {LeaveReadFirst(year),
+            last,
+            QDate(),
+            AnnualKindsOf(m_leaveRules, m_leaveKinds),
+            BankKindsOf(m_leaveRules, m_leaveKinds),
+            true};
+}
 
 bool AttendanceBook::readLeaveYears(const Employees& employees, int year, const QDate& asOf,
                                     QVector<LeaveYear>* years, QString* error) const
@@ -46,8 +45,7 @@ bool AttendanceBook::readLeaveYears(const Employees& employees, int year, const 
     }
     QVector<QVector<MarkedDay>> days(names.size());
     const auto take = [&days](int employee, const MarkedDay& day) { days[employee].append(day); };
-    if (!ReadLeaveDays(m_db, names, LeaveReadFirst(year), LeaveReadLast(year),
-                       balanceKinds(m_leaveRules, m_leaveKinds), daysOff(m_holidays, year), take, error))
+    if (!ReadLeaveDays(m_db, names, leaveDaysAsked(year, LeaveReadLast(year)), take, error))
         return false;
     years->reserve(employees.size());
     for (const Employee& employee : employees)
@@ -121,9 +119,8 @@ bool AttendanceBook::leaveBeyondBalance(const QVector<DayChange>& changes, const
         const Employee person = employeeNamed(m_employees, year.key().first, year.key().second);
         QVector<MarkedDay> days;
         const auto take = [&days](int, const MarkedDay& day) { days.append(day); };
-        if (!ReadLeaveDays(m_db, {person.name}, LeaveReadFirst(year.key().second),
-                           LeaveReadLast(year.key().second), balanceKinds(m_leaveRules, m_leaveKinds),
-                           daysOff(m_holidays, year.key().second), take, error))
+        if (!ReadLeaveDays(m_db, {person.name},
+                           leaveDaysAsked(year.key().second, LeaveReadLast(year.key().second)), take, error))
             return false;
         const int on = year.key().second;
         const LeaveYear before = LeaveYearOf(person, on, m_leaveRules, m_leaveKinds, m_holidays, days, asOf);

@@ -19,7 +19,10 @@ SheetLayout::Hit SheetLayout::hitTest(const QPoint& point, const QPoint& scroll)
 
     int column = -1;
     bool tally = false;
-    if (x >= tallyX(0)) {
+    if (x >= balanceX(0)) {
+        column = TallyColumns + (x - balanceX(0)) / BalanceWidth;
+        tally = true;
+    } else if (x >= tallyX(0)) {
         column = (x - tallyX(0)) / TallyWidth;
         tally = true;
     } else if (x >= NameWidth) {

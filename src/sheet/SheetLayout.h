@@ -21,15 +21,18 @@ struct SheetLayout {
     static constexpr int TallyWidth = 30;
     static constexpr int TallyColumns = LegendCount + 1; // one per category, then days with any
     static constexpr int FooterRows = LegendCount;       // one per category
+    static constexpr int BalanceWidth = 56;
+    static constexpr int BalanceColumns = 2; // 年假余额, 调休余额
 
     int rows = 0;
     int days = 0;
     int viewHeight = 0; // of the viewport the sheet is shown in
 
-    int contentWidth() const { return NameWidth + days * DayWidth + TallyColumns * TallyWidth; }
+    int contentWidth() const { return balanceX(BalanceColumns); }
     int contentHeight() const { return HeaderHeight + (rows + FooterRows) * RowHeight; }
     int dayX(int day) const { return NameWidth + day * DayWidth; }
     int tallyX(int column) const { return dayX(days) + column * TallyWidth; }
+    int balanceX(int column) const { return tallyX(TallyColumns) + column * BalanceWidth; }
     // Employee rows; row 0 at the header's foot.
     int rowY(int row) const { return HeaderHeight + row * RowHeight; }
     // The footer's top in the viewport: right below the last employee when all of them fit, else
@@ -54,7 +57,7 @@ struct SheetLayout {
     struct Hit {
         Part part = Part::None;
         int row = -1;    // employee row, or footer row (category - 1) for the footer parts
-        int column = -1; // day, or tally column
+        int column = -1; // day, or tally column (the balances' after the tallies')
     };
     // What a viewport point shows, with the content scrolled by `scroll`.
     Hit hitTest(const QPoint& point, const QPoint& scroll) const;

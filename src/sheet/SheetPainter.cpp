@@ -5,74 +5,21 @@
 #include "calendar/DayParts.h"
 #include "holidays/HolidayCalendar.h"
 #include "model/SheetMonth.h"
+#include "sheet/SheetPaintingParts.h"
 #include "sheet/SheetSelection.h"
 
 #include <QPainter>
 #include <QPolygon>
 #include <QStaticText>
 #include <algorithm>
+#include <optional>
 
 namespace vantrel
 {
+using namespace sheetpaint;
+
 namespace
 {
-
-using L = SheetLayout;
-
-const QColor GridColour(0xc8, 0xc8, 0xc8);
-const QColor HeaderColour(0xf0, 0xf0, 0xf0);
-const QColor DayOffColour(0xe6, 0xec, 0xf5);
-const QColor DayOffHeaderColour(0xd2, 0xdc, 0xeb);
-const QColor DayOffTextColour(0xc0, 0x20, 0x20);
-const QColor SelectionColour(0x33, 0x66, 0xcc, 0x70);
-const QColor TodayColour(0xd0, 0x30, 0x30);
-const QColor RemarkColour(0xd0, 0x30, 0x30);
-const QColor SubtotalColour(0xfa, 0xf0, 0xc8);
-constexpr int RemarkMarkSize = 7;
-
-const char16_t* const WeekdayNames[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
-
-// The rows and columns of the scrolling part that `area` shows.
-struct Span {
-    int first = 0;
-    int end = 0; // one past the last
-};
-
-Span visible(int from, int to, int origin, int step, int count)
-{
-    Span span;
-    span.first = std::clamp((from - origin) / step, 0, count);
-    span.end = std::clamp((to - origin) / step + 1, 0, count);
-    return span;
-}
-
-bool dayOff(const SheetScene& scene, int day)
-{
-    return scene.holidays && scene.holidays->isDayOff(scene.month->dateOf(day));
-}
-
-// The month's row on `line`; -1 on a subtotal line.
-int rowOn(const SheetScene& scene, int line)
-{
-    return scene.lines ? scene.lines->rowAt(line) : line;
-}
-
-const SheetSubtotal* subtotalOn(const SheetScene& scene, int line)
-{
-    return scene.lines ? scene.lines->subtotalAt(line) : nullptr;
-}
-
-// The line of the month's row `row`.
-int lineOfRow(const SheetScene& scene, int row)
-{
-    return scene.lines ? scene.lines->lineOf(row) : row;
-}
-
-QFont boldOf(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
 
 // The font of a half's mark: three quarters of the sheet's.
 QFont smallerOf(QFont font)
@@ -100,6 +47,21 @@ QColor colourOfHalf(const SheetScene& scene, const HalfMark& half, const QColor&
     return ColorOf(scene.legend[std::size_t(half.status - 1)].colour);
 }
 
+// A marked day's picture key: the halves' categories and kinds and whether the day is off; none
+// for kinds beyond what it holds (such a day is drawn directly).
+std::optional<quint64> markedKey(const DayMark& mark, bool dayOff)
+{
+    constexpr int KindBits = 24;
+    const auto fits = [](const HalfMark& half) {
+        return half.status >= 0 && half.status < 16 && half.kind >= 0 && half.kind < (1 << KindBits);
+    };
+    const HalfMark afternoon = mark.afternoon.value_or(HalfMark{15, 0});
+    if (!fits(mark.morning) || !fits(afternoon) || (mark.afternoon && afternoon.status == 15))
+        return std::nullopt;
+    return quint64(mark.morning.status) | quint64(afternoon.status) << 4 | quint64(dayOff) << 8 |
+           quint64(mark.morning.kind) << 9 | quint64(afternoon.kind) << (9 + KindBits);
+}
+
 } // namespace
 
 void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal ratio)
@@ -107,9 +69,14 @@ void SheetPainter::prepare(const SheetScene& scene, const QFont& font, qreal rat
     QString key = font.toString() + QString::number(ratio);
     for (const LegendEntry& entry : scene.legend)
         key += entry.caption + QString::number(entry.colour) + u'|';
+    if (scene.kinds) {
+        for (const LeaveKind& kind : *scene.kinds)
+            key += QString::number(kind.id) + kind.name + u'|';
+    }
     if (key == m_legendKey)
         return;
     m_legendKey = key;
+    m_markedPictures.clear();
     m_counts.clear();
     m_boldCounts.clear();
     const QSize size(L::DayWidth - 1, L::RowHeight - 1);
@@ -166,6 +133,7 @@ void SheetPainter::paint(QPainter& painter, const SheetScene& scene, const QRect
         painter.setClipRect(body, Qt::IntersectClip);
         paintBody(painter, scene, body, scroll);
         paintTallies(painter, scene, body, scroll);
+        paintBalances(painter, scene, body, scroll);
         paintNames(painter, scene, body, scroll.y());
         painter.restore();
     }
@@ -215,9 +183,7 @@ void SheetPainter::paintBody(QPainter& painter, const SheetScene& scene, const Q
             const SheetDay& cell = month.at(row, day);
             const int x = originX + day * L::DayWidth;
             if (cell.afternoon || (cell.category > 0 && cell.kind))
-                paintMarkedDay(painter, scene, cell.mark(),
-                               QRect(x + 1, y + 1, L::DayWidth - 1, L::RowHeight - 1),
-                               dayOff(scene, day) ? DayOffColour : QColor(Qt::white));
+                drawMarkedDay(painter, scene, cell.mark(), x + 1, y + 1, dayOff(scene, day));
             else if (cell.category > 0)
                 painter.drawPixmap(x + 1, y + 1, m_cellPictures[std::size_t(cell.category)]);
             if (!cell.remark.isEmpty())
@@ -275,6 +241,31 @@ void SheetPainter::paintMarkedDay(QPainter& painter, const SheetScene& scene, co
     painter.restore();
 }
 
+void SheetPainter::drawMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, int x,
+                                 int y, bool off)
+{
+    const QColor empty = off ? DayOffColour : QColor(Qt::white);
+    const std::optional<quint64> key = markedKey(mark, off);
+    const QSize size(L::DayWidth - 1, L::RowHeight - 1);
+    if (!key) {
+        paintMarkedDay(painter, scene, mark, QRect(QPoint(x, y), size), empty);
+        return;
+    }
+    auto found = m_markedPictures.find(*key);
+    if (found == m_markedPictures.end()) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(empty);
+        QPainter p(&picture);
+        p.setFont(painter.font());
+        paintMarkedDay(p, scene, mark, QRect(QPoint(0, 0), size), empty);
+        p.end();
+        found = m_markedPictures.insert(*key, picture);
+    }
+    painter.drawPixmap(x, y, *found);
+}
+
 void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& subtotal, int y, int originX,
                                      int firstDay, int endDay)
 {
@@ -289,46 +280,6 @@ void SheetPainter::paintSubtotalDays(QPainter& painter, const SheetSubtotal& sub
             drawCount(painter, QRect(originX + day * L::DayWidth, y, L::DayWidth, L::RowHeight), value, true);
     }
     painter.restore();
-}
-
-void SheetPainter::paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area,
-                                const QPoint& scroll)
-{
-    const SheetLayout& layout = scene.layout;
-    const SheetMonth& month = *scene.month;
-    const int originX = L::NameWidth - scroll.x();
-    const int originY = L::HeaderHeight - scroll.y();
-    const int tallyLeft = originX + layout.tallyX(0) - L::NameWidth;
-    const Span rows =
-        visible(std::max(area.top(), L::HeaderHeight), area.bottom(), originY, L::RowHeight, layout.rows);
-    const QFont plain = painter.font();
-    painter.setPen(Qt::black);
-    for (int line = rows.first; line < rows.end; ++line) {
-        // Days per category, then days with any category; a subtotal's shaded and bold.
-        const int y = originY + line * L::RowHeight;
-        const SheetSubtotal* subtotal = subtotalOn(scene, line);
-        const int row = rowOn(scene, line);
-        const CategoryTally& tally = subtotal ? subtotal->tally : month.rowHalves(row);
-        if (subtotal) {
-            painter.fillRect(QRect(tallyLeft, y, L::TallyColumns * L::TallyWidth, L::RowHeight),
-                             SubtotalColour);
-            painter.setFont(boldOf(plain));
-        }
-        for (int c = 0; c < L::TallyColumns; ++c) {
-            const int value = c < LegendCount
-                                  ? tally[std::size_t(c)]
-                                  : (subtotal ? subtotal->markedHalves : month.rowMarkedHalves(row));
-            const QRect box(tallyLeft + c * L::TallyWidth, y, L::TallyWidth, L::RowHeight);
-            if (box.right() >= L::NameWidth && box.left() <= area.right() && value > 0)
-                drawCount(painter, box, value, subtotal != nullptr);
-        }
-        painter.setFont(plain);
-    }
-    painter.setPen(GridColour);
-    for (int c = 0; c <= L::TallyColumns; ++c) {
-        const int x = tallyLeft + c * L::TallyWidth;
-        painter.drawLine(x, L::HeaderHeight, x, originY + layout.rows * L::RowHeight);
-    }
 }
 
 void SheetPainter::paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX)
@@ -383,21 +334,7 @@ void SheetPainter::paintHeader(QPainter& painter, const SheetScene& scene, const
         painter.setPen(GridColour);
         painter.drawLine(box.left(), 0, box.left(), L::HeaderHeight);
     }
-    const int tallyLeft = originX + scene.layout.tallyX(0) - L::NameWidth;
-    for (int c = 0; c < L::TallyColumns; ++c) {
-        const QRect box(tallyLeft + c * L::TallyWidth, 0, L::TallyWidth, L::HeaderHeight);
-        if (box.right() < L::NameWidth || box.left() > area.right())
-            continue;
-        if (c < LegendCount)
-            painter.drawPixmap(box.left() + (L::TallyWidth - L::DayWidth) / 2 + 1,
-                               (L::HeaderHeight - L::RowHeight) / 2, m_cellPictures[std::size_t(c + 1)]);
-        else {
-            painter.setPen(Qt::black);
-            painter.drawText(box, Qt::AlignCenter, QStringLiteral("合计"));
-        }
-        painter.setPen(GridColour);
-        painter.drawLine(box.left(), 0, box.left(), L::HeaderHeight);
-    }
+    paintTallyHeader(painter, scene, area, scrollX);
     painter.drawLine(L::NameWidth, L::HeaderHeight - 1, area.right(), L::HeaderHeight - 1);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QStaticText>
 #include <array>
@@ -22,6 +23,7 @@ namespace vantrel
 {
 
 class HolidayCalendar;
+class SheetBalances;
 class SheetSelection;
 
 struct SheetScene {
@@ -32,6 +34,7 @@ struct SheetScene {
     const HolidayCalendar* holidays = nullptr;
     LegendEntries legend{};
     const LeaveKinds* kinds = nullptr;
+    const SheetBalances* balances = nullptr; // the balance columns' texts; none: the columns stay empty
     SheetCell current{-1, -1};
     QDate today;
 };
@@ -57,13 +60,21 @@ private:
     // a category.
     void paintMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, const QRect& box,
                         const QColor& empty);
+    // The same at (x, y) from a picture drawn once per mark and background, and reused.
+    void drawMarkedDay(QPainter& painter, const SheetScene& scene, const DayMark& mark, int x, int y,
+                       bool dayOff);
     void paintTallies(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintTallyHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
+    // The leave balance columns after the tallies (年假余额, 调休余额).
+    void paintBalances(QPainter& painter, const SheetScene& scene, const QRect& area, const QPoint& scroll);
+    void paintBalanceHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintFooter(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintHeader(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollX);
     void paintNames(QPainter& painter, const SheetScene& scene, const QRect& area, int scrollY);
 
     QString m_legendKey;
-    std::array<QPixmap, 9> m_cellPictures; // index = category, 0 unused
+    std::array<QPixmap, 9> m_cellPictures;    // index = category, 0 unused
+    QHash<quint64, QPixmap> m_markedPictures; // days with kinds or halves, by MarkedKey
     QPixmap m_remarkMark;
     std::vector<QStaticText> m_counts;     // index = the number
     std::vector<QStaticText> m_boldCounts; // index = the number

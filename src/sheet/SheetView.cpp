@@ -1,6 +1,7 @@
 #include "sheet/SheetView.h"
 
 #include "holidays/HolidayCalendar.h"
+#include "legend/DayMarkText.h"
 #include "model/SheetMonth.h"
 
 #include <QKeyEvent>
@@ -70,6 +71,12 @@ void SheetView::setLegend(const LegendEntries& legend)
 void SheetView::setLeaveKinds(const LeaveKinds* kinds)
 {
     m_scene.kinds = kinds;
+    viewport()->update();
+}
+
+void SheetView::setBalances(const SheetBalances* balances)
+{
+    m_scene.balances = balances;
     viewport()->update();
 }
 
@@ -320,8 +327,14 @@ QString SheetView::toolTipAt(const QPoint& point) const
     if (!m_scene.month)
         return {};
     const SheetLayout::Hit hit = m_scene.layout.hitTest(point, scroll());
-    if (hit.part == Part::Day && !onSubtotal(hit))
-        return m_scene.month->at(m_lines.rowAt(hit.row), hit.column).remark;
+    if (hit.part == Part::Day && !onSubtotal(hit)) {
+        // The halves and kinds in words, then the remark.
+        const SheetDay& day = m_scene.month->at(m_lines.rowAt(hit.row), hit.column);
+        const QString marked =
+            m_scene.kinds ? DayMarkText(day.mark(), m_scene.legend, *m_scene.kinds) : QString();
+        return marked.isEmpty() || day.remark.isEmpty() ? marked + day.remark
+                                                        : marked + QLatin1Char('\n') + day.remark;
+    }
     if (hit.part == Part::DayHeader && m_scene.holidays) {
         if (const Holiday* holiday = m_scene.holidays->holiday(m_scene.month->dateOf(hit.column)))
             return holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title;

@@ -28,6 +28,8 @@ public:
     void setLegend(const LegendEntries& legend);
     // The kinds of leave whose marks the days show (kept by pointer; they must outlive the view).
     void setLeaveKinds(const LeaveKinds* kinds);
+    // The balance columns' texts (kept by the caller); repaints.
+    void setBalances(const SheetBalances* balances);
     void setHolidays(const HolidayCalendar* holidays);
     void setToday(const QDate& today);
 

@@ -4,7 +4,6 @@
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/MonthListBox.h"
-#include "calendar/StatusMenu.h"
 #include "employees/Departments.h"
 #include "export/SheetOutput.h"
 #include "help/HelpWindow.h"
@@ -14,7 +13,6 @@
 #include "model/AttendanceBook.h"
 #include "payroll/PaySheet.h"
 #include "platform/Clock.h"
-#include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "sheet/SheetEdit.h"
 #include "sheet/SheetMarking.h"
@@ -37,9 +35,6 @@ namespace
 {
 
 const QString WindowTitle = QStringLiteral("全员考勤表");
-const QString SizeOption = QStringLiteral("sheet_window");
-const QString OptionsGroup = QStringLiteral("options");
-const QString WorkdaysOption = QStringLiteral("sheet_workdays_only");
 // The month list's width in characters: room for "2015年03月" (its two wide characters count double).
 constexpr int MonthListChars = 11;
 const QString Hint =
@@ -175,7 +170,10 @@ void SheetWindow::connectBook()
     connect(&m_book, &AttendanceBook::daysStored, this, [this](const QVector<DayChange>& changes) {
         m_month.applyChanges(changes);
         m_view->setMonth(&m_month);
+        refreshBalances();
     });
+    connect(&m_book, &AttendanceBook::daysChanged, this, [this] { refreshBalances(); });
+    connect(&m_book, &AttendanceBook::leaveRulesChanged, this, [this] { refreshBalances(); });
     connect(&m_book, &AttendanceBook::employeesChanged, this, [this] {
         fillDepartments();
         reload();
@@ -185,10 +183,14 @@ void SheetWindow::connectBook()
         reload();
     });
     connect(&m_book, &AttendanceBook::legendChanged, this, [this] { m_view->setLegend(m_book.legend()); });
-    connect(&m_book, &AttendanceBook::leaveKindsChanged, this,
-            [this] { m_view->setLeaveKinds(&m_book.leaveKinds()); });
-    connect(&m_book, &AttendanceBook::holidaysChanged, this,
-            [this] { m_view->setHolidays(&m_book.holidays()); });
+    connect(&m_book, &AttendanceBook::leaveKindsChanged, this, [this] {
+        m_view->setLeaveKinds(&m_book.leaveKinds());
+        refreshBalances();
+    });
+    connect(&m_book, &AttendanceBook::holidaysChanged, this, [this] {
+        m_view->setHolidays(&m_book.holidays());
+        refreshBalances();
+    });
     connect(&m_book, &AttendanceBook::paySettingsChanged, this, [this] { reload(); });
 }
 
@@ -211,6 +213,7 @@ void SheetWindow::reload()
     }
     m_month = std::move(month);
     m_view->setMonth(&m_month);
+    refreshBalances();
 }
 
 bool SheetWindow::apply(const QString& text, const QVector<DayChange>& changes)
@@ -271,53 +274,6 @@ void SheetWindow::markSelection(DayPart part, const HalfMark& mark, bool workday
     apply(mark.status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
 }
 
-QVector<SheetCell> SheetWindow::remarkCells() const
-{
-    QVector<SheetCell> cells = m_view->selection().cells();
-    if (cells.isEmpty())
-        cells.append(m_view->currentCell());
-    cells.removeIf([this](const SheetCell& cell) {
-        return cell.row < 0 || cell.row >= m_month.rows() || cell.day < 0 || cell.day >= m_month.days();
-    });
-    return cells;
-}
-
-void SheetWindow::editRemark()
-{
-    const QVector<SheetCell> cells = remarkCells();
-    if (cells.isEmpty())
-        return;
-    // The remark the days share is offered for editing; differing ones are not.
-    QString shared = m_month.at(cells.first().row, cells.first().day).remark;
-    for (const SheetCell& cell : cells) {
-        if (m_month.at(cell.row, cell.day).remark != shared)
-            shared.clear();
-    }
-    platform::InputRequest request;
-    request.title = cells.size() == 1 ? QStringLiteral("输入备注")
-                                      : QStringLiteral("输入备注（所选 %1 天）").arg(cells.size());
-    request.initialText = shared;
-    request.okText = QStringLiteral("确认输入(&O)");
-    request.cancelText = QStringLiteral("取消(&C)");
-    const QString entry = platform::InputBox::instance().ask(this, request).value_or(QString());
-    if (entry.isEmpty())
-        return;
-    const int others = int(std::count_if(cells.begin(), cells.end(), [&](const SheetCell& cell) {
-        const QString& remark = m_month.at(cell.row, cell.day).remark;
-        return !remark.isEmpty() && remark != entry;
-    }));
-    if (others > 0 &&
-        !platform::askYesNo(this, QStringLiteral("所选的 %1 天中有 %2 天已有不同的备注。是否全部改为“%3”？")
-                                      .arg(cells.size())
-                                      .arg(others)
-                                      .arg(entry)))
-        return;
-    QVector<DayChange> changes;
-    for (const SheetCell& cell : cells)
-        changes.append({m_month.employees()[cell.row], m_month.dateOf(cell.day), std::nullopt, entry});
-    apply(QStringLiteral("备注"), changes);
-}
-
 void SheetWindow::showDay(const QString& employee, const QDate& day)
 {
     const QDate ending = PayPeriodContaining(day, m_book.paySettings().startDay).last;
@@ -333,42 +289,6 @@ void SheetWindow::showDay(const QString& employee, const QDate& day)
     m_view->goToCell(cell);
     raise();
     activateWindow();
-}
-
-void SheetWindow::openMenu(const QPoint& globalPos)
-{
-    if (m_view->selection().isEmpty())
-        return;
-    // The menu belongs to the window the sheet opened over, as the calendar's menu does.
-    QWidget* owner = parentWidget() ? parentWidget() : this;
-    for (StatusMenu* open : owner->findChildren<StatusMenu*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    auto* menu = new StatusMenu(owner, m_book.legend(), m_book.leaveKinds());
-    // The menu's option is the sheet's: it shows it and changes it.
-    QCheckBox* workdays = menu->addWorkdaysOnlyOption();
-    workdays->setChecked(m_workdaysOnly->isChecked());
-    connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
-    menu->move(globalPos + QPoint(8, 8));
-    connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {category, 0});
-    });
-    connect(menu, &StatusMenu::kindChosen, this, [this, menu](int category, int kind) {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {category, kind});
-    });
-    connect(menu, &StatusMenu::clearChosen, this, [this, menu] {
-        const DayPart part = menu->dayPart();
-        menu->close();
-        markSelection(part, {});
-    });
-    connect(menu, &StatusMenu::remarkChosen, this, [this, menu] {
-        menu->close();
-        editRemark();
-    });
-    menu->show();
 }
 
 void SheetWindow::undo()
@@ -395,35 +315,6 @@ void SheetWindow::redo()
         m_undo->undo();
         reportUnsaved(edit->error());
     }
-}
-
-void SheetWindow::restoreSize(LocalSettings& settings)
-{
-    // The size is a convenience: while none is kept the sheet opens maximised.
-    KeepWindowSize(this, settings, SizeOption);
-    if (!RestoreWindowSize(this, settings, m_book, SizeOption))
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-// The option is this PC's, kept in its settings; a book that kept it before is read while this PC
-// keeps none.
-void SheetWindow::restoreWorkdaysOption()
-{
-    const QJsonValue kept = m_settings.value(OptionsGroup, WorkdaysOption);
-    bool on = kept.toBool(true);
-    QString stored;
-    QString error;
-    if (!kept.isBool() && ReadOption(m_book.database(), WorkdaysOption, &stored, &error))
-        on = stored != QLatin1String("0");
-    const QSignalBlocker blocker(m_workdaysOnly);
-    m_workdaysOnly->setChecked(on);
-}
-
-void SheetWindow::keepWorkdaysOption(bool on)
-{
-    // A convenience: when it cannot be kept the option is simply on at the next opening.
-    QString error;
-    m_settings.setValue(OptionsGroup, WorkdaysOption, on, &error);
 }
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "calendar/DayParts.h"
+#include "model/SheetBalances.h"
 #include "model/SheetMonth.h"
 #include "payroll/PayPeriod.h"
 
@@ -55,6 +56,8 @@ public:
     QUndoStack* undoStack() const { return m_undo; }
     // 只标记工作日: marking (keys and menu) skips days off while it is ticked; clearing does not.
     QCheckBox* workdaysOption() const { return m_workdaysOnly; }
+    // The leave balance columns' texts of the month shown.
+    const SheetBalances& balances() const { return m_balances; }
     const SheetMonth& month() const { return m_month; }
 
     // Reads the shown month again and redraws it.
@@ -94,6 +97,10 @@ private:
     void restoreSize(LocalSettings& settings);
     void restoreWorkdaysOption();
     void keepWorkdaysOption(bool on);
+    // Takes the balance columns again from the book once the events at hand are handled (the
+    // sheet shows first; the book reads only the employees whose balances changed).
+    void refreshBalances();
+    void readBalances();
     // The selected cells, or the current one when nothing is selected.
     QVector<SheetCell> remarkCells() const;
     void fillDepartments();
@@ -102,6 +109,8 @@ private:
     LocalSettings& m_settings;
     DataPlaces m_places;
     SheetMonth m_month;
+    SheetBalances m_balances;
+    bool m_balancesDue = false;
     QComboBox* m_monthList = nullptr;
     QComboBox* m_departmentList = nullptr;
     UpDownSpinner* m_spinner = nullptr;

@@ -137,6 +137,10 @@ void HalfDayTest::kindsFromTheSubmenu()
     chooseKind(menu, 3, QStringLiteral("病假"));
     const HalfMark sick{3, kindId(app, QStringLiteral("病假"))};
     QCOMPARE(storedMark(app), (DayMark{{2, kindId(app, QStringLiteral("年假"))}, sick}));
+    // The cell's tool tip names both halves with their kinds.
+    QCOMPARE(cellOfDay(app, Day.day())->toolTip(),
+             QStringLiteral("上午 %1·年假，下午 %2·病假")
+                 .arg(app.window().legendLabel(2)->text(), app.window().legendLabel(3)->text()));
     menu = openMenu(app, Day.day());
     menu->setDayPart(DayPart::Morning);
     chooseKind(menu, 2, app.window().legendLabel(2)->text());
