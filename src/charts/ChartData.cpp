@@ -94,6 +94,11 @@ DaysDue WorkdaysDue(const HolidayCalendar& calendar)
     };
 }
 
+RateRules BookRateRules(const AttendanceBook& book)
+{
+    return {DefaultPresentCategories(book.legend()), WorkdaysDue(book.holidays())};
+}
+
 bool IsLongPeriod(const QDate& first, const QDate& last)
 {
     return first.isValid() && last.isValid() && first.daysTo(last) + 1 > LongPeriodDays;
@@ -239,6 +244,26 @@ ChartData DepartmentRateChart(const PeriodExport& period, const RateRules& rules
         chart.series.append(line);
     }
     return chart;
+}
+
+QList<ChartData> ReportCharts(const ReportModel& model, const QString& employee, const QDate& first,
+                              const QDate& last, const LegendEntries& legend, const RateRules& rules)
+{
+    QList<ChartData> charts{CategoryChart(model, legend)};
+    QDate from = first;
+    QDate to = last;
+    if ((!from.isValid() || !to.isValid()) && !model.rows.isEmpty()) {
+        from = DateOfText(model.rows.first().dateKey);
+        to = DateOfText(model.rows.last().dateKey);
+    }
+    if (IsLongPeriod(from, to))
+        charts.append(EmployeeRateChart(employee, model.rows, from, to, rules));
+    return charts;
+}
+
+QList<ChartData> SummaryCharts(const PeriodExport& period, const RateRules& rules)
+{
+    return {EmployeeBarsChart(period), DepartmentRateChart(period, rules)};
 }
 
 } // namespace vantrel

@@ -56,6 +56,10 @@ struct RateRules {
     DaysDue due;
 };
 
+// The categories the legend names 正常上班, 迟到 and 代班 are present, every working day of the
+// book's holiday calendar is due.
+RateRules BookRateRules(const AttendanceBook& book);
+
 // A period longer than this many days shows its attendance rate by month.
 inline constexpr int LongPeriodDays = 62;
 bool IsLongPeriod(const QDate& first, const QDate& last);
@@ -90,5 +94,13 @@ ChartData EmployeeBarsChart(const PeriodExport& period);
 // The summary: each department's attendance rate by month (the grid's days of its people); one
 // line when nobody has a department.
 ChartData DepartmentRateChart(const PeriodExport& period, const RateRules& rules);
+
+// The statistics window's charts of a report (`first` and `last` invalid: from its first row's day
+// to its last): the counts, and for a long period the rate by month too.
+QList<ChartData> ReportCharts(const ReportModel& model, const QString& employee, const QDate& first,
+                              const QDate& last, const LegendEntries& legend, const RateRules& rules);
+
+// The summary's charts: the bars per employee and the departments' rates by month.
+QList<ChartData> SummaryCharts(const PeriodExport& period, const RateRules& rules);
 
 } // namespace vantrel
