@@ -3,7 +3,8 @@
 #include "employees/DepartmentGroups.h"
 #include "store/DateText.h"
 
-#include <QHash>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace vantrel

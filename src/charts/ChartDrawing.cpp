@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLineSeries>
@@ -20,6 +21,7 @@ namespace
 {
 
 constexpr double FullRate = 100.0;
+constexpr qreal PointSize = 9;
 const QString DaysAxisTitle = QStringLiteral("天数");
 const QString RateAxisTitle = QStringLiteral("出勤率（%）");
 
@@ -77,6 +79,7 @@ void addRateLines(QChart* chart, const ChartData& data, QValueAxis* values)
         line->setName(series.name);
         line->setColor(ColorOf(series.colour));
         line->setPointsVisible(true);
+        line->setMarkerSize(PointSize); // a month alone still shows
         for (int at = 0; at < series.values.size(); ++at) {
             if (!std::isnan(series.values.at(at)))
                 line->append(at, series.values.at(at));
@@ -113,6 +116,7 @@ void PaintChart(const ChartData& data, QPainter& painter, const QRectF& area)
     scene.addItem(chart); // the scene owns it
     const QRectF paper(QPointF(0, 0), QSizeF(ChartPaperSize));
     chart->setGeometry(paper);
+    chart->layout()->activate(); // laid out now, not when the event loop next runs
     scene.setSceneRect(paper);
     scene.render(&painter, area, paper, Qt::KeepAspectRatio);
 }

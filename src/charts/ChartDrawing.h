@@ -9,10 +9,9 @@
 #include <QImage>
 #include <QSize>
 
+class QChart;
 class QPainter;
 class QRectF;
-
-class QChart;
 
 namespace vantrel
 {

@@ -6,6 +6,8 @@
 #include "charts/ChartPanel.h"
 #include "export/SummaryWindow.h"
 #include "model/AttendanceBook.h"
+#include "stats/FaceButton.h"
+#include "stats/ReportView.h"
 #include "stats/StatsWindow.h"
 #include "support/ExportReader.h"
 
@@ -14,9 +16,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTest>
 
@@ -28,7 +32,7 @@ using namespace vantrel::test;
 namespace
 {
 
-const QString Employee = QStringLiteral("小张");
+const QString EmployeeName = QStringLiteral("小张");
 
 void addRecord(TestApp& app, const QString& name, const QString& key, const QString& code)
 {
@@ -38,7 +42,7 @@ void addRecord(TestApp& app, const QString& name, const QString& key, const QStr
 
 StatsWindow* openStats(TestApp& app)
 {
-    app.window().calendar().setEmployee(Employee);
+    app.window().calendar().setEmployee(EmployeeName);
     QComboBox* months = app.window().monthList();
     const QString month = QStringLiteral("2015年03月");
     if (months->findText(month) < 0)
@@ -98,8 +102,13 @@ void compareWithData(QChartView* view, const ChartData& data)
 void setDay(TestApp& app, const QDate& day, int status)
 {
     QString error;
-    QVERIFY2(app.window().book()->setDays({DayChange(Employee, day, status, std::nullopt)}, &error),
+    QVERIFY2(app.window().book()->setDays({DayChange(EmployeeName, day, status, std::nullopt)}, &error),
              qPrintable(error));
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 mode_t modeOf(const QString& path)
@@ -126,9 +135,9 @@ void ChartWindowsTest::statsChartFollowsTheBookWhileShown()
 {
     TestApp app;
     QVERIFY(app.start());
-    addRecord(app, Employee, QStringLiteral("2015/03/02"), QStringLiteral("1"));
-    addRecord(app, Employee, QStringLiteral("2015/03/03"), QStringLiteral("1"));
-    addRecord(app, Employee, QStringLiteral("2015/03/04"), QStringLiteral("4"));
+    addRecord(app, EmployeeName, QStringLiteral("2015/03/02"), QStringLiteral("1"));
+    addRecord(app, EmployeeName, QStringLiteral("2015/03/03"), QStringLiteral("1"));
+    addRecord(app, EmployeeName, QStringLiteral("2015/03/04"), QStringLiteral("4"));
     StatsWindow* stats = openStats(app);
     QVERIFY(stats);
     ChartPanel* panel = stats->chartPanel();
@@ -173,7 +182,7 @@ void ChartWindowsTest::statsChartOfALongPeriodAddsTheRates()
     TestApp app;
     QVERIFY(app.start());
     for (const char* day : {"2015/01/05", "2015/01/06", "2015/02/02", "2015/04/01"})
-        addRecord(app, Employee, QString::fromLatin1(day), QStringLiteral("1"));
+        addRecord(app, EmployeeName, QString::fromLatin1(day), QStringLiteral("1"));
     StatsWindow* stats = openStats(app);
     QVERIFY(stats);
     stats->chartButton()->click();
@@ -195,7 +204,7 @@ void ChartWindowsTest::chartPictureIsSavedPrivate()
 {
     TestApp app;
     QVERIFY(app.start());
-    addRecord(app, Employee, QStringLiteral("2015/03/02"), QStringLiteral("1"));
+    addRecord(app, EmployeeName, QStringLiteral("2015/03/02"), QStringLiteral("1"));
     StatsWindow* stats = openStats(app);
     QVERIFY(stats);
     stats->chartButton()->click();
@@ -221,7 +230,7 @@ void ChartWindowsTest::statsPdfCarriesTheChart()
 {
     TestApp app;
     QVERIFY(app.start());
-    addRecord(app, Employee, QStringLiteral("2015/03/02"), QStringLiteral("1"));
+    addRecord(app, EmployeeName, QStringLiteral("2015/03/02"), QStringLiteral("1"));
     StatsWindow* stats = openStats(app);
     QVERIFY(stats);
     const QString path = app.root() + QStringLiteral("/统计.pdf");
@@ -232,8 +241,10 @@ void ChartWindowsTest::statsPdfCarriesTheChart()
     QVERIFY(!pages.first().contains(QStringLiteral("各类别天数")));
     QVERIFY2(pages.last().contains(QStringLiteral("各类别天数")), qPrintable(pages.last()));
     QVERIFY(pages.last().contains(caption(app, 1)));
-    const QString total = QStringLiteral("共 %1 页").arg(pages.size());
-    QVERIFY2(pages.first().contains(total) && pages.last().contains(total), qPrintable(pages.first()));
+    // Every page counts the chart's: "第1页/共2页" under the report, "第2页，共2页" under the chart.
+    const QString total = QStringLiteral("共%1页").arg(pages.size());
+    QVERIFY(withoutSpaces(pages.first()).contains(total));
+    QVERIFY(withoutSpaces(pages.last()).contains(total));
 }
 
 void ChartWindowsTest::summaryChartsAndTheirPdfPages()
@@ -274,7 +285,7 @@ void ChartWindowsTest::summaryChartsAndTheirPdfPages()
              qPrintable(pages.at(pages.size() - 2)));
     QVERIFY(pages.at(pages.size() - 2).contains(QStringLiteral("甲")));
     QVERIFY(pages.last().contains(QStringLiteral("各部门出勤率（按月）")));
-    QVERIFY(pages.last().contains(QStringLiteral("共 %1 页").arg(pages.size())));
+    QVERIFY(withoutSpaces(pages.last()).contains(QStringLiteral("共%1页").arg(pages.size())));
 }
 
 QTEST_MAIN(ChartWindowsTest)
