@@ -325,7 +325,7 @@ bool tablesOf(const PeriodExport& period, bool summary, const QList<MonthPages>&
 } // namespace
 
 bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
-                      QString* error, const KeepGoing& keepGoing)
+                      QString* error, const KeepGoing& keepGoing, const ChartPages& charts)
 {
     QPainter painter(device);
     if (!painter.isActive())
@@ -340,7 +340,7 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
     // Each set is laid out twice, once to count the pages and once to draw them, so that one
     // month's tables at a time are held.
     std::vector<PdfTable> shown;
-    int total = 0;
+    int total = int(charts.size());
     for (int i = 0; i < sets; ++i) {
         if (!tablesOf(period, summary, months, i, deviceFont, page, &shown, error, keepGoing))
             return false;
@@ -357,9 +357,10 @@ bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPai
             if (number > 0)
                 device->newPage();
             ++number;
-            set.drawPage(painter, p, QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(total));
+            set.drawPage(painter, p, PageNumberText(number, total));
         }
     }
+    PaintChartPages(painter, device, page, charts, number + 1, total);
     return true;
 }
 
@@ -389,12 +390,12 @@ bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orient
 }
 
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
-                    const KeepGoing& keepGoing)
+                    const KeepGoing& keepGoing, const ChartPages& charts)
 {
     return WritePdfFile(
         path, titleOf(period, SummaryTitleOf(period)), QPageLayout::Landscape,
         [&](QPdfWriter* writer, QString* why) {
-            return PaintPeriodPages(period, PeriodTables::Both, writer, why, keepGoing);
+            return PaintPeriodPages(period, PeriodTables::Both, writer, why, keepGoing, charts);
         },
         error);
 }

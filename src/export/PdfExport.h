@@ -7,6 +7,7 @@
 // every page, the heading row is repeated on each page, and every page carries its number. Needs a
 // QGuiApplication (fonts); no window.
 
+#include "charts/ChartPages.h"
 #include "export/ExportFormat.h"
 #include "export/XlsxExport.h"
 
@@ -22,10 +23,10 @@ namespace vantrel
 enum class PeriodTables { Summary, Sheet, Both };
 
 // Draws the tables onto the device's pages as they are laid out (a PDF writer or a printer): the
-// summary, the team sheet of the period or both, each starting on a new page. False when the
-// device cannot be painted on or `keepGoing` said to stop.
+// summary, the team sheet of the period or both, each starting on a new page, then the charts, a
+// page each. False when the device cannot be painted on or `keepGoing` said to stop.
 bool PaintPeriodPages(const PeriodExport& period, PeriodTables tables, QPagedPaintDevice* device,
-                      QString* error, const KeepGoing& keepGoing = {});
+                      QString* error, const KeepGoing& keepGoing = {}, const ChartPages& charts = {});
 
 // Draws the pages of a document onto the writer; false (with the reason) when it fails or is cancelled.
 using PaintPdf = std::function<bool(QPdfWriter* writer, QString* error)>;
@@ -35,9 +36,10 @@ using PaintPdf = std::function<bool(QPdfWriter* writer, QString* error)>;
 bool WritePdfFile(const QString& path, const QString& title, QPageLayout::Orientation orientation,
                   const PaintPdf& paint, QString* error);
 
-// Draws the document page by page into a staged file put in place once whole (platform/Files).
+// Draws the document page by page into a staged file put in place once whole (platform/Files); the
+// charts follow the tables, a page each.
 bool WritePdfExport(const PeriodExport& period, const QString& path, QString* error,
-                    const KeepGoing& keepGoing = {});
+                    const KeepGoing& keepGoing = {}, const ChartPages& charts = {});
 
 // Writes the period in the format, whole or not at all: the PDF here, the others as
 // WriteDataExport does.

@@ -6,6 +6,8 @@
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/MonthListBox.h"
+#include "charts/ChartDrawing.h"
+#include "charts/ChartPanel.h"
 #include "export/ExportFlow.h"
 #include "export/ExportTables.h"
 #include "export/PeriodPrint.h"
@@ -141,6 +143,9 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
     for (auto changed : {&AttendanceBook::paySettingsChanged, &AttendanceBook::leaveRulesChanged})
         connect(&m_book, changed, this,
                 [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
+    for (const auto signal : {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged})
+        connect(&m_book, signal, this, [this] { showPeriod(m_period.first, m_period.last); });
+    connect(&m_book, &AttendanceBook::holidaysChanged, m_charts, &ChartPanel::dataChanged);
     RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }
 
@@ -179,6 +184,20 @@ void SummaryWindow::buildControls()
     layout->addWidget(m_caption);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_total);
+    layout->addWidget(buildCharts(), 1);
+}
+
+ChartPanel* SummaryWindow::buildCharts()
+{
+    const auto pictureName = [this] {
+        const QString who = m_period.employees.size() == 1 ? m_period.employees.first() : EveryoneName;
+        return ExportFileName(who + QStringLiteral("_图表"), m_period.first, m_period.last,
+                              QStringLiteral("png"));
+    };
+    m_charts = new ChartPanel([this] { return SummaryCharts(m_period, BookRateRules(m_book)); }, pictureName,
+                              m_places, this);
+    m_charts->hide();
+    return m_charts;
 }
 
 QWidget* SummaryWindow::buildPeriodButtons()
@@ -208,6 +227,11 @@ QWidget* SummaryWindow::buildPeriodButtons()
     exportButton->setObjectName(QStringLiteral("buttonExport"));
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportPeriod);
     layout->addWidget(exportButton);
+    m_chartButton = new QPushButton(QStringLiteral("图表"), bar);
+    m_chartButton->setObjectName(QStringLiteral("buttonChart"));
+    m_chartButton->setCheckable(true);
+    connect(m_chartButton, &QPushButton::toggled, this, [this](bool shown) { m_charts->setVisible(shown); });
+    layout->addWidget(m_chartButton);
     AddPrintButtons(layout, this, PeriodTables::Summary, [this](PeriodExport* period) {
         *period = m_period;
         return true;
@@ -328,6 +352,7 @@ void SummaryWindow::showRows()
     for (int column = 0; column < headings.size(); ++column)
         m_total->setColumnWidth(column, m_table->columnWidth(column));
     m_table->scrollToTop();
+    m_charts->dataChanged();
 }
 
 void SummaryWindow::showGroupedRows()
@@ -356,6 +381,9 @@ void SummaryWindow::exportPeriod()
     RunExport(this,
               {who, m_period.first, m_period.last,
                [this](ExportFormat format, const QString& path, QString* error, const KeepGoing& keepGoing) {
+                   if (format == ExportFormat::Pdf)
+                       return WritePdfExport(m_period, path, error, keepGoing,
+                                             ChartPagesOf(m_charts->currentCharts()));
                    return WriteExport(m_period, format, path, error, keepGoing);
                }},
               m_places);

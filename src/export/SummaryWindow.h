@@ -13,12 +13,14 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace vantrel
 {
 
 class AttendanceBook;
+class ChartPanel;
 class LocalSettings;
 class MainWindow;
 
@@ -40,6 +42,9 @@ public:
     const PeriodExport& period() const { return m_period; }
     // The department shown: "全部部门" first, then the book's departments.
     QComboBox* departmentList() const { return m_departmentList; }
+    // 图表: the bars per employee and the departments' rates by month, below the table.
+    QPushButton* chartButton() const { return m_chartButton; }
+    ChartPanel* chartPanel() const { return m_charts; }
 
     // Reads and shows the period (both days included); false, with a message, when it cannot be read.
     bool showPeriod(const QDate& first, const QDate& last);
@@ -60,6 +65,7 @@ private:
     void fillDepartments();
     QString chosenDepartment() const;
     void showRange();
+    ChartPanel* buildCharts();
 
     AttendanceBook& m_book;
     DataPlaces m_places; // where no export may land
@@ -71,6 +77,8 @@ private:
     QLabel* m_caption = nullptr;
     QTableWidget* m_table = nullptr;
     QTableWidget* m_total = nullptr;
+    QPushButton* m_chartButton = nullptr;
+    ChartPanel* m_charts = nullptr;
 };
 
 } // namespace vantrel

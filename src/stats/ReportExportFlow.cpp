@@ -42,7 +42,7 @@ QString ReportTitle(const QString& employee, const QDate& first, const QDate& la
 }
 
 bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
-                    const KeepGoing& keepGoing)
+                    const KeepGoing& keepGoing, const ChartPages& charts)
 {
     return WritePdfFile(
         path, title, QPageLayout::Portrait,
@@ -52,14 +52,14 @@ bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QStrin
                 cancelled = keepGoing && !keepGoing();
                 return !cancelled;
             };
-            return PrintReportSheet(sheet, writer, title, askedToGoOn) ||
+            return PrintReportSheet(sheet, writer, title, askedToGoOn, charts) ||
                    Fail(why, cancelled ? CancelledText : QStringLiteral("无法生成 PDF"));
         },
         error);
 }
 
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
-                       const ShownPeriod& shown, const DataPlaces& places)
+                       const ShownPeriod& shown, const DataPlaces& places, const ChartPages& charts)
 {
     if (!book || !view || !view->hasReport())
         return;
@@ -70,10 +70,10 @@ void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* 
     ExportJob job = PeriodExportJob(ExportSourceOf(*book, employee), name, period.first, period.last);
     const WriteExportFile tables = job.write;
     const QString title = ReportTitle(name, period.first, period.last);
-    job.write = [tables, sheet = view->sheet(), title](ExportFormat format, const QString& path,
-                                                       QString* error, const KeepGoing& keepGoing) {
+    job.write = [tables, sheet = view->sheet(), title, charts](ExportFormat format, const QString& path,
+                                                               QString* error, const KeepGoing& keepGoing) {
         if (format == ExportFormat::Pdf)
-            return WriteReportPdf(sheet, title, path, error, keepGoing);
+            return WriteReportPdf(sheet, title, path, error, keepGoing, charts);
         return tables(format, path, error, keepGoing);
     };
     RunExport(parent, job, places);

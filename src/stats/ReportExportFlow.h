@@ -28,12 +28,14 @@ struct ShownPeriod {
 QString ReportTitle(const QString& employee, const QDate& first, const QDate& last);
 
 // The report as a PDF (A4 portrait, as printed), written whole; `keepGoing` is asked before each page.
+// The charts follow the report, a page each.
 bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
-                    const KeepGoing& keepGoing = {});
+                    const KeepGoing& keepGoing = {}, const ChartPages& charts = {});
 
-// Asks where to save and exports the report on show; nothing without a report or a book.
+// Asks where to save and exports the report on show (a PDF with `charts` after the report);
+// nothing without a report or a book.
 void ExportShownReport(QWidget* parent, AttendanceBook* book, const ReportView* view, const QString& employee,
-                       const ShownPeriod& shown, const DataPlaces& places);
+                       const ShownPeriod& shown, const DataPlaces& places, const ChartPages& charts = {});
 
 // The print preview of the report on show.
 void PreviewShownReport(QWidget* parent, AttendanceBook* book, ReportView* view, const QString& employee,

@@ -71,7 +71,7 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device)
 }
 
 bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title,
-                      const std::function<bool()>& keepGoing)
+                      const std::function<bool()>& keepGoing, const ChartPages& charts)
 {
     useScreenResolution(device);
     QPainter painter;
@@ -79,9 +79,10 @@ bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const
         return false;
     const qreal scale = scaleOf(device);
     const int rowsPerPage = RowsPerPrintedPage(sheet, device);
-    const int pages = PageCount(sheet.rowCount(), rowsPerPage);
+    const int sheetPages = PageCount(sheet.rowCount(), rowsPerPage);
+    const int pages = sheetPages + int(charts.size());
     const QString pageTitle = title.isEmpty() ? sheet.employee() : title;
-    for (int p = 0; p < pages; ++p) {
+    for (int p = 0; p < sheetPages; ++p) {
         if (keepGoing && !keepGoing())
             return false;
         if (p > 0)
@@ -104,6 +105,10 @@ bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const
         painter.restore();
         paintPageNumber(painter, p + 1, pages, sheet.headerHeight() + rowsPerPage * sheet.rowHeight());
     }
+    if (!charts.isEmpty() && keepGoing && !keepGoing())
+        return false;
+    PaintChartPages(painter, device, QRectF(0, 0, device->width(), device->height()), charts, sheetPages + 1,
+                    pages);
     return painter.end();
 }
 

@@ -4,6 +4,8 @@
 // page's width; a title line (the employee and the period) and the header row at the top of each
 // page, the page number at its foot.
 
+#include "charts/ChartPages.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,9 +24,9 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device);
 
 // The title line of each page: `title`, or the employee's name when it is empty. A printer's or PDF
 // writer's resolution is set to the screen's first, so the texts keep their size beside the
-// sheet's pixels. False when the device cannot be painted on or `keepGoing`, asked before each
-// page, said to stop.
+// sheet's pixels. The charts follow on pages of their own. False when the device cannot be painted
+// on or `keepGoing`, asked before each page, said to stop.
 bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {},
-                      const std::function<bool()>& keepGoing = {});
+                      const std::function<bool()>& keepGoing = {}, const ChartPages& charts = {});
 
 } // namespace vantrel

@@ -8,6 +8,9 @@
 #include "calendar/MonthCalendar.h"
 #include "calendar/MonthGrid.h"
 #include "calendar/MonthListBox.h"
+#include "charts/ChartDrawing.h"
+#include "charts/ChartPanel.h"
+#include "export/ExportFlow.h"
 #include "help/HelpWindow.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
@@ -43,6 +46,9 @@ constexpr int ButtonHeight = 41;
 constexpr int PeriodButtonWidth = 101;
 constexpr int OutputButtonWidth = 60;
 constexpr int PeriodButtonCount = 8;
+const QRect ChartButtonGeometry(982, ButtonTop, OutputButtonWidth, ButtonHeight);
+// The share of the report's place the report keeps while the charts are shown below it.
+constexpr double ReportShareBesideCharts = 0.45;
 
 const QString TitleSuffix = QStringLiteral(" - 统计信息");
 const QString NoRecordsInRange = QStringLiteral("对不起,查询到 0 个记录");
@@ -114,6 +120,7 @@ StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const M
     m_view = new ReportView(this);
     Place(m_view, QStringLiteral("超文本浏览框1"), ViewGeometry);
     buildPanel();
+    buildCharts();
     m_pageWriter =
         new ReportPageWriter([this](const QString& text) { platform::showNotice(this, text); }, this);
     connectEvents();
@@ -125,6 +132,50 @@ StatsWindow::StatsWindow(AttendanceBook& book, const DataPlaces& places, const M
             rerun();
         }
     });
+    for (const auto signal : {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged,
+                              &AttendanceBook::holidaysChanged})
+        connect(&m_book, signal, m_charts, &ChartPanel::dataChanged);
+}
+
+void StatsWindow::buildCharts()
+{
+    const auto read = [this] {
+        if (!m_view->hasReport())
+            return QList<ChartData>();
+        m_view->sheet().complete(); // every row, for the rates by month
+        return ReportCharts(m_view->sheet().model(), DisplayText(employee()), m_shownFirst, m_shownLast,
+                            m_book.legend(), BookRateRules(m_book));
+    };
+    const auto pictureName = [this] {
+        const QString name = DisplayText(employee()) + QStringLiteral("_图表");
+        if (!m_shownFirst.isValid() || !m_shownLast.isValid())
+            return name + QStringLiteral("_所有记录.png");
+        return ExportFileName(name, m_shownFirst, m_shownLast, QStringLiteral("png"));
+    };
+    m_charts = new ChartPanel(read, pictureName, m_places, this);
+    m_charts->hide();
+    m_chartButton = new QPushButton(QStringLiteral("图表"), this);
+    Place(m_chartButton, QStringLiteral("buttonChart"), ChartButtonGeometry);
+    m_chartButton->setCheckable(true);
+    connect(m_chartButton, &QPushButton::toggled, this, &StatsWindow::showCharts);
+}
+
+void StatsWindow::showCharts(bool shown)
+{
+    // The report and the charts share the report's place, the charts below.
+    const QRect place = shown ? m_view->geometry() : m_view->geometry().united(m_charts->geometry());
+    if (!shown) {
+        m_charts->hide();
+        m_view->setGeometry(place);
+        AnchorControl(m_view, true, true, true, true);
+        return;
+    }
+    const int reportHeight = int(place.height() * ReportShareBesideCharts);
+    m_view->setGeometry(place.x(), place.y(), place.width(), reportHeight);
+    m_charts->setGeometry(place.x(), place.y() + reportHeight, place.width(), place.height() - reportHeight);
+    AnchorControl(m_view, true, true, true, false);
+    AnchorControl(m_charts, true, true, true, true);
+    m_charts->show();
 }
 
 FaceButton* StatsWindow::periodButton(int n) const
@@ -227,7 +278,8 @@ void StatsWindow::connectEvents()
         PreviewShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast});
     });
     connect(m_exportButton, &FaceButton::clicked, this, [this] {
-        ExportShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast}, m_places);
+        ExportShownReport(this, &m_book, m_view, employee(), {m_shownFirst, m_shownLast}, m_places,
+                          ChartPagesOf(m_charts->currentCharts()));
     });
     connect(m_pictureButton, &FaceButton::clicked, this,
             [this] { SaveReportPicture(this, m_view, employee(), m_shownFirst, m_shownLast, m_places); });
@@ -332,6 +384,7 @@ void StatsWindow::renderReport(const ReportModel& model, ReportCompletion comple
     m_view->showReport(model, DisplayText(employee()), legendCaptions(m_book.legend()), m_places.dataFolder,
                        std::move(completion));
     m_pageWriter->schedule(m_view->sheet(), m_places.dataFolder);
+    m_charts->dataChanged();
 }
 
 void StatsWindow::closeEvent(QCloseEvent* event)

@@ -22,6 +22,7 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class ChartPanel;
 class MonthCalendar;
 class FaceButton;
 class MainWindow;
@@ -64,6 +65,9 @@ public:
     QPushButton* monthButton() const { return m_monthButton; }
     QPushButton* rangeButton() const { return m_rangeButton; }
     QLabel* closePanelLabel() const { return m_closePanel; }
+    // 图表: shows the period's charts below the report, or hides them.
+    QPushButton* chartButton() const { return m_chartButton; }
+    ChartPanel* chartPanel() const { return m_charts; }
 
     static QPixmap PlainFace();
     static QPixmap SelectedFace();
@@ -82,6 +86,8 @@ protected:
 private:
     void buildButtonRow();
     void buildPanel();
+    void buildCharts();
+    void showCharts(bool shown);
     void connectEvents();
     void startUp();
 
@@ -117,6 +123,8 @@ private:
     QDateEdit* m_endDate = nullptr;
     QPushButton* m_rangeButton = nullptr;
     QLabel* m_closePanel = nullptr;
+    QPushButton* m_chartButton = nullptr;
+    ChartPanel* m_charts = nullptr;
     std::function<void()> m_lastReport; // runs the report shown again
     QDate m_shownFirst;                 // the shown period; invalid for all records
     QDate m_shownLast;
