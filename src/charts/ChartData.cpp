@@ -1,7 +1,10 @@
 #include "charts/ChartData.h"
 
 #include "employees/DepartmentGroups.h"
+#include "employees/Employee.h"
 #include "store/DateText.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <iterator>
@@ -97,7 +100,24 @@ DaysDue WorkdaysDue(const HolidayCalendar& calendar)
 
 RateRules BookRateRules(const AttendanceBook& book)
 {
-    return {DefaultPresentCategories(book.legend()), WorkdaysDue(book.holidays())};
+    // The pay settings say which categories are present; a day is due while the employee is
+    // employed, as in the payroll columns.
+    PresentCategories present;
+    for (int status : book.paySettings().presentStatuses)
+        present.insert(status);
+    QHash<QString, Employee> employees;
+    for (const Employee& employee : book.employees())
+        employees.insert(employee.name, employee);
+    const DaysDue workdays = WorkdaysDue(book.holidays());
+    DaysDue due = [workdays, employees](const QString& name, const QDate& from, const QDate& to) {
+        const auto found = employees.constFind(name);
+        if (found == employees.constEnd())
+            return workdays(name, from, to);
+        const QDate first = found->hired.isValid() ? std::max(from, found->hired) : from;
+        const QDate last = found->left.isValid() ? std::min(to, found->left) : to;
+        return first <= last ? workdays(name, first, last) : 0;
+    };
+    return {present, due};
 }
 
 bool IsLongPeriod(const QDate& first, const QDate& last)

@@ -56,8 +56,8 @@ struct RateRules {
     DaysDue due;
 };
 
-// The categories the legend names 正常上班, 迟到 and 代班 are present, every working day of the
-// book's holiday calendar is due.
+// The categories the pay settings count as present; every working day of the book's holiday
+// calendar on which the employee was employed is due.
 RateRules BookRateRules(const AttendanceBook& book);
 
 // A period longer than this many days shows its attendance rate by month.

@@ -143,9 +143,10 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
     for (auto changed : {&AttendanceBook::paySettingsChanged, &AttendanceBook::leaveRulesChanged})
         connect(&m_book, changed, this,
                 [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
-    for (const auto signal : {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged})
+    // The days due follow the holidays; the columns and the charts follow the legend and the kinds.
+    for (const auto signal :
+         {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged, &AttendanceBook::holidaysChanged})
         connect(&m_book, signal, this, [this] { showPeriod(m_period.first, m_period.last); });
-    connect(&m_book, &AttendanceBook::holidaysChanged, m_charts, &ChartPanel::dataChanged);
     RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }
 
