@@ -29,18 +29,14 @@ PayrollReading::PayrollReading(const PayrollSource& source, const PayPeriod& per
 
 bool PayrollReading::readEarlierDays(QSqlDatabase db, const QStringList& names, QString* error)
 {
-    const QDate first = LeaveReadFirst(m_period.last.year());
+    // The annual leave from the start of the year before; the bank from the first day recorded.
     const QDate last = m_period.first.addDays(-1);
-    if (last < first)
+    if (!last.isValid())
         return true;
-    QVector<QDate> daysOff;
-    for (QDate day = first; day <= last; day = day.addDays(1)) {
-        if (m_calendar.isDayOff(day))
-            daysOff.append(day);
-    }
+    const LeaveDaysAsked asked{LeaveReadFirst(m_period.last.year()), last, QDate(),
+                               AnnualKindsOf(m_source.rules, m_kinds), BankKindsOf(m_source.rules, m_kinds), true};
     return ReadLeaveDays(
-        db, names, first, last, m_balanceKinds, daysOff,
-        [this](int row, const MarkedDay& day) { m_balanceDays[row].append(day); }, error);
+        db, names, asked, [this](int row, const MarkedDay& day) { m_balanceDays[row].append(day); }, error);
 }
 
 void PayrollReading::reachRow(int row)

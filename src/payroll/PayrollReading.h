@@ -1,9 +1,10 @@
 #pragma once
 
 // The payroll columns of every row of a period's summary, counted while the period's records are
-// read. The leave balances are reckoned from the start of the year before the period's end: of the
-// days before the period only those that move a balance are read (one query), the period's own
-// ones are taken as they are read; each employee's balances are worked out once. Widget-free.
+// read. The annual leave is reckoned from the start of the year before the period's end and the
+// 调休 bank from the first day recorded: of the days before the period only those that move a
+// balance are read (one query), the period's own ones are taken as they are read; each employee's
+// balances are worked out once. Widget-free.
 
 #include "leave/LeaveRules.h"
 #include "payroll/PayrollColumns.h"
