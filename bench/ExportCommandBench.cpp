@@ -6,9 +6,9 @@
 // - CSV of every record, once: its peak memory beside the month's;
 // - XLSX of a month and of a year beside a plain libxlsxwriter program writing the same cells in
 //   constant-memory mode (bench/helpers/XlsxReference.cpp).
-// The databases are made in a temporary folder under /tmp when first needed and removed at the
-// end. VANTREL_BENCH_PROGRAM names another build of the program to time (an earlier commit's, for a
-// before-and-after figure).
+// The databases are made in a temporary folder under /tmp when first needed (and put on disk
+// before any run is timed) and removed at the end. VANTREL_BENCH_PROGRAM names another build of
+// the program to time (an earlier commit's, for a before-and-after figure).
 
 #include "support/BenchSupport.h"
 
@@ -31,6 +31,7 @@
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -116,7 +117,22 @@ struct Database {
             std::fprintf(stderr, "bench database: %s\n", qPrintable(error));
             return;
         }
+        settle(file);
         path = file;
+    }
+
+    // The file just written put on disk before anything is timed: its writeback would otherwise go
+    // on during the first hundreds of runs, and every fsync made meanwhile (the export's own, of
+    // its output) would wait for it, as it would not on a book in everyday use.
+    static void settle(const QString& file)
+    {
+        for (const QString& part : {file, file + QStringLiteral("-wal")}) {
+            const int handle = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC);
+            if (handle >= 0) {
+                ::fsync(handle);
+                ::close(handle);
+            }
+        }
     }
     QString output(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <cstdio>
 #include <memory>
 
@@ -161,6 +162,25 @@ bool writeFile(const PeriodExport& period, const ExportRequest& request, const P
     return WriteDataExport(period, request.format, request.output, error);
 }
 
+// Every read of the export in one transaction: one snapshot of the book, taken once, instead of one
+// per statement; ended when the export is written (nothing is changed in it).
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(QSqlDatabase db) : m_db(db), m_open(db.transaction()) {}
+    ~ReadTransaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_open;
+};
+
 bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
 {
     if (!FindCommandDatabase(&request.database, error) ||
@@ -173,6 +193,7 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     DbConnection connection;
     if (!connection.connect(request.database, error))
         return false;
+    const ReadTransaction snapshot(connection.database());
     ExportSource source;
     PeriodExport period;
     if (!LoadExportSource(connection.database(), &source, error))

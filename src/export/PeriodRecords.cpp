@@ -138,14 +138,17 @@ bool readThroughQuery(QSqlQuery& query, bool halves, int employee, const QString
     return true;
 }
 
-// The same straight through SQLite's calls, sparing a QVariant for every value.
-bool readThroughSqlite(QSqlDatabase db, bool halves, int employee, const QStringList& bindings,
-                       const DayKeys& days, const VisitRecord& visit, Progress& progress, QString* error)
+// The same straight through SQLite's calls, sparing a QVariant for every value; `rows` keeps the
+// statement prepared for the first employee and runs it again for the others.
+bool readThroughSqlite(QSqlDatabase db, SqliteRows& rows, bool halves, int employee,
+                       const QStringList& bindings, const DayKeys& days, const VisitRecord& visit,
+                       Progress& progress, QString* error)
 {
     static const QByteArray plainSql = employeeRecordsSql(false).toUtf8();
     static const QByteArray halvesSql = employeeRecordsSql(true).toUtf8();
-    SqliteRows rows;
-    if (!rows.start(db, halves ? halvesSql : plainSql, bindings, error))
+    const bool started = rows.isStarted() ? rows.restart(bindings, error)
+                                          : rows.start(db, halves ? halvesSql : plainSql, bindings, error);
+    if (!started)
         return false;
     DayMark mark;
     while (rows.next()) {
@@ -178,10 +181,12 @@ bool ReadPeriodRecords(QSqlDatabase db, const QStringList& employees, const QDat
     const bool halves = KeepsHalfDays(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    SqliteRows rows;
     for (int e = 0; e < employees.size(); ++e) {
         const QStringList bindings = bindingsOf(employees.at(e), first, last);
-        const bool read = direct ? readThroughSqlite(db, halves, e, bindings, days, visit, progress, error)
-                                 : readThroughQuery(query, halves, e, bindings, days, visit, progress, error);
+        const bool read = direct
+                              ? readThroughSqlite(db, rows, halves, e, bindings, days, visit, progress, error)
+                              : readThroughQuery(query, halves, e, bindings, days, visit, progress, error);
         if (!read)
             return false;
     }

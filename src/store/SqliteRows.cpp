@@ -33,12 +33,14 @@ struct SqliteCalls {
     int (*columnBytes)(void*, int) = nullptr;
     double (*columnDouble)(void*, int) = nullptr;
     int (*finalize)(void*) = nullptr;
+    int (*reset)(void*) = nullptr;
+    int (*clearBindings)(void*) = nullptr;
     const char* (*errorMessage)(void*) = nullptr;
 
     bool complete() const
     {
         return prepare && bindText && step && columnType && columnText && columnBytes && columnDouble &&
-               finalize && errorMessage;
+               finalize && reset && clearBindings && errorMessage;
     }
 
     static const SqliteCalls& get()
@@ -59,6 +61,8 @@ struct SqliteCalls {
             take(found.columnBytes, "sqlite3_column_bytes");
             take(found.columnDouble, "sqlite3_column_double");
             take(found.finalize, "sqlite3_finalize");
+            take(found.reset, "sqlite3_reset");
+            take(found.clearBindings, "sqlite3_clear_bindings");
             take(found.errorMessage, "sqlite3_errmsg");
 #endif
             return found;
@@ -93,20 +97,46 @@ bool SqliteRows::availableOn(QSqlDatabase db)
 bool SqliteRows::start(QSqlDatabase db, const QByteArray& sql, const QStringList& values, QString* error)
 {
     const SqliteCalls& calls = SqliteCalls::get();
-    m_handle = handleOf(db);
-    if (!m_handle || !calls.complete()) {
-        m_failure = QStringLiteral("无法直接读取 SQLite 数据库");
-    } else if (calls.prepare(m_handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SqliteOk) {
-        m_failure = QString::fromUtf8(calls.errorMessage(m_handle));
-    } else {
-        for (qsizetype i = 0; i < values.size() && m_failure.isEmpty(); ++i) {
-            const QByteArray text = values.at(i).toUtf8();
-            if (calls.bindText(m_statement, int(i + 1), text.constData(), int(text.size()),
-                               SqliteTransient) != SqliteOk)
-                m_failure = QString::fromUtf8(calls.errorMessage(m_handle));
-        }
+    if (m_statement) {
+        calls.finalize(m_statement);
+        m_statement = nullptr;
     }
+    m_failure.clear();
+    m_handle = handleOf(db);
+    if (!m_handle || !calls.complete())
+        m_failure = QStringLiteral("无法直接读取 SQLite 数据库");
+    else if (calls.prepare(m_handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SqliteOk)
+        m_failure = QString::fromUtf8(calls.errorMessage(m_handle));
+    else
+        bindAll(values);
     return !failed(error);
+}
+
+bool SqliteRows::restart(const QStringList& values, QString* error)
+{
+    if (!m_statement) {
+        if (m_failure.isEmpty())
+            m_failure = QStringLiteral("无法直接读取 SQLite 数据库");
+        return !failed(error);
+    }
+    const SqliteCalls& calls = SqliteCalls::get();
+    // reset() repeats the last step's failure, which failed() has already told.
+    calls.reset(m_statement);
+    calls.clearBindings(m_statement);
+    m_failure.clear();
+    bindAll(values);
+    return !failed(error);
+}
+
+void SqliteRows::bindAll(const QStringList& values)
+{
+    const SqliteCalls& calls = SqliteCalls::get();
+    for (qsizetype i = 0; i < values.size() && m_failure.isEmpty(); ++i) {
+        const QByteArray text = values.at(i).toUtf8();
+        if (calls.bindText(m_statement, int(i + 1), text.constData(), int(text.size()), SqliteTransient) !=
+            SqliteOk)
+            m_failure = QString::fromUtf8(calls.errorMessage(m_handle));
+    }
 }
 
 bool SqliteRows::next()

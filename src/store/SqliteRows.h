@@ -27,6 +27,10 @@ public:
     // Prepares `sql` on the connection with the texts bound to its parameters in order; false,
     // with SQLite's reason, when it cannot be.
     bool start(QSqlDatabase db, const QByteArray& sql, const QStringList& values, QString* error);
+    // The statement started last, from its first row again with `values` bound in place of the
+    // earlier ones: a query run for many keys is prepared once.
+    bool restart(const QStringList& values, QString* error);
+    bool isStarted() const { return m_statement != nullptr; }
     // Steps to the next row; false at the end or on a failure (failed() tells).
     bool next();
     bool failed(QString* error) const;
@@ -36,6 +40,8 @@ public:
     QByteArrayView utf8(int column);
 
 private:
+    void bindAll(const QStringList& values);
+
     void* m_handle = nullptr;
     void* m_statement = nullptr;
     QByteArray m_number; // a real's text

@@ -283,15 +283,16 @@ bool XmlScanner::readAttributes(bool* empty)
         skipSpaces();
         if (at >= end || (*at != '"' && *at != '\''))
             return false;
+        // The value's end and what its bytes need, in one pass: values are short.
         const char quote = *at++;
-        const void* found = std::memchr(at, quote, std::size_t(end - at));
-        if (!found)
-            return false;
-        QByteArrayView value(at, static_cast<const char*>(found) - at);
-        at = static_cast<const char*>(found) + 1;
+        const char* const valueStart = at;
         unsigned char kinds = 0;
-        for (const char c : value)
-            kinds |= ValueBytes[static_cast<unsigned char>(c)];
+        for (; at < end && *at != quote; ++at)
+            kinds |= ValueBytes[static_cast<unsigned char>(*at)];
+        if (at >= end)
+            return false;
+        QByteArrayView value(valueStart, at - valueStart);
+        ++at;
         if (kinds & RefusedInValue)
             return false;
         const bool decodes = kinds & DecodedInValue;

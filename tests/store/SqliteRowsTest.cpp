@@ -77,6 +77,33 @@ private slots:
         QCOMPARE(query.value(0).toInt(), 12);
     }
 
+    // The statement run again gives the rows of the new values from the first, whether or not the
+    // earlier run was read to its end; nothing is run again before a statement is started.
+    void restartRunsTheStatementWithNewValues()
+    {
+        const QByteArray sql = "SELECT v FROM t WHERE typeof(v) = ? ORDER BY k";
+        SqliteRows rows;
+        QString error;
+        QVERIFY(!rows.isStarted());
+        QVERIFY(!rows.restart({QStringLiteral("text")}, &error));
+        QVERIFY(!error.isEmpty());
+        const QList<std::pair<QString, QList<QByteArray>>> runs = {
+            {QStringLiteral("integer"), {"5", "-12"}},
+            {QStringLiteral("blob"), {"hi"}},
+            {QStringLiteral("null"), {""}},
+        };
+        QVERIFY2(rows.start(m_db, sql, {QStringLiteral("text")}, &error), qPrintable(error));
+        QVERIFY(rows.next()); // left after its first row
+        for (const auto& [type, expected] : runs) {
+            QVERIFY2(rows.restart({type}, &error), qPrintable(error));
+            QList<QByteArray> read;
+            while (rows.next())
+                read.append(rows.utf8(0).toByteArray());
+            QVERIFY(!rows.failed(&error));
+            QCOMPARE(read, expected);
+        }
+    }
+
     void failuresAreReported()
     {
         SqliteRows rows;
