@@ -58,6 +58,8 @@ bool AttendanceBook::readLegend(QString* error)
 
 bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QString* error)
 {
+    if (!allows(Action::Legend, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!WriteLegend(m_db, m_legend, legend, &changedElsewhere, error)) {
         if (conflict)
@@ -90,6 +92,8 @@ bool AttendanceBook::reloadHolidays(QString* error)
 
 bool AttendanceBook::changeHolidays(const HolidayChange& change, bool* conflict, QString* error)
 {
+    if (!allows(Action::Holidays, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!StoreHolidayChange(m_db, m_holidays, change, &changedElsewhere, error)) {
         if (conflict)
@@ -145,6 +149,8 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 {
     if (changes.isEmpty())
         return true;
+    if (!allows(actionOf(changes), error))
+        return false;
     StoreFailure failure;
     if (!StoreDayChanges(m_db, changes, &failure))
         return failedDays(failure, error);

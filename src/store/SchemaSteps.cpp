@@ -1,5 +1,6 @@
 #include "store/SchemaSteps.h"
 
+#include "admin/AccountStore.h"
 #include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
@@ -196,6 +197,9 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
     case 8:
         return AddHalfDayColumns(db, error) && CreateLeaveKindTable(db, error) &&
                (EngineOf(db) != StoreEngine::Postgres || NotifyLeaveKindChanges(db, error));
+    case AccountsSchemaVersion:
+        return CreateAccountTable(db, error) &&
+               (EngineOf(db) != StoreEngine::Postgres || NotifyTableChanges(db, "accounts", "settings", error));
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);
