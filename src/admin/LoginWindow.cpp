@@ -1,6 +1,7 @@
 #include "admin/LoginWindow.h"
 
 #include "admin/AccountStore.h"
+#include "admin/RoleGate.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "help/HelpWindow.h"
@@ -239,6 +240,8 @@ void AttachLogin(MainWindow& window)
     });
     if (window.session().isLoggedIn())
         showLoggedIn(window);
+    // The employees' records are an administrator's.
+    FollowRole(window.rosterButton(), window.session(), Action::EmployeeRecords);
     QObject::connect(window.loginButton(), &QPushButton::clicked, &window, [&window] {
         if (!window.book())
             return; // no database to hold a password

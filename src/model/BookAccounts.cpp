@@ -23,7 +23,7 @@ bool AttendanceBook::allows(Action action, bool* conflict, QString* error) const
 Action AttendanceBook::actionOf(const QVector<DayChange>& changes)
 {
     const bool remarksAlone = std::all_of(changes.begin(), changes.end(), [](const DayChange& change) {
-        return !change.status && change.remark && change.kind == 0 && !change.afternoon;
+        return !change.status && change.kind == 0 && !change.afternoon;
     });
     return remarksAlone ? Action::Remarks : Action::RecordDays;
 }
