@@ -5,6 +5,8 @@
 #include "store/Password.h"
 #include "store/RecordSet.h"
 
+#include <algorithm>
+
 namespace vantrel
 {
 namespace
