@@ -296,7 +296,9 @@ void LoginWindowTest::accountRememberedAndRefusals()
     QVERIFY(!unlocked(app));
     app.inputBox.setNextAnswer(QStringLiteral("Mine-2"));
     logIn(app, login, QStringLiteral("Clerk-1"));
-    QVERIFY(unlocked(app));
+    QVERIFY(app.window().session().isLoggedIn());
+    // The employees' records are not a clerk's.
+    QVERIFY(!app.window().rosterButton()->isEnabled());
     QCOMPARE(app.window().session().accountName(), QStringLiteral("小刘"));
     QCOMPARE(app.window().session().role(), Role::Clerk);
     QCOMPARE(book.role(), Role::Clerk);
