@@ -1,16 +1,21 @@
 #include "admin/LoginWindow.h"
 
+#include "admin/AccountStore.h"
+#include "admin/RoleGate.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "help/HelpWindow.h"
+#include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
+#include "platform/Clock.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Tasks.h"
 #include "store/Password.h"
 
 #include <QApplication>
+#include <QJsonValue>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +27,12 @@ namespace
 {
 
 const QSize WindowSize(346, 229);
+// Where this PC remembers the account last logged in (never a password).
+const QString SettingsGroup = QStringLiteral("login");
+const QString AccountSetting = QStringLiteral("account");
+const QString WrongPasswordText = QStringLiteral("对不起,登陆密码错误");
+const QString NewPasswordTitle = QStringLiteral("请输入新密码");
+const QString FirstLoginTitle = QStringLiteral("登陆前须修改密码，请输入新密码");
 
 std::optional<QString> askSecret(QWidget* parent, const QString& title)
 {
@@ -39,8 +50,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, const QRect
     return button;
 }
 
-// The main window once the administrator has logged in: the login button goes, the roster button
-// and the employee list work.
+// The main window once an account has logged in: the login button goes, the roster button and the
+// employee list work.
 void showLoggedIn(MainWindow& window)
 {
     window.loginButton()->hide();
@@ -51,8 +62,8 @@ void showLoggedIn(MainWindow& window)
 
 } // namespace
 
-LoginWindow::LoginWindow(AttendanceBook& book, Session& session, QWidget* parent)
-    : QDialog(parent), m_book(book), m_session(session)
+LoginWindow::LoginWindow(AttendanceBook& book, Session& session, QWidget* parent, LocalSettings* settings)
+    : QDialog(parent), m_book(book), m_session(session), m_settings(settings)
 {
     setObjectName(QStringLiteral("LoginWindow"));
     AddHelpKey(this, HelpSection::FirstStart);
@@ -60,8 +71,12 @@ LoginWindow::LoginWindow(AttendanceBook& book, Session& session, QWidget* parent
     setFixedSize(ClientSizeOf(WindowSize));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    const QString remembered =
+        m_settings ? m_settings->value(SettingsGroup, AccountSetting).toString() : QString();
+    m_accountBox->setText(remembered.isEmpty() ? FirstAdministratorName : remembered);
     m_credentialRead = loadCredential();
-    if (m_credentialRead && VerifyPassword(m_credential, InitialPassword))
+    if (m_credentialRead && account() == FirstAdministratorName &&
+        VerifyPassword(m_credential, InitialPassword))
         m_passwordBox->setText(InitialPassword);
 }
 
@@ -75,11 +90,15 @@ void LoginWindow::buildControls()
     picture->setFocusPolicy(Qt::NoFocus);
 
     MakeTransparentLabel(QStringLiteral("透明标签1"), QStringLiteral("帐号"), QRect(88, 35, 39, 24), this);
-    MakeTransparentLabel(QStringLiteral("透明标签3"), QStringLiteral("Admin"), QRect(136, 34, 48, 24), this);
+    // The one account of earlier versions; the account box stands in its place.
+    MakeTransparentLabel(QStringLiteral("透明标签3"), QStringLiteral("Admin"), QRect(136, 34, 48, 24), this)
+        ->hide();
     MakeTransparentLabel(QStringLiteral("透明标签4"), QStringLiteral("(初始密码为472603)"),
-                         QRect(190, 35, 128, 24), this);
+                         QRect(136, 102, 178, 24), this);
     MakeTransparentLabel(QStringLiteral("透明标签2"), QStringLiteral("密码"), QRect(88, 75, 39, 24), this);
 
+    m_accountBox = new QLineEdit(this);
+    Place(m_accountBox, QStringLiteral("编辑框1"), QRect(136, 36, 178, 23));
     m_passwordBox = new QLineEdit(this);
     Place(m_passwordBox, QStringLiteral("编辑框2"), QRect(136, 76, 178, 23));
     m_passwordBox->setEchoMode(QLineEdit::Password);
@@ -106,67 +125,100 @@ bool LoginWindow::loadCredential()
     return false;
 }
 
+QString LoginWindow::account() const
+{
+    return m_accountBox->text().trimmed();
+}
+
+void LoginWindow::rememberAccount()
+{
+    QString error;
+    if (m_settings && !m_settings->setValue(SettingsGroup, AccountSetting, account(), &error))
+        platform::showNotice(this, QStringLiteral("本机未能记住登陆账户：\n%1").arg(error));
+}
+
 void LoginWindow::LogIn()
 {
     const QString entry = m_passwordBox->text();
-    if (entry.isEmpty())
+    if (entry.isEmpty() || account().isEmpty())
         return;
-    if (!VerifyPassword(m_credential, entry)) {
-        platform::showNotice(this, QStringLiteral("对不起,登陆密码错误"));
-        m_passwordBox->clear();
+    const LoginOutcome outcome = m_book.logIn(account(), entry, platform::Clock::currentDateTime());
+    m_passwordBox->clear();
+    if (outcome.result != LoginResult::LoggedIn) {
+        const bool wrong = outcome.result == LoginResult::Refused;
+        platform::showNotice(this, wrong ? WrongPasswordText : outcome.message);
         return;
     }
-    if (!IsPasswordHash(m_credential))
-        upgradeCredential(entry);
+    if (outcome.mustChange && !setNewPassword(FirstLoginTitle))
+        return;
+    loadCredential();
+    rememberAccount();
     Session& session = m_session;
-    platform::runInBackground(&session, [&session] { session.logIn(); });
+    const QString name = account();
+    const Role role = outcome.role;
+    platform::runInBackground(&session, [&session, name, role] { session.logIn(name, role); });
     QApplication::processEvents();
     accept();
 }
 
-// An older database holds the password in the clear; it is replaced by its hash once it has
-// been proven right.
-void LoginWindow::upgradeCredential(const QString& password)
+bool LoginWindow::setNewPassword(const QString& title)
 {
-    const QString hash = HashPassword(password);
-    QString error = QStringLiteral("无法生成密码摘要");
-    if (!hash.isEmpty() && m_book.storeCredential(hash, &error)) {
-        m_credential = hash;
-        return;
+    const QString entry = askSecret(this, title).value_or(QString());
+    if (entry.isEmpty()) {
+        platform::showNotice(this, QStringLiteral("新密码不能为空"));
+        return false;
     }
-    platform::showNotice(this, QStringLiteral("登陆成功，但密码未能改为加密保存：\n%1").arg(error));
+    QString error;
+    if (!m_book.changeOwnPassword(account(), entry, &error)) {
+        platform::showNotice(this, QStringLiteral("新密码未保存：\n%1").arg(error));
+        return false;
+    }
+    loadCredential();
+    return true;
 }
 
 void LoginWindow::ChangePassword()
 {
     if (!m_credentialRead)
         m_credentialRead = loadCredential();
-    if (!m_credentialRead)
+    if (!m_credentialRead || account().isEmpty())
         return;
-    if (!m_credential.isEmpty()) {
+    QVector<Account> accounts;
+    QString error;
+    Account own;
+    if (m_book.readAccounts(&accounts, nullptr)) {
+        for (const Account& one : std::as_const(accounts)) {
+            if (one.name == account())
+                own = one;
+        }
+    }
+    // An account without a password takes a new one; any other proves the old one first, counted
+    // as a login.
+    const bool hasPassword = own.id == 0 || !own.hash.isEmpty();
+    if (hasPassword) {
         const QString old = askSecret(this, QStringLiteral("请输入旧密码")).value_or(QString());
         if (old.isEmpty())
             return;
-        if (!VerifyPassword(m_credential, old)) {
-            platform::showNotice(this, QStringLiteral("旧密码输入错误,请重新输入"));
+        const LoginOutcome outcome = m_book.logIn(account(), old, platform::Clock::currentDateTime());
+        if (outcome.result != LoginResult::LoggedIn) {
+            const bool wrong = outcome.result == LoginResult::Refused;
+            platform::showNotice(this, wrong ? QStringLiteral("旧密码输入错误,请重新输入") : outcome.message);
             return;
         }
     }
-    const QString entry = askSecret(this, QStringLiteral("请输入新密码")).value_or(QString());
+    const QString entry = askSecret(this, NewPasswordTitle).value_or(QString());
     if (entry.isEmpty()) {
         platform::showNotice(this, QStringLiteral("新密码不能为空"));
         return;
     }
-    const QString hash = HashPassword(entry);
-    QString error = QStringLiteral("无法生成密码摘要");
-    if (hash.isEmpty() || !m_book.storeCredential(hash, &error)) {
+    if (!m_book.changeOwnPassword(account(), entry, &error)) {
         // Without a stored password there is no old one that could still be valid.
-        const QString notice = m_credential.isEmpty() ? QStringLiteral("新密码未保存：\n%1")
-                                                      : QStringLiteral("新密码未保存，原密码仍然有效：\n%1");
+        const QString notice = hasPassword ? QStringLiteral("新密码未保存，原密码仍然有效：\n%1")
+                                           : QStringLiteral("新密码未保存：\n%1");
         platform::showNotice(this, notice.arg(error));
         return;
     }
-    m_credential = hash;
+    loadCredential();
     platform::showNotice(this, QStringLiteral("新密码设置成功,请牢记"));
     m_passwordBox->clear();
 }
@@ -182,12 +234,18 @@ void AttachLogin(MainWindow& window)
         if (loggedIn)
             showLoggedIn(window);
     });
+    QObject::connect(&window.session(), &Session::roleChanged, &window, [&window](Role role) {
+        if (window.book())
+            window.book()->setRole(role);
+    });
     if (window.session().isLoggedIn())
         showLoggedIn(window);
+    // The employees' records are an administrator's.
+    FollowRole(window.rosterButton(), window.session(), Action::EmployeeRecords);
     QObject::connect(window.loginButton(), &QPushButton::clicked, &window, [&window] {
         if (!window.book())
             return; // no database to hold a password
-        auto* login = new LoginWindow(*window.book(), window.session(), &window);
+        auto* login = new LoginWindow(*window.book(), window.session(), &window, &window.localSettings());
         login->open();
     });
 }

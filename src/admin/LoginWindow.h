@@ -9,22 +9,26 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class LocalSettings;
 class MainWindow;
 class Session;
 
-// The modal window "管理员登陆": logs `session` in with the credential `book` holds and changes
-// the password.
+// The modal window "管理员登陆": logs `session` in to an account of `book` (the account last used on
+// this PC is remembered in `settings`, when given) and changes the account's password. A password
+// that must be changed (a new book's initial one, one an administrator set) is changed before the
+// login completes.
 class LoginWindow : public QDialog
 {
     Q_OBJECT
 public:
-    LoginWindow(AttendanceBook& book, Session& session, QWidget* parent);
+    LoginWindow(AttendanceBook& book, Session& session, QWidget* parent, LocalSettings* settings = nullptr);
 
+    QLineEdit* accountBox() const { return m_accountBox; }
     QLineEdit* passwordBox() const { return m_passwordBox; }
     QPushButton* loginButton() const { return m_loginButton; }
     QPushButton* changeButton() const { return m_changeButton; }
     QPushButton* exitButton() const { return m_exitButton; }
-    // The stored credential as last read or written; empty when none could be read.
+    // The stored administrator credential (`passset`) as last read; empty when none could be read.
     const QString& credential() const { return m_credential; }
 
     void LogIn();
@@ -33,10 +37,15 @@ public:
 private:
     void buildControls();
     bool loadCredential();
-    void upgradeCredential(const QString& password);
+    QString account() const;
+    // Asks for a new password twice and stores it for the proven account; false when it was not stored.
+    bool setNewPassword(const QString& title);
+    void rememberAccount();
 
     AttendanceBook& m_book;
     Session& m_session;
+    LocalSettings* m_settings = nullptr;
+    QLineEdit* m_accountBox = nullptr;
     QLineEdit* m_passwordBox = nullptr;
     QPushButton* m_changeButton = nullptr;
     QPushButton* m_loginButton = nullptr;
@@ -45,11 +54,12 @@ private:
     QString m_credential;
 };
 
-// Logs the window's session in, as a successful login does: the login button goes, the roster
-// button, the employee list and the gated menu items work.
+// Logs the window's session in, as a successful login of the first administrator does: the login
+// button goes, the roster button, the employee list and the gated menu items work.
 void UnlockMainWindow(MainWindow& window);
 
-// Wires the main window's login button "登陆(&L)" and makes the gated controls follow the session.
+// Wires the main window's login button "登陆(&L)" and makes the gated controls follow the session;
+// the book follows the session's role.
 void AttachLogin(MainWindow& window);
 
 } // namespace vantrel

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "admin/AccountsWindow.h"
 #include "admin/LoginWindow.h"
 #include "admin/WelcomePanel.h"
 #include "app/Colours.h"
@@ -286,6 +287,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachUndoActions(*this);
     AttachServerMenu(*this);
     AttachMigrationMenu(*this);
+    AttachAccountsWindow(*this);
     GateMenusUntilLogin(*this);
     FitFileMenuToBook(*this);
     return true;

@@ -1,5 +1,6 @@
 #include "app/MenuActions.h"
 
+#include "admin/RoleGate.h"
 #include "app/MainWindow.h"
 #include "model/Session.h"
 
@@ -25,7 +26,13 @@ void applyConditions(MainWindow& window, QAction* action)
     const QVariant suitsBook = action->property(SuitsBook);
     const bool suits = !suitsBook.isValid() || suitsBook.toBool();
     const bool waits = action->property(WaitsForLogin).toBool();
-    action->setEnabled(suits && (!waits || window.session().isLoggedIn()));
+    // An item that waits for the login then follows the role of the account logged in.
+    const Session& session = window.session();
+    const Action need = MenuItemAction(action->objectName());
+    const bool allowed = session.isLoggedIn() && session.allows(need);
+    if (waits)
+        ShowRoleTip(action, session, need);
+    action->setEnabled(suits && (!waits || allowed));
 }
 
 } // namespace
@@ -50,6 +57,8 @@ void EnableAfterLogin(MainWindow& window, QAction* action)
     action->setProperty(WaitsForLogin, true);
     QObject::connect(&window.session(), &Session::loggedInChanged, action,
                      [&window, action] { applyConditions(window, action); });
+    QObject::connect(&window.session(), &Session::roleChanged, action,
+                     [&window, action] { applyConditions(window, action); });
     applyConditions(window, action);
 }
 
@@ -63,8 +72,11 @@ void GateMenusUntilLogin(MainWindow& window)
 {
     QList<QAction*> actions = window.actions();
     const auto menus = window.menuBar()->findChildren<QMenu*>();
-    for (QMenu* menu : menus)
+    for (QMenu* menu : menus) {
         actions += menu->actions();
+        // A disabled item's tip says why (the role of the account logged in).
+        menu->setToolTipsVisible(true);
+    }
     for (QAction* action : std::as_const(actions)) {
         if (!action->isSeparator() && !action->menu() && !OpenBeforeLogin.contains(action->objectName()))
             EnableAfterLogin(window, action);

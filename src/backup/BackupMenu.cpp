@@ -44,6 +44,16 @@ bool refusedOnServer(const BookTools& tools)
     return true;
 }
 
+// The book refuses a backup or a restore to an account whose role may not make it.
+bool refusedToRole(const BookTools& tools, Action action)
+{
+    QString error;
+    if (tools.book.allows(action, &error))
+        return false;
+    platform::showNotice(&tools.window, error);
+    return true;
+}
+
 QAction* actionOf(MainWindow& window, const QString& objectName)
 {
     return window.menuBar()->findChild<QAction*>(objectName);
@@ -70,7 +80,7 @@ void reportDailyBackup(const BookTools& tools, const BackupOutcome& outcome)
 
 void OpenRestoreWindow(const BookTools& tools)
 {
-    if (refusedOnServer(tools))
+    if (refusedToRole(tools, Action::Restore) || refusedOnServer(tools))
         return;
     auto* restore = new RestoreWindow(tools);
     restore->show();
@@ -94,7 +104,7 @@ void StartDailyBackup(const BookTools& tools, bool fileChecked)
 
 void BackupNow(const BookTools& tools)
 {
-    if (refusedOnServer(tools))
+    if (refusedToRole(tools, Action::Backup) || refusedOnServer(tools))
         return;
     BackupOutcome outcome;
     const QString source = tools.places.databasePath;

@@ -83,7 +83,7 @@ void AttachHolidayEditor(MainWindow& window)
 HolidaysWindow* OpenHolidayEditor(AttendanceBook& book, LocalSettings& settings, const Session& session,
                                   QWidget* parent)
 {
-    if (!session.isLoggedIn())
+    if (!session.allows(Action::Holidays))
         return nullptr;
     return ShowSingleWindow<HolidaysWindow>(*parent, book, settings, parent);
 }

@@ -77,7 +77,7 @@ void AttachLeaveRulesEditor(MainWindow& window)
 
 LeaveRulesWindow* OpenLeaveRulesEditor(AttendanceBook& book, const Session& session, QWidget* parent)
 {
-    if (!session.isLoggedIn())
+    if (!session.allows(Action::LeaveKinds))
         return nullptr;
     return ShowSingleWindow<LeaveRulesWindow>(*parent, book, parent);
 }

@@ -66,6 +66,8 @@ bool AttendanceBook::readLegend(QString* error)
 
 bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QString* error)
 {
+    if (!allows(Action::Legend, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!WriteLegend(m_db, m_legend, legend, &changedElsewhere, error)) {
         if (conflict)
@@ -98,6 +100,8 @@ bool AttendanceBook::reloadHolidays(QString* error)
 
 bool AttendanceBook::changeHolidays(const HolidayChange& change, bool* conflict, QString* error)
 {
+    if (!allows(Action::Holidays, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!StoreHolidayChange(m_db, m_holidays, change, &changedElsewhere, error)) {
         if (conflict)
@@ -153,6 +157,8 @@ bool AttendanceBook::setDays(const QVector<DayChange>& changes, QString* error)
 {
     if (changes.isEmpty())
         return true;
+    if (!allows(actionOf(changes), error))
+        return false;
     StoreFailure failure;
     if (!StoreDayChanges(m_db, changes, &failure))
         return failedDays(failure, error);

@@ -7,6 +7,9 @@
 // restore, is an operation of the book, which every observer follows through its signals. Widget-free: it
 // returns success plus an error and never talks to the user.
 
+#include "admin/AccountLogin.h"
+#include "admin/AccountStore.h"
+#include "admin/Roles.h"
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
 #include "holidays/HolidayCalendar.h"
@@ -255,6 +258,29 @@ public:
     bool readCredential(QString* credential, QString* error) const;
     bool storeCredential(const QString& credential, QString* error);
 
+    // The role of the account using the book (the session's): every write asks it first and is refused,
+    // unstored, with the reason when the role may not make it. A book is an administrator's until told
+    // otherwise (the command line, tools that open the file themselves).
+    Role role() const { return m_role; }
+    void setRole(Role role) { m_role = role; }
+    // Whether the role may do `action`; false with RefusalText when not.
+    bool allows(Action action, QString* error) const;
+    // The same for a change that reports a conflict: a refused change had none.
+    bool allows(Action action, bool* conflict, QString* error) const;
+    // What storing `changes` does: RecordDays, or Remarks when they change remarks alone.
+    static Action actionOf(const QVector<DayChange>& changes);
+
+    // The accounts (admin/AccountStore.h, admin/AccountLogin.h). Logging in counts failures and
+    // waits; an account proven by logIn may change its own password. The others are an
+    // administrator's; accountsChanged follows each change.
+    bool readAccounts(QVector<Account>* accounts, QString* error) const;
+    LoginOutcome logIn(const QString& name, const QString& password, const QDateTime& now);
+    bool changeOwnPassword(const QString& name, const QString& password, QString* error);
+    bool addAccount(const QString& name, Role role, const QString& password, QString* error);
+    bool changeAccount(const QString& name, Role role, bool disabled, QString* error);
+    bool resetAccountPassword(const QString& name, const QString& password, QString* error);
+    bool removeAccount(const QString& name, QString* error);
+
     // Reads the roster, the legend, the holidays and the punch rules anew and tells every observer to read
     // everything again (reloaded): after another PC changed the book, or the server connection
     // was opened again.
@@ -280,6 +306,10 @@ signals:
     void punchRulesChanged();
     void leaveRulesChanged();
     void paySettingsChanged();
+    void accountsChanged();
+    // Failed logins in a row made `account` wait `waitSeconds` before the next try (for the change
+    // history; never with the password).
+    void loginWaitStarted(const QString& account, int failedInARow, int waitSeconds);
     void reloaded();
     // The book is about to let go of its connection (a switch, a restore): nothing may hold on to
     // it from now on.
@@ -357,6 +387,8 @@ private:
     QString m_leaveRulesError;
     PaySettings m_paySettings;
     mutable QHash<int, QHash<QString, LeaveMovements>> m_leaveMovements; // by year and employee
+    Role m_role = Role::Administrator;
+    QString m_provenAccount; // the account logIn last let in
     // The views' reads, prepared once (reading does not change the book).
 };
 

@@ -108,6 +108,8 @@ void AttendanceBook::setRoster(const QStringList& names)
 bool AttendanceBook::changeEmployees(const Employees& expected, const Employees& employees, bool* conflict,
                                      QString* error)
 {
+    if (!allows(Action::EmployeeRecords, conflict, error))
+        return false;
     return storeEmployees(changeOf(expected, employees), conflict, error);
 }
 
@@ -166,6 +168,8 @@ EmployeeChange AttendanceBook::employeesForRoster(const RosterChange& change) co
 
 bool AttendanceBook::changeRoster(const RosterChange& change, bool* conflict, QString* error)
 {
+    if (!allows(Action::EmployeeRecords, conflict, error))
+        return false;
     if (!m_keepsEmployees) {
         bool changedElsewhere = false;
         if (!StoreRosterChange(m_db, change, &changedElsewhere, error)) {

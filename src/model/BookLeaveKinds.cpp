@@ -20,6 +20,8 @@ bool AttendanceBook::readLeaveKinds(QString* error)
 bool AttendanceBook::storeLeaveKinds(const LeaveKinds& expected, const LeaveKinds& kinds, bool* conflict,
                                      QString* error)
 {
+    if (!allows(Action::LeaveKinds, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!WriteLeaveKinds(m_db, expected, kinds, &changedElsewhere, error)) {
         if (conflict)

@@ -22,6 +22,8 @@ bool AttendanceBook::reloadLeaveRules(QString* error)
 
 bool AttendanceBook::storeLeaveRules(const LeaveRules& rules, QString* error)
 {
+    if (!allows(Action::LeaveKinds, error))
+        return false;
     if (!StoreLeaveRules(m_db, rules, error))
         return failedWrite(error);
     m_leaveRulesError.clear();

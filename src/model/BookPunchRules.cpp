@@ -22,6 +22,8 @@ bool AttendanceBook::reloadPunchRules(QString* error)
 
 bool AttendanceBook::storePunchRules(const PunchRules& rules, QString* error)
 {
+    if (!allows(Action::PunchRules, error))
+        return false;
     if (!StorePunchRules(m_db, rules, error))
         return failedWrite(error);
     m_punchRulesError.clear();

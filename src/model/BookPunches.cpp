@@ -12,6 +12,8 @@ namespace vantrel
 
 bool AttendanceBook::storePunchImport(const PunchWrite& write, const QVector<DayChange>& days, QString* error)
 {
+    if (!allows(Action::PunchImport, error))
+        return false;
     StoreFailure failure;
     QSqlError sqlError;
     if (!BeginWrite(m_db, &sqlError)) {
@@ -34,6 +36,8 @@ bool AttendanceBook::storePunchImport(const PunchWrite& write, const QVector<Day
 
 bool AttendanceBook::swapHeldDays(const QVector<DaySwap>& swaps, QVector<bool>* swapped, QString* error)
 {
+    if (!allows(Action::PunchImport, error))
+        return false;
     StoreFailure failure;
     QSqlError sqlError;
     if (!BeginWrite(m_db, &sqlError)) {

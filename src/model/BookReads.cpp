@@ -75,6 +75,8 @@ bool AttendanceBook::reloadWelcome(QString* error)
 bool AttendanceBook::storeWelcome(const WelcomeSettings& expected, const WelcomeSettings& settings,
                                   bool* conflict, QString* error)
 {
+    if (!allows(Action::Options, conflict, error))
+        return false;
     bool changedElsewhere = false;
     if (!StoreWelcomeSettings(m_db, conflict ? &expected : nullptr, settings, &changedElsewhere, error)) {
         if (conflict)
@@ -96,6 +98,8 @@ bool AttendanceBook::readCredential(QString* credential, QString* error) const
 
 bool AttendanceBook::storeCredential(const QString& credential, QString* error)
 {
+    if (!allows(Action::Accounts, error))
+        return false;
     return StoreCredential(m_db, credential, error) || failedWrite(error);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
-// Who is using the program in this run: nobody until the administrator has logged in. Windows and
-// menu items follow it; it knows nothing of them. Widget-free.
+// Who is using the program in this run: nobody until an account has logged in, then that account
+// with its role. Windows and menu items follow it; it knows nothing of them. Widget-free.
+
+#include "admin/Roles.h"
 
 #include <QObject>
+#include <QString>
 
 namespace vantrel
 {
@@ -15,14 +18,27 @@ public:
     explicit Session(QObject* parent = nullptr);
 
     bool isLoggedIn() const { return m_loggedIn; }
-    // The administrator proved the password. There is no logging out: a run stays logged in.
+    // The account logged in and its role (the first administrator's before any login).
+    const QString& accountName() const { return m_accountName; }
+    Role role() const { return m_role; }
+    // Whether the account logged in may do `action`; nothing is allowed before the login.
+    bool allows(Action action) const { return m_loggedIn && RoleAllows(m_role, action); }
+
+    // The account proved its password. There is no logging out: a run stays logged in.
+    void logIn(const QString& accountName, Role role);
+    // The first administrator logged in.
     void logIn();
+    // The account's role was changed while it is logged in.
+    void setRole(Role role);
 
 signals:
     void loggedInChanged(bool loggedIn);
+    void roleChanged(Role role);
 
 private:
     bool m_loggedIn = false;
+    QString m_accountName;
+    Role m_role = Role::Administrator;
 };
 
 } // namespace vantrel

@@ -106,7 +106,7 @@ void AttachPunchImport(MainWindow& window)
 
 QDialog* StartPunchImport(MainWindow& window)
 {
-    if (!window.session().isLoggedIn() || !window.book())
+    if (!window.session().allows(Action::PunchImport) || !window.book())
         return nullptr;
     const QString path = platform::OpenFileDialog::instance().openFileName(&window, Title, FileFilter);
     if (path.isEmpty())

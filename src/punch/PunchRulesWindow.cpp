@@ -84,7 +84,7 @@ void AttachPunchRulesEditor(MainWindow& window)
 
 PunchRulesWindow* OpenPunchRulesEditor(AttendanceBook& book, const Session& session, QWidget* parent)
 {
-    if (!session.isLoggedIn())
+    if (!session.allows(Action::PunchRules))
         return nullptr;
     return ShowSingleWindow<PunchRulesWindow>(*parent, book, parent);
 }

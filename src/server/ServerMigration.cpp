@@ -34,6 +34,7 @@ QString tableCaption(const QString& table)
         {QStringLiteral("punches"), QStringLiteral("打卡记录")},
         {QStringLiteral("punch_marks"), QStringLiteral("打卡标记")},
         {QStringLiteral("leave_kinds"), QStringLiteral("假别")},
+        {QStringLiteral("accounts"), QStringLiteral("账户")},
     };
     return captions.value(table, table);
 }

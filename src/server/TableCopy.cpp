@@ -34,7 +34,8 @@ const QStringList& BookTableNames()
         QStringLiteral("namess"),      QStringLiteral("colorset"),      QStringLiteral("passset"),
         QStringLiteral("otherss"),     QStringLiteral("holidays"),      OptionsTable,
         QStringLiteral("employees"),   QStringLiteral("punch_sources"), QStringLiteral("punches"),
-        QStringLiteral("punch_marks"), QStringLiteral("leave_kinds"),   QStringLiteral("who"),
+        QStringLiteral("punch_marks"), QStringLiteral("leave_kinds"),   QStringLiteral("accounts"),
+        QStringLiteral("who"),
     };
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SafeFiles.h"
 
+#include "admin/AccountStore.h"
 #include "store/Password.h"
 #include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
@@ -155,6 +156,7 @@ bool InsertInitialRows(QSqlDatabase db, QSqlError* error)
         return false;
     }
     return RunSql(db, QStringLiteral("INSERT INTO passset (mypass) VALUES (?)"), {credential}, error) &&
+           ResetFirstAdministrator(db, error) &&
            RunSql(db, QStringLiteral("INSERT INTO otherss (jieshao, set1, set2, set3) VALUES (?, 1, 1, 1)"),
                   {DefaultWelcomeText()}, error);
 }

@@ -1,6 +1,7 @@
 #include "store/SchemaSteps.h"
 
 #include "holidays/HolidayStore.h"
+#include "admin/AccountStore.h"
 #include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
@@ -199,6 +200,9 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
                (EngineOf(db) != StoreEngine::Postgres || NotifyLeaveKindChanges(db, error));
     case StatutoryHolidaysSchemaStep:
         return AddStatutoryHolidayColumn(db, error);
+    case AccountsSchemaVersion:
+        return CreateAccountTable(db, error) &&
+               (EngineOf(db) != StoreEngine::Postgres || NotifyTableChanges(db, "accounts", "settings", error));
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

@@ -10,7 +10,8 @@
 //   7: tables `punches` and `punch_marks`, what punch imports kept (PunchStore.h);
 //   8: kinds of leave and half days: `who` gains `kind`, `pm_info` and `pm_kind` (DayStore.h),
 //      table `leave_kinds` with the default kinds (LeaveKindStore.h);
-//   9: `holidays` gains `statutory` (HolidayStore.h).
+//   9: `holidays` gains `statutory` (HolidayStore.h);
+//  10: table `accounts`, the first administrator made from `passset` (admin/AccountStore.h).
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

@@ -23,6 +23,7 @@ struct NotifiedTable {
 constexpr NotifiedTable NotifiedTables[] = {
     {"who", "days"},         {"namess", "roster"},    {"colorset", "legend"},  {"holidays", "holidays"},
     {"options", "holidays"}, {"otherss", "settings"}, {"passset", "settings"}, {"leave_kinds", "legend"},
+    {"accounts", "settings"},
 };
 
 QString notifySql(const NotifiedTable& notified)
@@ -86,6 +87,14 @@ bool NotifyLeaveKindChanges(QSqlDatabase db, QSqlError* error)
     if (!RunSql(query, QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'vantrel_notify'"), {}, error))
         return false;
     return !query.next() || RunSql(db, notifySql({"leave_kinds", "legend"}), {}, error);
+}
+
+bool NotifyTableChanges(QSqlDatabase db, const char* table, const char* payload, QSqlError* error)
+{
+    QSqlQuery query(db);
+    if (!RunSql(query, QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'vantrel_notify'"), {}, error))
+        return false;
+    return !query.next() || RunSql(db, notifySql({table, payload}), {}, error);
 }
 
 QString ServerChangeChannel()

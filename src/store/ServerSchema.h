@@ -34,6 +34,8 @@ bool CreateServerTables(QSqlDatabase db, QSqlError* error);
 // Creates the trigger that tells of changes of `leave_kinds`, where the book's notifications exist
 // already (an older book brought up to date), inside the caller's transaction.
 bool NotifyLeaveKindChanges(QSqlDatabase db, QSqlError* error);
+// The same for any `table` of the program, its notifications carrying `payload`.
+bool NotifyTableChanges(QSqlDatabase db, const char* table, const char* payload, QSqlError* error);
 
 // Makes the connected database ready for the program: an empty one gets a new attendance book,
 // an older schema is brought up to date step by step, a newer one is refused (TooNew) and a

@@ -1,12 +1,17 @@
 #include "admin/LoginWindow.h"
+#include "admin/AccountLogin.h"
+#include "admin/AccountStore.h"
 #include "app/Controls.h"
+#include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "store/Password.h"
 #include "support/TestApp.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vantrel;
@@ -31,6 +36,22 @@ void logIn(TestApp& app, LoginWindow* login, const QString& password)
     app.tasks.runPending();
 }
 
+// Takes the book back to the schema before accounts with `change` made to its administrator password,
+// and starts the program on it again (which upgrades it).
+void makeOlderFile(TestApp& app, const QString& change)
+{
+    app.exec(change);
+    app.exec(QStringLiteral("drop table accounts"));
+    app.exec(QStringLiteral("pragma user_version = %1").arg(AccountsSchemaVersion - 1));
+    QVERIFY(app.restart());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool unlocked(TestApp& app)
 {
     MainWindow& window = app.window();
@@ -53,6 +74,8 @@ private slots:
     void plainTextPasswordIsUpgraded();
     void missingCredentialRow_data();
     void missingCredentialRow();
+    void accountRememberedAndRefusals();
+    void waitAfterFailedLogins();
 };
 
 void LoginWindowTest::newDatabasePrefillsAndUnlocks()
@@ -74,12 +97,19 @@ void LoginWindowTest::newDatabasePrefillsAndUnlocks()
     QCOMPARE(login->passwordBox()->echoMode(), QLineEdit::Password);
     QCOMPARE(login->credential(), app.query(StoredCredential).value(0));
 
+    QCOMPARE(login->accountBox()->text(), QStringLiteral("管理员"));
+
+    // The initial password must be changed before the login completes.
     QPointer<LoginWindow> open = login;
+    app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     app.tasks.runPending();
     QTRY_VERIFY(!open);
     QVERIFY(unlocked(app));
     QVERIFY(app.messageBox.shown.isEmpty());
+    QCOMPARE(app.inputBox.requests.size(), 1);
+    QVERIFY(app.inputBox.requests.first().masked);
+    QVERIFY(VerifyPassword(app.query(StoredCredential).value(0), QStringLiteral("newpass9")));
 }
 
 void LoginWindowTest::wrongAndEmptyPasswords()
@@ -182,11 +212,12 @@ void LoginWindowTest::plainTextPasswordIsUpgraded()
 {
     TestApp app;
     QVERIFY(app.start());
-    app.exec(QStringLiteral("update passset set mypass='secret'"));
+    makeOlderFile(app, QStringLiteral("update passset set mypass='secret'"));
     LoginWindow* login = openLogin(app);
     QVERIFY(login->passwordBox()->text().isEmpty());
+    // The upgrade hashed it before anyone logged in.
+    QVERIFY(IsPasswordHash(app.query(StoredCredential).value(0)));
     logIn(app, login, QStringLiteral("wrong"));
-    QCOMPARE(app.query(StoredCredential).value(0), QStringLiteral("secret"));
     logIn(app, login, QStringLiteral("SECRET"));
     QVERIFY(unlocked(app));
     const QString stored = app.query(StoredCredential).value(0);
@@ -209,7 +240,7 @@ void LoginWindowTest::missingCredentialRow()
     QFETCH(bool, writeFails);
     TestApp app;
     QVERIFY(app.start());
-    app.exec(QStringLiteral("delete from passset"));
+    makeOlderFile(app, QStringLiteral("delete from passset"));
     if (writeFails)
         app.exec(QStringLiteral("create trigger refuse before insert on passset "
                                 "begin select raise(abort, 'refused'); end"));
@@ -235,6 +266,73 @@ void LoginWindowTest::missingCredentialRow()
     QCOMPARE(stored.size(), 1);
     QVERIFY(VerifyPassword(stored.first(), QStringLiteral("back2work")));
     logIn(app, login, QStringLiteral("BACK2WORK"));
+    QVERIFY(unlocked(app));
+}
+
+// Another account logs in with its own role; this PC remembers it; a disabled one is refused.
+void LoginWindowTest::accountRememberedAndRefusals()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    AttendanceBook& book = *app.window().book();
+    QString error;
+    QVERIFY2(book.addAccount(QStringLiteral("小刘"), Role::Clerk, QStringLiteral("Clerk-1"), &error),
+             qPrintable(error));
+    QVERIFY2(book.addAccount(QStringLiteral("停用者"), Role::Viewer, QStringLiteral("Gone-1"), &error),
+             qPrintable(error));
+    QVERIFY2(book.changeAccount(QStringLiteral("停用者"), Role::Viewer, true, &error), qPrintable(error));
+
+    LoginWindow* login = openLogin(app);
+    login->accountBox()->setText(QStringLiteral("停用者"));
+    logIn(app, login, QStringLiteral("Gone-1"));
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("该账户已停用，请与管理员联系"));
+    QVERIFY(!unlocked(app));
+
+    // An administrator's new password must be replaced by the account's own.
+    login->accountBox()->setText(QStringLiteral("小刘"));
+    app.inputBox.setNextAnswer(QStringLiteral("Clerk-1"));
+    logIn(app, login, QStringLiteral("Clerk-1"));
+    QCOMPARE(app.messageBox.shown.last().text.left(6), QStringLiteral("新密码未保存"));
+    QVERIFY(!unlocked(app));
+    app.inputBox.setNextAnswer(QStringLiteral("Mine-2"));
+    logIn(app, login, QStringLiteral("Clerk-1"));
+    QVERIFY(app.window().session().isLoggedIn());
+    // The employees' records are not a clerk's.
+    QVERIFY(!app.window().rosterButton()->isEnabled());
+    QCOMPARE(app.window().session().accountName(), QStringLiteral("小刘"));
+    QCOMPARE(app.window().session().role(), Role::Clerk);
+    QCOMPARE(book.role(), Role::Clerk);
+
+    QVERIFY(app.restart());
+    login = openLogin(app);
+    QCOMPARE(login->accountBox()->text(), QStringLiteral("小刘"));
+    QVERIFY(login->passwordBox()->text().isEmpty());
+    // No password is kept with the account's name.
+    QVERIFY(!QFile(app.window().localSettings().path()).exists() ||
+            !readAll(app.window().localSettings().path()).contains("Mine-2"));
+}
+
+// Five failures in a row make the account wait 30 s, told as such; the platform clock counts it.
+void LoginWindowTest::waitAfterFailedLogins()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    LoginWindow* login = openLogin(app);
+    QSignalSpy waits(app.window().book(), &AttendanceBook::loginWaitStarted);
+    for (int n = 0; n < FailuresBeforeWait; ++n)
+        logIn(app, login, QStringLiteral("guess"));
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("登陆失败次数过多，请在 30 秒后再试"));
+    QCOMPARE(waits.size(), 1);
+    QCOMPARE(waits.first().at(0).toString(), QStringLiteral("管理员"));
+
+    app.clock.current = app.clock.current.addSecs(20);
+    logIn(app, login, InitialPassword);
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("登陆失败次数过多，请在 10 秒后再试"));
+    QVERIFY(!unlocked(app));
+
+    app.clock.current = app.clock.current.addSecs(10);
+    app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
+    logIn(app, login, InitialPassword);
     QVERIFY(unlocked(app));
 }
 

@@ -46,12 +46,13 @@ void openFileMenu(MainWindow& window)
     emit window.menu(QStringLiteral("menuFile"))->aboutToShow();
 }
 
-// Logs in through the login window with the initial password.
+// Logs in through the login window with the initial password (changed, as it must be at the first login).
 void logIn(TestApp& app)
 {
     QTest::mouseClick(app.window().loginButton(), Qt::LeftButton);
     auto* login = app.window().findChild<LoginWindow*>();
     QVERIFY(login);
+    app.inputBox.setNextAnswer(QStringLiteral("Changed-1"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     app.tasks.runPending();
     QVERIFY(app.window().session().isLoggedIn());
@@ -116,6 +117,7 @@ private slots:
             {"actionPunchRules", false, true},    {"actionImportPunches", false, true},
             {"actionUndo", false, false},         {"actionRedo", false, false},
             {"actionLeaveRules", false, true},    {"actionLeaveBalance", false, true},
+            {"actionAccounts", false, true},
         };
         TestApp app;
         QVERIFY(app.start());

@@ -134,7 +134,12 @@ bool fillBook(const QString& path)
                   QStringLiteral("INSERT INTO holidays (myday, kind, title, statutory) VALUES (?, ?, ?, ?)"),
                   {QStringLiteral("2015-10-02"), 1, QStringLiteral("国庆节"), 1}) &&
            ExecOn(path, QStringLiteral("INSERT INTO options (name, value) VALUES (?, ?)"),
-                  {QStringLiteral("备注"), QStringLiteral("中文选项")});
+                  {QStringLiteral("备注"), QStringLiteral("中文选项")}) &&
+           ExecOn(path,
+                  QStringLiteral("INSERT INTO accounts (name, role, hash, disabled, must_change, "
+                                 "failed_in_a_row, wait_until) VALUES (?, 'clerk', ?, 1, 1, 6, ?)"),
+                  {QStringLiteral("录入员甲"), QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"),
+                   QStringLiteral("2015-03-02T09:01:00Z")});
 }
 
 // Adds ManyDays days of EmployeesOfManyDays employees.
