@@ -1,5 +1,6 @@
 #include "model/AttendanceBook.h"
 
+#include "history/ChangeHistory.h"
 #include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
 #include "store/RecordSet.h"
@@ -11,7 +12,10 @@ namespace vantrel
 
 AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnection(true), m_closed(true) {}
 
-AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db) {}
+AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db)
+{
+    m_journal.attach(m_db.connectionName());
+}
 
 bool AttendanceBook::failedWrite(QString* error) const
 {
@@ -59,6 +63,7 @@ bool AttendanceBook::readLegend(QString* error)
 bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QString* error)
 {
     bool changedElsewhere = false;
+    const StagedHistory staged(m_journal, LegendHistory(m_legend, legend));
     if (!WriteLegend(m_db, m_legend, legend, &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;
@@ -252,6 +257,7 @@ void AttendanceBook::readOpenedBook()
     m_closed = false;
     m_ownsConnection = true;
     m_db = m_store.connection().database();
+    m_journal.attach(m_db.connectionName());
     // What cannot be read keeps its default; the windows show what was read.
     load(nullptr);
     emit switched();

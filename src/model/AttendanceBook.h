@@ -9,6 +9,7 @@
 
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
+#include "history/HistoryStore.h"
 #include "holidays/HolidayCalendar.h"
 #include "leave/LeaveRules.h"
 #include "legend/LeaveKinds.h"
@@ -237,6 +238,20 @@ public:
     bool readCredential(QString* credential, QString* error) const;
     bool storeCredential(const QString& credential, QString* error);
 
+    // The change history (history/HistoryStore.h). Every change is recorded as made by `actor`
+    // (DefaultHistoryActor until set). A day's rows and the filtered rows are read newest first,
+    // the latter in pages below id `before` (0: from the newest), `limit` at most (0: all).
+    // purgeHistory removes the rows older than `years` before `now` and records that it did.
+    void setHistoryActor(const HistoryActor& actor);
+    const HistoryActor& historyActor() const { return m_journal.actor(); }
+    bool keepsHistory() const;
+    bool readDayHistory(const QString& employee, const QDate& day, QVector<HistoryEntry>* entries,
+                        QString* error) const;
+    bool readHistory(const HistoryFilter& filter, qint64 before, int limit,
+                     const std::function<bool(const HistoryEntry&)>& take, QString* error) const;
+    bool readHistoryAccounts(QStringList* accounts, QString* error) const;
+    bool purgeHistory(int years, const QDateTime& now, qint64* removed, QString* error);
+
     // Reads the roster, the legend, the holidays and the punch rules anew and tells every observer to read
     // everything again (reloaded): after another PC changed the book, or the server connection
     // was opened again.
@@ -303,6 +318,8 @@ private:
     bool readLeaveKinds(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.
     void readOpenedBook();
+    // The history rows of the swaps done.
+    static QVector<HistoryChange> swapHistory(const QVector<DaySwap>& swaps, const QVector<bool>& swapped);
 
     // Before m_db, so that the handle is let go of before the connection is removed.
     BookConnection m_store;
@@ -323,6 +340,8 @@ private:
     LeaveRules m_leaveRules;
     QString m_leaveRulesError;
     // The views' reads, prepared once (reading does not change the book).
+    // Who the changes on the book's connection are recorded as.
+    HistoryJournal m_journal;
 };
 
 } // namespace vantrel

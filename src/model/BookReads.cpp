@@ -5,6 +5,8 @@
 #include "calendar/MonthGrid.h"
 #include "export/PeriodExport.h"
 #include "model/AttendanceBook.h"
+
+#include "history/ChangeHistory.h"
 #include "stats/ReportQuery.h"
 #include "store/RecordSet.h"
 
@@ -75,6 +77,7 @@ bool AttendanceBook::storeWelcome(const WelcomeSettings& expected, const Welcome
                                   bool* conflict, QString* error)
 {
     bool changedElsewhere = false;
+    const StagedHistory staged(m_journal, WelcomeHistory(m_welcome, settings));
     if (!StoreWelcomeSettings(m_db, conflict ? &expected : nullptr, settings, &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;
@@ -95,6 +98,7 @@ bool AttendanceBook::readCredential(QString* credential, QString* error) const
 
 bool AttendanceBook::storeCredential(const QString& credential, QString* error)
 {
+    const StagedHistory staged(m_journal, {PasswordHistory()});
     return StoreCredential(m_db, credential, error) || failedWrite(error);
 }
 

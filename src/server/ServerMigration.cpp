@@ -1,5 +1,7 @@
 #include "server/ServerMigration.h"
 
+#include "history/HistoryStore.h"
+
 #include "server/ServerRefusal.h"
 #include "store/AttendanceDb.h"
 #include "store/ServerSchema.h"
@@ -34,6 +36,7 @@ QString tableCaption(const QString& table)
         {QStringLiteral("punches"), QStringLiteral("打卡记录")},
         {QStringLiteral("punch_marks"), QStringLiteral("打卡标记")},
         {QStringLiteral("leave_kinds"), QStringLiteral("假别")},
+        {QStringLiteral("history"), QStringLiteral("修改记录")},
     };
     return captions.value(table, table);
 }
@@ -148,6 +151,21 @@ bool beginBookSnapshot(QSqlDatabase book, QVector<TableCount>* counts, QString* 
     return fail(error, QStringLiteral("无法读取考勤数据库：%1").arg(DescribeSqlError(sqlError)));
 }
 
+// The server book's name in the history.
+QString serverBookName(QSqlDatabase server)
+{
+    return server.hostName() + u'/' + server.databaseName();
+}
+
+// Adds the history row that says the copied book came from `from` to `to`.
+bool recordMigration(QSqlDatabase target, const QString& from, const QString& to, QString* error)
+{
+    QSqlError sqlError;
+    return WriteHistory(target, {{HistoryKinds::Migration, QStringLiteral("book"), to, {}, from, to}},
+                        &sqlError) ||
+           fail(error, QStringLiteral("无法写入修改记录：%1").arg(DescribeRefusal(sqlError)));
+}
+
 // Creates the schema in the empty server database and copies the book into it, within the
 // caller's transaction. Emptiness is checked inside it, so that a book another program creates
 // meanwhile is never mixed with this one.
@@ -160,7 +178,8 @@ bool fillServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress& prog
     if (!CreateServerTables(server, &sqlError))
         return fail(error, QStringLiteral("无法在服务器上建立数据表：%1").arg(DescribeRefusal(sqlError)));
     return removeInitialRows(server, error) && copyTables(book, server, progress, counts, report, error) &&
-           moveSequences(server, error);
+           moveSequences(server, error) &&
+           recordMigration(server, book.databaseName(), serverBookName(server), error);
 }
 
 } // namespace
@@ -216,7 +235,8 @@ bool fillFile(QSqlDatabase server, const QString& path, const CopyProgress& prog
     if (!file.open() || !RunSql(file, FillCacheSql, {}, &sqlError) || !file.transaction())
         return fail(error, QStringLiteral("无法写入新文件：%1")
                                .arg(DescribeSqlError(sqlError.isValid() ? sqlError : file.lastError())));
-    bool ok = removeInitialRows(file, error) && copyTables(server, file, progress, counts, report, error);
+    bool ok = removeInitialRows(file, error) && copyTables(server, file, progress, counts, report, error) &&
+              recordMigration(file, serverBookName(server), path, error);
     if (ok && !file.commit())
         ok = fail(error, QStringLiteral("无法写入新文件：%1").arg(DescribeSqlError(file.lastError())));
     if (!ok)

@@ -35,6 +35,7 @@ const QStringList& BookTableNames()
         QStringLiteral("otherss"),     QStringLiteral("holidays"),      OptionsTable,
         QStringLiteral("employees"),   QStringLiteral("punch_sources"), QStringLiteral("punches"),
         QStringLiteral("punch_marks"), QStringLiteral("leave_kinds"),   QStringLiteral("who"),
+        QStringLiteral("history"),
     };
     return names;
 }

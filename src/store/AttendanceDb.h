@@ -20,7 +20,7 @@ class RecordSet;
 // employee comes from its roster text at the first load), from version 7 `punches` and
 // `punch_marks`, from version 8 `leave_kinds` and the kind and half-day columns of `who`. A file's
 // PRAGMA user_version is the version of its schema.
-constexpr int AttendanceSchemaVersion = 8;
+constexpr int AttendanceSchemaVersion = 9;
 
 // The file name of the database: 数据库_Vantrel.db.
 QString AttendanceDbFileName();

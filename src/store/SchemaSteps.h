@@ -9,7 +9,8 @@
 //   6: table `employees`, one per roster name (EmployeeStore.h);
 //   7: tables `punches` and `punch_marks`, what punch imports kept (PunchStore.h);
 //   8: kinds of leave and half days: `who` gains `kind`, `pm_info` and `pm_kind` (DayStore.h),
-//      table `leave_kinds` with the default kinds (LeaveKindStore.h).
+//      table `leave_kinds` with the default kinds (LeaveKindStore.h);
+//   9: table `history`, the change history (history/HistoryStore.h), beginning with the upgrade.
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"
