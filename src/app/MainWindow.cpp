@@ -15,6 +15,7 @@
 #include "calendar/Selection.h"
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
+#include "history/HistoryMenu.h"
 #include "holidays/HolidaysWindow.h"
 #include "leave/LeaveBalanceWindow.h"
 #include "leave/LeaveRulesWindow.h"
@@ -279,6 +280,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachPunchRulesEditor(*this);
     AttachLeaveRulesEditor(*this);
     AttachLeaveBalances(*this);
+    AttachHistory(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);
     AttachUndoActions(*this);

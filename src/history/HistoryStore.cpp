@@ -236,10 +236,17 @@ bool KeepsHistory(QSqlDatabase db)
 
 bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlError* error)
 {
-    if (changes.isEmpty() || !KeepsHistory(db))
+    if (changes.isEmpty())
         return true;
     const HistoryJournal* journal = HistoryJournalOf(db);
-    const HistoryActor actor = journal ? journal->actor() : DefaultHistoryActor();
+    return WriteHistoryAs(db, journal ? journal->actor() : DefaultHistoryActor(), changes, error);
+}
+
+bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                    QSqlError* error)
+{
+    if (changes.isEmpty() || !KeepsHistory(db))
+        return true;
     const QString at = timeText(platform::Clock::currentDateTime());
     for (qsizetype from = 0; from < changes.size(); from += RowsPerStatement) {
         const int rows = int(qMin<qsizetype>(RowsPerStatement, changes.size() - from));

@@ -62,6 +62,9 @@ HistoryJournal* HistoryJournalOf(const QSqlDatabase& db);
 // Writes `changes` as rows of now by the connection's actor, inside the caller's transaction, a
 // few rows per statement. Nothing is written to a database without the history.
 bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlError* error);
+// The same as made by `actor`.
+bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                    QSqlError* error);
 // Writes the changes staged on the connection's journal (inside the caller's transaction).
 bool WriteStagedHistory(QSqlDatabase db, QSqlError* error);
 

@@ -1,5 +1,7 @@
 #include "sheet/SheetWindow.h"
 
+#include "history/DayHistoryWindow.h"
+
 #include "app/Controls.h"
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
@@ -324,6 +326,17 @@ void SheetWindow::showDay(const QString& employee, const QDate& day)
     activateWindow();
 }
 
+void SheetWindow::openDayHistory()
+{
+    const SheetCell cell = m_view->currentCell();
+    if (cell.row < 0 || cell.row >= m_month.employees().size())
+        return;
+    const QDate day = m_month.first().addDays(cell.column);
+    if (day > m_month.last())
+        return;
+    OpenDayHistory(m_book, m_undo, m_month.employees().at(cell.row), day, this);
+}
+
 void SheetWindow::openMenu(const QPoint& globalPos)
 {
     if (m_view->selection().isEmpty())
@@ -337,6 +350,11 @@ void SheetWindow::openMenu(const QPoint& globalPos)
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     workdays->setChecked(m_workdaysOnly->isChecked());
     connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
+    menu->addHistoryItem();
+    connect(menu, &StatusMenu::historyChosen, this, [this, menu] {
+        menu->close();
+        openDayHistory();
+    });
     menu->move(globalPos + QPoint(8, 8));
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
         const DayPart part = menu->dayPart();
