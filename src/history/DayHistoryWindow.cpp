@@ -2,6 +2,7 @@
 
 #include "app/WindowFit.h"
 #include "app/WindowKeys.h"
+#include "help/HelpWindow.h"
 #include "history/DayHistory.h"
 #include "history/HistoryText.h"
 #include "model/AttendanceBook.h"
@@ -45,6 +46,7 @@ DayHistoryWindow::DayHistoryWindow(AttendanceBook& book, QUndoStack* undo, const
     : QWidget(parent, Qt::Window), m_book(book), m_undo(undo), m_employee(employee), m_day(day)
 {
     setObjectName(QStringLiteral("DayHistoryWindow"));
+    AddHelpKey(this, HelpSection::History);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("修改记录 - %1 %2").arg(employee, day.toString(Qt::ISODate)));
     buildControls();

@@ -2,6 +2,7 @@
 
 #include "app/WindowFit.h"
 #include "app/WindowKeys.h"
+#include "help/HelpWindow.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryText.h"
 #include "model/AttendanceBook.h"
@@ -86,6 +87,7 @@ HistoryWindow::HistoryWindow(AttendanceBook& book, const Session& session, const
     : QWidget(parent, Qt::Window), m_book(book), m_session(session), m_folder(folder)
 {
     setObjectName(QStringLiteral("HistoryWindow"));
+    AddHelpKey(this, HelpSection::History);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("修改记录"));
     buildControls();
