@@ -49,6 +49,22 @@ QString halfWords(const HalfMark& half, const LegendEntries& legend, const Leave
     return words;
 }
 
+// `text` as a JSON string, quotes included.
+QString jsonString(const QString& text)
+{
+    QString quoted = QStringLiteral("\"");
+    quoted.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            quoted += u'\\';
+        if (c.unicode() < 0x20)
+            quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            quoted += c;
+    }
+    return quoted + u'"';
+}
+
 struct DayAt {
     QString employee;
     QDate day;
@@ -62,18 +78,21 @@ QString DayStateText(const DayState& state)
 {
     if (isEmpty(state))
         return {};
-    QJsonObject object;
-    object.insert(StatusField, state.mark.morning.status);
+    // Written by hand rather than through QJsonDocument: a batch of thousands of days makes two each.
+    QString text = QStringLiteral("{\"%1\":%2").arg(StatusField).arg(state.mark.morning.status);
+    const auto add = [&text](const QString& field, int value) {
+        text += QStringLiteral(",\"%1\":%2").arg(field).arg(value);
+    };
     if (state.mark.morning.kind > 0)
-        object.insert(KindField, state.mark.morning.kind);
+        add(KindField, state.mark.morning.kind);
     if (state.mark.afternoon) {
-        object.insert(AfternoonStatusField, state.mark.afternoon->status);
+        add(AfternoonStatusField, state.mark.afternoon->status);
         if (state.mark.afternoon->kind > 0)
-            object.insert(AfternoonKindField, state.mark.afternoon->kind);
+            add(AfternoonKindField, state.mark.afternoon->kind);
     }
     if (!state.remark.isEmpty())
-        object.insert(RemarkField, state.remark);
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        text += QStringLiteral(",\"%1\":").arg(RemarkField) + jsonString(state.remark);
+    return text + u'}';
 }
 
 bool DayStateOf(const QString& text, DayState* state)

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QVector>
 #include <functional>
+#include <utility>
 
 namespace vantrel
 {

@@ -108,10 +108,12 @@ HistoryWindow::HistoryWindow(AttendanceBook& book, const Session& session, const
     connect(m_purge, &QPushButton::clicked, this, &HistoryWindow::purgeOldRows);
     connect(&m_session, &Session::loggedInChanged, this,
             [this] { m_purge->setEnabled(mayPurgeHistory(m_session)); });
-    for (auto changed : {&AttendanceBook::daysChanged, &AttendanceBook::employeesChanged,
-                         &AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged,
-                         &AttendanceBook::holidaysChanged, &AttendanceBook::punchRulesChanged,
-                         &AttendanceBook::leaveRulesChanged, &AttendanceBook::welcomeChanged})
+    // Every change leaves a row: the list follows the book.
+    connect(&m_book, &AttendanceBook::daysChanged, this, &HistoryWindow::readFirstPage);
+    for (auto changed : {&AttendanceBook::employeesChanged, &AttendanceBook::legendChanged,
+                         &AttendanceBook::leaveKindsChanged, &AttendanceBook::holidaysChanged,
+                         &AttendanceBook::punchRulesChanged, &AttendanceBook::leaveRulesChanged,
+                         &AttendanceBook::welcomeChanged})
         connect(&m_book, changed, this, &HistoryWindow::readFirstPage);
     connect(&m_book, &AttendanceBook::reloaded, this, [this] {
         fillChoices();

@@ -26,6 +26,8 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 Q_DECLARE_METATYPE(vantrel::StoreEngine)
+Q_DECLARE_METATYPE(vantrel::DayState)
+Q_DECLARE_METATYPE(std::function<bool(vantrel::AttendanceBook&, QString*)>)
 
 namespace
 {
@@ -142,7 +144,7 @@ private slots:
                  return b.setDays({{Zhang, Day, std::nullopt, QStringLiteral("外出")}}, e);
              },
              HistoryKinds::Day, DayTable, dayKey, QStringLiteral("{\"s\":3}"),
-             QStringLiteral("{\"r\":\"外出\",\"s\":3}")},
+             QStringLiteral("{\"s\":3,\"r\":\"外出\"}")},
             {"day split",
              addZhang,
              [](AttendanceBook& b, QString* e) {
@@ -152,7 +154,7 @@ private slots:
              DayTable,
              dayKey,
              {},
-             QStringLiteral("{\"ps\":3,\"s\":1}")},
+             QStringLiteral("{\"s\":1,\"ps\":3}")},
             {"day cleared",
              [](AttendanceBook& b, QString* e) { return addZhang(b, e) && markDay(b, 3, e); },
              [](AttendanceBook& b, QString* e) { return markDay(b, 0, e); },
@@ -290,6 +292,26 @@ private slots:
         QVERIFY(!entry.change.newValue.contains(QStringLiteral("secret")));
     }
 
+    void dayValueTextRoundTrips_data()
+    {
+        QTest::addColumn<DayState>("state");
+        QTest::newRow("none") << DayState{};
+        QTest::newRow("kind") << DayState{{{2, 7}, std::nullopt}, {}};
+        QTest::newRow("split with kinds") << DayState{{{2, 7}, HalfMark{3, 9}}, {}};
+        QTest::newRow("cleared with remark") << DayState{{{0, 0}, std::nullopt}, QStringLiteral("只有备注")};
+        QTest::newRow("awkward remark")
+            << DayState{{{1, 0}, std::nullopt}, QStringLiteral("引号\"、反斜杠\\、换行\n、\t")};
+    }
+    void dayValueTextRoundTrips()
+    {
+        QFETCH(DayState, state);
+        DayState read;
+        QVERIFY(DayStateOf(DayStateText(state), &read));
+        QCOMPARE(read, state);
+        QVERIFY(!DayStateOf(QStringLiteral("{\"s\":9}"), &read));
+        QVERIFY(!DayStateOf(QStringLiteral("not json"), &read));
+    }
+
     void batchRecordsOnlyTheDaysItChanges_data()
     {
         QTest::addColumn<StoreEngine>("engine");
@@ -316,7 +338,7 @@ private slots:
         QVERIFY(book.readDayHistory(Zhang, Day.addDays(1), &entries, &error));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().change.oldValue, QString());
-        QCOMPARE(entries.first().change.newValue, QStringLiteral("{\"r\":\"加班\",\"s\":5}"));
+        QCOMPARE(entries.first().change.newValue, QStringLiteral("{\"s\":5,\"r\":\"加班\"}"));
         QVERIFY(book.readDayHistory(Zhang, Day, &entries, &error));
         QCOMPARE(entries.size(), 1); // only the first mark
     }

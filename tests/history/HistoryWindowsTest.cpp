@@ -2,6 +2,7 @@
 // right click, 恢复为此值 as an undoable and recorded step; 查看 → 修改记录 filtered, exported to
 // CSV and XLSX (read back independently) and 清除旧记录 for a session that may administer.
 
+#include "app/Controls.h"
 #include "app/ProductConstants.h"
 #include "calendar/MonthCalendar.h"
 #include "calendar/StatusMenu.h"
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).toArray().at(0).toString(), QStringLiteral("时间"));
         QCOMPARE(rows.at(1).toArray().at(4).toString(), QStringLiteral("李四 2015-03-10"));
-        QVERIFY(rows.at(1).toArray().at(6).toString().contains(QStringLiteral("'=1+1")));
+        QVERIFY(rows.at(1).toArray().at(6).toString().contains(QStringLiteral("备注：=1+1")));
 
         history->employeeBox()->setCurrentIndex(0);
         history->kindBox()->setCurrentIndex(0);
