@@ -331,7 +331,7 @@ void SheetWindow::openDayHistory()
     const SheetCell cell = m_view->currentCell();
     if (cell.row < 0 || cell.row >= m_month.employees().size())
         return;
-    const QDate day = m_month.first().addDays(cell.column);
+    const QDate day = m_month.first().addDays(cell.day);
     if (day > m_month.last())
         return;
     OpenDayHistory(m_book, m_undo, m_month.employees().at(cell.row), day, this);
