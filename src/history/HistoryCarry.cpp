@@ -2,6 +2,7 @@
 
 #include "history/HistoryStore.h"
 #include "store/BackupCopy.h"
+#include "store/RecordSet.h"
 #include "store/SqlSupport.h"
 #include "store/StoreEngine.h"
 #include "store/StoreError.h"
