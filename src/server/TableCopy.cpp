@@ -35,7 +35,6 @@ const QStringList& BookTableNames()
         QStringLiteral("otherss"),     QStringLiteral("holidays"),      OptionsTable,
         QStringLiteral("employees"),   QStringLiteral("punch_sources"), QStringLiteral("punches"),
         QStringLiteral("punch_marks"), QStringLiteral("leave_kinds"),   QStringLiteral("who"),
-        QStringLiteral("history"),
     };
     return names;
 }
