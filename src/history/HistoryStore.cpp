@@ -170,6 +170,19 @@ bool readPage(QSqlDatabase db, const HistoryFilter& filter, qint64 before, int r
     return true;
 }
 
+// Writes the rows, a few per statement, as of now.
+bool writeChanges(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                  QSqlError* error)
+{
+    const QString at = timeText(platform::Clock::currentDateTime());
+    for (qsizetype from = 0; from < changes.size(); from += RowsPerStatement) {
+        const int rows = int(qMin<qsizetype>(RowsPerStatement, changes.size() - from));
+        if (!writeRows(db, changes, from, rows, at, actor, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HistoryJournal::~HistoryJournal()
@@ -215,7 +228,9 @@ bool CreateHistoryTable(QSqlDatabase db, QSqlError* error)
 
 bool RecordUpgrade(QSqlDatabase db, int version, QSqlError* error)
 {
-    return WriteHistory(db,
+    // Written before the step's version is, so not through the check of KeepsHistory.
+    const HistoryJournal* journal = HistoryJournalOf(db);
+    return writeChanges(db, journal ? journal->actor() : DefaultHistoryActor(),
                         {{HistoryKinds::Upgrade,
                           QStringLiteral("schema"),
                           QStringLiteral("version"),
@@ -245,15 +260,7 @@ bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlEr
 bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
                     QSqlError* error)
 {
-    if (changes.isEmpty() || !KeepsHistory(db))
-        return true;
-    const QString at = timeText(platform::Clock::currentDateTime());
-    for (qsizetype from = 0; from < changes.size(); from += RowsPerStatement) {
-        const int rows = int(qMin<qsizetype>(RowsPerStatement, changes.size() - from));
-        if (!writeRows(db, changes, from, rows, at, actor, error))
-            return false;
-    }
-    return true;
+    return changes.isEmpty() || !KeepsHistory(db) || writeChanges(db, actor, changes, error);
 }
 
 bool WriteStagedHistory(QSqlDatabase db, QSqlError* error)
