@@ -124,7 +124,7 @@ private slots:
         QVERIFY(sheet);
         const int row = int(sheet->month().employees().indexOf(Li));
         QVERIFY(row >= 0);
-        sheet->view()->setCurrentCell({row, int(sheet->month().first().daysTo(Day))});
+        sheet->view()->goToCell({row, int(sheet->month().first().daysTo(Day))});
         emit sheet->view()->menuRequested(QPoint(10, 10));
         StatusMenu* menu = window.findChild<StatusMenu*>();
         QVERIFY(menu);
