@@ -116,6 +116,7 @@ private slots:
             {"actionPunchRules", false, true},    {"actionImportPunches", false, true},
             {"actionUndo", false, false},         {"actionRedo", false, false},
             {"actionLeaveRules", false, true},    {"actionLeaveBalance", false, true},
+            {"actionHistory", false, true},
         };
         TestApp app;
         QVERIFY(app.start());
