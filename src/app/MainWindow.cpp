@@ -16,6 +16,7 @@
 #include "calendar/Selection.h"
 #include "employees/EmployeesWindow.h"
 #include "export/SummaryWindow.h"
+#include "history/HistoryMenu.h"
 #include "holidays/HolidaysWindow.h"
 #include "leave/LeaveBalanceWindow.h"
 #include "leave/LeaveRulesWindow.h"
@@ -282,6 +283,7 @@ bool MainWindow::startUp(const DataPlaces& places, QString* error)
     AttachLeaveRulesEditor(*this);
     AttachPayPeriodEditor(*this);
     AttachLeaveBalances(*this);
+    AttachHistory(*this);
     AttachSummary(*this);
     AttachPunchImport(*this);
     AttachUndoActions(*this);

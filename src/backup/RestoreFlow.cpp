@@ -1,5 +1,7 @@
 #include "backup/RestoreFlow.h"
 
+#include "history/HistoryCarry.h"
+
 #include "app/Startup.h"
 #include "backup/BackupFolder.h"
 #include "backup/BackupNames.h"
@@ -26,13 +28,15 @@ const QString TimeShown = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // naming it stays a link.
 bool replaceDatabase(const BookTools& tools, const QString& source, QString* error)
 {
+    // The restored book keeps the history of the book it replaces.
+    const HistoryActor actor = tools.book.historyActor();
     tools.book.close();
     const QString target = tools.places.databasePath;
     RemoveJournalFiles(target);
     bool copied = false;
     const QString resolved = ResolvedPath(target);
     tools.worker.runAndWait(&tools.window, QStringLiteral("正在恢复，请稍候…"),
-                            [&] { copied = MakeBackupCopy(source, resolved, error); });
+                            [&] { copied = RestoreKeepingHistory(source, resolved, actor, error); });
     return copied;
 }
 

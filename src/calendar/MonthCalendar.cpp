@@ -6,7 +6,9 @@
 #include "model/AttendanceBook.h"
 #include "store/DateText.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -104,9 +106,12 @@ void MonthCalendar::attach()
         if (!shown)
             continue;
         connect(shown, &DayCell::pressed, this, [this, shown](Qt::MouseButton button) {
+            const int cell = shown->property("tag").toString().toInt();
+            const QPoint anchor = shown->mapToGlobal(shown->lastPressPosition());
             if (button == Qt::LeftButton)
-                openStatusMenu(shown->property("tag").toString().toInt(),
-                               shown->mapToGlobal(shown->lastPressPosition()));
+                openStatusMenu(cell, anchor);
+            else if (button == Qt::RightButton)
+                openDayMenu(cell, anchor);
         });
     }
     m_controls.remarkTimer->setSingleShot(true);
@@ -126,6 +131,22 @@ void MonthCalendar::attach()
     connect(&m_book, &AttendanceBook::leaveKindsChanged, this, &MonthCalendar::drawMonth); // the kinds' marks
     connect(&m_book, &AttendanceBook::employeeRenamed, this, &MonthCalendar::followRename);
     AttachDayKeys(*this);
+}
+
+void MonthCalendar::openDayMenu(int cell, const QPoint& anchor)
+{
+    const QDate day = dateOfCell(cell);
+    if (m_employee.isEmpty() || !day.isValid())
+        return;
+    auto* menu = new QMenu(m_controls.host);
+    menu->setObjectName(QStringLiteral("dayMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* history = menu->addAction(QStringLiteral("修改记录"));
+    history->setObjectName(QStringLiteral("actionDayHistory"));
+    const QString employee = m_employee;
+    connect(history, &QAction::triggered, this,
+            [this, employee, day] { emit dayHistoryRequested(employee, day); });
+    menu->popup(anchor);
 }
 
 void MonthCalendar::daysChanged(const QStringList& employees, const QDate& first, const QDate& last)

@@ -91,6 +91,9 @@ public:
     // A left press on day cell `cell` (its tag) at `anchor` (screen coordinates, taken from the
     // cell): remembers the cell and opens the StatusMenu beside the anchor.
     void openStatusMenu(int cell, const QPoint& anchor);
+    // A right press on day cell `cell`: a menu at `anchor` offering 修改记录 of the chosen
+    // employee's day (dayHistoryRequested); nothing without a chosen employee.
+    void openDayMenu(int cell, const QPoint& anchor);
     // Stores `statusCode` (1..8 a category, 0 to clear) for the pressed day and the chosen employee;
     // the cell takes the colour when the book reports the change stored. When storing fails the
     // cell keeps what is stored and the user is told that the change was not saved.
@@ -108,6 +111,8 @@ public:
 signals:
     // The chosen employee changed (empty: none); the window's caption follows it.
     void employeeChosen(const QString& name);
+    // 修改记录 was chosen for the employee's day.
+    void dayHistoryRequested(const QString& employee, const QDate& day);
 
 private:
     void showCalendarControls(bool shown);

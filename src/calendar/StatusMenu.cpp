@@ -247,6 +247,16 @@ QCheckBox* StatusMenu::addWorkdaysOnlyOption()
     return option;
 }
 
+ClickableLabel* StatusMenu::addHistoryItem()
+{
+    constexpr int ItemHeight = 20;
+    auto* item = new ClickableLabel(QStringLiteral("修改记录"), this);
+    Place(item, QStringLiteral("historyItem"), QRect(8, height(), MenuSize.width() - 10, ItemHeight));
+    setFixedSize(MenuSize.width(), height() + ItemHeight);
+    onLeftPress(item, this, [this] { emit historyChosen(); });
+    return item;
+}
+
 void StatusMenu::applyLegend(const LegendEntries& legend)
 {
     for (int n = 1; n <= LegendCount; ++n) {

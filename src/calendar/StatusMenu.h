@@ -46,6 +46,8 @@ public:
     // Adds "只标记工作日" below the actions (the team sheet's menu): when checked, a choice marks
     // only the selection's workdays.
     QCheckBox* addWorkdaysOnlyOption();
+    // Adds "修改记录" below the rest (the team sheet's menu): historyChosen when pressed.
+    ClickableLabel* addHistoryItem();
     // The item Enter chooses: 0..7 the categories, 8 clear, 9 remark.
     int currentItem() const { return m_current; }
 
@@ -54,6 +56,7 @@ signals:
     void kindChosen(int category, int kind);
     void clearChosen();
     void remarkChosen();
+    void historyChosen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,6 +21,7 @@ inline const QString Holidays = QStringLiteral("holidays");
 inline const QString PunchImport = QStringLiteral("punch-import");
 inline const QString PunchRules = QStringLiteral("punch-rules");
 inline const QString LeaveBalances = QStringLiteral("leave-balances");
+inline const QString History = QStringLiteral("history");
 inline const QString Statistics = QStringLiteral("statistics");
 inline const QString Summary = QStringLiteral("summary");
 inline const QString Printing = QStringLiteral("printing");

@@ -1,5 +1,9 @@
 #include "holidays/HolidayStore.h"
 
+#include "history/ChangeHistory.h"
+#include "history/HistoryStore.h"
+#include "store/StoreError.h"
+
 #include "store/EmployeeRecords.h"
 #include "store/RecordSet.h"
 #include "store/SqlSupport.h"
@@ -110,6 +114,9 @@ bool StoreHolidayChange(QSqlDatabase db, const HolidayCalendar& expected, const 
                     *conflict = true;
                 return Fail(reason, QStringLiteral("节假日已在别处被修改"));
             }
+            QSqlError historyError;
+            if (!WriteHistory(db, HolidayHistory(stored, change), &historyError))
+                return Fail(reason, DescribeSqlError(historyError));
             for (const QDate& day : change.remove) {
                 if (!RemoveHoliday(db, day, reason))
                     return false;
@@ -145,12 +152,18 @@ bool ReadOption(QSqlDatabase db, const QString& name, QString* value, QString* e
 
 bool StoreOption(QSqlDatabase db, const QString& name, const QString& value, QString* error)
 {
+    QString before;
+    if (!ReadOption(db, name, &before, error))
+        return false;
     QSqlQuery query(db);
-    return run(query,
-               QStringLiteral("insert into options (name, value) values (?, ?) "
-                              "on conflict(name) do update set value=excluded.value"),
-               {name, value}) ||
-           Fail(error, query.lastError().text());
+    if (!run(query,
+             QStringLiteral("insert into options (name, value) values (?, ?) "
+                            "on conflict(name) do update set value=excluded.value"),
+             {name, value}))
+        return Fail(error, query.lastError().text());
+    QSqlError historyError;
+    return before == value || WriteHistory(db, {OptionHistory(name, before, value)}, &historyError) ||
+           Fail(error, DescribeSqlError(historyError));
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "leave/LeaveRulesStore.h"
 
 #include "holidays/HolidayStore.h"
+#include "store/EmployeeRecords.h"
 
 namespace vantrel
 {
@@ -29,7 +30,14 @@ bool ReadLeaveRules(QSqlDatabase db, LeaveRules* rules, QString* error)
 
 bool StoreLeaveRules(QSqlDatabase db, const LeaveRules& rules, QString* error)
 {
-    return CheckLeaveRules(rules, error) && StoreOption(db, LeaveRulesOption, LeaveRulesText(rules), error);
+    // The setting and its history row in one transaction.
+    return CheckLeaveRules(rules, error) &&
+           RunInTransaction(
+               db,
+               [&](QString* reason) {
+                   return StoreOption(db, LeaveRulesOption, LeaveRulesText(rules), reason);
+               },
+               error);
 }
 
 } // namespace vantrel

@@ -1,5 +1,6 @@
 #include "model/AttendanceBook.h"
 
+#include "history/ChangeHistory.h"
 #include "holidays/HolidayStore.h"
 #include "model/SheetMonth.h"
 #include "store/RecordSet.h"
@@ -17,6 +18,7 @@ AttendanceBook::AttendanceBook(QObject* parent) : QObject(parent), m_ownsConnect
 AttendanceBook::AttendanceBook(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(db)
 {
     forgetLeaveOnChanges();
+    m_journal.attach(m_db.connectionName());
 }
 
 bool AttendanceBook::failedWrite(QString* error) const
@@ -69,6 +71,7 @@ bool AttendanceBook::storeLegend(const LegendEntries& legend, bool* conflict, QS
     if (!allows(Action::Legend, conflict, error))
         return false;
     bool changedElsewhere = false;
+    const StagedHistory staged(m_journal, LegendHistory(m_legend, legend));
     if (!WriteLegend(m_db, m_legend, legend, &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;
@@ -266,6 +269,7 @@ void AttendanceBook::readOpenedBook()
     m_closed = false;
     m_ownsConnection = true;
     m_db = m_store.connection().database();
+    m_journal.attach(m_db.connectionName());
     // What cannot be read keeps its default; the windows show what was read.
     load(nullptr);
     emit switched();

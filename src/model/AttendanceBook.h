@@ -12,6 +12,7 @@
 #include "admin/Roles.h"
 #include "admin/WelcomeSettings.h"
 #include "employees/Employee.h"
+#include "history/HistoryStore.h"
 #include "holidays/HolidayCalendar.h"
 #include "leave/LeaveRules.h"
 #include "leave/LeaveYear.h"
@@ -280,6 +281,19 @@ public:
     bool changeAccount(const QString& name, Role role, bool disabled, QString* error);
     bool resetAccountPassword(const QString& name, const QString& password, QString* error);
     bool removeAccount(const QString& name, QString* error);
+    // The change history (history/HistoryStore.h). Every change is recorded as made by `actor`
+    // (DefaultHistoryActor until set). A day's rows and the filtered rows are read newest first,
+    // the latter in pages below id `before` (0: from the newest), `limit` at most (0: all).
+    // purgeHistory removes the rows older than `years` before `now` and records that it did.
+    void setHistoryActor(const HistoryActor& actor);
+    const HistoryActor& historyActor() const { return m_journal.actor(); }
+    bool keepsHistory() const;
+    bool readDayHistory(const QString& employee, const QDate& day, QVector<HistoryEntry>* entries,
+                        QString* error) const;
+    bool readHistory(const HistoryFilter& filter, qint64 before, int limit,
+                     const std::function<bool(const HistoryEntry&)>& take, QString* error) const;
+    bool readHistoryAccounts(QStringList* accounts, QString* error) const;
+    bool purgeHistory(int years, const QDateTime& now, qint64* removed, QString* error);
 
     // Reads the roster, the legend, the holidays and the punch rules anew and tells every observer to read
     // everything again (reloaded): after another PC changed the book, or the server connection
@@ -366,6 +380,8 @@ private:
     bool readLeaveKinds(QString* error);
     // Takes the connection as the store left it after an open and reads everything anew.
     void readOpenedBook();
+    // The history rows of the swaps done.
+    static QVector<HistoryChange> swapHistory(const QVector<DaySwap>& swaps, const QVector<bool>& swapped);
 
     // Before m_db, so that the handle is let go of before the connection is removed.
     BookConnection m_store;
@@ -390,6 +406,8 @@ private:
     Role m_role = Role::Administrator;
     QString m_provenAccount; // the account logIn last let in
     // The views' reads, prepared once (reading does not change the book).
+    // Who the changes on the book's connection are recorded as.
+    HistoryJournal m_journal;
 };
 
 } // namespace vantrel

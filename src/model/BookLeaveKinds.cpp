@@ -3,6 +3,8 @@
 #include "legend/LeaveKindStore.h"
 #include "model/AttendanceBook.h"
 
+#include "history/ChangeHistory.h"
+
 namespace vantrel
 {
 
@@ -23,6 +25,7 @@ bool AttendanceBook::storeLeaveKinds(const LeaveKinds& expected, const LeaveKind
     if (!allows(Action::LeaveKinds, conflict, error))
         return false;
     bool changedElsewhere = false;
+    const StagedHistory staged(m_journal, LeaveKindHistory(expected, kinds));
     if (!WriteLeaveKinds(m_db, expected, kinds, &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;

@@ -20,6 +20,7 @@ bool AttendanceBook::storePunchImport(const PunchWrite& write, const QVector<Day
         Failed(&failure, sqlError);
         return failedDays(failure, error);
     }
+    const DayHistoryKind imported(m_journal, HistoryKinds::Import);
     bool stored = WritePunches(m_db, write, &failure) && UpsertDayChanges(m_db, days, &failure);
     if (stored && !CommitWrite(m_db, &sqlError))
         stored = Failed(&failure, sqlError);
@@ -44,7 +45,8 @@ bool AttendanceBook::swapHeldDays(const QVector<DaySwap>& swaps, QVector<bool>* 
         Failed(&failure, sqlError);
         return failedDays(failure, error);
     }
-    bool stored = SwapHeldDays(m_db, swaps, swapped, &failure);
+    bool stored = SwapHeldDays(m_db, swaps, swapped, &failure) &&
+                  (WriteHistory(m_db, swapHistory(swaps, *swapped), &sqlError) || Failed(&failure, sqlError));
     if (stored && !CommitWrite(m_db, &sqlError))
         stored = Failed(&failure, sqlError);
     if (!stored) {

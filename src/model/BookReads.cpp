@@ -5,6 +5,8 @@
 #include "calendar/MonthGrid.h"
 #include "export/PeriodExport.h"
 #include "model/AttendanceBook.h"
+
+#include "history/ChangeHistory.h"
 #include "stats/ReportQuery.h"
 #include "store/RecordSet.h"
 
@@ -78,6 +80,7 @@ bool AttendanceBook::storeWelcome(const WelcomeSettings& expected, const Welcome
     if (!allows(Action::Options, conflict, error))
         return false;
     bool changedElsewhere = false;
+    const StagedHistory staged(m_journal, WelcomeHistory(m_welcome, settings));
     if (!StoreWelcomeSettings(m_db, conflict ? &expected : nullptr, settings, &changedElsewhere, error)) {
         if (conflict)
             *conflict = changedElsewhere;
@@ -100,6 +103,7 @@ bool AttendanceBook::storeCredential(const QString& credential, QString* error)
 {
     if (!allows(Action::Accounts, error))
         return false;
+    const StagedHistory staged(m_journal, {PasswordHistory()});
     return StoreCredential(m_db, credential, error) || failedWrite(error);
 }
 

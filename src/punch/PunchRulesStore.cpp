@@ -1,6 +1,7 @@
 #include "punch/PunchRulesStore.h"
 
 #include "holidays/HolidayStore.h"
+#include "store/EmployeeRecords.h"
 
 namespace vantrel
 {
@@ -29,7 +30,14 @@ bool ReadPunchRules(QSqlDatabase db, PunchRules* rules, QString* error)
 
 bool StorePunchRules(QSqlDatabase db, const PunchRules& rules, QString* error)
 {
-    return CheckPunchRules(rules, error) && StoreOption(db, PunchRulesOption, PunchRulesText(rules), error);
+    // The setting and its history row in one transaction.
+    return CheckPunchRules(rules, error) &&
+           RunInTransaction(
+               db,
+               [&](QString* reason) {
+                   return StoreOption(db, PunchRulesOption, PunchRulesText(rules), reason);
+               },
+               error);
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #include "server/ServerMigration.h"
 
+#include "history/HistoryStore.h"
+
 #include "server/ServerRefusal.h"
 #include "store/AttendanceDb.h"
 #include "store/ServerSchema.h"
@@ -35,6 +37,7 @@ QString tableCaption(const QString& table)
         {QStringLiteral("punch_marks"), QStringLiteral("打卡标记")},
         {QStringLiteral("leave_kinds"), QStringLiteral("假别")},
         {QStringLiteral("accounts"), QStringLiteral("账户")},
+        {QStringLiteral("history"), QStringLiteral("修改记录")},
     };
     return captions.value(table, table);
 }
@@ -149,6 +152,38 @@ bool beginBookSnapshot(QSqlDatabase book, QVector<TableCount>* counts, QString* 
     return fail(error, QStringLiteral("无法读取考勤数据库：%1").arg(DescribeSqlError(sqlError)));
 }
 
+// The server book's name in the history.
+QString serverBookName(QSqlDatabase server)
+{
+    return server.hostName() + u'/' + server.databaseName();
+}
+
+const QString HistoryTable = QStringLiteral("history");
+
+// Copies the history beside the book's tables and adds the row that says the copy came from `from`
+// to `to`; on the server the history's numbering goes on after the copied rows.
+bool copyHistory(QSqlDatabase source, QSqlDatabase target, const QString& from, const QString& to,
+                 QString* error)
+{
+    TableCopy copy(source, target, {}, 0);
+    qint64 rows = 0;
+    if (!copy.copy(HistoryTable, &rows))
+        return fail(error, QStringLiteral("复制%1（数据表 %2）时出错：%3")
+                               .arg(tableCaption(HistoryTable), HistoryTable, DescribeRefusal(copy.error())));
+    QSqlError sqlError;
+    if (EngineOf(target) == StoreEngine::Postgres &&
+        !RunSql(target,
+                QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'id'), "
+                               "COALESCE((SELECT max(id) FROM history), 0) + 1, false)"),
+                {HistoryTable}, &sqlError))
+        return fail(
+            error,
+            QStringLiteral("无法设置数据表 %1 的编号：%2").arg(HistoryTable, DescribeRefusal(sqlError)));
+    return WriteHistory(target, {{HistoryKinds::Migration, QStringLiteral("book"), to, {}, from, to}},
+                        &sqlError) ||
+           fail(error, QStringLiteral("无法写入修改记录：%1").arg(DescribeRefusal(sqlError)));
+}
+
 // Creates the schema in the empty server database and copies the book into it, within the
 // caller's transaction. Emptiness is checked inside it, so that a book another program creates
 // meanwhile is never mixed with this one.
@@ -161,7 +196,8 @@ bool fillServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress& prog
     if (!CreateServerTables(server, &sqlError))
         return fail(error, QStringLiteral("无法在服务器上建立数据表：%1").arg(DescribeRefusal(sqlError)));
     return removeInitialRows(server, error) && copyTables(book, server, progress, counts, report, error) &&
-           moveSequences(server, error);
+           moveSequences(server, error) &&
+           copyHistory(book, server, book.databaseName(), serverBookName(server), error);
 }
 
 } // namespace
@@ -204,6 +240,13 @@ void removeDatabaseFiles(const QString& path)
         QFile::remove(path + suffix);
 }
 
+// The name the file being filled at `partial` will have.
+QString finalPathOf(const QString& partial)
+{
+    const QString suffix = QStringLiteral(".partial");
+    return partial.endsWith(suffix) ? partial.chopped(suffix.size()) : partial;
+}
+
 // Copies the server's tables into the new file at `path` in one transaction on the file.
 bool fillFile(QSqlDatabase server, const QString& path, const CopyProgress& progress, CopyReport* report,
               QString* error)
@@ -217,7 +260,8 @@ bool fillFile(QSqlDatabase server, const QString& path, const CopyProgress& prog
     if (!file.open() || !RunSql(file, FillCacheSql, {}, &sqlError) || !file.transaction())
         return fail(error, QStringLiteral("无法写入新文件：%1")
                                .arg(DescribeSqlError(sqlError.isValid() ? sqlError : file.lastError())));
-    bool ok = removeInitialRows(file, error) && copyTables(server, file, progress, counts, report, error);
+    bool ok = removeInitialRows(file, error) && copyTables(server, file, progress, counts, report, error) &&
+              copyHistory(server, file, serverBookName(server), finalPathOf(path), error);
     if (ok && !file.commit())
         ok = fail(error, QStringLiteral("无法写入新文件：%1").arg(DescribeSqlError(file.lastError())));
     if (!ok)

@@ -1,5 +1,7 @@
 #include "sheet/SheetWindow.h"
 
+#include "history/DayHistoryWindow.h"
+
 #include "app/Controls.h"
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
@@ -289,6 +291,17 @@ void SheetWindow::showDay(const QString& employee, const QDate& day)
     m_view->goToCell(cell);
     raise();
     activateWindow();
+}
+
+void SheetWindow::openDayHistory()
+{
+    const SheetCell cell = m_view->currentCell();
+    if (cell.row < 0 || cell.row >= m_month.employees().size())
+        return;
+    const QDate day = m_month.first().addDays(cell.day);
+    if (day > m_month.last())
+        return;
+    OpenDayHistory(m_book, m_undo, m_month.employees().at(cell.row), day, this);
 }
 
 void SheetWindow::undo()

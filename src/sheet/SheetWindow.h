@@ -77,6 +77,8 @@ public:
     // Shows the day of `employee` selected and in sight.
     void showDay(const QString& employee, const QDate& day);
     void openMenu(const QPoint& globalPos);
+    // 修改记录 of the current cell's day; a restore goes onto the sheet's undo history.
+    void openDayHistory();
     void undo();
     void redo();
 

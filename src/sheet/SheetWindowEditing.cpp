@@ -27,6 +27,11 @@ void SheetWindow::openMenu(const QPoint& globalPos)
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     workdays->setChecked(m_workdaysOnly->isChecked());
     connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
+    menu->addHistoryItem();
+    connect(menu, &StatusMenu::historyChosen, this, [this, menu] {
+        menu->close();
+        openDayHistory();
+    });
     menu->move(globalPos + QPoint(8, 8));
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
         const DayPart part = menu->dayPart();

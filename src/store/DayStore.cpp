@@ -1,5 +1,7 @@
 #include "store/DayStore.h"
 
+#include "history/DayHistory.h"
+#include "history/HistoryStore.h"
 #include "store/DateText.h"
 #include "store/KeptStatements.h"
 #include "store/RecordSet.h"
@@ -242,14 +244,45 @@ bool readRecords(QSqlQuery& query, const QHash<QString, int>& indexOf, const QDa
     return !query.lastError().isValid();
 }
 
-// Runs the upserts in one transaction (BeginWrite); false, rolled back, when any fails.
+// The history rows of `changes`, read before they are written; none for a file without the history.
+bool dayHistory(QSqlDatabase db, const QVector<DayChange>& changes, QVector<HistoryChange>* rows,
+                StoreFailure* failure)
+{
+    if (!KeepsHistory(db))
+        return true;
+    const HistoryJournal* journal = HistoryJournalOf(db);
+    const QString kind = journal && !journal->dayKind().isEmpty() ? journal->dayKind() : HistoryKinds::Day;
+    QSqlError sqlError;
+    return DayHistoryOf(db, changes, kind, rows, &sqlError) || Failed(failure, sqlError);
+}
+
+bool writeHistory(QSqlDatabase db, const QVector<HistoryChange>& rows, StoreFailure* failure)
+{
+    QSqlError sqlError;
+    return WriteHistory(db, rows, &sqlError) || Failed(failure, sqlError);
+}
+
+// Writes the days and their history; a single change updates its stored record in place when it has one.
+bool writeDays(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
+               StoreFailure* failure)
+{
+    QVector<HistoryChange> rows;
+    if (!dayHistory(db, changes, &rows, failure))
+        return false;
+    bool updated = false;
+    if (changes.size() == 1 && !updateInPlace(db, changes.first(), &updated, failure))
+        return false;
+    return (updated || upsertAll(db, changes, statements, failure)) && writeHistory(db, rows, failure);
+}
+
+// Runs the writes in one transaction (BeginWrite); false, rolled back, when any fails.
 bool upsertInTransaction(QSqlDatabase db, const QVector<DayChange>& changes, UpsertStatements& statements,
                          StoreFailure* failure)
 {
     QSqlError sqlError;
     if (!BeginWrite(db, &sqlError))
         return Failed(failure, sqlError);
-    if (upsertAll(db, changes, statements, failure)) {
+    if (writeDays(db, changes, statements, failure)) {
         if (CommitWrite(db, &sqlError))
             return true;
         Failed(failure, sqlError);
@@ -319,10 +352,10 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
     // The statements outlive the transaction: PostgreSQL frees them only outside a failed one.
     UpsertStatements statements;
     // One statement is a transaction of its own on both engines, committed (on SQLite: synced to
-    // disk) before it returns: a single change needs no BEGIN and COMMIT around it. Several take
-    // the write lock first and commit together.
+    // disk) before it returns: a single change without history needs no BEGIN and COMMIT around it.
+    // Several, or one with its history row, take the write lock first and commit together.
     bool stored = false;
-    if (changes.size() == 1) {
+    if (changes.size() == 1 && !KeepsHistory(db)) {
         bool updated = false;
         stored = updateInPlace(db, changes.first(), &updated, failure) &&
                  (updated || upsertAll(db, changes, statements, failure));
@@ -339,7 +372,9 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
 bool UpsertDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFailure* failure)
 {
     UpsertStatements statements;
-    return checkChanges(changes, failure) && upsertAll(db, changes, statements, failure);
+    QVector<HistoryChange> rows;
+    return checkChanges(changes, failure) && dayHistory(db, changes, &rows, failure) &&
+           upsertAll(db, changes, statements, failure) && writeHistory(db, rows, failure);
 }
 
 void ForgetDayStatements(QSqlDatabase db)

@@ -1,5 +1,8 @@
 #include "store/EmployeeRecords.h"
 
+#include "history/HistoryStore.h"
+#include "store/StoreError.h"
+
 #include "store/DayStore.h"
 #include "store/RecordSet.h"
 #include "store/StoredValues.h"
@@ -167,7 +170,11 @@ bool RunInTransaction(QSqlDatabase db, const std::function<bool(QString*)>& work
     if (!db.transaction())
         return Fail(error, db.lastError().text());
     QString reason;
-    if (work(&reason) && db.commit())
+    // What the caller staged for the history goes in with the work.
+    QSqlError historyError;
+    if (work(&reason) &&
+        (WriteStagedHistory(db, &historyError) || Fail(&reason, DescribeSqlError(historyError))) &&
+        db.commit())
         return true;
     if (reason.isEmpty())
         reason = db.lastError().text();

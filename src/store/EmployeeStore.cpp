@@ -1,5 +1,8 @@
 #include "store/EmployeeStore.h"
 
+#include "history/ChangeHistory.h"
+#include "history/HistoryStore.h"
+
 #include "employees/EmployeeRules.h"
 #include "roster/RosterStore.h"
 #include "store/DateText.h"
@@ -341,7 +344,8 @@ bool StoreEmployeeChange(QSqlDatabase db, const EmployeeChange& change, const QD
         return Fail(error, DescribeSqlError(failure));
     QString reason;
     if (storeChange(db, change, today, &changedElsewhere, &reason)) {
-        if (CommitWrite(db, &failure))
+        if (WriteHistory(db, EmployeeHistory(change.expected, change.employees), &failure) &&
+            WriteStagedHistory(db, &failure) && CommitWrite(db, &failure))
             return true;
         reason = DescribeSqlError(failure);
     }

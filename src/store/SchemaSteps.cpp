@@ -2,6 +2,7 @@
 
 #include "holidays/HolidayStore.h"
 #include "admin/AccountStore.h"
+#include "history/HistoryStore.h"
 #include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
@@ -173,8 +174,10 @@ bool RunSchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, St
     QSqlError error;
     if (!BeginWrite(db, &error))
         return Failed(failure, error);
-    if (ApplySchemaStep(db, version, report, &error) && WriteSchemaVersion(db, version, &error) &&
-        CommitWrite(db, &error))
+    // An upgraded book's history begins with the step that adds it (a new book's is empty).
+    if (ApplySchemaStep(db, version, report, &error) &&
+        (version != HistorySchemaVersion || RecordUpgrade(db, version, &error)) &&
+        WriteSchemaVersion(db, version, &error) && CommitWrite(db, &error))
         return true;
     RollbackWrite(db);
     return Failed(failure, error);
@@ -203,6 +206,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
     case AccountsSchemaVersion:
         return CreateAccountTable(db, error) &&
                (EngineOf(db) != StoreEngine::Postgres || NotifyTableChanges(db, "accounts", "settings", error));
+    case HistorySchemaVersion:
+        return CreateHistoryTable(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

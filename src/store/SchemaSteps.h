@@ -11,7 +11,8 @@
 //   8: kinds of leave and half days: `who` gains `kind`, `pm_info` and `pm_kind` (DayStore.h),
 //      table `leave_kinds` with the default kinds (LeaveKindStore.h);
 //   9: `holidays` gains `statutory` (HolidayStore.h);
-//  10: table `accounts`, the first administrator made from `passset` (admin/AccountStore.h).
+//  10: table `accounts`, the first administrator made from `passset` (admin/AccountStore.h);
+//  11: table `history`, the change history (history/HistoryStore.h), beginning with the upgrade.
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

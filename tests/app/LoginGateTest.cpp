@@ -118,6 +118,7 @@ private slots:
             {"actionUndo", false, false},         {"actionRedo", false, false},
             {"actionLeaveRules", false, true},    {"actionLeaveBalance", false, true},
             {"actionAccounts", false, true},
+            {"actionHistory", false, true},
         };
         TestApp app;
         QVERIFY(app.start());

@@ -111,6 +111,8 @@ QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
             ? QStringLiteral("CREATE INDEX who_report ON who(myname, mydate) INCLUDE (myinfo)")
             : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
         QStringLiteral("DROP TABLE leave_kinds"),
+        // Nor did it keep the change history.
+        QStringLiteral("DROP TABLE history"),
     };
     return SchemaBeforeStatutoryHolidaysSql() + statements;
 }
