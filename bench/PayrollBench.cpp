@@ -119,6 +119,16 @@ bool programSummary(Fixture& f)
            period.withPayroll && period.summary.size() == BenchEmployeeCount;
 }
 
+// The same summary without the payroll columns (what it cost before them).
+bool programPlainSummary(Fixture& f)
+{
+    PeriodExport period;
+    QString error;
+    return ReadPeriodExport(ExportSourceOf(*f.book), First, Last, QDateTime(Last, QTime(8, 0)), &period,
+                            &error) &&
+           !period.withPayroll && period.summary.size() == BenchEmployeeCount;
+}
+
 // The year's records of every employee counted by category of either half in SQL.
 bool bareCount(Fixture& f)
 {
@@ -139,16 +149,15 @@ bool bareCount(Fixture& f)
     return query.exec() && ReadEveryRow(query, 6) >= BenchEmployeeCount;
 }
 
-// The two run alternately, so that a change in the machine's speed reaches both alike. The time is
-// per pair; counters: each one's median and the ratio of the medians.
-void PayrollSummaryBesideBareCount(benchmark::State& state)
+// A program and its reference run alternately, so that a change in the machine's speed reaches both
+// alike. The time is per pair; counters: each one's median and the ratio of the medians.
+void runBeside(benchmark::State& state, const std::function<bool()>& program)
 {
     Fixture& f = fixture();
     if (!f.ready())
         return state.SkipWithError("the bench database could not be prepared");
     std::vector<double> programMs;
     std::vector<double> referenceMs;
-    const std::function<bool()> program = [&f] { return programSummary(f); };
     const std::function<bool()> reference = [&f] { return bareCount(f); };
     for (auto _ : state) {
         for (const auto& [run, times] :
@@ -162,7 +171,18 @@ void PayrollSummaryBesideBareCount(benchmark::State& state)
     }
     ReportMediansBeside(state, programMs, referenceMs);
 }
+
+void PayrollSummaryBesideBareCount(benchmark::State& state)
+{
+    runBeside(state, [] { return programSummary(fixture()); });
+}
 BENCHMARK(PayrollSummaryBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void PlainSummaryBesideBareCount(benchmark::State& state)
+{
+    runBeside(state, [] { return programPlainSummary(fixture()); });
+}
+BENCHMARK(PlainSummaryBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "export/SummaryWindow.h"
 #include "legend/LeaveKindStore.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "payroll/PayPeriodWindow.h"
 #include "roster/EmployeeList.h"
 #include "sheet/SheetWindow.h"
