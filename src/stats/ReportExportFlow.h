@@ -28,7 +28,7 @@ struct ShownPeriod {
 QString ReportTitle(const QString& employee, const QDate& first, const QDate& last);
 
 // The report as a PDF (A4 portrait, as printed), written whole; `keepGoing` is asked before each page.
-// The charts follow the report, a page each.
+// The charts follow the report (PrintReportSheet).
 bool WriteReportPdf(const ReportSheet& sheet, const QString& title, const QString& path, QString* error,
                     const KeepGoing& keepGoing = {}, const ChartPages& charts = {});
 

@@ -16,6 +16,9 @@ namespace
 // Room above the header for the title line and below the rows for the page number, in sheet pixels.
 constexpr int TitleHeight = 30;
 constexpr int FooterHeight = 30;
+// A chart is drawn below the last rows when each gets this much height there, else on a page of its own.
+constexpr int MinChartHeight = 260;
+constexpr int ChartGap = 10;
 constexpr int TitlePointSize = 11;
 constexpr int DefaultDpi = 96;
 
@@ -57,6 +60,25 @@ qreal scaleOf(QPagedPaintDevice* device)
     return device->width() / qreal(ReportSheet::Width);
 }
 
+// The height the rows of the last page (and the summary beside the first page's rows) take.
+int usedHeight(const ReportSheet& sheet, int rowsPerPage, int sheetPages)
+{
+    int rows = sheet.rowCount() - (sheetPages - 1) * rowsPerPage;
+    if (sheetPages == 1)
+        rows = std::max(rows, std::min(rowsPerPage, ReportSheet::SummaryRows));
+    return sheet.headerHeight() + rows * sheet.rowHeight() + ChartGap;
+}
+
+// Draws the charts one below the other in `area`.
+void paintCharts(QPainter& painter, const ChartPages& charts, const QRect& area)
+{
+    const int height = area.height() / int(charts.size());
+    for (int n = 0; n < charts.size(); ++n) {
+        if (charts.at(n).paint)
+            charts.at(n).paint(painter, QRectF(area.x(), area.y() + n * height, area.width(), height));
+    }
+}
+
 } // namespace
 
 int PageCount(int rows, int rowsPerPage)
@@ -80,7 +102,12 @@ bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const
     const qreal scale = scaleOf(device);
     const int rowsPerPage = RowsPerPrintedPage(sheet, device);
     const int sheetPages = PageCount(sheet.rowCount(), rowsPerPage);
-    const int pages = sheetPages + int(charts.size());
+    // The charts go below the last rows when they fit there, else on one more page under the title
+    // and header, where the rows would stand.
+    const int rowsHeight = rowsPerPage * sheet.rowHeight();
+    const int used = usedHeight(sheet, rowsPerPage, sheetPages);
+    const bool chartsBelow = sheet.headerHeight() + rowsHeight - used >= MinChartHeight * int(charts.size());
+    const int pages = sheetPages + (charts.isEmpty() || chartsBelow ? 0 : 1);
     const QString pageTitle = title.isEmpty() ? sheet.employee() : title;
     for (int p = 0; p < sheetPages; ++p) {
         if (keepGoing && !keepGoing())
@@ -105,10 +132,24 @@ bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const
         painter.restore();
         paintPageNumber(painter, p + 1, pages, sheet.headerHeight() + rowsPerPage * sheet.rowHeight());
     }
-    if (!charts.isEmpty() && keepGoing && !keepGoing())
+    if (charts.isEmpty())
+        return painter.end();
+    if (keepGoing && !keepGoing())
         return false;
-    PaintChartPages(painter, device, QRectF(0, 0, device->width(), device->height()), charts, sheetPages + 1,
-                    pages);
+    if (chartsBelow) {
+        paintCharts(painter, charts,
+                    QRect(0, used, ReportSheet::Width, sheet.headerHeight() + rowsHeight - used));
+        return painter.end();
+    }
+    device->newPage();
+    painter.resetTransform();
+    painter.scale(scale, scale);
+    paintTitle(painter, pageTitle);
+    painter.translate(0, TitleHeight);
+    sheet.paintHeader(painter);
+    paintCharts(painter, charts,
+                QRect(0, sheet.headerHeight() + ChartGap, ReportSheet::Width, rowsHeight - ChartGap));
+    paintPageNumber(painter, pages, pages, sheet.headerHeight() + rowsHeight);
     return painter.end();
 }
 

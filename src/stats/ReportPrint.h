@@ -24,8 +24,9 @@ int RowsPerPrintedPage(const ReportSheet& sheet, QPagedPaintDevice* device);
 
 // The title line of each page: `title`, or the employee's name when it is empty. A printer's or PDF
 // writer's resolution is set to the screen's first, so the texts keep their size beside the
-// sheet's pixels. The charts follow on pages of their own. False when the device cannot be painted
-// on or `keepGoing`, asked before each page, said to stop.
+// sheet's pixels. The charts follow below the last rows, or on one more page (with the title and
+// header) when they do not fit there. False when the device cannot be painted on or `keepGoing`,
+// asked before each page, said to stop.
 bool PrintReportSheet(const ReportSheet& sheet, QPagedPaintDevice* device, const QString& title = {},
                       const std::function<bool()>& keepGoing = {}, const ChartPages& charts = {});
 

@@ -236,15 +236,16 @@ void ChartWindowsTest::statsPdfCarriesTheChart()
     const QString path = app.root() + QStringLiteral("/统计.pdf");
     app.fileDialog.nextPath = path;
     stats->exportButton()->click();
+    // The chart follows the report: below its last rows, or on a page of its own that repeats the
+    // report's title; every page counts the chart's ("第1页/共2页").
     const QStringList pages = ReadPdfPages(path);
-    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-    QVERIFY(!pages.first().contains(QStringLiteral("各类别天数")));
+    QVERIFY(!pages.isEmpty());
     QVERIFY2(pages.last().contains(QStringLiteral("各类别天数")), qPrintable(pages.last()));
     QVERIFY(pages.last().contains(caption(app, 1)));
-    // Every page counts the chart's: "第1页/共2页" under the report, "第2页，共2页" under the chart.
+    QVERIFY(pages.last().contains(QStringLiteral("2015年03月01日 至 2015年03月31日")));
     const QString total = QStringLiteral("共%1页").arg(pages.size());
-    QVERIFY(withoutSpaces(pages.first()).contains(total));
-    QVERIFY(withoutSpaces(pages.last()).contains(total));
+    for (const QString& page : pages)
+        QVERIFY(withoutSpaces(page).contains(total));
 }
 
 void ChartWindowsTest::summaryChartsAndTheirPdfPages()
