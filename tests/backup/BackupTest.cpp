@@ -448,7 +448,7 @@ private slots:
              {"actionExport", "actionImportPunches", "actionUndo", "actionRedo", "actionBackupNow",
               "actionRestore", "actionConnectServer", "actionUseLocalFile", "", "actionMigrateToServer",
               "actionExportToFile", "", "actionQuit"}},
-            {"menuView", {"actionTeamSheet", "actionLeaveBalance"}},
+            {"menuView", {"actionTeamSheet", "actionLeaveBalance", "actionHistory"}},
             {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
