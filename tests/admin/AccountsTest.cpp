@@ -72,8 +72,8 @@ QVector<BookWrite> bookWrites()
         {"employees", Action::EmployeeRecords,
          [](AttendanceBook& book, QString* error) {
              bool conflict = false;
-             return book.changeRoster({book.rosterText(), QStringLiteral("小张\r\n小李\r\n"), {}}, &conflict,
-                                      error);
+             return book.changeRoster({book.rosterText(), QStringLiteral("小张\r\n小李\r\n"), {}, {}},
+                                      &conflict, error);
          },
          QStringLiteral("select count(*) from employees where name='小李'")},
         {"legend", Action::Legend,

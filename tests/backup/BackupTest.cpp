@@ -449,7 +449,8 @@ private slots:
               "actionRestore", "actionConnectServer", "actionUseLocalFile", "", "actionMigrateToServer",
               "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet", "actionLeaveBalance", "actionHistory"}},
-            {"menuSettings", {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules"}},
+            {"menuSettings",
+             {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules", "actionAccounts"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {
