@@ -182,7 +182,15 @@ void SummaryWindow::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildPeriodButtons());
     layout->addWidget(buildChoices());
-    layout->addWidget(m_caption);
+    // 图表 beside the period's caption, where the row has room.
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addWidget(m_caption, 1);
+    m_chartButton = new QPushButton(QStringLiteral("图表"), this);
+    m_chartButton->setObjectName(QStringLiteral("buttonChart"));
+    m_chartButton->setCheckable(true);
+    connect(m_chartButton, &QPushButton::toggled, this, [this](bool shown) { m_charts->setVisible(shown); });
+    captionRow->addWidget(m_chartButton);
+    layout->addLayout(captionRow);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_total);
     layout->addWidget(buildCharts(), 1);
@@ -228,11 +236,6 @@ QWidget* SummaryWindow::buildPeriodButtons()
     exportButton->setObjectName(QStringLiteral("buttonExport"));
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportPeriod);
     layout->addWidget(exportButton);
-    m_chartButton = new QPushButton(QStringLiteral("图表"), bar);
-    m_chartButton->setObjectName(QStringLiteral("buttonChart"));
-    m_chartButton->setCheckable(true);
-    connect(m_chartButton, &QPushButton::toggled, this, [this](bool shown) { m_charts->setVisible(shown); });
-    layout->addWidget(m_chartButton);
     AddPrintButtons(layout, this, PeriodTables::Summary, [this](PeriodExport* period) {
         *period = m_period;
         return true;
