@@ -144,8 +144,8 @@ SummaryWindow::SummaryWindow(AttendanceBook& book, LocalSettings& settings, cons
         connect(&m_book, changed, this,
                 [this] { showPayPeriod(m_period.last.year(), m_period.last.month()); });
     // The days due follow the holidays; the columns and the charts follow the legend and the kinds.
-    for (const auto signal :
-         {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged, &AttendanceBook::holidaysChanged})
+    for (const auto signal : {&AttendanceBook::legendChanged, &AttendanceBook::leaveKindsChanged,
+                              &AttendanceBook::holidaysChanged})
         connect(&m_book, signal, this, [this] { showPeriod(m_period.first, m_period.last); });
     RememberWindowSize(this, settings, m_book, SizeOption, sizeForRows(ShownRows));
 }

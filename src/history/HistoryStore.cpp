@@ -249,6 +249,12 @@ bool KeepsHistory(QSqlDatabase db)
     return ReadUserVersion(db, &version, &error) && version >= HistorySchemaVersion;
 }
 
+void ForgetHistoryStatements(QSqlDatabase db)
+{
+    ForgetStatement(db, insertSql(1));
+    ForgetStatement(db, insertSql(RowsPerStatement));
+}
+
 bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlError* error)
 {
     if (changes.isEmpty())

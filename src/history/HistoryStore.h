@@ -63,6 +63,9 @@ HistoryJournal* HistoryJournalOf(const QSqlDatabase& db);
 // Writes `changes` as rows of now by the connection's actor, inside the caller's transaction, a
 // few rows per statement. Nothing is written to a database without the history.
 bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlError* error);
+// Lets go of the history statements the connection keeps (after a failed write: the server may
+// have lost them), so that the next write prepares them afresh.
+void ForgetHistoryStatements(QSqlDatabase db);
 // The same as made by `actor`.
 bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
                     QSqlError* error);

@@ -33,8 +33,9 @@ bool PayrollReading::readEarlierDays(QSqlDatabase db, const QStringList& names, 
     const QDate last = m_period.first.addDays(-1);
     if (!last.isValid())
         return true;
-    const LeaveDaysAsked asked{LeaveReadFirst(m_period.last.year()), last, QDate(),
-                               AnnualKindsOf(m_source.rules, m_kinds), BankKindsOf(m_source.rules, m_kinds), true};
+    const LeaveDaysAsked asked{
+        LeaveReadFirst(m_period.last.year()), last, QDate(), AnnualKindsOf(m_source.rules, m_kinds),
+        BankKindsOf(m_source.rules, m_kinds), true};
     return ReadLeaveDays(
         db, names, asked, [this](int row, const MarkedDay& day) { m_balanceDays[row].append(day); }, error);
 }

@@ -21,8 +21,8 @@ struct SheetLayout {
     static constexpr int TallyWidth = 30;
     static constexpr int TallyColumns = LegendCount + 1; // one per category, then days with any
     static constexpr int FooterRows = LegendCount;       // one per category
-    static constexpr int BalanceWidth = 56;
-    static constexpr int BalanceColumns = 2; // 年假余额, 调休余额
+    static constexpr int BalanceWidth = 32;              // the title in two lines: 年假 over 余额
+    static constexpr int BalanceColumns = 2;             // 年假余额, 调休余额
 
     int rows = 0;
     int days = 0;

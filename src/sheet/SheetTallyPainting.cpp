@@ -76,7 +76,7 @@ void SheetPainter::paintTallyHeader(QPainter& painter, const SheetScene& scene, 
 namespace
 {
 
-const char16_t* const BalanceTitles[] = {u"年假余额", u"调休余额"};
+const char16_t* const BalanceTitles[] = {u"年假\n余额", u"调休\n余额"};
 
 } // namespace
 

@@ -364,8 +364,10 @@ bool StoreDayChanges(QSqlDatabase db, const QVector<DayChange>& changes, StoreFa
     }
     // A kept statement may be what failed (the connection was opened again since): the next write
     // prepares them afresh.
-    if (!stored)
+    if (!stored) {
         ForgetDayStatements(db);
+        ForgetHistoryStatements(db);
+    }
     return stored;
 }
 

@@ -42,6 +42,7 @@ void makeOlderFile(TestApp& app, const QString& change)
 {
     app.exec(change);
     app.exec(QStringLiteral("drop table accounts"));
+    app.exec(QStringLiteral("drop table history")); // a later step
     app.exec(QStringLiteral("pragma user_version = %1").arg(AccountsSchemaVersion - 1));
     QVERIFY(app.restart());
 }

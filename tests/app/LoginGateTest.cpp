@@ -117,8 +117,8 @@ private slots:
             {"actionPunchRules", false, true},    {"actionImportPunches", false, true},
             {"actionUndo", false, false},         {"actionRedo", false, false},
             {"actionLeaveRules", false, true},    {"actionLeaveBalance", false, true},
-            {"actionAccounts", false, true},
-            {"actionHistory", false, true},
+            {"actionAccounts", false, true},      {"actionHistory", false, true},
+            {"actionPayPeriod", false, true},
         };
         TestApp app;
         QVERIFY(app.start());

@@ -450,7 +450,8 @@ private slots:
               "actionExportToFile", "", "actionQuit"}},
             {"menuView", {"actionTeamSheet", "actionLeaveBalance", "actionHistory"}},
             {"menuSettings",
-             {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules", "actionAccounts"}},
+             {"actionLegend", "actionHolidays", "actionPunchRules", "actionLeaveRules", "actionPayPeriod",
+              "actionAccounts"}},
             {"menuHelp", {"actionHelp", "actionAbout"}},
         };
         for (const auto& [name, actions] : menus) {

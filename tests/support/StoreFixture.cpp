@@ -96,7 +96,9 @@ bool Scribble(const QString& path, qint64 offset, qint64 length)
 
 QStringList SchemaBeforeStatutoryHolidaysSql()
 {
-    return {QStringLiteral("ALTER TABLE holidays DROP COLUMN statutory")};
+    // The steps after it: the accounts and the change history.
+    return {QStringLiteral("ALTER TABLE holidays DROP COLUMN statutory"),
+            QStringLiteral("DROP TABLE accounts"), QStringLiteral("DROP TABLE history")};
 }
 
 QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
@@ -111,8 +113,6 @@ QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
             ? QStringLiteral("CREATE INDEX who_report ON who(myname, mydate) INCLUDE (myinfo)")
             : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
         QStringLiteral("DROP TABLE leave_kinds"),
-        // Nor did it keep the change history.
-        QStringLiteral("DROP TABLE history"),
     };
     return SchemaBeforeStatutoryHolidaysSql() + statements;
 }
