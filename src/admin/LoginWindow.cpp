@@ -234,9 +234,12 @@ void AttachLogin(MainWindow& window)
         if (loggedIn)
             showLoggedIn(window);
     });
+    // The book refuses what the role may not change and records changes as the account's.
     QObject::connect(&window.session(), &Session::roleChanged, &window, [&window](Role role) {
-        if (window.book())
-            window.book()->setRole(role);
+        if (!window.book())
+            return;
+        window.book()->setRole(role);
+        window.book()->setHistoryActor({window.session().accountName(), DefaultHistoryActor().computer});
     });
     if (window.session().isLoggedIn())
         showLoggedIn(window);

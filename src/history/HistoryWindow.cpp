@@ -79,7 +79,7 @@ void fill(QComboBox* box, const QStringList& values, const QStringList& texts)
 
 bool mayPurgeHistory(const Session& session)
 {
-    return session.isLoggedIn();
+    return session.allows(Action::PurgeHistory);
 }
 
 HistoryWindow::HistoryWindow(AttendanceBook& book, const Session& session, const QString& folder,

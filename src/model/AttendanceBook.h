@@ -339,6 +339,8 @@ signals:
     void damageReported();
 
 private:
+    // Records in the history that failed logins made `account` wait.
+    void recordLoginWait(const QString& account, int failedInARow, int waitSeconds);
     // The days the balances of `year` are reckoned from, up to `last` (leave/LeaveDaysStore.h).
     LeaveDaysAsked leaveDaysAsked(int year, const QDate& last) const;
     // What each employee's balances of `year` draw on and credit (in the order of `employees`).

@@ -33,13 +33,30 @@ bool AttendanceBook::readAccounts(QVector<Account>* accounts, QString* error) co
     return ReadAccounts(m_db, accounts, error);
 }
 
+void AttendanceBook::recordLoginWait(const QString& account, int failedInARow, int waitSeconds)
+{
+    // Written as the account tried, from this PC; the password is never part of it. A failed
+    // write leaves the wait itself in force (it is kept with the account).
+    const HistoryChange row{
+        HistoryKinds::Login,
+        QStringLiteral("accounts"),
+        account,
+        QString(),
+        QString(),
+        QStringLiteral("连续 %1 次登陆失败，等待 %2 秒").arg(failedInARow).arg(waitSeconds)};
+    QSqlError error;
+    WriteHistoryAs(m_db, {account, m_journal.actor().computer}, {row}, &error);
+}
+
 LoginOutcome AttendanceBook::logIn(const QString& name, const QString& password, const QDateTime& now)
 {
     const LoginOutcome outcome = TryLogin(m_db, name, password, now);
     if (outcome.result == LoginResult::LoggedIn)
         m_provenAccount = name;
-    if (outcome.waitStarted)
+    if (outcome.waitStarted) {
+        recordLoginWait(name, outcome.failedInARow, outcome.waitSeconds);
         emit loginWaitStarted(name, outcome.failedInARow, outcome.waitSeconds);
+    }
     if (outcome.failedInARow > 0 || outcome.result == LoginResult::LoggedIn)
         emit accountsChanged();
     return outcome;

@@ -43,6 +43,8 @@ bool AttendanceBook::readHistoryAccounts(QStringList* accounts, QString* error) 
 
 bool AttendanceBook::purgeHistory(int years, const QDateTime& now, qint64* removed, QString* error)
 {
+    if (!allows(Action::PurgeHistory, error))
+        return false;
     if (years < 1)
         return Fail(error, QStringLiteral("保留的年数至少为 1 年"));
     QSqlError sqlError;

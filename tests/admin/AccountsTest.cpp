@@ -234,6 +234,18 @@ private slots:
             now = now.addSecs(expected);
         }
         QCOMPARE(accountNamed(book, name).failedInARow, FailuresBeforeWait + 2);
+        // Each wait is in the history, as the account tried, without the password.
+        QStringList logged;
+        QString error;
+        const auto take = [&](const HistoryEntry& entry) {
+            logged.append(entry.account + u' ' + entry.change.newValue);
+            return true;
+        };
+        QVERIFY2(book.readHistory({QString(), {}, {}, QString(), HistoryKinds::Login}, 0, 0, take, &error),
+                 qPrintable(error));
+        QCOMPARE(logged, QStringList({name + QStringLiteral(" 连续 7 次登陆失败，等待 120 秒"),
+                                      name + QStringLiteral(" 连续 6 次登陆失败，等待 60 秒"),
+                                      name + QStringLiteral(" 连续 5 次登陆失败，等待 30 秒")}));
         // The right password after the wait logs in and ends the count.
         QCOMPARE(book.logIn(name, InitialPassword, now).result, LoginResult::LoggedIn);
         QCOMPARE(accountNamed(book, name).failedInARow, 0);
