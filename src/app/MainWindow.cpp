@@ -98,6 +98,10 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The undo stack is cleared as the widget's children go, after this part of the window is
+    // gone: nothing may follow its signals then.
+    if (m_undo)
+        m_undo->blockSignals(true);
     // Owned windows (statistics, editors, menus) go first, while the book they use is still open.
     const auto windows = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : windows) {
