@@ -18,6 +18,7 @@ namespace
 // Rows written by one statement: few statements for a batch, well below SQLite's limit of bound values.
 constexpr int RowsPerStatement = 64;
 constexpr int ColumnsPerRow = 9;
+static_assert(RowsPerStatement * ColumnsPerRow <= 999, "within the bound values every SQLite allows");
 // Rows read per statement when the whole history is read (an export).
 constexpr int RowsPerPage = 2000;
 
