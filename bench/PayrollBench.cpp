@@ -122,10 +122,11 @@ bool programSummary(Fixture& f)
 // The same summary without the payroll columns (what it cost before them).
 bool programPlainSummary(Fixture& f)
 {
+    ExportSource source = ExportSourceOf(*f.book);
+    source.payroll.reset();
     PeriodExport period;
     QString error;
-    return ReadPeriodExport(ExportSourceOf(*f.book), First, Last, QDateTime(Last, QTime(8, 0)), &period,
-                            &error) &&
+    return ReadPeriodExport(source, First, Last, QDateTime(Last, QTime(8, 0)), &period, &error) &&
            !period.withPayroll && period.summary.size() == BenchEmployeeCount;
 }
 

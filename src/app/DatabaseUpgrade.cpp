@@ -1,5 +1,6 @@
 #include "app/DatabaseUpgrade.h"
 
+#include "holidays/BuiltInHolidays.h"
 #include "model/AttendanceBook.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -65,7 +66,9 @@ DbConnection::FileCheck UpgradeWhenOpened(QWidget* window, const QString& path, 
 bool OpenBookFile(AttendanceBook& book, QWidget* window, const QString& path, const QString& dataFolder,
                   QString* error, StoreFault* fault)
 {
-    if (!QFileInfo::exists(path) && !CreateDatabaseIfMissing(path, error))
+    // A new book starts with the public holidays of this year and the next.
+    if (!QFileInfo::exists(path) &&
+        !CreateDatabaseIfMissing(path, NewBookHolidays(platform::Clock::currentDate().year()), error))
         return false;
     StoreFailure failure;
     if (book.openFile(path, UpgradeWhenOpened(window, path, dataFolder), &failure))

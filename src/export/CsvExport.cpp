@@ -71,6 +71,10 @@ void appendSummaryRow(QByteArray* out, const PeriodExport& period, const Summary
         out->append(CsvTextCell(labels.at(i)));
     }
     for (const int halves : SummaryHalves(period, row)) {
+        if (halves == UnknownHalves) {
+            appendPieces(out, {",", CsvTextCell(UnknownText)});
+            continue;
+        }
         if (halves % HalvesPerDay != 0) {
             appendPieces(out, {",", HalvesText(halves).toLatin1()});
             continue;

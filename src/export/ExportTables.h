@@ -28,7 +28,8 @@ QStringList ExportSummaryHeadings(const PeriodExport& period);
 // The texts of a summary row in exported files: its employee, 工号 and 部门.
 QStringList SummaryLabels(const SummaryRow& row);
 // The numbers of a summary row in the order of the headings after "员工", in halves of days (a half
-// day counts 1, shown as 0.5 by HalvesText; the remarks counted twice so that they show whole).
+// day counts 1, shown as 0.5 by HalvesText; the remarks counted twice so that they show whole). A
+// payroll number not known is UnknownHalves, shown as UnknownText.
 QList<int> SummaryHalves(const PeriodExport& period, const SummaryRow& row);
 // "员工", "工号", "部门": the columns that say who a row of an exported file is about.
 QStringList PersonHeadings();

@@ -59,7 +59,7 @@ PdfTable summaryTable(const PeriodExport& period)
     for (const SummaryRow& row : rows) {
         QStringList cells = SummaryLabels(row);
         for (const int halves : SummaryHalves(period, row))
-            cells.append(HalvesText(halves));
+            cells.append(PayrollCellText(halves));
         table.rows.append(cells);
     }
     return table;

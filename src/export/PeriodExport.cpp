@@ -305,6 +305,7 @@ ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
     source.legend = book.legend();
     source.kinds = book.leaveKinds();
     source.holidays = book.holidays();
+    source.payroll = PayrollSource{book.paySettings(), book.leaveRules()};
     if (employee.isEmpty()) {
         source.people = book.employees();
         source.periodOnly = true;

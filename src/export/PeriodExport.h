@@ -151,7 +151,8 @@ bool ForEachDetail(const PeriodExport& period, const VisitDetail& visit, QString
 bool ForEachDetailBetween(const PeriodExport& period, const QDate& from, const QDate& to,
                           const VisitDetail& visit, QString* error, const KeepGoing& keepGoing = {});
 
-// The book's employees (those listed in the period, or the one employee given), legend and holidays.
+// The book's employees (those listed in the period, or the one employee given), legend, holidays,
+// and what the payroll columns need: every export of the book's summary has them.
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee = {});
 
 // The employees (or, in a file of an older schema, the roster) and the legend as stored, for

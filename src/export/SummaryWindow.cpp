@@ -63,9 +63,12 @@ QMenu* statsMenu(MainWindow& window)
     return menu;
 }
 
-// A count in halves as a number that sorts as one and shows as HalvesText does: 1, 0.5, 1.5.
+// A count in halves as a number that sorts as one and shows as HalvesText does: 1, 0.5, 1.5;
+// "未知" for a count not known.
 QVariant halvesValue(int halves)
 {
+    if (halves == UnknownHalves)
+        return UnknownText;
     if (halves % HalvesPerDay == 0)
         return halves / HalvesPerDay;
     return double(halves) / HalvesPerDay;

@@ -113,9 +113,14 @@ void writeSummaryRow(const XlsxFunctions& x, lxw_worksheet* sheet, int row, cons
     const QStringList labels = SummaryLabels(summary);
     writeRowTexts(x, sheet, row, labels, format);
     const QList<int> halves = SummaryHalves(period, summary);
-    for (int i = 0; i < halves.size(); ++i)
-        x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(i + labels.size()),
-                                 double(halves.at(i)) / HalvesPerDay, format);
+    for (int i = 0; i < halves.size(); ++i) {
+        const int column = int(i + labels.size());
+        if (halves.at(i) == UnknownHalves)
+            writeText(x, sheet, row, column, UnknownText, format);
+        else
+            x.worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column),
+                                     double(halves.at(i)) / HalvesPerDay, format);
+    }
 }
 
 // The widths of the columns that say who a row is about: 员工, 工号, 部门.

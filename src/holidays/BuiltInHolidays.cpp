@@ -130,6 +130,15 @@ QList<Holiday> BuiltInHolidays::daysOfYear(int year) const
     return rows.isEmpty() ? rows : WithStatutoryDays(rows, year);
 }
 
+QList<Holiday> NewBookHolidays(int year)
+{
+    BuiltInHolidays builtIn;
+    QString unread;
+    if (!builtIn.load(&unread))
+        return {};
+    return builtIn.daysOfYear(year) + builtIn.daysOfYear(year + 1);
+}
+
 BuiltInImport PlanBuiltInImport(const HolidayCalendar& present, const QList<Holiday>& builtIn)
 {
     BuiltInImport plan;

@@ -42,6 +42,10 @@ private:
     QList<Holiday> m_rows;
 };
 
+// What a new book starts with: the program's rows of `year` and of the year after (those the
+// program carries), as daysOfYear gives them; none when the program's table cannot be read.
+QList<Holiday> NewBookHolidays(int year);
+
 // What importing built-in rows into `present` would change.
 struct BuiltInImport {
     QList<Holiday> store;     // rows new or different from the stored ones

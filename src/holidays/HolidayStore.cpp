@@ -30,8 +30,9 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return query.exec();
 }
 
-// Stores the rows inside the caller's transaction.
-bool storeRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
+} // namespace
+
+bool StoreHolidayRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
 {
     QSqlQuery query(db);
     if (!query.prepare(
@@ -49,8 +50,6 @@ bool storeRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
     }
     return true;
 }
-
-} // namespace
 
 bool AddStatutoryHolidayColumn(QSqlDatabase db, QSqlError* error)
 {
@@ -82,7 +81,7 @@ bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* er
 bool StoreHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QString* error)
 {
     return RunInTransaction(
-        db, [&](QString* reason) { return storeRows(db, holidays, reason); }, error);
+        db, [&](QString* reason) { return StoreHolidayRows(db, holidays, reason); }, error);
 }
 
 bool RemoveHoliday(QSqlDatabase db, const QDate& day, QString* error)
@@ -121,7 +120,7 @@ bool StoreHolidayChange(QSqlDatabase db, const HolidayCalendar& expected, const 
                 if (!RemoveHoliday(db, day, reason))
                     return false;
             }
-            if (!storeRows(db, change.store, reason))
+            if (!StoreHolidayRows(db, change.store, reason))
                 return false;
             return !change.weekend || StoreOption(db, WeekendOption, WeekendText(*change.weekend), reason);
         },

@@ -22,6 +22,8 @@ bool AddStatutoryHolidayColumn(QSqlDatabase db, QSqlError* error);
 bool LoadHolidayCalendar(QSqlDatabase db, HolidayCalendar* calendar, QString* error);
 // Stores the rows in one transaction, each replacing the row of its day.
 bool StoreHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QString* error);
+// The same inside the caller's transaction.
+bool StoreHolidayRows(QSqlDatabase db, const QList<Holiday>& holidays, QString* error);
 bool RemoveHoliday(QSqlDatabase db, const QDate& day, QString* error);
 
 // A change made in the holiday editor: rows stored (each replacing the row of its day), days

@@ -59,7 +59,6 @@ bool AttendanceBook::readPeriod(const QDate& first, const QDate& last, const QDa
 {
     ExportSource source = ExportSourceOf(*this);
     source.department = department;
-    source.payroll = PayrollSource{m_paySettings, m_leaveRules};
     return ReadPeriodExport(source, first, last, readAt, period, error, keepGoing);
 }
 

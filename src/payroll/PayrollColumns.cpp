@@ -29,6 +29,7 @@ void PayrollCounts::add(const PayrollCounts& other)
     for (std::size_t kind = 0; kind < overtimeHalves.size(); ++kind)
         overtimeHalves[kind] += other.overtimeHalves[kind];
     annualRemaining += other.annualRemaining;
+    annualKnown = annualKnown && other.annualKnown;
     bankRemaining += other.bankRemaining;
 }
 
@@ -106,7 +107,8 @@ PayrollCounts PayrollTally::counts() const
 
 void SetPayrollBalances(PayrollCounts* counts, const LeaveYear& year)
 {
-    counts->annualRemaining = year.annual.entitlement.known ? year.annual.remaining : 0;
+    counts->annualKnown = year.annual.entitlement.known;
+    counts->annualRemaining = counts->annualKnown ? year.annual.remaining : 0;
     counts->bankRemaining = year.bank.remaining;
 }
 

@@ -37,10 +37,12 @@ struct PayrollCounts {
     int absentHalves = 0;
     std::array<int, PayDayKindCount> overtimeHalves{}; // by PayDayKind
     int annualRemaining = 0; // 0 while the entitlement is unknown (no 参加工作日期)
+    bool annualKnown = true; // false: the entitlement is unknown, and so is what remains
     int bankRemaining = 0;
     bool operator==(const PayrollCounts&) const = default;
 
     int overtimeOn(PayDayKind kind) const { return overtimeHalves[std::size_t(kind)]; }
+    // Adds `other`'s counts; the annual leave left stays known only while both are.
     void add(const PayrollCounts& other);
 };
 

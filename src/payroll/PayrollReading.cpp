@@ -83,11 +83,16 @@ QList<int> PayrollHalves(const PayrollCounts& counts)
     return {counts.dueHalves,
             counts.presentHalves,
             counts.absentHalves,
-            counts.annualRemaining,
+            counts.annualKnown ? counts.annualRemaining : UnknownHalves,
             counts.bankRemaining,
             counts.overtimeOn(PayDayKind::Workday),
             counts.overtimeOn(PayDayKind::RestDay),
             counts.overtimeOn(PayDayKind::StatutoryHoliday)};
+}
+
+QString PayrollCellText(int halves)
+{
+    return halves == UnknownHalves ? UnknownText : HalvesText(halves);
 }
 
 } // namespace vantrel

@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <limits>
 
 namespace vantrel
 {
@@ -54,7 +55,13 @@ private:
 // "应出勤天数", "实际出勤天数", "缺勤天数", "年假余额", "调休余额", "工作日加班", "休息日加班",
 // "法定节假日加班".
 QStringList PayrollHeadings();
-// The numbers under those headings, in halves of days.
+// A number of the columns that is not known (年假余额 without a known entitlement), shown as
+// UnknownText wherever the columns go, never as 0.
+inline constexpr int UnknownHalves = std::numeric_limits<int>::min();
+inline const QString UnknownText = QStringLiteral("未知");
+// The numbers under those headings, in halves of days (or UnknownHalves).
 QList<int> PayrollHalves(const PayrollCounts& counts);
+// A count in halves as the files and windows show it: HalvesText, or UnknownText.
+QString PayrollCellText(int halves);
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 #include "platform/SafeFiles.h"
 
 #include "admin/AccountStore.h"
+#include "holidays/HolidayStore.h"
 #include "store/Password.h"
 #include "store/RecordSet.h"
 #include "store/SchemaSteps.h"
@@ -72,14 +73,24 @@ bool createFirstSchema(QSqlDatabase db, QSqlError* error)
            RunSql(db, QStringLiteral("CREATE INDEX who_name_time ON who(myname, mytime)"), {}, error);
 }
 
-bool fillNewDatabase(const QString& path, StoreFailure* failure)
+bool insertHolidays(QSqlDatabase db, const QList<Holiday>& holidays, QSqlError* error)
+{
+    QString reason;
+    if (StoreHolidayRows(db, holidays, &reason))
+        return true;
+    *error = QSqlError(reason, {}, QSqlError::StatementError);
+    return false;
+}
+
+bool fillNewDatabase(const QString& path, const QList<Holiday>& holidays, StoreFailure* failure)
 {
     ScopedDatabase scoped(path);
     QSqlDatabase db = scoped.db();
     QSqlError error;
     if (!db.open() || !db.transaction())
         return Failed(failure, db.lastError());
-    if (CreateCurrentSchema(db, &error) && InsertInitialRows(db, &error)) {
+    if (CreateCurrentSchema(db, &error) && InsertInitialRows(db, &error) &&
+        insertHolidays(db, holidays, &error)) {
         if (db.commit())
             return true;
         error = db.lastError();
@@ -93,7 +104,7 @@ StoreFault fileCreationFault(const QString& path)
     return FolderOfFileIsWritable(path) ? StoreFault::Other : StoreFault::ReadOnlyFolder;
 }
 
-bool createDatabase(const QString& path, StoreFailure* failure)
+bool createDatabase(const QString& path, const QList<Holiday>& holidays, StoreFailure* failure)
 {
     // Built under a temporary name and renamed when complete, so a failed creation leaves no file.
     const QString partial = path + QStringLiteral(".new");
@@ -101,7 +112,7 @@ bool createDatabase(const QString& path, StoreFailure* failure)
     QString reason;
     if (!platform::CreatePrivateFile(partial, &reason))
         return Failed(failure, fileCreationFault(path), reason);
-    bool ok = fillNewDatabase(partial, failure);
+    bool ok = fillNewDatabase(partial, holidays, failure);
     if (ok && !QFile::rename(partial, path))
         ok = Failed(failure, fileCreationFault(path), QStringLiteral("无法创建文件 %1").arg(path));
     if (!ok)
@@ -198,13 +209,21 @@ QString DefaultWelcomeText()
 
 bool CreateDatabaseIfMissing(const QString& path, StoreFailure* failure)
 {
-    return QFileInfo::exists(path) ? checkSchema(path, failure) : createDatabase(path, failure);
+    return QFileInfo::exists(path) ? checkSchema(path, failure) : createDatabase(path, {}, failure);
 }
 
 bool CreateDatabaseIfMissing(const QString& path, QString* error)
 {
     StoreFailure failure;
     return reportText(CreateDatabaseIfMissing(path, &failure), failure, error);
+}
+
+bool CreateDatabaseIfMissing(const QString& path, const QList<Holiday>& holidays, QString* error)
+{
+    StoreFailure failure;
+    const bool ok =
+        QFileInfo::exists(path) ? checkSchema(path, &failure) : createDatabase(path, holidays, &failure);
+    return reportText(ok, failure, error);
 }
 
 bool ConnectAttendanceDb(DbConnection& connection, RecordSet& records, const QString& path,

@@ -2,6 +2,7 @@
 
 #include "store/StoreError.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -9,6 +10,8 @@ class QSqlError;
 
 namespace vantrel
 {
+
+struct Holiday;
 
 class DbConnection;
 class RecordSet;
@@ -37,6 +40,9 @@ QString DefaultWelcomeText();
 bool CreateDatabaseIfMissing(const QString& path, StoreFailure* failure);
 // The same, with the failure as a sentence for the user (StoreFaultText).
 bool CreateDatabaseIfMissing(const QString& path, QString* error);
+// The same for the program's own new book: `holidays` (NewBookHolidays) go into its holiday table
+// in the same transaction.
+bool CreateDatabaseIfMissing(const QString& path, const QList<Holiday>& holidays, QString* error);
 
 // Connects the program's connection to the file (read-only when the file or its folder cannot be
 // written: DbConnection::access()) and binds the record set to it.

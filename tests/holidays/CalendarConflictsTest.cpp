@@ -3,6 +3,7 @@
 
 #include "admin/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "holidays/BuiltInImportWindow.h"
 #include "holidays/ConflictsWindow.h"
 #include "holidays/HolidaysWindow.h"
 #include "model/Session.h"
@@ -67,6 +68,12 @@ private slots:
             << QStringList{"甲 2015年03月05日（星期四） 已记录为“正常上班”，现在是休息日",
                            "甲 2015年03月07日（星期六） 现在是工作日，还没有记录",
                            "乙 2015年03月07日（星期六） 现在是工作日，还没有记录"};
+        // Into a book without 2015's holidays: Saturday 28 February became a working day, 18 to 24
+        // February days off without records, Sundays 4 January and 15 February recorded working days.
+        QTest::newRow("the built-in holidays imported")
+            << "built-in"
+            << QStringList{"甲 2015年02月28日（星期六） 现在是工作日，还没有记录",
+                           "乙 2015年02月28日（星期六） 现在是工作日，还没有记录"};
         QTest::newRow("a day off in the future without records") << "future" << QStringList{};
         QTest::newRow("Sunday becomes a workday: the passed Sundays")
             << "weekend"
@@ -93,6 +100,8 @@ private slots:
                                         "(?, ?, '1', '', '2015-01-01 00:00:00')"),
                          {QString::fromUtf8(name), QString::fromLatin1(day)});
         }
+        if (change == QLatin1String("built-in"))
+            app.exec(QStringLiteral("delete from holidays"));
         app.window().book()->load(nullptr);
         UnlockMainWindow(app.window());
         app.tasks.runPending();
@@ -109,6 +118,11 @@ private slots:
             file.write(calendarFile(dayEvent("20150305", "调休") + dayEvent("20150307", "补班")));
             file.close();
             QVERIFY(editor->importFile(path));
+        } else if (change == QLatin1String("built-in")) {
+            editor->builtInButton()->click();
+            auto* import = editor->findChild<BuiltInImportWindow*>();
+            QVERIFY(import);
+            import->importButton()->click();
         } else if (change == QLatin1String("future")) {
             editor->dayBox()->setDate(QDate(2015, 12, 25));
             editor->titleEdit()->setText(QStringLiteral("公司庆典"));

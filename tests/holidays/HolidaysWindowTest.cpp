@@ -27,6 +27,8 @@ namespace
 const QString RowsQuery =
     QStringLiteral("select myday || ' ' || kind || ' ' || title from holidays order by myday");
 const QString WeekendQuery = QStringLiteral("select value from options where name='weekend'");
+// The holidays a new book starts with, removed by the cases that work on days of their own.
+const QString RemoveNewBookHolidays = QStringLiteral("delete from holidays");
 
 // The rows the editor's table shows, as RowsQuery gives them.
 QStringList shownRows(const HolidaysWindow& editor)
@@ -64,6 +66,7 @@ private slots:
     void changeMadeElsewhereIsShown();
     void importsBuiltInHolidaysAfterShowingTheChanges();
     void editsTheStatutoryFlag();
+    void newBookHasThisAndNextYearsHolidays();
 };
 
 void HolidaysWindowTest::opensOnlyAfterLogin()
@@ -108,6 +111,7 @@ void HolidaysWindowTest::changeMadeElsewhereIsShown()
     QFETCH(QString, weekend_after);
     TestApp app;
     QVERIFY(app.start());
+    app.exec(RemoveNewBookHolidays);
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
     MainWindow& window = app.window();
     window.session().logIn();
@@ -152,6 +156,7 @@ void HolidaysWindowTest::importsBuiltInHolidaysAfterShowingTheChanges()
 {
     TestApp app;
     QVERIFY(app.start());
+    app.exec(RemoveNewBookHolidays);
     // A working Saturday of the built-in table stored as a day off, and a day as the table has it.
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2026-02-14', 1, '春节')"));
     app.exec(QStringLiteral(
@@ -217,6 +222,7 @@ void HolidaysWindowTest::editsTheStatutoryFlag()
 {
     TestApp app;
     QVERIFY(app.start());
+    app.exec(RemoveNewBookHolidays);
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-10-01', 1, '国庆节')"));
     MainWindow& window = app.window();
     window.session().logIn();
@@ -238,6 +244,29 @@ void HolidaysWindowTest::editsTheStatutoryFlag()
     editor->changeButton()->click();
     QCOMPARE(app.query(QStringLiteral("select kind || ' ' || statutory from holidays")), QStringList{"2 0"});
     QCOMPARE(editor->table()->item(0, 3)->text(), QString());
+}
+
+// A new book starts with the built-in holidays of the clock's year and the next, statutory days
+// marked; a book that exists is left as it is.
+void HolidaysWindowTest::newBookHasThisAndNextYearsHolidays()
+{
+    TestApp app; // the clock stands in 2015
+    QVERIFY(app.start());
+    BuiltInHolidays builtIn;
+    QString error;
+    QVERIFY2(builtIn.load(&error), qPrintable(error));
+    const QList<Holiday> expected = builtIn.daysOfYear(2015) + builtIn.daysOfYear(2016);
+    QVERIFY(!expected.isEmpty());
+    const HolidayCalendar& calendar = app.window().book()->holidays();
+    QCOMPARE(calendar.holidaysOfYear(2015) + calendar.holidaysOfYear(2016), expected);
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")),
+             QStringList{QString::number(expected.size())});
+    QVERIFY(calendar.isStatutoryHoliday(QDate(2015, 2, 19))); // 春节
+    QVERIFY(calendar.isWorkday(QDate(2015, 2, 28)));          // a Saturday worked for it
+
+    app.exec(RemoveNewBookHolidays);
+    QVERIFY(app.restart());
+    QCOMPARE(app.query(QStringLiteral("select count(*) from holidays")), QStringList{"0"});
 }
 
 QTEST_MAIN(HolidaysWindowTest)

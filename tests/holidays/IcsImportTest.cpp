@@ -178,6 +178,7 @@ void IcsImportTest::editorImportsAllOrNothing()
 {
     TestApp app;
     QVERIFY(app.start());
+    app.exec(QStringLiteral("delete from holidays")); // a new book's own, left out here
     app.exec(QStringLiteral("insert into holidays (myday, kind, title) values ('2025-01-01', 1, '元旦')"));
     test::FakeFileReading reading;
     platform::ScopedReplacement<platform::FileReading> readingDouble(&reading);
@@ -272,6 +273,7 @@ void IcsImportTest::cancelledReadChangesNothing()
 {
     TestApp app;
     QVERIFY(app.start());
+    app.exec(QStringLiteral("delete from holidays")); // a new book's own, left out here
     test::FakeFileReading reading;
     platform::ScopedReplacement<platform::FileReading> readingDouble(&reading);
     test::FakeOpenFileDialog picker;

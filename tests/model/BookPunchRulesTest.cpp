@@ -2,16 +2,13 @@
 // another book, rules that do not make sense refused, a stored text that is no rules, a failed write.
 
 #include "model/AttendanceBook.h"
-#include "support/EngineBook.h"
-#include "support/PgServer.h"
+#include "support/EngineCases.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-Q_DECLARE_METATYPE(vantrel::StoreEngine)
 
 namespace
 {
@@ -34,27 +31,21 @@ class BookPunchRulesTest : public QObject
 {
     Q_OBJECT
 private:
-    PgServer m_server;
+    EngineCases m_engines;
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(m_engines.start(&error), qPrintable(error));
     }
 
-    void storedAndReadBack_data()
-    {
-        QTest::addColumn<StoreEngine>("engine");
-        for (StoreEngine engine : {StoreEngine::Sqlite, StoreEngine::Postgres})
-            QTest::newRow(EngineName(engine)) << engine;
-    }
+    void storedAndReadBack_data() { EngineCases::addRows(); }
     void storedAndReadBack()
     {
-        QFETCH(StoreEngine, engine);
-        EngineBook store(engine, m_server);
-        QVERIFY2(store.isReady(), qPrintable(store.error()));
-        AttendanceBook book(store.db());
+        const auto store = m_engines.newBook();
+        QVERIFY2(store->isReady(), qPrintable(store->error()));
+        AttendanceBook book(store->db());
         QString error;
         QVERIFY2(book.load(&error), qPrintable(error));
         QCOMPARE(book.punchRules(), PunchRules());
@@ -64,23 +55,23 @@ private slots:
         QVERIFY2(book.storePunchRules(changedRules(), &error), qPrintable(error));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(book.punchRules(), changedRules());
-        AttendanceBook other(store.db());
+        AttendanceBook other(store->db());
         QVERIFY(other.load(nullptr));
         QCOMPARE(other.punchRules(), changedRules());
 
         // Rules that do not make sense together are refused; the stored ones stay.
         PunchRules refused = changedRules();
         refused.workEnd = QTime(8, 0);
-        const QStringList stored = store.column(StoredRulesQuery);
+        const QStringList stored = store->column(StoredRulesQuery);
         QVERIFY(!book.storePunchRules(refused, &error));
         QVERIFY2(error.contains(QStringLiteral("下班时间")), qPrintable(error));
-        QCOMPARE(store.column(StoredRulesQuery), stored);
+        QCOMPARE(store->column(StoredRulesQuery), stored);
         QCOMPARE(book.punchRules(), changedRules());
         QCOMPARE(changed.size(), 1);
 
         // A stored text that is no rules: the defaults, and why, for the window to show.
-        QVERIFY(store.exec(QStringLiteral("update options set value=? where name=?"),
-                           {QStringLiteral("{\"workStart\":\"9点\"}"), QStringLiteral("punch_rules")}));
+        QVERIFY(store->exec(QStringLiteral("update options set value=? where name=?"),
+                            {QStringLiteral("{\"workStart\":\"9点\"}"), QStringLiteral("punch_rules")}));
         QVERIFY(!other.load(&error));
         QCOMPARE(other.punchRules(), PunchRules());
         QVERIFY2(other.punchRulesError().contains(QStringLiteral("上班时间")),
@@ -89,7 +80,7 @@ private slots:
         QVERIFY(other.punchRulesError().isEmpty());
 
         // A write that fails is not taken as done.
-        QVERIFY(store.exec(QStringLiteral("drop table options")));
+        QVERIFY(store->exec(QStringLiteral("drop table options")));
         error.clear();
         QVERIFY(!book.storePunchRules(PunchRules(), &error));
         QVERIFY(!error.isEmpty());

@@ -4,8 +4,7 @@
 #include "payroll/PayPeriod.h"
 
 #include "model/AttendanceBook.h"
-#include "support/EngineBook.h"
-#include "support/PgServer.h"
+#include "support/EngineCases.h"
 
 #include <QSignalSpy>
 
@@ -13,8 +12,6 @@
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-Q_DECLARE_METATYPE(vantrel::StoreEngine)
 
 namespace
 {
@@ -88,21 +85,15 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(m_engines.start(&error), qPrintable(error));
     }
 
-    void settingsStoredAndChecked_data()
-    {
-        QTest::addColumn<StoreEngine>("engine");
-        for (StoreEngine engine : {StoreEngine::Sqlite, StoreEngine::Postgres})
-            QTest::newRow(EngineName(engine)) << engine;
-    }
+    void settingsStoredAndChecked_data() { EngineCases::addRows(); }
     void settingsStoredAndChecked()
     {
-        QFETCH(StoreEngine, engine);
-        EngineBook store(engine, m_server);
-        QVERIFY2(store.isReady(), qPrintable(store.error()));
-        AttendanceBook book(store.db());
+        const auto store = m_engines.newBook();
+        QVERIFY2(store->isReady(), qPrintable(store->error()));
+        AttendanceBook book(store->db());
         QString error;
         QVERIFY2(book.load(&error), qPrintable(error));
         QCOMPARE(book.paySettings(), PaySettings());
@@ -111,7 +102,7 @@ private slots:
         const PaySettings chosen{26, {1, 6}};
         QVERIFY2(book.storePaySettings(chosen, &error), qPrintable(error));
         QCOMPARE(changed.size(), 1);
-        AttendanceBook other(store.db());
+        AttendanceBook other(store->db());
         QVERIFY2(other.load(&error), qPrintable(error));
         QCOMPARE(other.paySettings(), chosen);
 
@@ -122,13 +113,13 @@ private slots:
         }
         QCOMPARE(book.paySettings(), chosen);
         QVERIFY(
-            store.exec(QStringLiteral("update options set value='x' where name=?"), {PayPeriodStartOption}));
+            store->exec(QStringLiteral("update options set value='x' where name=?"), {PayPeriodStartOption}));
         QVERIFY(!other.reloadPaySettings(&error));
         QCOMPARE(other.paySettings(), PaySettings()); // the defaults stand in
     }
 
 private:
-    PgServer m_server;
+    EngineCases m_engines;
 };
 
 QTEST_GUILESS_MAIN(PayPeriodTest)

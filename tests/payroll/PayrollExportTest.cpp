@@ -46,9 +46,11 @@ const QStringList PayrollColumns = {"应出勤天数", "实际出勤天数", "�
                                     "调休余额",   "工作日加班",   "休息日加班", "法定节假日加班"};
 // 甲: 21 days due; at work on 28 December and the afternoon of 4 January (调休 in its morning);
 // overtime on Saturday 26 December and, before the period, on Sunday 20 December: 1.5 days of 调休
-// left; no 参加工作日期, so no annual leave counted.
-const QStringList JiaPayroll = {"21", "1.5", "19", "0", "1.5", "0", "1", "0"};
-const QStringList YiPayroll = {"21", "0", "21", "0", "0", "0", "0", "0"};
+// left; no 参加工作日期, so the annual leave left is not known (never shown as 0), nor is the
+// total's.
+const QStringList JiaPayroll = {"21", "1.5", "19", "未知", "1.5", "0", "1", "0"};
+const QStringList YiPayroll = {"21", "0", "21", "未知", "0", "0", "0", "0"};
+const QStringList TotalPayroll = {"42", "1.5", "40", "未知", "1.5", "0", "1", "0"};
 
 QStringList texts(const QJsonArray& array)
 {
@@ -127,6 +129,7 @@ private slots:
         QCOMPARE(tail(rows.at(1).toArray()), PayrollColumns);
         QCOMPARE(tail(rows.at(2).toArray()), JiaPayroll);
         QCOMPARE(tail(rows.at(3).toArray()), YiPayroll);
+        QCOMPARE(tail(rows.at(4).toArray()), TotalPayroll);
     }
 
     void commandExportsThePayPeriod()
@@ -183,6 +186,8 @@ private slots:
         for (int column = 0; column < table->columnCount(); ++column)
             headings.append(table->horizontalHeaderItem(column)->text());
         QCOMPARE(headings.mid(headings.size() - PayrollColumns.size()), PayrollColumns);
+        const int annualColumn = int(headings.indexOf(QStringLiteral("年假余额")));
+        QCOMPARE(table->item(0, annualColumn)->text(), QStringLiteral("未知"));
 
         // The team sheet of March shows the same days; the main calendar keeps the calendar month.
         window.findChild<QAction*>(QStringLiteral("actionTeamSheet"))->trigger();

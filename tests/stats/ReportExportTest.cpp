@@ -86,6 +86,41 @@ private slots:
         QVERIFY(!QFile::exists(failing));
     }
 
+    // The employee's summary carries the payroll columns, read back by openpyxl: March 2015 has 22
+    // working days (no holiday table), 2 at work, 1 on leave; no 参加工作日期, so the annual leave
+    // left is not known.
+    void exportsThePayrollColumnsAsXlsx()
+    {
+        TestApp app;
+        StatsWindow* stats = openStats(app);
+        QVERIFY(stats);
+        const QString path = app.root() + QStringLiteral("/小张.xlsx");
+        app.fileDialog.nextPath = path;
+        QTest::mouseClick(stats->exportButton(), Qt::LeftButton);
+        QVERIFY(app.messageBox.shown.last().text.startsWith(QStringLiteral("已导出到")));
+        static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])['小张汇总']
+def text(v):
+    if isinstance(v, float) and v.is_integer(): v = int(v)
+    return '' if v is None else str(v)
+print(json.dumps([[text(c.value) for c in row][-8:] for row in sheet.iter_rows(min_row=2, max_row=4)]))
+)");
+        QString error;
+        const QJsonArray rows = RunPythonReader(script, {path}, &error).array();
+        QVERIFY2(rows.size() == 3, qPrintable(error));
+        const QList<QStringList> expected = {{"应出勤天数", "实际出勤天数", "缺勤天数", "年假余额",
+                                              "调休余额", "工作日加班", "休息日加班", "法定节假日加班"},
+                                             {"22", "2", "19", "未知", "0", "0", "0", "0"},
+                                             {"22", "2", "19", "未知", "0", "0", "0", "0"}}; // 合计
+        for (int row = 0; row < rows.size(); ++row) {
+            QStringList texts;
+            for (const QJsonValue& value : rows.at(row).toArray())
+                texts.append(value.toString());
+            QCOMPARE(texts, expected.at(row));
+        }
+    }
+
     // Every record of 120 days: the report over several pages, its title on each.
     void exportsTheReportItselfAsPdf()
     {
