@@ -151,8 +151,9 @@ bool bareCount(Fixture& f)
 }
 
 // A program and its reference run alternately, so that a change in the machine's speed reaches both
-// alike. The time is per pair; counters: each one's median and the ratio of the medians.
-void runBeside(benchmark::State& state, const std::function<bool()>& program)
+// alike. The time is per pair; counters: each one's median and the ratio of the medians. `cold`:
+// the book is loaded again before each pair (untimed), so that no balances it keeps are reused.
+void runBeside(benchmark::State& state, const std::function<bool()>& program, bool cold = false)
 {
     Fixture& f = fixture();
     if (!f.ready())
@@ -161,6 +162,8 @@ void runBeside(benchmark::State& state, const std::function<bool()>& program)
     std::vector<double> referenceMs;
     const std::function<bool()> reference = [&f] { return bareCount(f); };
     for (auto _ : state) {
+        if (cold && !f.book->load(nullptr))
+            return state.SkipWithError("the book could not be loaded again");
         for (const auto& [run, times] :
              {std::pair{&program, &programMs}, std::pair{&reference, &referenceMs}}) {
             const auto start = std::chrono::steady_clock::now();
@@ -173,11 +176,21 @@ void runBeside(benchmark::State& state, const std::function<bool()>& program)
     ReportMediansBeside(state, programMs, referenceMs);
 }
 
+// The figure: the summary as first opened, its balances read afresh.
 void PayrollSummaryBesideBareCount(benchmark::State& state)
+{
+    runBeside(
+        state, [] { return programSummary(fixture()); }, true);
+}
+BENCHMARK(PayrollSummaryBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The summary shown again (another period of the year, a change elsewhere): the balances the book
+// keeps are reused.
+void PayrollSummaryAgainBesideBareCount(benchmark::State& state)
 {
     runBeside(state, [] { return programSummary(fixture()); });
 }
-BENCHMARK(PayrollSummaryBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(PayrollSummaryAgainBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void PlainSummaryBesideBareCount(benchmark::State& state)
 {

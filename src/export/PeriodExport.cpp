@@ -257,7 +257,9 @@ bool ReadPeriodExport(const ExportSource& source, const QDate& first, const QDat
             error, keepGoing))
         return false;
     if (payroll) {
-        const QVector<PayrollCounts> counts = payroll->finish();
+        QVector<PayrollCounts> counts;
+        if (!payroll->finish(&counts, error))
+            return false;
         for (int row = 0; row < result->summary.size(); ++row)
             result->summary[row].payroll = counts.at(row);
         result->withPayroll = true;
@@ -305,7 +307,11 @@ ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee)
     source.legend = book.legend();
     source.kinds = book.leaveKinds();
     source.holidays = book.holidays();
-    source.payroll = PayrollSource{book.paySettings(), book.leaveRules()};
+    // The balances the team sheet shows, kept by the book between reads.
+    source.payroll =
+        PayrollSource{book.paySettings(), book.leaveRules(),
+                      [&book](const Employees& rows, const QDate& day, QVector<LeaveYear>* years,
+                              QString* error) { return book.leaveBalancesAt(rows, day, years, error); }};
     if (employee.isEmpty()) {
         source.people = book.employees();
         source.periodOnly = true;

@@ -152,7 +152,8 @@ bool ForEachDetailBetween(const PeriodExport& period, const QDate& from, const Q
                           const VisitDetail& visit, QString* error, const KeepGoing& keepGoing = {});
 
 // The book's employees (those listed in the period, or the one employee given), legend, holidays,
-// and what the payroll columns need: every export of the book's summary has them.
+// and what the payroll columns need: every export of the book's summary has them, with the balances
+// the book keeps (the book outlives the source).
 ExportSource ExportSourceOf(const AttendanceBook& book, const QString& employee = {});
 
 // The employees (or, in a file of an older schema, the roster) and the legend as stored, for

@@ -31,7 +31,7 @@ bool PayrollReading::readEarlierDays(QSqlDatabase db, const QStringList& names, 
 {
     // The annual leave from the start of the year before; the bank from the first day recorded.
     const QDate last = m_period.first.addDays(-1);
-    if (!last.isValid())
+    if (m_source.balances || !last.isValid())
         return true;
     const LeaveDaysAsked asked{
         LeaveReadFirst(m_period.last.year()), last, QDate(), AnnualKindsOf(m_source.rules, m_kinds),
@@ -45,9 +45,10 @@ void PayrollReading::reachRow(int row)
     while (m_row < row) {
         if (m_row >= 0) {
             PayrollCounts counts = m_tally.counts();
-            SetPayrollBalances(&counts,
-                               LeaveYearOf(m_rows.at(m_row), m_period.last.year(), m_source.rules, m_kinds,
-                                           m_calendar, m_balanceDays.at(m_row), m_period.last));
+            if (!m_source.balances)
+                SetPayrollBalances(&counts,
+                                   LeaveYearOf(m_rows.at(m_row), m_period.last.year(), m_source.rules,
+                                               m_kinds, m_calendar, m_balanceDays.at(m_row), m_period.last));
             m_counts.append(counts);
             m_balanceDays[m_row] = {};
         }
@@ -60,15 +61,25 @@ void PayrollReading::add(int row, int offset, const DayMark& mark)
 {
     reachRow(row);
     m_tally.add(offset, mark);
+    if (m_source.balances)
+        return;
     if (movesBalance(mark.morning, m_balanceKinds) ||
         (mark.afternoon && movesBalance(*mark.afternoon, m_balanceKinds)))
         m_balanceDays[row].append({m_period.first.addDays(offset), mark});
 }
 
-QVector<PayrollCounts> PayrollReading::finish()
+bool PayrollReading::finish(QVector<PayrollCounts>* counts, QString* error)
 {
     reachRow(int(m_rows.size()));
-    return m_counts;
+    if (m_source.balances) {
+        QVector<LeaveYear> years;
+        if (!m_source.balances(m_rows, m_period.last, &years, error))
+            return false;
+        for (int row = 0; row < m_counts.size() && row < years.size(); ++row)
+            SetPayrollBalances(&m_counts[row], years.at(row));
+    }
+    *counts = m_counts;
+    return true;
 }
 
 QStringList PayrollHeadings()

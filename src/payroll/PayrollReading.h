@@ -1,25 +1,32 @@
 #pragma once
 
 // The payroll columns of every row of a period's summary, counted while the period's records are
-// read. The annual leave is reckoned from the start of the year before the period's end and the
-// 调休 bank from the first day recorded: of the days before the period only those that move a
-// balance are read (one query), the period's own ones are taken as they are read; each employee's
-// balances are worked out once. Widget-free.
+// read. The balances come from the book (PayrollSource::balances), as the team sheet shows them;
+// without one (the command line) they are reckoned here: the annual leave from the start of the
+// year before the period's end and the 调休 bank from the first day recorded, of the days before
+// the period only those that move a balance read (one query), the period's own ones taken as they
+// are read, each employee's balances worked out once. Widget-free.
 
 #include "leave/LeaveRules.h"
 #include "payroll/PayrollColumns.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <limits>
 
 namespace vantrel
 {
 
+// Reads the balances of `rows` as they stand at the end of `day` (AttendanceBook::leaveBalancesAt).
+using ReadBalances =
+    std::function<bool(const Employees& rows, const QDate& day, QVector<LeaveYear>* years, QString* error)>;
+
 // What the payroll columns need besides the period's records.
 struct PayrollSource {
     PaySettings settings;
     LeaveRules rules;
+    ReadBalances balances; // unset: reckoned from the days read here
 };
 
 class PayrollReading
@@ -29,12 +36,14 @@ public:
     PayrollReading(const PayrollSource& source, const PayPeriod& period, const Employees& rows,
                    const LeaveKinds& kinds, const HolidayCalendar& calendar);
 
-    // Reads the days before the period that move a balance of the rows (named `names`, in order).
+    // Reads the days before the period that move a balance of the rows (named `names`, in order),
+    // unless the source reads the balances.
     bool readEarlierDays(QSqlDatabase db, const QStringList& names, QString* error);
     // A record of the period: row `row` (in list order, then by date), `offset` days from its first.
     void add(int row, int offset, const DayMark& mark);
-    // The counts of every row, with its balances at the period's end.
-    QVector<PayrollCounts> finish();
+    // The counts of every row, with its balances at the period's end; false when the balances
+    // cannot be read.
+    bool finish(QVector<PayrollCounts>* counts, QString* error);
 
 private:
     // Finishes the rows before `row` that are not finished yet.
