@@ -1,7 +1,8 @@
 // Redrawing the summary's charts for a year of 200 employees' data on a shown window (offscreen):
-// what the user waits for after a change, from the charts' data formed anew to the window painted
-// (limit 16 ms). Beside it, in the same run: the paint of the same shown charts alone, the data
-// alone, and the statistics window's charts of one employee's year.
+// what the user waits for after a change (one day recorded otherwise), from the charts' data formed
+// anew to the window painted (limit 16 ms). Beside it, in the same run: the paint of the same shown
+// charts alone, the data alone, the charts first drawn (a new period), and the statistics window's
+// charts of one employee's year.
 
 #include "support/BenchSupport.h"
 
@@ -117,6 +118,19 @@ struct ShownCharts {
         QCoreApplication::sendPostedEvents();
         window.repaint();
     }
+    // The first employee's 11 January recorded otherwise (正常上班 and 休假 in turn), as after a
+    // change in the calendar.
+    void changeOneDay()
+    {
+        constexpr int Day = 10;
+        QByteArray& days = period.grid[0];
+        const char was = days.at(Day);
+        const char now =
+            GridMorning(was) == 1 ? GridCellOf({{2, 0}, std::nullopt}) : GridCellOf({{1, 0}, std::nullopt});
+        for (int n = 1; n <= LegendCount; ++n)
+            period.summary[0].halves[std::size_t(n - 1)] += GridHalvesOf(now, n) - GridHalvesOf(was, n);
+        days[Day] = now;
+    }
 };
 
 // Made at first use, gone before the application.
@@ -133,11 +147,13 @@ ShownCharts& shown()
     return *shownCharts();
 }
 
-// The figure: the data changed, the charts formed anew and the window painted (limit 16 ms).
+// The figure: a day changed, the charts' data formed anew, the charts brought to it and the window
+// painted (limit 16 ms).
 void SummaryChartRedrawYear(benchmark::State& state)
 {
     ShownCharts& charts = shown();
     for (auto _ : state) {
+        charts.changeOneDay();
         charts.panel->dataChanged();
         charts.paint();
     }
@@ -154,11 +170,29 @@ void SummaryChartPaintOnly(benchmark::State& state)
 }
 BENCHMARK(SummaryChartPaintOnly)->Unit(benchmark::kMillisecond);
 
+// The charts drawn anew on the shown window, as when the summary shows another period.
+void SummaryChartFirstDrawYear(benchmark::State& state)
+{
+    ShownCharts& charts = shown();
+    for (auto _ : state) {
+        auto* panel = new ChartPanel([&charts] { return SummaryCharts(charts.period, charts.rules); }, {}, {},
+                                     &charts.window);
+        panel->resize(WindowSize);
+        panel->show();
+        charts.paint();
+        state.PauseTiming();
+        delete panel;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SummaryChartFirstDrawYear)->Unit(benchmark::kMillisecond);
+
 // Part of the figure: the charts' data alone.
 void SummaryChartDataYear(benchmark::State& state)
 {
     ShownCharts& charts = shown();
     for (auto _ : state) {
+        charts.changeOneDay();
         const QList<ChartData> data = SummaryCharts(charts.period, charts.rules);
         benchmark::DoNotOptimize(data.size());
     }

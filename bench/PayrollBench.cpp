@@ -119,6 +119,18 @@ bool programSummary(Fixture& f)
            period.withPayroll && period.summary.size() == BenchEmployeeCount;
 }
 
+// The same summary with the balances reckoned from the days the summary reads (as the command line
+// does), not from the book's.
+bool programOwnBalancesSummary(Fixture& f)
+{
+    ExportSource source = ExportSourceOf(*f.book);
+    source.payroll->balances = {};
+    PeriodExport period;
+    QString error;
+    return ReadPeriodExport(source, First, Last, QDateTime(Last, QTime(8, 0)), &period, &error) &&
+           period.withPayroll && period.summary.size() == BenchEmployeeCount;
+}
+
 // The same summary without the payroll columns (what it cost before them).
 bool programPlainSummary(Fixture& f)
 {
@@ -191,6 +203,15 @@ void PayrollSummaryAgainBesideBareCount(benchmark::State& state)
     runBeside(state, [] { return programSummary(fixture()); });
 }
 BENCHMARK(PayrollSummaryAgainBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void PayrollOwnBalancesSummaryBesideBareCount(benchmark::State& state)
+{
+    runBeside(state, [] { return programOwnBalancesSummary(fixture()); });
+}
+BENCHMARK(PayrollOwnBalancesSummaryBesideBareCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 void PlainSummaryBesideBareCount(benchmark::State& state)
 {

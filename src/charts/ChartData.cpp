@@ -7,8 +7,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 namespace vantrel
 {
@@ -90,10 +92,16 @@ PresentCategories DefaultPresentCategories(const LegendEntries& legend)
 
 DaysDue WorkdaysDue(const HolidayCalendar& calendar)
 {
-    return [calendar](const QString&, const QDate& from, const QDate& to) {
+    // Every employee of a chart asks for the same months: each span is counted once.
+    auto counted = std::make_shared<QHash<QPair<qint64, qint64>, int>>();
+    return [calendar, counted](const QString&, const QDate& from, const QDate& to) {
+        const QPair<qint64, qint64> span(from.toJulianDay(), to.toJulianDay());
+        if (const auto known = counted->constFind(span); known != counted->cend())
+            return *known;
         int days = 0;
         for (QDate day = from; day.isValid() && day <= to; day = day.addDays(1))
             days += calendar.isWorkday(day) ? 1 : 0;
+        counted->insert(span, days);
         return days;
     };
 }
@@ -242,6 +250,10 @@ ChartData DepartmentRateChart(const PeriodExport& period, const RateRules& rules
     for (const SummaryRow& row : period.summary)
         departments.append(row.department);
     const QList<DepartmentGroup> groups = GroupByDepartment(departments);
+    // The present halves of every value a cell of the grid can hold.
+    std::array<int, 256> presentInCell{};
+    for (int cell = 0; cell < int(presentInCell.size()); ++cell)
+        presentInCell[std::size_t(cell)] = presentHalvesOf(char(cell), rules.present);
     for (const DepartmentGroup& group : groups) {
         const QString name =
             groups.size() == 1 && group.title == NoDepartmentTitle ? EveryoneLine : group.title;
@@ -255,7 +267,7 @@ ChartData DepartmentRateChart(const PeriodExport& period, const RateRules& rules
                 if (e < period.grid.size()) {
                     const QByteArray& days = period.grid.at(e);
                     for (int d = from; d <= to && d < days.size(); ++d)
-                        present += presentHalvesOf(days.at(d), rules.present);
+                        present += presentInCell[uchar(days.at(d))];
                 }
                 if (rules.due)
                     due += rules.due(period.summary.at(e).employee, month.first, month.last);

@@ -44,6 +44,39 @@ double largestValue(const ChartData& data)
     return largest;
 }
 
+// The top of the days axis: the tallest bar, the sum of its parts.
+double daysAxisTop(const ChartData& data)
+{
+    double tallest = 0;
+    for (int at = 0; at < data.labels.size(); ++at) {
+        double sum = 0;
+        for (const ChartSeries& series : data.series)
+            sum += series.values.value(at);
+        tallest = std::max(tallest, sum);
+    }
+    return std::max(1.0, std::ceil(tallest));
+}
+
+double rateAxisTop(const ChartData& data)
+{
+    return std::max(FullRate, std::ceil(largestValue(data)));
+}
+
+QList<QPointF> linePoints(const ChartSeries& series)
+{
+    QList<QPointF> points;
+    for (int at = 0; at < series.values.size(); ++at) {
+        if (!std::isnan(series.values.at(at)))
+            points.append(QPointF(at, series.values.at(at)));
+    }
+    return points;
+}
+
+bool sameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 void addStackedBars(QChart* chart, const ChartData& data, QValueAxis* values)
 {
     auto* bars = new QStackedBarSeries;
@@ -56,15 +89,7 @@ void addStackedBars(QChart* chart, const ChartData& data, QValueAxis* values)
         bars->append(set);
     }
     chart->addSeries(bars);
-    // The tallest bar is the sum of its parts.
-    double tallest = 0;
-    for (int at = 0; at < data.labels.size(); ++at) {
-        double sum = 0;
-        for (const ChartSeries& series : data.series)
-            sum += series.values.value(at);
-        tallest = std::max(tallest, sum);
-    }
-    values->setRange(0, std::max(1.0, std::ceil(tallest)));
+    values->setRange(0, daysAxisTop(data));
     values->setTitleText(DaysAxisTitle);
     bars->attachAxis(chart->axes(Qt::Horizontal).first());
     bars->attachAxis(values);
@@ -72,7 +97,7 @@ void addStackedBars(QChart* chart, const ChartData& data, QValueAxis* values)
 
 void addRateLines(QChart* chart, const ChartData& data, QValueAxis* values)
 {
-    values->setRange(0, std::max(FullRate, std::ceil(largestValue(data))));
+    values->setRange(0, rateAxisTop(data));
     values->setTitleText(RateAxisTitle);
     for (const ChartSeries& series : data.series) {
         auto* line = new QLineSeries;
@@ -80,10 +105,7 @@ void addRateLines(QChart* chart, const ChartData& data, QValueAxis* values)
         line->setColor(ColorOf(series.colour));
         line->setPointsVisible(true);
         line->setMarkerSize(PointSize); // a month alone still shows
-        for (int at = 0; at < series.values.size(); ++at) {
-            if (!std::isnan(series.values.at(at)))
-                line->append(at, series.values.at(at));
-        }
+        line->append(linePoints(series));
         chart->addSeries(line);
         line->attachAxis(chart->axes(Qt::Horizontal).first());
         line->attachAxis(values);
@@ -107,6 +129,56 @@ QChart* MakeChart(const ChartData& data)
     else
         addRateLines(chart, data, values);
     return chart;
+}
+
+bool SameChartShape(const ChartData& drawn, const ChartData& data)
+{
+    if (drawn.kind != data.kind || drawn.title != data.title || drawn.labels != data.labels ||
+        drawn.series.size() != data.series.size())
+        return false;
+    for (int n = 0; n < data.series.size(); ++n) {
+        const ChartSeries& was = drawn.series.at(n);
+        const ChartSeries& now = data.series.at(n);
+        if (was.name != now.name || was.colour != now.colour || was.values.size() != now.values.size())
+            return false;
+    }
+    return true;
+}
+
+bool UpdateChartValues(QChart* chart, const ChartData& drawn, const ChartData& data)
+{
+    const QList<QAbstractSeries*> shown = chart->series();
+    const QList<QAbstractAxis*> valueAxes = chart->axes(Qt::Vertical);
+    auto* values = valueAxes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(valueAxes.first());
+    if (!values)
+        return false;
+    if (data.kind == ChartKind::StackedBars) {
+        auto* bars = shown.size() == 1 ? qobject_cast<QStackedBarSeries*>(shown.first()) : nullptr;
+        if (!bars || bars->count() != data.series.size())
+            return false;
+        const QList<QBarSet*> sets = bars->barSets();
+        for (int n = 0; n < data.series.size(); ++n) {
+            const QList<double>& now = data.series.at(n).values;
+            for (int at = 0; at < now.size(); ++at) {
+                if (!sameValue(now.at(at), drawn.series.at(n).values.at(at)))
+                    sets.at(n)->replace(at, now.at(at));
+            }
+        }
+        values->setRange(0, daysAxisTop(data));
+        return true;
+    }
+    if (shown.size() != data.series.size())
+        return false;
+    for (int n = 0; n < data.series.size(); ++n) {
+        auto* line = qobject_cast<QLineSeries*>(shown.at(n));
+        if (!line)
+            return false;
+        const QList<double>& now = data.series.at(n).values;
+        if (!std::equal(now.cbegin(), now.cend(), drawn.series.at(n).values.cbegin(), sameValue))
+            line->replace(linePoints(data.series.at(n)));
+    }
+    values->setRange(0, rateAxisTop(data));
+    return true;
 }
 
 void PaintChart(const ChartData& data, QPainter& painter, const QRectF& area)

@@ -23,6 +23,12 @@ inline constexpr QSize ChartPaperSize(1000, 600);
 // breaking where a month has nothing due), the legend at the bottom. The caller owns it.
 QChart* MakeChart(const ChartData& data);
 
+// Whether a chart made from `drawn` can show `data` by its values alone changing: the same kind,
+// title, labels and series (names, colours and number of values).
+bool SameChartShape(const ChartData& drawn, const ChartData& data);
+// Changes the values of `chart`, made from `drawn` (SameChartShape), that differ in `data`, and its
+// value axis; false, with the chart as it may now be, when it is not such a chart.
+bool UpdateChartValues(QChart* chart, const ChartData& drawn, const ChartData& data);
 // Draws `data` laid out at ChartPaperSize into `area`, keeping its proportions.
 void PaintChart(const ChartData& data, QPainter& painter, const QRectF& area);
 

@@ -69,11 +69,12 @@ void ChartPanel::redraw()
 {
     m_stale = false;
     ++m_redraws;
+    const QList<ChartData> drawn = m_charts;
     m_charts = m_read ? m_read() : QList<ChartData>();
-    showCharts();
+    showCharts(drawn);
 }
 
-void ChartPanel::showCharts()
+void ChartPanel::showCharts(const QList<ChartData>& drawn)
 {
     while (m_views.size() > m_charts.size())
         delete m_views.takeLast();
@@ -86,6 +87,10 @@ void ChartPanel::showCharts()
     }
     for (int n = 0; n < m_charts.size(); ++n) {
         QChart* old = m_views.at(n)->chart();
+        // A chart of the same shape takes the new values in place: far quicker than a new one.
+        if (n < drawn.size() && old && SameChartShape(drawn.at(n), m_charts.at(n)) &&
+            UpdateChartValues(old, drawn.at(n), m_charts.at(n)))
+            continue;
         m_views.at(n)->setChart(MakeChart(m_charts.at(n)));
         delete old;
     }

@@ -48,7 +48,8 @@ protected:
 
 private:
     void redraw();
-    void showCharts();
+    // Shows m_charts; `drawn` is what the views showed before.
+    void showCharts(const QList<ChartData>& drawn);
 
     ReadCharts m_read;
     PictureName m_pictureName;
