@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTest>
+#include <QValueAxis>
 
 #include <sys/stat.h>
 
@@ -154,9 +155,17 @@ void ChartWindowsTest::statsChartFollowsTheBookWhileShown()
     QVERIFY(panel->views().first()->geometry().bottom() <= panel->height());
     QVERIFY(stats->view()->geometry().bottom() <= panel->geometry().top());
 
+    const auto daysAxisTop = [panel] {
+        return qobject_cast<QValueAxis*>(panel->views().first()->chart()->axes(Qt::Vertical).first())->max();
+    };
+    QCOMPARE(daysAxisTop(), 2.0);
+    const QChart* drawn = panel->views().first()->chart();
     setDay(app, QDate(2015, 3, 5), 1);
     const QMap<QString, QList<double>> after = {{caption(app, 1), {3.0, 0.0}}, {caption(app, 4), {0.0, 1.0}}};
     QCOMPARE(barsOf(panel->views().first()), after);
+    // The same bars take the new values, the axis with them.
+    QCOMPARE(panel->views().first()->chart(), drawn);
+    QCOMPARE(daysAxisTop(), 3.0);
 
     // Hidden, a change waits until the charts are shown again.
     stats->chartButton()->click();
