@@ -1,6 +1,7 @@
 #include "charts/ChartPanel.h"
 
 #include "charts/ChartDrawing.h"
+#include "charts/ChartViews.h"
 #include "export/ExportFlow.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
@@ -8,9 +9,8 @@
 #include "platform/Shell.h"
 
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,24 +76,33 @@ void ChartPanel::redraw()
 
 void ChartPanel::showCharts(const QList<ChartData>& drawn)
 {
+    QString error;
+    ChartViews* charts = LoadedChartViews(&error);
+    if (!charts) {
+        showFailure(error);
+        return;
+    }
     while (m_views.size() > m_charts.size())
         delete m_views.takeLast();
     while (m_views.size() < m_charts.size()) {
-        auto* view = new QChartView(this);
+        QWidget* view = charts->makeView(this);
         view->setObjectName(QStringLiteral("chartView%1").arg(m_views.size() + 1));
-        view->setRenderHint(QPainter::Antialiasing);
         m_chartLayout->addWidget(view, 1);
         m_views.append(view);
     }
-    for (int n = 0; n < m_charts.size(); ++n) {
-        QChart* old = m_views.at(n)->chart();
-        // A chart of the same shape takes the new values in place: far quicker than a new one.
-        if (n < drawn.size() && old && SameChartShape(drawn.at(n), m_charts.at(n)) &&
-            UpdateChartValues(old, drawn.at(n), m_charts.at(n)))
-            continue;
-        m_views.at(n)->setChart(MakeChart(m_charts.at(n)));
-        delete old;
+    for (int n = 0; n < m_charts.size(); ++n)
+        charts->show(m_views.at(n), n < drawn.size() ? &drawn.at(n) : nullptr, m_charts.at(n));
+}
+
+void ChartPanel::showFailure(const QString& error)
+{
+    if (!m_failure) {
+        m_failure = new QLabel(this);
+        m_failure->setObjectName(QStringLiteral("labelChartFailure"));
+        m_failure->setWordWrap(true);
+        m_chartLayout->addWidget(m_failure, 1);
     }
+    m_failure->setText(error);
 }
 
 void ChartPanel::savePicture()

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-class QChartView;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -35,7 +35,8 @@ public:
     const QList<ChartData>& charts() const { return m_charts; }
     // The charts as they are now (read again), for a document.
     QList<ChartData> currentCharts() const { return m_read ? m_read() : QList<ChartData>(); }
-    const QList<QChartView*>& views() const { return m_views; }
+    // The chart views (QChartView, from the chart module), one per chart.
+    const QList<QWidget*>& views() const { return m_views; }
     QPushButton* saveButton() const { return m_save; }
     // How often the charts were drawn (read and laid out anew).
     int redrawCount() const { return m_redraws; }
@@ -50,12 +51,14 @@ private:
     void redraw();
     // Shows m_charts; `drawn` is what the views showed before.
     void showCharts(const QList<ChartData>& drawn);
+    void showFailure(const QString& error);
 
     ReadCharts m_read;
     PictureName m_pictureName;
     DataPlaces m_places;
     QList<ChartData> m_charts;
-    QList<QChartView*> m_views;
+    QList<QWidget*> m_views;
+    QLabel* m_failure = nullptr; // why the chart module could not be loaded
     QVBoxLayout* m_chartLayout = nullptr;
     QPushButton* m_save = nullptr;
     bool m_stale = true;

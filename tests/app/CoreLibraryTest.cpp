@@ -96,9 +96,9 @@ private slots:
 #endif
     }
 
-    // The windows module maps no printing library: printing is a module of its own, loaded when
-    // something is first printed or previewed.
-    void windowsNeedNoPrintingLibrary()
+    // The windows module maps no printing and no chart library: each is a module of its own, loaded
+    // when something is first printed or previewed, or a chart first shown or drawn.
+    void windowsNeedNoPrintingOrChartLibrary()
     {
 #ifndef VANTREL_WINDOWS_MODULE
         QSKIP("this build links the windows into the program");
@@ -109,6 +109,7 @@ private slots:
         const QString& dynamic = *read;
         QVERIFY2(dynamic.contains(QStringLiteral("libQt6Widgets.so")), qPrintable(dynamic));
         QVERIFY2(!dynamic.contains(QStringLiteral("PrintSupport")), qPrintable(dynamic));
+        QVERIFY2(!dynamic.contains(QStringLiteral("Charts")), qPrintable(dynamic));
 #endif
     }
 };

@@ -59,9 +59,12 @@ QString caption(TestApp& app, int category)
 }
 
 // The values of each bar set of a view's stacked bars, by the set's name.
-QMap<QString, QList<double>> barsOf(QChartView* view)
+QMap<QString, QList<double>> barsOf(QWidget* shown)
 {
     QMap<QString, QList<double>> bars;
+    auto* view = qobject_cast<QChartView*>(shown);
+    if (!view)
+        return bars;
     for (QAbstractSeries* series : view->chart()->series()) {
         if (auto* stacked = qobject_cast<QStackedBarSeries*>(series)) {
             for (QBarSet* set : stacked->barSets()) {
@@ -75,8 +78,10 @@ QMap<QString, QList<double>> barsOf(QChartView* view)
 }
 
 // What a view shows against the data: every series with its values (NaN rates left out of lines).
-void compareWithData(QChartView* view, const ChartData& data)
+void compareWithData(QWidget* viewWidget, const ChartData& data)
 {
+    auto* view = qobject_cast<QChartView*>(viewWidget);
+    QVERIFY(view);
     QCOMPARE(view->chart()->title(), data.title);
     const QList<QAbstractSeries*> shown = view->chart()->series();
     if (data.kind == ChartKind::StackedBars) {
@@ -155,16 +160,17 @@ void ChartWindowsTest::statsChartFollowsTheBookWhileShown()
     QVERIFY(panel->views().first()->geometry().bottom() <= panel->height());
     QVERIFY(stats->view()->geometry().bottom() <= panel->geometry().top());
 
-    const auto daysAxisTop = [panel] {
-        return qobject_cast<QValueAxis*>(panel->views().first()->chart()->axes(Qt::Vertical).first())->max();
+    const auto shownChart = [panel] { return qobject_cast<QChartView*>(panel->views().first())->chart(); };
+    const auto daysAxisTop = [&shownChart] {
+        return qobject_cast<QValueAxis*>(shownChart()->axes(Qt::Vertical).first())->max();
     };
     QCOMPARE(daysAxisTop(), 2.0);
-    const QChart* drawn = panel->views().first()->chart();
+    const QChart* drawn = shownChart();
     setDay(app, QDate(2015, 3, 5), 1);
     const QMap<QString, QList<double>> after = {{caption(app, 1), {3.0, 0.0}}, {caption(app, 4), {0.0, 1.0}}};
     QCOMPARE(barsOf(panel->views().first()), after);
     // The same bars take the new values, the axis with them.
-    QCOMPARE(panel->views().first()->chart(), drawn);
+    QCOMPARE(shownChart(), drawn);
     QCOMPARE(daysAxisTop(), 3.0);
 
     // Hidden, a change waits until the charts are shown again.
