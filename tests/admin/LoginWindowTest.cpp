@@ -399,6 +399,8 @@ void LoginWindowTest::anotherBookAsksForALogin()
     QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionTeamSheet"))->isEnabled());
 
     // The clerk of the other book is nobody here; this book's own first administrator logs in.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first login window goes
+    QVERIFY(!window.findChild<LoginWindow*>());
     login = openLogin(app);
     QCOMPARE(login->accountBox()->text(), QStringLiteral("小刘"));
     logIn(app, login, QStringLiteral("Mine-2"));
