@@ -5,6 +5,7 @@
 #include "support/BenchProgram.h"
 #include "support/BenchSupport.h"
 
+#include "admin/LoginWindow.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "calendar/MonthCalendar.h"
@@ -39,6 +40,7 @@ struct Program : BenchProgram {
     {
         if (!window)
             return;
+        UnlockMainWindow(*window); // only an account logged in records days
         window->monthList()->setCurrentIndex(window->monthList()->findText(BenchMonth));
         window->calendar().setEmployee(Employees[0]);
         window->calendar().drawMonth();

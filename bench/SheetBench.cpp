@@ -108,8 +108,8 @@ bool paintPending(QWidget* widget)
 SheetWindow* openSheet(MainWindow& window, const QString& month, bool* painted)
 {
     window.monthList()->setCurrentIndex(window.monthList()->findText(month));
-    auto* sheet = new SheetWindow(*window.book(), window.localSettings(), window.places(), &window,
-                                  FirstDayOfMonthText(month));
+    auto* sheet = new SheetWindow(*window.book(), window.session(), window.localSettings(), window.places(),
+                                  &window, FirstDayOfMonthText(month));
     sheet->setWindowState(Qt::WindowNoState);
     sheet->resize(WindowSize);
     *painted = showAndPaint(sheet, sheet->view()->viewport());

@@ -1,5 +1,7 @@
 #include "admin/AccountsWindow.h"
 
+#include "admin/RoleGate.h"
+
 #include "app/MainWindow.h"
 #include "app/MenuActions.h"
 #include "app/OwnedWindows.h"
@@ -57,6 +59,9 @@ AccountsWindow::AccountsWindow(AttendanceBook& book, Session& session, QWidget* 
     buildControls();
     connect(&m_book, &AttendanceBook::accountsChanged, this, &AccountsWindow::readAccounts);
     connect(&m_book, &AttendanceBook::reloaded, this, &AccountsWindow::readAccounts);
+    // An administrator who gives up the role keeps the window, for viewing only.
+    connect(&m_session, &Session::roleChanged, this, &AccountsWindow::showChosen);
+    connect(&m_session, &Session::loggedInChanged, this, &AccountsWindow::showChosen);
     readAccounts();
 }
 
@@ -151,8 +156,17 @@ const Account* AccountsWindow::chosen() const
 void AccountsWindow::showChosen()
 {
     const Account* account = chosen();
-    for (QPushButton* button : {m_roleButton, m_resetButton, m_disableButton, m_removeButton})
-        button->setEnabled(account != nullptr);
+    const bool allowed = m_session.allows(Action::Accounts);
+    const QString refused = RefusedTip(m_session, Action::Accounts);
+    for (QWidget* control : {static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_roleBox),
+                             static_cast<QWidget*>(m_addButton)}) {
+        control->setEnabled(allowed);
+        control->setToolTip(refused);
+    }
+    for (QPushButton* button : {m_roleButton, m_resetButton, m_disableButton, m_removeButton}) {
+        button->setEnabled(allowed && account != nullptr);
+        button->setToolTip(refused);
+    }
     m_disableButton->setText(account && account->disabled ? QStringLiteral("启用") : QStringLiteral("停用"));
     if (account)
         m_roleBox->setCurrentIndex(m_roleBox->findData(int(account->role)));

@@ -33,6 +33,9 @@ const QString AccountSetting = QStringLiteral("account");
 const QString WrongPasswordText = QStringLiteral("对不起,登陆密码错误");
 const QString NewPasswordTitle = QStringLiteral("请输入新密码");
 const QString FirstLoginTitle = QStringLiteral("登陆前须修改密码，请输入新密码");
+const QString RepeatTitle = QStringLiteral("请再次输入新密码");
+const QString EmptyPasswordText = QStringLiteral("新密码不能为空");
+const QString MismatchText = QStringLiteral("两次输入的新密码不一致，密码没有修改，请重新输入");
 
 std::optional<QString> askSecret(QWidget* parent, const QString& title)
 {
@@ -40,6 +43,25 @@ std::optional<QString> askSecret(QWidget* parent, const QString& title)
     request.title = title;
     request.masked = true;
     return platform::InputBox::instance().ask(parent, request);
+}
+
+// A new password typed twice, alike; none, with the user told why, when it is empty or the two
+// differ (a cancelled second box tells nothing).
+std::optional<QString> askNewPassword(QWidget* parent, const QString& title)
+{
+    const QString entry = askSecret(parent, title).value_or(QString());
+    if (entry.isEmpty()) {
+        platform::showNotice(parent, EmptyPasswordText);
+        return std::nullopt;
+    }
+    const std::optional<QString> again = askSecret(parent, RepeatTitle);
+    if (!again)
+        return std::nullopt;
+    if (*again != entry) {
+        platform::showNotice(parent, MismatchText);
+        return std::nullopt;
+    }
+    return entry;
 }
 
 QPushButton* makeButton(const QString& name, const QString& caption, const QRect& geometry, QWidget* parent)
@@ -50,14 +72,37 @@ QPushButton* makeButton(const QString& name, const QString& caption, const QRect
     return button;
 }
 
-// The main window once an account has logged in: the login button goes, the roster button and the
-// employee list work.
+// The main window once an account has logged in: the login button goes, the roster button (as the
+// role allows) and the employee list work.
 void showLoggedIn(MainWindow& window)
 {
     window.loginButton()->hide();
-    window.rosterButton()->setEnabled(true);
     window.rosterButton()->show();
     window.employeeList()->setEnabled(true);
+}
+
+// The main window as start-up shows it: no employee chosen, the list locked, the login button back.
+void showLoggedOut(MainWindow& window)
+{
+    window.employeeList()->clearSelection();
+    window.employeeList()->setCurrentItem(nullptr);
+    window.calendar().chooseEmployee(QString());
+    window.employeeList()->setEnabled(false);
+    window.rosterButton()->hide();
+    window.loginButton()->show();
+}
+
+// The book takes the role of the account logged in and records its changes as that account's;
+// before any login it is as at start-up.
+void bookFollowsSession(MainWindow& window)
+{
+    AttendanceBook* book = window.book();
+    if (!book)
+        return;
+    const Session& session = window.session();
+    book->setRole(session.role());
+    const HistoryActor start = DefaultHistoryActor();
+    book->setHistoryActor(session.isLoggedIn() ? HistoryActor{session.accountName(), start.computer} : start);
 }
 
 } // namespace
@@ -163,13 +208,11 @@ void LoginWindow::LogIn()
 
 bool LoginWindow::setNewPassword(const QString& title)
 {
-    const QString entry = askSecret(this, title).value_or(QString());
-    if (entry.isEmpty()) {
-        platform::showNotice(this, QStringLiteral("新密码不能为空"));
+    const std::optional<QString> entry = askNewPassword(this, title);
+    if (!entry)
         return false;
-    }
     QString error;
-    if (!m_book.changeOwnPassword(account(), entry, &error)) {
+    if (!m_book.changeOwnPassword(account(), *entry, &error)) {
         platform::showNotice(this, QStringLiteral("新密码未保存：\n%1").arg(error));
         return false;
     }
@@ -206,12 +249,10 @@ void LoginWindow::ChangePassword()
             return;
         }
     }
-    const QString entry = askSecret(this, NewPasswordTitle).value_or(QString());
-    if (entry.isEmpty()) {
-        platform::showNotice(this, QStringLiteral("新密码不能为空"));
+    const std::optional<QString> entry = askNewPassword(this, NewPasswordTitle);
+    if (!entry)
         return;
-    }
-    if (!m_book.changeOwnPassword(account(), entry, &error)) {
+    if (!m_book.changeOwnPassword(account(), *entry, &error)) {
         // Without a stored password there is no old one that could still be valid.
         const QString notice = hasPassword ? QStringLiteral("新密码未保存，原密码仍然有效：\n%1")
                                            : QStringLiteral("新密码未保存：\n%1");
@@ -233,14 +274,18 @@ void AttachLogin(MainWindow& window)
     QObject::connect(&window.session(), &Session::loggedInChanged, &window, [&window](bool loggedIn) {
         if (loggedIn)
             showLoggedIn(window);
+        else
+            showLoggedOut(window);
     });
     // The book refuses what the role may not change and records changes as the account's.
-    QObject::connect(&window.session(), &Session::roleChanged, &window, [&window](Role role) {
-        if (!window.book())
-            return;
-        window.book()->setRole(role);
-        window.book()->setHistoryActor({window.session().accountName(), DefaultHistoryActor().computer});
-    });
+    QObject::connect(&window.session(), &Session::roleChanged, &window,
+                     [&window] { bookFollowsSession(window); });
+    QObject::connect(&window.session(), &Session::loggedInChanged, &window,
+                     [&window] { bookFollowsSession(window); });
+    // Another book (a server, a restored backup, the local file again) has accounts of its own:
+    // its users log in to it as at start-up.
+    if (window.book())
+        QObject::connect(window.book(), &AttendanceBook::switched, &window.session(), &Session::logOut);
     if (window.session().isLoggedIn())
         showLoggedIn(window);
     // The employees' records are an administrator's.

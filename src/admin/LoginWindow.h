@@ -59,7 +59,8 @@ private:
 void UnlockMainWindow(MainWindow& window);
 
 // Wires the main window's login button "登陆(&L)" and makes the gated controls follow the session;
-// the book follows the session's role.
+// the book follows the session's role. When the book is switched (another file or server, a
+// restore) nobody is logged in to it: the window is locked again as at start-up.
 void AttachLogin(MainWindow& window);
 
 } // namespace vantrel

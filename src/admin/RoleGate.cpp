@@ -24,18 +24,27 @@ const QHash<QString, Action>& menuItemActions()
         {QStringLiteral("actionLeaveRules"), Action::LeaveKinds},
         {QStringLiteral("actionPunchRules"), Action::PunchRules},
         {QStringLiteral("actionAccounts"), Action::Accounts},
+        {QStringLiteral("actionPayPeriod"), Action::Options},
         {QStringLiteral("actionUndo"), Action::RecordDays},
         {QStringLiteral("actionRedo"), Action::RecordDays},
     };
     return actions;
 }
 
-QString tipFor(const Session& session, Action need)
+// The tip a control had of its own, kept while a refusal's tip stands in its place.
+const char* const OwnTip = "vantrelOwnTip";
+
+} // namespace
+
+bool MayUse(const Session& session, Action need, BeforeLogin before)
+{
+    return session.isLoggedIn() ? session.allows(need) : before == BeforeLogin::Open;
+}
+
+QString RefusedTip(const Session& session, Action need)
 {
     return !session.isLoggedIn() || session.allows(need) ? QString() : RoleTip(session.role(), need);
 }
-
-} // namespace
 
 Action MenuItemAction(const QString& objectName)
 {
@@ -44,16 +53,19 @@ Action MenuItemAction(const QString& objectName)
 
 void ShowRoleTip(QAction* action, const Session& session, Action need)
 {
-    const QString tip = tipFor(session, need);
+    const QString tip = RefusedTip(session, need);
     action->setToolTip(tip.isEmpty() ? action->text() : tip);
     action->setStatusTip(tip);
 }
 
-void FollowRole(QWidget* control, const Session& session, Action need)
+void FollowRole(QWidget* control, const Session& session, Action need, BeforeLogin before)
 {
-    const auto apply = [control, &session, need] {
-        control->setEnabled(session.allows(need));
-        control->setToolTip(tipFor(session, need));
+    if (!control->property(OwnTip).isValid())
+        control->setProperty(OwnTip, control->toolTip());
+    const auto apply = [control, &session, need, before] {
+        const QString refused = RefusedTip(session, need);
+        control->setEnabled(MayUse(session, need, before));
+        control->setToolTip(refused.isEmpty() ? control->property(OwnTip).toString() : refused);
     };
     QObject::connect(&session, &Session::roleChanged, control, apply);
     QObject::connect(&session, &Session::loggedInChanged, control, apply);

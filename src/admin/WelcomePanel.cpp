@@ -1,5 +1,6 @@
 #include "admin/WelcomePanel.h"
 
+#include "admin/RoleGate.h"
 #include "admin/WelcomeSettings.h"
 #include "admin/WelcomeWindow.h"
 #include "app/Controls.h"
@@ -96,7 +97,7 @@ void openSettingsWindow(MainWindow& window)
 {
     if (!window.book())
         return; // no database to hold the settings
-    QPointer<WelcomeWindow> settings = new WelcomeWindow(*window.book(), &window);
+    QPointer<WelcomeWindow> settings = new WelcomeWindow(*window.book(), window.session(), &window);
     settings->exec();
     delete settings;
 }
@@ -214,6 +215,8 @@ void AttachWelcomePanel(MainWindow& window)
     showNextStep();
     QObject::connect(panel->settingsButton(), &QToolButton::clicked, panel,
                      [&window] { openSettingsWindow(window); });
+    // The settings are an administrator's once someone has logged in; before that anyone's.
+    FollowRole(panel->settingsButton(), window.session(), Action::Options, BeforeLogin::Open);
     if (AttendanceBook* book = window.book()) {
         // Settings just stored, here or by another PC, show as stored: an empty text too, until
         // the next start shows the built-in one.

@@ -1,5 +1,6 @@
 #include "admin/WelcomeWindow.h"
 
+#include "admin/RoleGate.h"
 #include "admin/WelcomeSettings.h"
 #include "app/Controls.h"
 #include "app/WindowKeys.h"
@@ -46,7 +47,8 @@ QLabel* makeBadge(const QString& objectName, const QRect& geometry, QWidget* par
 
 } // namespace
 
-WelcomeWindow::WelcomeWindow(AttendanceBook& book, QWidget* parent) : QDialog(parent), m_book(book)
+WelcomeWindow::WelcomeWindow(AttendanceBook& book, const Session& session, QWidget* parent)
+    : QDialog(parent), m_book(book)
 {
     setObjectName(QStringLiteral("WelcomeWindow"));
     AddHelpKey(this, HelpSection::Welcome);
@@ -57,6 +59,11 @@ WelcomeWindow::WelcomeWindow(AttendanceBook& book, QWidget* parent) : QDialog(pa
     buildHeading();
     buildLinkChecks();
     buildButtons();
+    QList<QWidget*> edits{m_textEdit, m_saveButton};
+    for (QCheckBox* check : std::as_const(m_linkChecks))
+        edits.append(check);
+    for (QWidget* edit : std::as_const(edits))
+        FollowRole(edit, session, Action::Options, BeforeLogin::Open);
     // What cannot be read shows as no text and no link, as a missing record does.
     m_book.reloadWelcome(nullptr);
     m_startedFrom = m_book.welcome();

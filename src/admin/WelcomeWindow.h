@@ -13,15 +13,17 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class Session;
 
 // "欢迎界面设置": edits the welcome panel's text and which of its links are shown, stored through
 // the book (the panel follows it). Opened modally over `parent`; each opening reads the stored
-// settings again, and a save checks that nobody else changed them meanwhile.
+// settings again, and a save checks that nobody else changed them meanwhile. The text, the link
+// switches and the save follow the role of `session`'s account (usable before the login).
 class WelcomeWindow : public QDialog
 {
     Q_OBJECT
 public:
-    WelcomeWindow(AttendanceBook& book, QWidget* parent);
+    WelcomeWindow(AttendanceBook& book, const Session& session, QWidget* parent);
 
     QPlainTextEdit* textEdit() const { return m_textEdit; }
     // Check box n (1..3) for link n of the panel.

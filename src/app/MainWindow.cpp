@@ -91,8 +91,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_content->setGeometry(QRect(QPoint(0, menuHeight), contentSize));
     setFixedSize(contentSize + QSize(0, menuHeight));
     buildControls();
-    m_calendar = new MonthCalendar(
-        *m_book, {this, m_monthList, m_spinner, m_welcomePanel, m_statsButton, m_remarkTimer}, this);
+    m_calendar =
+        new MonthCalendar(*m_book, *m_session,
+                          {this, m_monthList, m_spinner, m_welcomePanel, m_statsButton, m_remarkTimer}, this);
     connect(m_calendar, &MonthCalendar::employeeChosen, this, &MainWindow::showCaption);
 }
 

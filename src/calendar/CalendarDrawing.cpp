@@ -68,8 +68,10 @@ void showDay(DayCell* cell, int day, const CellLook& look)
         cell->show();
 }
 
-// The cell's tool tip: a holiday's name, then the day's halves and kinds in words.
-void showTip(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words)
+// The cell's tool tip: a holiday's name, then the day's halves and kinds in words, then why the
+// role may not change the day (`refused`, when it may not).
+void showTip(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words,
+             const QString& refused)
 {
     const Holiday* holiday = holidays.holiday(date);
     QStringList lines;
@@ -77,16 +79,19 @@ void showTip(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, 
         lines.append(holiday->title.isEmpty() ? HolidayKindText(holiday->kind) : holiday->title);
     if (!words.isEmpty())
         lines.append(words);
+    if (!refused.isEmpty())
+        lines.append(refused);
     const QString tip = lines.join(QLatin1Char('\n'));
     if (cell->toolTip() != tip)
         cell->setToolTip(tip);
 }
 
 // Days off show their number in red (the background stays the category's colour).
-void markDayOff(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words)
+void markDayOff(DayCell* cell, const HolidayCalendar& holidays, const QDate& date, const QString& words,
+                const QString& refused)
 {
     cell->setDayOff(holidays.isDayOff(date));
-    showTip(cell, holidays, date, words);
+    showTip(cell, holidays, date, words, refused);
 }
 
 void hideCell(QWidget* cell)
@@ -152,6 +157,7 @@ void MonthCalendar::drawMonth()
     }
     const CellLooks looks = looksOfCells(layout, stored, m_book);
     const QDate today = platform::Clock::currentDate();
+    const QString refused = refusedTip();
     for (int i = 1; i <= DayCellCount; ++i) {
         DayCell* shown = cell(i);
         if (!shown)
@@ -160,7 +166,7 @@ void MonthCalendar::drawMonth()
         if (day > 0) {
             const QDate date = layout.dateOfDay(day);
             showDay(shown, day, looks[std::size_t(i)]);
-            markDayOff(shown, m_book.holidays(), date, looks[std::size_t(i)].words);
+            markDayOff(shown, m_book.holidays(), date, looks[std::size_t(i)].words, refused);
             shown->setToday(date == today);
         } else {
             hideCell(shown);
@@ -188,7 +194,7 @@ void MonthCalendar::takeStoredChanges(const QVector<DayChange>& changes)
             const CellLook look =
                 lookOfMark(ColourOfStatus(legend, QString::number(*change.status)), mark, m_book);
             applyLook(shown, look);
-            showTip(shown, m_book.holidays(), change.day, look.words);
+            showTip(shown, m_book.holidays(), change.day, look.words, refusedTip());
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "calendar/StatusMenu.h"
 #include "leave/LeaveWarning.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "store/DateText.h"
@@ -40,10 +41,11 @@ void MonthCalendar::openStatusMenu(int i, const QPoint& anchor)
     if (!isOpen())
         return;
     m_pressedCell = i;
-    if (i < 1 || i > DayCellCount)
+    if (i < 1 || i > DayCellCount || !mayChangeDays())
         return;
     closeStatusMenus();
     auto* menu = new StatusMenu(m_controls.host, m_book.legend(), m_book.leaveKinds());
+    menu->followRole(m_session);
     menu->move(anchor + AnchorOffset);
     connect(menu, &StatusMenu::categoryChosen, this, [this, menu](int category) {
         recordDayMark(menu->dayPart(), {category, 0});
@@ -67,7 +69,7 @@ void MonthCalendar::recordDayStatus(int statusCode)
 void MonthCalendar::recordDayMark(DayPart part, HalfMark mark)
 {
     const QDate day = dateOfCell(m_pressedCell);
-    if (!day.isValid()) {
+    if (!day.isValid() || !m_session.allows(Action::RecordDays)) {
         closeStatusMenus();
         return;
     }
@@ -98,7 +100,7 @@ void MonthCalendar::armRemarkTimer()
 void MonthCalendar::editDayRemark()
 {
     const QDate day = dateOfCell(m_pressedCell);
-    if (!day.isValid())
+    if (!day.isValid() || !m_session.allows(Action::Remarks))
         return;
     m_remarkDateKey = DateKeyOf(day);
     const QString employee = m_employee;

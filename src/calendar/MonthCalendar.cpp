@@ -1,9 +1,11 @@
 #include "calendar/MonthCalendar.h"
 
+#include "admin/RoleGate.h"
 #include "app/Controls.h"
 #include "calendar/DayKeys.h"
 #include "calendar/MonthListBox.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "store/DateText.h"
 
 #include <QAction>
@@ -15,9 +17,20 @@
 namespace vantrel
 {
 
-MonthCalendar::MonthCalendar(AttendanceBook& book, const CalendarControls& controls, QObject* parent)
-    : QObject(parent), m_book(book), m_controls(controls)
+MonthCalendar::MonthCalendar(AttendanceBook& book, const Session& session, const CalendarControls& controls,
+                             QObject* parent)
+    : QObject(parent), m_book(book), m_session(session), m_controls(controls)
 {
+}
+
+bool MonthCalendar::mayChangeDays() const
+{
+    return m_session.allows(Action::RecordDays) || m_session.allows(Action::Remarks);
+}
+
+QString MonthCalendar::refusedTip() const
+{
+    return mayChangeDays() ? QString() : RefusedTip(m_session, Action::RecordDays);
 }
 
 QList<QWidget*> MonthCalendar::cells() const
@@ -130,6 +143,11 @@ void MonthCalendar::attach()
     connect(&m_book, &AttendanceBook::holidaysChanged, this, &MonthCalendar::drawMonth);
     connect(&m_book, &AttendanceBook::leaveKindsChanged, this, &MonthCalendar::drawMonth); // the kinds' marks
     connect(&m_book, &AttendanceBook::employeeRenamed, this, &MonthCalendar::followRename);
+    // The cells' tips say why a role opens nothing; an open status menu follows by itself.
+    connect(&m_session, &Session::roleChanged, this, [this] {
+        if (isOpen())
+            drawMonth();
+    });
     AttachDayKeys(*this);
 }
 

@@ -23,6 +23,7 @@ namespace vantrel
 
 class AttendanceBook;
 class DayCell;
+class Session;
 class UpDownSpinner;
 
 // The controls of the main window the calendar works on; `host` is the window its dialogs and
@@ -42,7 +43,9 @@ class MonthCalendar : public QObject
 {
     Q_OBJECT
 public:
-    MonthCalendar(AttendanceBook& book, const CalendarControls& controls, QObject* parent);
+    // The calendar records only what the role of `session`'s account may change.
+    MonthCalendar(AttendanceBook& book, const Session& session, const CalendarControls& controls,
+                  QObject* parent);
 
     // Day cell i (1..DayCellCount); null outside that range or before the cells are given.
     DayCell* cell(int i) const { return i >= 1 && i <= DayCellCount ? m_cells[std::size_t(i - 1)] : nullptr; }
@@ -89,14 +92,16 @@ public:
     void fitCellsToOpening();
 
     // A left press on day cell `cell` (its tag) at `anchor` (screen coordinates, taken from the
-    // cell): remembers the cell and opens the StatusMenu beside the anchor.
+    // cell): remembers the cell and opens the StatusMenu beside the anchor, its items following
+    // the role; nothing opens for a role that may change neither days nor remarks.
     void openStatusMenu(int cell, const QPoint& anchor);
     // A right press on day cell `cell`: a menu at `anchor` offering 修改记录 of the chosen
     // employee's day (dayHistoryRequested); nothing without a chosen employee.
     void openDayMenu(int cell, const QPoint& anchor);
     // Stores `statusCode` (1..8 a category, 0 to clear) for the pressed day and the chosen employee;
     // the cell takes the colour when the book reports the change stored. When storing fails the
-    // cell keeps what is stored and the user is told that the change was not saved.
+    // cell keeps what is stored and the user is told that the change was not saved. Nothing is
+    // tried for a role that may not record days (its controls say why).
     void recordDayStatus(int statusCode);
     // Stores `mark` on `part` of the pressed day (a half keeps the other half as stored) the same
     // way.
@@ -105,7 +110,8 @@ public:
     void armRemarkTimer();
     // Asks for the remark of the pressed day (the dialog "输入备注" starts with the stored remark) and
     // stores it as typed. A day without a record gets one with status 0 before the dialog opens. An
-    // empty entry or a cancel leaves the stored remark as it was.
+    // empty entry or a cancel leaves the stored remark as it was. Nothing for a role that may not
+    // write remarks.
     void editDayRemark();
 
 signals:
@@ -127,8 +133,13 @@ private:
     void daysChanged(const QStringList& employees, const QDate& first, const QDate& last);
     void hideAllCells();
     void closeStatusMenus();
+    // Whether the session's role may change days or remarks: the day cells open the status menu.
+    bool mayChangeDays() const;
+    // Why the day cells open nothing for the account logged in; empty while mayChangeDays.
+    QString refusedTip() const;
 
     AttendanceBook& m_book;
+    const Session& m_session;
     CalendarControls m_controls;
     std::array<DayCell*, DayCellCount> m_cells{};
     QString m_employee;

@@ -1,5 +1,6 @@
 #include "calendar/StatusMenu.h"
 
+#include "admin/RoleGate.h"
 #include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/GlobalState.h"
@@ -23,6 +24,9 @@ constexpr int PartRowHeight = 24;
 const QColor ChosenPartColour(0xc8, 0xdc, 0xf5);
 const char16_t* const PartCaptions[] = {u"全天", u"上午", u"下午"};
 const char16_t* const PartNames[] = {u"partWhole", u"partMorning", u"partAfternoon"};
+// The pictures beside 清空颜色 and 填写备注, pressed as their captions are.
+const QString ClearPictureName = QStringLiteral("图片框2");
+const QString RemarkPictureName = QStringLiteral("图片框1");
 
 struct MenuRow {
     QRect label;
@@ -96,6 +100,8 @@ void StatusMenu::setCurrentItem(int item)
 
 void StatusMenu::chooseItem(int item)
 {
+    if (!m_items.at(item)->isEnabled())
+        return;
     if (item < LegendCount)
         emit categoryChosen(item + 1);
     else if (item == LegendCount)
@@ -152,11 +158,11 @@ void StatusMenu::buildCategories(QFrame* frame)
 
 void StatusMenu::buildActions(QFrame* frame)
 {
-    auto* clearPicture = makePicture(QStringLiteral("图片框2"), QStringLiteral(":/calendar/clear.png"),
-                                     QRect(13, 195, 13, 12), frame);
+    auto* clearPicture =
+        makePicture(ClearPictureName, QStringLiteral(":/calendar/clear.png"), QRect(13, 195, 13, 12), frame);
     m_clearLabel =
         makeAction(QStringLiteral("透明标签2"), QStringLiteral("清空颜色"), QRect(32, 194, 52, 16), frame);
-    auto* remarkPicture = makePicture(QStringLiteral("图片框1"), QStringLiteral(":/calendar/remark.png"),
+    auto* remarkPicture = makePicture(RemarkPictureName, QStringLiteral(":/calendar/remark.png"),
                                       QRect(16, 216, 11, 12), frame);
     m_remarkLabel =
         makeAction(QStringLiteral("透明标签1"), QStringLiteral("填写备注"), QRect(32, 215, 52, 16), frame);
@@ -191,7 +197,7 @@ void StatusMenu::buildKindArrows(QFrame* frame)
 QMenu* StatusMenu::openKinds(int n)
 {
     ClickableLabel* arrow = kindsArrow(n);
-    if (!arrow)
+    if (!arrow || !arrow->isEnabled())
         return nullptr;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("kindMenu"));
@@ -255,6 +261,24 @@ ClickableLabel* StatusMenu::addHistoryItem()
     setFixedSize(MenuSize.width(), height() + ItemHeight);
     onLeftPress(item, this, [this] { emit historyChosen(); });
     return item;
+}
+
+void StatusMenu::followRole(const Session& session)
+{
+    QList<QWidget*> marks;
+    for (ClickableLabel* label : std::as_const(m_categories))
+        marks.append(label);
+    for (ClickableLabel* arrow : std::as_const(m_kindArrows)) {
+        if (arrow)
+            marks.append(arrow);
+    }
+    for (ClickableLabel* part : std::as_const(m_parts))
+        marks.append(part);
+    marks << m_clearLabel << findChild<QWidget*>(ClearPictureName);
+    for (QWidget* mark : std::as_const(marks))
+        FollowRole(mark, session, Action::RecordDays);
+    for (QWidget* remark : {static_cast<QWidget*>(m_remarkLabel), findChild<QWidget*>(RemarkPictureName)})
+        FollowRole(remark, session, Action::Remarks);
 }
 
 void StatusMenu::applyLegend(const LegendEntries& legend)

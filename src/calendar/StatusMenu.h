@@ -16,6 +16,7 @@ namespace vantrel
 {
 
 class ClickableLabel;
+class Session;
 
 // The caption-less menu that opens beside the pointer when a day cell is pressed: the eight
 // legend categories in their colours, "清空颜色" and "填写备注", and below them which part of the
@@ -50,6 +51,10 @@ public:
     ClickableLabel* addHistoryItem();
     // The item Enter chooses: 0..7 the categories, 8 clear, 9 remark.
     int currentItem() const { return m_current; }
+    // Keeps the marks (the categories, their kinds, 清空颜色 and the parts of the day) usable only
+    // while the session may record days, and 填写备注 while it may write remarks: an item it may
+    // not use is disabled, by mouse and by key, its tip saying why.
+    void followRole(const Session& session);
 
 signals:
     void categoryChosen(int category);

@@ -1,5 +1,6 @@
 #include "legend/LeaveKindsWindow.h"
 
+#include "admin/RoleGate.h"
 #include "app/ProductConstants.h"
 #include "app/WindowKeys.h"
 #include "help/HelpWindow.h"
@@ -30,8 +31,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 
 } // namespace
 
-LeaveKindsWindow::LeaveKindsWindow(AttendanceBook& book, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_book(book)
+LeaveKindsWindow::LeaveKindsWindow(AttendanceBook& book, const Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_session(session)
 {
     setObjectName(QStringLiteral("LeaveKindsWindow"));
     AddHelpKey(this, HelpSection::Legend);
@@ -72,7 +73,10 @@ void LeaveKindsWindow::buildControls()
     connect(m_renameButton, &QPushButton::clicked, this, &LeaveKindsWindow::renameKind);
     connect(m_removeButton, &QPushButton::clicked, this, &LeaveKindsWindow::removeKind);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_kindList, &QListWidget::itemDoubleClicked, this, &LeaveKindsWindow::renameKind);
+    // A double click renames as the button does, and only while the button may be used.
+    connect(m_kindList, &QListWidget::itemDoubleClicked, m_renameButton, &QPushButton::click);
+    for (QPushButton* button : {m_addButton, m_renameButton, m_removeButton})
+        FollowRole(button, m_session, Action::LeaveKinds, BeforeLogin::Open);
     SetWindowKeys(this, nullptr, [this] { close(); });
 }
 

@@ -12,15 +12,17 @@ namespace vantrel
 {
 
 class AttendanceBook;
+class Session;
 
 // Edits the kinds of leave (假别) of each legend category: the category list chooses whose kinds
 // are listed; 添加, 改名 and 删除 store each change through the book at once (every window
-// follows). A kind some day records is not removed: the user is told why.
+// follows). A kind some day records is not removed: the user is told why. The three buttons
+// follow the role of `session`'s account (usable before the login, as the legend is).
 class LeaveKindsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    LeaveKindsWindow(AttendanceBook& book, QWidget* parent);
+    LeaveKindsWindow(AttendanceBook& book, const Session& session, QWidget* parent);
 
     QComboBox* categoryList() const { return m_categoryList; }
     QListWidget* kindList() const { return m_kindList; }
@@ -49,6 +51,7 @@ private:
     bool store(const LeaveKinds& kinds);
 
     AttendanceBook& m_book;
+    const Session& m_session;
     QComboBox* m_categoryList = nullptr;
     QListWidget* m_kindList = nullptr;
     QPushButton* m_addButton = nullptr;

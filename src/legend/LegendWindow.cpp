@@ -1,5 +1,6 @@
 #include "legend/LegendWindow.h"
 
+#include "admin/RoleGate.h"
 #include "app/ControlColours.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
@@ -11,6 +12,7 @@
 #include "legend/LeaveKindsWindow.h"
 #include "legend/Legend.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCapture.h"
@@ -63,8 +65,9 @@ QString numbered(const char* prefix, int n)
 
 } // namespace
 
-LegendWindow::LegendWindow(AttendanceBook& book, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_book(book), m_dataFolder(dataFolder)
+LegendWindow::LegendWindow(AttendanceBook& book, const Session& session, const QString& dataFolder,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_book(book), m_session(session), m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("LegendWindow"));
     AddHelpKey(this, HelpSection::Legend);
@@ -75,6 +78,11 @@ LegendWindow::LegendWindow(AttendanceBook& book, const QString& dataFolder, QWid
         buildRow(n);
     buildButtons();
     fillFromBook();
+    QList<QWidget*> edits{m_saveButton};
+    for (int n = 0; n < LegendCount; ++n)
+        edits << m_pickers[std::size_t(n)] << m_editBoxes[std::size_t(n)];
+    for (QWidget* edit : std::as_const(edits))
+        FollowRole(edit, m_session, Action::Legend, BeforeLogin::Open);
 }
 
 void LegendWindow::buildRow(int n)
@@ -205,12 +213,13 @@ LeaveKindsWindow* LegendWindow::openLeaveKinds()
 {
     // The kinds are stored as they are edited: their window outlives this one.
     QWidget* owner = parentWidget() ? parentWidget() : this;
-    return ShowSingleWindow<LeaveKindsWindow>(*owner, m_book, owner);
+    return ShowSingleWindow<LeaveKindsWindow>(*owner, m_book, m_session, owner);
 }
 
-LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent)
+LegendWindow* OpenLegendEditor(AttendanceBook& book, const Session& session, const QString& dataFolder,
+                               QWidget* parent)
 {
-    return ShowSingleWindow<LegendWindow>(*parent, book, dataFolder, parent);
+    return ShowSingleWindow<LegendWindow>(*parent, book, session, dataFolder, parent);
 }
 
 void AttachLegendEditor(MainWindow& window)
@@ -218,14 +227,15 @@ void AttachLegendEditor(MainWindow& window)
     // Like the legend strip, the menu item opens the editor before anyone has logged in too.
     QAction* action = AddMenuAction(window, QStringLiteral("menuSettings"), QStringLiteral("actionLegend"),
                                     QStringLiteral("图例…"));
-    QObject::connect(action, &QAction::triggered, &window,
-                     [&window] { OpenLegendEditor(*window.book(), window.places().dataFolder, &window); });
+    QObject::connect(action, &QAction::triggered, &window, [&window] {
+        OpenLegendEditor(*window.book(), window.session(), window.places().dataFolder, &window);
+    });
     for (int n = 1; n <= LegendCount; ++n) {
-        QObject::connect(window.legendLabel(n), &ClickableLabel::pressed, &window,
-                         [&window](Qt::MouseButton button) {
-                             if (button == Qt::LeftButton || button == Qt::RightButton)
-                                 OpenLegendEditor(*window.book(), window.places().dataFolder, &window);
-                         });
+        QObject::connect(
+            window.legendLabel(n), &ClickableLabel::pressed, &window, [&window](Qt::MouseButton button) {
+                if (button == Qt::LeftButton || button == Qt::RightButton)
+                    OpenLegendEditor(*window.book(), window.session(), window.places().dataFolder, &window);
+            });
     }
 }
 

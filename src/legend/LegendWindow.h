@@ -17,15 +17,18 @@ class AttendanceBook;
 class ColourPicker;
 class LeaveKindsWindow;
 class MainWindow;
+class Session;
 
 // Edits the captions and colours of the eight legend categories. Each row has a preview label
-// (the working copy), a colour picker and an edit box; nothing is stored before the save.
+// (the working copy), a colour picker and an edit box; nothing is stored before the save. The
+// pickers, edit boxes and the save follow the role of `session`'s account: usable before the
+// login (as the legend strip is), afterwards only by a role that may change the legend.
 class LegendWindow : public QWidget
 {
     Q_OBJECT
 public:
     // The editor of the book's legend; the pictures go to `dataFolder`.
-    LegendWindow(AttendanceBook& book, const QString& dataFolder, QWidget* parent);
+    LegendWindow(AttendanceBook& book, const Session& session, const QString& dataFolder, QWidget* parent);
 
     QLabel* preview(int n) const { return m_previews.at(std::size_t(n - 1)); }
     ColourPicker* picker(int n) const { return m_pickers.at(std::size_t(n - 1)); }
@@ -51,6 +54,7 @@ private:
     bool CaptureLegendImages(QString* error);
 
     AttendanceBook& m_book;
+    const Session& m_session;
     QString m_dataFolder;
     std::array<QLabel*, LegendCount> m_previews{};
     std::array<ColourPicker*, LegendCount> m_pickers{};
@@ -61,7 +65,8 @@ private:
 };
 
 // Shows the legend editor: brings the open one to the front, or opens a new one.
-LegendWindow* OpenLegendEditor(AttendanceBook& book, const QString& dataFolder, QWidget* parent);
+LegendWindow* OpenLegendEditor(AttendanceBook& book, const Session& session, const QString& dataFolder,
+                               QWidget* parent);
 
 // Wires the presses on the main window's legend labels.
 void AttachLegendEditor(MainWindow& window);

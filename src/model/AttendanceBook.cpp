@@ -227,6 +227,8 @@ void AttendanceBook::close()
         m_closed = true;
         emit closing();
     }
+    // A password proved to this book proves nothing to the one opened next.
+    m_provenAccount.clear();
     // The connection may be removed and made anew on another driver: no handle may remain.
     m_db = QSqlDatabase();
     m_store.close();

@@ -18,6 +18,8 @@ bool AttendanceBook::reloadPaySettings(QString* error)
 
 bool AttendanceBook::storePaySettings(const PaySettings& settings, QString* error)
 {
+    if (!allows(Action::Options, error))
+        return false;
     if (!StorePaySettings(m_db, settings, error))
         return failedWrite(error);
     if (settings != m_paySettings) {

@@ -23,6 +23,16 @@ void Session::logIn()
     logIn(FirstAdministratorName, Role::Administrator);
 }
 
+void Session::logOut()
+{
+    if (!m_loggedIn)
+        return;
+    m_loggedIn = false;
+    m_accountName = FirstAdministratorName;
+    setRole(Role::Administrator);
+    emit loggedInChanged(false);
+}
+
 void Session::setRole(Role role)
 {
     if (role == m_role)

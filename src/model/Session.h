@@ -24,12 +24,15 @@ public:
     // Whether the account logged in may do `action`; nothing is allowed before the login.
     bool allows(Action action) const { return m_loggedIn && RoleAllows(m_role, action); }
 
-    // The account proved its password. There is no logging out: a run stays logged in.
+    // The account proved its password. The run stays logged in until the book is switched.
     void logIn(const QString& accountName, Role role);
     // The first administrator logged in.
     void logIn();
     // The account's role was changed while it is logged in.
     void setRole(Role role);
+    // Another book was opened: its own accounts decide who may use it, so nobody is logged in
+    // until one of them logs in (as at start-up).
+    void logOut();
 
 signals:
     void loggedInChanged(bool loggedIn);

@@ -56,7 +56,7 @@ SheetWindow* OpenTeamSheet(AttendanceBook& book, LocalSettings& settings, const 
 {
     if (!session.isLoggedIn())
         return nullptr;
-    return ShowSingleWindow<SheetWindow>(*parent, book, settings, places, parent, month);
+    return ShowSingleWindow<SheetWindow>(*parent, book, session, settings, places, parent, month);
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "history/DayHistoryWindow.h"
 
+#include "admin/RoleGate.h"
 #include "app/Controls.h"
 #include "app/WindowFit.h"
 #include "calendar/MonthGrid.h"
@@ -13,6 +14,7 @@
 #include "leave/LeaveWarning.h"
 #include "local/LocalSettings.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "payroll/PaySheet.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -53,9 +55,9 @@ int daysOffAmong(const QVector<SheetCell>& cells, const SheetMonth& month, const
 
 } // namespace
 
-SheetWindow::SheetWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places,
-                         QWidget* parent, const QDate& month)
-    : QWidget(parent, Qt::Window), m_book(book), m_settings(settings), m_places(places)
+SheetWindow::SheetWindow(AttendanceBook& book, const Session& session, LocalSettings& settings,
+                         const DataPlaces& places, QWidget* parent, const QDate& month)
+    : QWidget(parent, Qt::Window), m_book(book), m_session(session), m_settings(settings), m_places(places)
 {
     setObjectName(QStringLiteral("SheetWindow"));
     AddHelpKey(this, HelpSection::TeamSheet);
@@ -112,6 +114,9 @@ void SheetWindow::buildControls()
     m_workdaysOnly->setToolTip(
         QStringLiteral("勾选时，数字键和菜单只标记所选日期中的工作日，跳过周末和节假日"));
     m_workdaysOnly->setChecked(true);
+    // The marking keys and their option are for a role that may record days.
+    FollowRole(m_hint, m_session, Action::RecordDays);
+    FollowRole(m_workdaysOnly, m_session, Action::RecordDays);
     m_view = new SheetView(this);
 
     auto* bar = new QHBoxLayout;
@@ -250,6 +255,8 @@ void SheetWindow::markSelection(int status)
 
 void SheetWindow::markSelection(DayPart part, const HalfMark& mark)
 {
+    if (!m_session.allows(Action::RecordDays))
+        return;
     const QVector<SheetCell> cells = m_view->selection().cells();
     const int status = mark.status;
     bool workdaysOnly = status != 0 && m_workdaysOnly->isChecked();
@@ -271,6 +278,8 @@ void SheetWindow::markSelection(int status, bool workdaysOnly)
 
 void SheetWindow::markSelection(DayPart part, const HalfMark& mark, bool workdaysOnly)
 {
+    if (!m_session.allows(Action::RecordDays))
+        return;
     const QVector<DayChange> changes = MarkChanges(m_month, m_view->selection().cells(), part, mark,
                                                    workdaysOnly ? &m_book.holidays() : nullptr);
     apply(mark.status == 0 ? QStringLiteral("清空") : QStringLiteral("标记"), changes);
@@ -306,7 +315,7 @@ void SheetWindow::openDayHistory()
 
 void SheetWindow::undo()
 {
-    if (!m_undo->canUndo())
+    if (!m_undo->canUndo() || !m_session.allows(Action::RecordDays))
         return;
     auto* edit = static_cast<SheetEdit*>(const_cast<QUndoCommand*>(m_undo->command(m_undo->index() - 1)));
     m_undo->undo();
@@ -319,7 +328,7 @@ void SheetWindow::undo()
 
 void SheetWindow::redo()
 {
-    if (!m_undo->canRedo())
+    if (!m_undo->canRedo() || !m_session.allows(Action::RecordDays))
         return;
     auto* edit = static_cast<SheetEdit*>(const_cast<QUndoCommand*>(m_undo->command(m_undo->index())));
     m_undo->redo();

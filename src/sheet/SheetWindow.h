@@ -40,9 +40,10 @@ class SheetWindow : public QWidget
     Q_OBJECT
 public:
     // The sheet of `book` on the month of `month` (today's when invalid); outputs may not land on
-    // the data `places`.
-    SheetWindow(AttendanceBook& book, LocalSettings& settings, const DataPlaces& places, QWidget* parent,
-                const QDate& month);
+    // the data `places`. Its marking, remarks, undo and redo follow the role of `session`'s account:
+    // what the role may not change is disabled, its tip saying why, and no key changes it.
+    SheetWindow(AttendanceBook& book, const Session& session, LocalSettings& settings,
+                const DataPlaces& places, QWidget* parent, const QDate& month);
 
     QComboBox* monthList() const { return m_monthList; }
     // The department shown: "全部部门" first, then the book's departments. With 全部部门 and more
@@ -108,6 +109,7 @@ private:
     void fillDepartments();
 
     AttendanceBook& m_book;
+    const Session& m_session;
     LocalSettings& m_settings;
     DataPlaces m_places;
     SheetMonth m_month;

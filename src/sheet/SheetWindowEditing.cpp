@@ -1,7 +1,9 @@
 #include "sheet/SheetWindow.h"
 
+#include "admin/RoleGate.h"
 #include "calendar/StatusMenu.h"
 #include "model/AttendanceBook.h"
+#include "model/Session.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
 #include "sheet/SheetView.h"
@@ -27,6 +29,9 @@ void SheetWindow::openMenu(const QPoint& globalPos)
     QCheckBox* workdays = menu->addWorkdaysOnlyOption();
     workdays->setChecked(m_workdaysOnly->isChecked());
     connect(workdays, &QCheckBox::toggled, m_workdaysOnly, &QCheckBox::setChecked);
+    // The day's history is there for every role; the marks and the remark as the role allows.
+    menu->followRole(m_session);
+    FollowRole(workdays, m_session, Action::RecordDays);
     menu->addHistoryItem();
     connect(menu, &StatusMenu::historyChosen, this, [this, menu] {
         menu->close();
@@ -69,7 +74,7 @@ QVector<SheetCell> SheetWindow::remarkCells() const
 void SheetWindow::editRemark()
 {
     const QVector<SheetCell> cells = remarkCells();
-    if (cells.isEmpty())
+    if (cells.isEmpty() || !m_session.allows(Action::Remarks))
         return;
     // The remark the days share is offered for editing; differing ones are not.
     QString shared = m_month.at(cells.first().row, cells.first().day).remark;

@@ -102,6 +102,13 @@ QVector<BookWrite> bookWrites()
              return book.storeWelcome(book.welcome(), settings, nullptr, error);
          },
          QStringLiteral("select count(*) from otherss where jieshao='新的欢迎词'")},
+        {"pay period", Action::Options,
+         [](AttendanceBook& book, QString* error) {
+             PaySettings settings = book.paySettings();
+             settings.startDay = 21;
+             return book.storePaySettings(settings, error);
+         },
+         QStringLiteral("select count(*) from options where name='pay_period_start'")},
         {"accounts", Action::Accounts,
          [](AttendanceBook& book, QString* error) {
              return book.addAccount(QStringLiteral("小王"), Role::Clerk, QStringLiteral("pw-1"), error);

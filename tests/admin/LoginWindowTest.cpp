@@ -1,7 +1,10 @@
 #include "admin/LoginWindow.h"
 #include "admin/AccountLogin.h"
 #include "admin/AccountStore.h"
+#include "admin/WelcomePanel.h"
 #include "app/Controls.h"
+#include "app/DatabaseUpgrade.h"
+#include "calendar/CalendarFixture.h"
 #include "model/AttendanceBook.h"
 #include "model/Session.h"
 #include "store/Password.h"
@@ -21,6 +24,7 @@ namespace
 {
 
 const QString StoredCredential = QStringLiteral("select mypass from passset");
+const QString MismatchText = QStringLiteral("两次输入的新密码不一致，密码没有修改，请重新输入");
 
 LoginWindow* openLogin(TestApp& app)
 {
@@ -53,6 +57,14 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Types the password and presses "登陆", answering the forced change with `changed` twice.
+void logInChanging(TestApp& app, LoginWindow* login, const QString& password, const QString& changed)
+{
+    app.inputBox.setNextAnswer(changed);
+    app.inputBox.setNextAnswer(changed);
+    logIn(app, login, password);
+}
+
 bool unlocked(TestApp& app)
 {
     MainWindow& window = app.window();
@@ -77,6 +89,7 @@ private slots:
     void missingCredentialRow();
     void accountRememberedAndRefusals();
     void waitAfterFailedLogins();
+    void anotherBookAsksForALogin();
 };
 
 void LoginWindowTest::newDatabasePrefillsAndUnlocks()
@@ -100,16 +113,28 @@ void LoginWindowTest::newDatabasePrefillsAndUnlocks()
 
     QCOMPARE(login->accountBox()->text(), QStringLiteral("管理员"));
 
-    // The initial password must be changed before the login completes.
+    // The initial password must be changed before the login completes, typed twice alike.
     QPointer<LoginWindow> open = login;
+    const QString initial = app.query(StoredCredential).value(0);
     app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
+    app.inputBox.setNextAnswer(QStringLiteral("NewPass8"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     app.tasks.runPending();
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QCOMPARE(app.messageBox.shown.first().text, MismatchText);
+    QVERIFY(open && login->isVisible());
+    QVERIFY(!unlocked(app));
+    QCOMPARE(app.query(StoredCredential).value(0), initial);
+
+    logInChanging(app, login, InitialPassword, QStringLiteral("NewPass9"));
     QTRY_VERIFY(!open);
     QVERIFY(unlocked(app));
-    QVERIFY(app.messageBox.shown.isEmpty());
-    QCOMPARE(app.inputBox.requests.size(), 1);
-    QVERIFY(app.inputBox.requests.first().masked);
+    QCOMPARE(app.messageBox.shown.size(), 1);
+    QCOMPARE(app.inputBox.requests.size(), 4);
+    QCOMPARE(app.inputBox.requests[0].title, QStringLiteral("登陆前须修改密码，请输入新密码"));
+    QCOMPARE(app.inputBox.requests[1].title, QStringLiteral("请再次输入新密码"));
+    for (const auto& request : std::as_const(app.inputBox.requests))
+        QVERIFY(request.masked);
     QVERIFY(VerifyPassword(app.query(StoredCredential).value(0), QStringLiteral("newpass9")));
 }
 
@@ -143,11 +168,14 @@ void LoginWindowTest::changePassword()
     LoginWindow* login = openLogin(app);
     app.inputBox.setNextAnswer(QStringLiteral("472603"));
     app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
+    app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
     QTest::mouseClick(login->changeButton(), Qt::LeftButton);
-    QCOMPARE(app.inputBox.requests.size(), 2);
+    QCOMPARE(app.inputBox.requests.size(), 3);
     QCOMPARE(app.inputBox.requests[0].title, QStringLiteral("请输入旧密码"));
     QCOMPARE(app.inputBox.requests[1].title, QStringLiteral("请输入新密码"));
-    QVERIFY(app.inputBox.requests[0].masked && app.inputBox.requests[1].masked);
+    QCOMPARE(app.inputBox.requests[2].title, QStringLiteral("请再次输入新密码"));
+    for (const auto& request : std::as_const(app.inputBox.requests))
+        QVERIFY(request.masked);
     QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("新密码设置成功,请牢记"));
     QVERIFY(login->passwordBox()->text().isEmpty());
 
@@ -184,6 +212,11 @@ void LoginWindowTest::changePasswordRefusals_data()
         << QVariantList{QStringLiteral("472603"), QVariant()} << QStringLiteral("新密码不能为空");
     QTest::newRow("new password empty")
         << QVariantList{QStringLiteral("472603"), QString()} << QStringLiteral("新密码不能为空");
+    QTest::newRow("second entry differs")
+        << QVariantList{QStringLiteral("472603"), QStringLiteral("NewPass9"), QStringLiteral("NewPass6")}
+        << MismatchText;
+    QTest::newRow("second entry cancelled")
+        << QVariantList{QStringLiteral("472603"), QStringLiteral("NewPass9"), QVariant()} << QString();
 }
 
 void LoginWindowTest::changePasswordRefusals()
@@ -250,8 +283,9 @@ void LoginWindowTest::missingCredentialRow()
     QVERIFY(login->credential().isEmpty());
 
     app.inputBox.setNextAnswer(QStringLiteral("Back2Work"));
+    app.inputBox.setNextAnswer(QStringLiteral("Back2Work"));
     QTest::mouseClick(login->changeButton(), Qt::LeftButton);
-    QCOMPARE(app.inputBox.requests.size(), 1);
+    QCOMPARE(app.inputBox.requests.size(), 2);
     QCOMPARE(app.inputBox.requests.first().title, QStringLiteral("请输入新密码"));
     QCOMPARE(app.messageBox.shown.size(), 1);
     const QString notice = app.messageBox.shown.first().text;
@@ -291,12 +325,10 @@ void LoginWindowTest::accountRememberedAndRefusals()
 
     // An administrator's new password must be replaced by the account's own.
     login->accountBox()->setText(QStringLiteral("小刘"));
-    app.inputBox.setNextAnswer(QStringLiteral("Clerk-1"));
-    logIn(app, login, QStringLiteral("Clerk-1"));
+    logInChanging(app, login, QStringLiteral("Clerk-1"), QStringLiteral("Clerk-1"));
     QCOMPARE(app.messageBox.shown.last().text.left(6), QStringLiteral("新密码未保存"));
     QVERIFY(!unlocked(app));
-    app.inputBox.setNextAnswer(QStringLiteral("Mine-2"));
-    logIn(app, login, QStringLiteral("Clerk-1"));
+    logInChanging(app, login, QStringLiteral("Clerk-1"), QStringLiteral("Mine-2"));
     QVERIFY(app.window().session().isLoggedIn());
     // The employees' records are not a clerk's.
     QVERIFY(!app.window().rosterButton()->isEnabled());
@@ -332,9 +364,53 @@ void LoginWindowTest::waitAfterFailedLogins()
     QVERIFY(!unlocked(app));
 
     app.clock.current = app.clock.current.addSecs(10);
-    app.inputBox.setNextAnswer(QStringLiteral("NewPass9"));
-    logIn(app, login, InitialPassword);
+    logInChanging(app, login, InitialPassword, QStringLiteral("NewPass9"));
     QVERIFY(unlocked(app));
+}
+
+// Another book has accounts of its own: once it is open nobody is logged in, the window is locked
+// as at start-up, and only an account of that book logs in.
+void LoginWindowTest::anotherBookAsksForALogin()
+{
+    TestApp app;
+    QVERIFY(app.start());
+    MainWindow& window = app.window();
+    AttendanceBook& book = *window.book();
+    QString error;
+    QVERIFY2(book.addAccount(QStringLiteral("小刘"), Role::Clerk, QStringLiteral("Clerk-1"), &error),
+             qPrintable(error));
+    LoginWindow* login = openLogin(app);
+    login->accountBox()->setText(QStringLiteral("小刘"));
+    logInChanging(app, login, QStringLiteral("Clerk-1"), QStringLiteral("Mine-2"));
+    chooseEmployee(app, QStringLiteral("小张"));
+    QVERIFY(window.welcomePanel()->isHidden());
+
+    QTemporaryDir other;
+    QVERIFY2(
+        OpenBookFile(book, &window, other.filePath(QStringLiteral("other.db")), app.dataFolder(), &error),
+        qPrintable(error));
+    app.tasks.runPending();
+    QVERIFY(!window.session().isLoggedIn());
+    QVERIFY(window.loginButton()->isVisible());
+    QVERIFY(!window.rosterButton()->isVisible());
+    QVERIFY(!window.employeeList()->isEnabled());
+    QVERIFY(window.calendar().employee().isEmpty());
+    QVERIFY(!window.welcomePanel()->isHidden());
+    QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionTeamSheet"))->isEnabled());
+
+    // The clerk of the other book is nobody here; this book's own first administrator logs in.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first login window goes
+    QVERIFY(!window.findChild<LoginWindow*>());
+    login = openLogin(app);
+    QCOMPARE(login->accountBox()->text(), QStringLiteral("小刘"));
+    logIn(app, login, QStringLiteral("Mine-2"));
+    QCOMPARE(app.messageBox.shown.last().text, QStringLiteral("对不起,登陆密码错误"));
+    QVERIFY(!unlocked(app));
+    login->accountBox()->setText(FirstAdministratorName);
+    logInChanging(app, login, InitialPassword, QStringLiteral("Other-9"));
+    QVERIFY(unlocked(app));
+    QCOMPARE(window.session().role(), Role::Administrator);
+    QCOMPARE(book.role(), Role::Administrator);
 }
 
 QTEST_MAIN(LoginWindowTest)

@@ -53,6 +53,7 @@ void logIn(TestApp& app)
     auto* login = app.window().findChild<LoginWindow*>();
     QVERIFY(login);
     app.inputBox.setNextAnswer(QStringLiteral("Changed-1"));
+    app.inputBox.setNextAnswer(QStringLiteral("Changed-1"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     app.tasks.runPending();
     QVERIFY(app.window().session().isLoggedIn());

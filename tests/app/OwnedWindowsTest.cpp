@@ -25,7 +25,8 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        LegendWindow* editor = OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window());
+        LegendWindow* editor =
+            OpenLegendEditor(*app.window().book(), app.window().session(), app.dataFolder(), &app.window());
         QVERIFY(editor && editor->isVisible());
         editor->editBox(4)->setFocus();
         editor->editBox(4)->setText(QStringLiteral("早退"));
@@ -41,7 +42,8 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select biaoti from colorset where id=4")),
                  QStringList{QStringLiteral("早退")});
 
-        editor = OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window());
+        editor =
+            OpenLegendEditor(*app.window().book(), app.window().session(), app.dataFolder(), &app.window());
         editor->editBox(1)->setText(QStringLiteral("不保存"));
         app.messageBox.setNextAnswer(platform::Answer::Yes);
         QTest::keyClick(editor, Qt::Key_Escape);
@@ -58,7 +60,8 @@ private slots:
         QVERIFY(app.start());
         UnlockMainWindow(app.window());
         const QList<QWidget*> windows{
-            &app.window(), OpenLegendEditor(*app.window().book(), app.dataFolder(), &app.window()),
+            &app.window(),
+            OpenLegendEditor(*app.window().book(), app.window().session(), app.dataFolder(), &app.window()),
             OpenEmployeesWindow(*app.window().book(), app.window().localSettings(), &app.window())};
         const QImage expected = DrawProgramIcon(32);
         for (QWidget* window : windows) {
