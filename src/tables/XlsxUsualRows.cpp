@@ -16,7 +16,13 @@ namespace
 constexpr int MostAttributes = 16;
 
 // What ASCII bytes are in a tag: a name's, white space, or what a value is not read straight with.
-enum ByteKind : unsigned char { StartsName = 1, InName = 2, Space = 4, SpecialInValue = 8 };
+enum ByteKind : unsigned char {
+    StartsName = 1,
+    InName = 2,
+    Space = 4,
+    SpecialInValue = 8,
+    DecodedInText = 16
+};
 
 constexpr std::array<unsigned char, 256> byteKinds()
 {
@@ -30,6 +36,8 @@ constexpr std::array<unsigned char, 256> byteKinds()
         table[std::size_t(c)] |= Space;
     for (const char c : {'<', '&', '\t', '\n', '\r'})
         table[std::size_t(c)] |= SpecialInValue;
+    for (const char c : {'&', '\r'})
+        table[std::size_t(c)] |= DecodedInText;
     return table;
 }
 
@@ -50,6 +58,29 @@ struct Tag {
 
 enum class Outcome { Read, Declined, Failed };
 
+// The qualified names of a tag's attributes met so far, for the scanner's refusal of a repeat.
+class AttributeNames
+{
+public:
+    // False when the name was met already, or there are more than the usual layout has.
+    bool add(const char* name, qsizetype size)
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_sizes[i] == size && std::memcmp(m_names[i], name, std::size_t(size)) == 0)
+                return false;
+        if (m_count == MostAttributes)
+            return false;
+        m_names[m_count] = name;
+        m_sizes[m_count++] = size;
+        return true;
+    }
+
+private:
+    const char* m_names[MostAttributes];
+    qsizetype m_sizes[MostAttributes];
+    int m_count = 0;
+};
+
 // Walks the bytes of a run of rows; any shape it does not know declines the row it is in.
 class UsualRows
 {
@@ -66,29 +97,31 @@ public:
             ++m_at;
     }
     // Past `text` when the bytes go on with it.
-    bool take(std::string_view text)
+    template <std::size_t Size> bool take(const char (&text)[Size])
     {
-        if (std::size_t(m_end - m_at) < text.size() || std::memcmp(m_at, text.data(), text.size()) != 0)
+        constexpr std::size_t length = Size - 1;
+        if (std::size_t(m_end - m_at) < length || std::memcmp(m_at, text, length) != 0)
             return false;
-        m_at += text.size();
+        m_at += length;
         return true;
     }
-    // Past the start of an element named `name` (and not of a longer name).
-    bool takeStart(std::string_view name)
+    // Past the start of an element named `name` (and not of a longer name): "<" and the name.
+    template <std::size_t Size> bool takeStart(const char (&name)[Size])
     {
-        const char* before = m_at;
-        if (take("<") && take(name) && m_at < m_end && !is(*m_at, InName) &&
-            static_cast<unsigned char>(*m_at) < 0x80)
-            return true;
-        m_at = before;
-        return false;
+        constexpr std::size_t length = Size; // the name and the "<" before it
+        if (std::size_t(m_end - m_at) <= length || m_at[0] != '<' ||
+            std::memcmp(m_at + 1, name, Size - 1) != 0 || is(m_at[length], InName) ||
+            static_cast<unsigned char>(m_at[length]) >= 0x80)
+            return false;
+        m_at += length;
+        return true;
     }
 
     Outcome readRow(QString* error);
 
 private:
     bool readTag(Tag* tag);
-    bool readAttribute(std::string_view* names, int* count, Tag* tag);
+    bool readAttribute(AttributeNames* names, Tag* tag);
     bool readText(QByteArrayView* text);
     bool readValue(const Tag& tag, QByteArrayView* value);
     bool readCell();
@@ -101,8 +134,7 @@ private:
 // From just past an element's name to just past its start tag.
 bool UsualRows::readTag(Tag* tag)
 {
-    std::string_view names[MostAttributes];
-    int count = 0;
+    AttributeNames names;
     for (;;) {
         const char* before = m_at;
         skipSpace();
@@ -117,12 +149,12 @@ bool UsualRows::readTag(Tag* tag)
             return take("/>");
         }
         // Attributes are set apart by white space.
-        if (m_at == before || !readAttribute(names, &count, tag))
+        if (m_at == before || !readAttribute(&names, tag))
             return false;
     }
 }
 
-bool UsualRows::readAttribute(std::string_view* names, int* count, Tag* tag)
+bool UsualRows::readAttribute(AttributeNames* names, Tag* tag)
 {
     if (!is(*m_at, StartsName))
         return false;
@@ -138,22 +170,18 @@ bool UsualRows::readAttribute(std::string_view* names, int* count, Tag* tag)
     skipSpace();
     if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
         return false;
+    // The value's end and whether it is plain, in one pass: values are short.
     const char quote = *m_at++;
     const char* start = m_at;
-    const void* found = std::memchr(m_at, quote, std::size_t(m_end - m_at));
-    if (!found)
+    unsigned char kinds = 0;
+    for (; m_at < m_end && *m_at != quote; ++m_at)
+        kinds |= ByteKinds[static_cast<unsigned char>(*m_at)];
+    if (m_at >= m_end || (kinds & SpecialInValue))
         return false;
-    m_at = static_cast<const char*>(found) + 1;
-    const QByteArrayView value(start, m_at - 1 - start);
-    for (const char c : value)
-        if (is(c, SpecialInValue))
-            return false;
-    for (int i = 0; i < *count; ++i)
-        if (names[i] == qualified)
-            return false; // the scanner refuses the repeat
-    if (*count == MostAttributes)
-        return false;
-    names[(*count)++] = qualified;
+    const QByteArrayView value(start, m_at - start);
+    ++m_at;
+    if (!names->add(qualified.data(), qsizetype(qualified.size())))
+        return false; // the scanner refuses the repeat
     const std::string_view local =
         colon ? qualified.substr(std::size_t(colon + 1 - name)) : qualified; // as "x:r" is r
     if (local.size() != 1)
@@ -170,12 +198,14 @@ bool UsualRows::readAttribute(std::string_view* names, int* count, Tag* tag)
 // The text up to the next markup, decoded as the scanner decodes texts.
 bool UsualRows::readText(QByteArrayView* text)
 {
-    const void* found = std::memchr(m_at, '<', std::size_t(m_end - m_at));
-    if (!found)
+    const char* start = m_at;
+    unsigned char kinds = 0;
+    for (; m_at < m_end && *m_at != '<'; ++m_at)
+        kinds |= ByteKinds[static_cast<unsigned char>(*m_at)];
+    if (m_at >= m_end)
         return false;
-    const QByteArrayView raw(m_at, static_cast<const char*>(found) - m_at);
-    m_at = static_cast<const char*>(found);
-    if (!NeedsXmlDecoding(raw, false)) {
+    const QByteArrayView raw(start, m_at - start);
+    if (!(kinds & DecodedInText)) {
         *text = raw;
         return true;
     }
