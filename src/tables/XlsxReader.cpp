@@ -14,6 +14,9 @@ namespace
 {
 
 constexpr double LastSerial = 2958465; // 9999-12-31 on the 1900 date system
+// The days the serial numbers count from, as Julian days: 1899-12-30 and 1904-01-01.
+constexpr qint64 JulianDay1900 = 2415019;
+constexpr qint64 JulianDay1904 = 2416481;
 const QByteArray ZipSignature("PK\x03\x04", 4);
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
@@ -114,11 +117,11 @@ QDate SpreadsheetDate(double serial, bool date1904)
         return {};
     const qint64 days = qint64(std::floor(serial));
     if (date1904)
-        return QDate(1904, 1, 1).addDays(days);
+        return QDate::fromJulianDay(JulianDay1904 + days);
     // Day 60 is the 29 February 1900 the 1900 date system counts although it never was.
     if (days == 60)
         return {};
-    return (days < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(days);
+    return QDate::fromJulianDay((days < 60 ? JulianDay1900 + 1 : JulianDay1900) + days);
 }
 
 } // namespace vantrel
