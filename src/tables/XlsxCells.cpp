@@ -226,6 +226,12 @@ TableCell cellOf(CellType type, int style, QByteArrayView value, const XlsxSheet
 
 } // namespace
 
+TableCell XlsxCellOf(QByteArrayView type, QByteArrayView style, QByteArrayView value,
+                     const XlsxSheetContext& context, XlsxTextCache* texts)
+{
+    return cellOf(cellTypeOf(type), XlsxIntOf(style), value, context, texts);
+}
+
 bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScratch* scratch, TableCell* cell)
 {
     const CellType type = cellTypeOf(xml.attribute("t"));

@@ -58,6 +58,11 @@ int XlsxColumnOf(QByteArrayView reference);
 // A whole number as QByteArray::toInt reads it.
 int XlsxIntOf(QByteArrayView text, bool* ok = nullptr);
 
+// A cell from its t and s attributes (empty when it has none) and its value: the text of its <v>,
+// or for an inline string (t="inlineStr") the text of its <is>.
+TableCell XlsxCellOf(QByteArrayView type, QByteArrayView style, QByteArrayView value,
+                     const XlsxSheetContext& context, XlsxTextCache* texts);
+
 // One <c> element, with the scanner on its start: the cell as the file shows it (a formula as its
 // cached value). False when the XML breaks off or fails.
 bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScratch* scratch,

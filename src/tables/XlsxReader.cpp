@@ -2,7 +2,7 @@
 
 #include "tables/XlsxCells.h"
 #include "tables/XlsxParts.h"
-#include "tables/XmlScanner.h"
+#include "tables/XlsxRows.h"
 #include "tables/ZipArchive.h"
 
 #include <cmath>
@@ -13,8 +13,10 @@ namespace vantrel
 namespace
 {
 
-constexpr int MaxRowNumber = 1048576;
 constexpr double LastSerial = 2958465; // 9999-12-31 on the 1900 date system
+// The days the serial numbers count from, as Julian days: 1899-12-30 and 1904-01-01.
+constexpr qint64 JulianDay1900 = 2415019;
+constexpr qint64 JulianDay1904 = 2416481;
 const QByteArray ZipSignature("PK\x03\x04", 4);
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
@@ -23,12 +25,6 @@ bool fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
-}
-
-QString tooManyRowsText()
-{
-    return QStringLiteral("表格超过 %1 行，不像要导入的名单，已停止读取。请只保留需要导入的行。")
-        .arg(MaxTableRows);
 }
 
 // Why bytes that are no zip archive cannot be read as a workbook: the compound file an old .xls
@@ -41,78 +37,6 @@ QString notWorkbookText(const QByteArray& bytes)
     if (bytes.contains(encrypted))
         return QStringLiteral("工作簿设有打开密码，无法读取。请在表格软件中取消密码后另存为 XLSX 再导入。");
     return QStringLiteral("这是旧格式（.xls）的工作簿，无法读取。请在表格软件中另存为 XLSX 或 CSV 再导入。");
-}
-
-// Adds a row read whole to the table; false, with the reason, past the limits.
-bool takeRow(TableRow&& row, Table* read, qint64* cells, QString* error)
-{
-    if (row.isEmpty())
-        return true;
-    if (read->rows.size() >= MaxTableRows)
-        return fail(error, tooManyRowsText());
-    *cells += row.cells.size();
-    if (*cells > MaxTableCells)
-        return fail(error, QStringLiteral("表格的单元格过多，不像要导入的名单，已停止读取。"));
-    read->rows.append(std::move(row));
-    return true;
-}
-
-// The rows of a worksheet part, each placed by its r attribute and each cell by its reference.
-bool readSheet(const QByteArray& data, const QString& part, const XlsxSheetContext& context, Table* table,
-               QString* error)
-{
-    Table read;
-    XmlScanner xml(data);
-    int lastLine = 0;
-    qint64 cells = 0;
-    TableRow row;
-    bool inRow = false;
-    int nextColumn = 0;
-    qsizetype lastWidth = 0;
-    XlsxCellScratch scratch;
-    for (XmlScanner::Token token = xml.next(); token != XmlScanner::Token::Finished && !xml.failed();
-         token = xml.next()) {
-        if (token == XmlScanner::Token::EndElement && xml.isNamed("row") && inRow) {
-            inRow = false;
-            lastWidth = row.cells.size();
-            if (!takeRow(std::move(row), &read, &cells, error))
-                return false;
-            continue;
-        }
-        if (token != XmlScanner::Token::StartElement)
-            continue;
-        if (xml.isNamed("row")) {
-            bool ok = false;
-            const int line = XlsxIntOf(xml.attribute("r"), &ok);
-            lastLine = ok && line > 0 && line <= MaxRowNumber ? line : lastLine + 1;
-            row = TableRow{lastLine, {}};
-            row.cells.reserve(lastWidth); // rows of a list are alike
-            inRow = true;
-            nextColumn = 0;
-        } else if (xml.isNamed("c") && inRow) {
-            const QByteArrayView reference = xml.attribute("r");
-            const int column = reference.isEmpty() ? nextColumn : XlsxColumnOf(reference);
-            if (column < 0 || column >= XlsxMaxColumns)
-                return fail(error, XlsxBrokenPartText(part));
-            nextColumn = column + 1;
-            TableCell cell;
-            if (!ReadXlsxCell(xml, context, &scratch, &cell))
-                break;
-            if (cell.text.isEmpty() && !cell.isNumber)
-                continue; // a formatted but empty cell
-            if (row.cells.size() == column) {
-                row.cells.append(std::move(cell));
-            } else {
-                if (row.cells.size() < column)
-                    row.cells.resize(column + 1);
-                row.cells[column] = std::move(cell);
-            }
-        }
-    }
-    if (xml.failed())
-        return fail(error, XlsxBrokenPartText(part));
-    *table = read;
-    return true;
 }
 
 // The archive opened and its workbook part read.
@@ -184,7 +108,7 @@ bool ReadXlsxTable(const QByteArray& bytes, const QString& sheet, Table* table, 
     if (!archive.read(part, &sheetXml, error))
         return false;
     const XlsxSheetContext context{&strings, &dateStyles, workbook.date1904};
-    return readSheet(sheetXml, part, context, table, error);
+    return ReadXlsxSheetRows(sheetXml, part, context, XlsxSheetReading::UsualRowsAtOnce, table, error);
 }
 
 QDate SpreadsheetDate(double serial, bool date1904)
@@ -193,11 +117,11 @@ QDate SpreadsheetDate(double serial, bool date1904)
         return {};
     const qint64 days = qint64(std::floor(serial));
     if (date1904)
-        return QDate(1904, 1, 1).addDays(days);
+        return QDate::fromJulianDay(JulianDay1904 + days);
     // Day 60 is the 29 February 1900 the 1900 date system counts although it never was.
     if (days == 60)
         return {};
-    return (days < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(days);
+    return QDate::fromJulianDay((days < 60 ? JulianDay1900 + 1 : JulianDay1900) + days);
 }
 
 } // namespace vantrel

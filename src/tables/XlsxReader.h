@@ -1,12 +1,11 @@
 #pragma once
 
 // Reads the sheets of an XLSX workbook held in memory: the zip through minizip (tables/ZipArchive),
-// the sheet and its shared strings with tables/XmlScanner, the small parts with QXmlStreamReader.
-// Cells keep the text the file shows; numbers keep their value
-// and cells styled as dates (the built-in date formats and custom formats with y, m or d) read as
-// dates, on the workbook's 1900 or 1904 date system. A formula cell reads as its last calculated
-// value; of merged cells only the first holds one. Old .xls and password-protected workbooks are
-// refused with a message saying so. Widget-free.
+// the sheet (tables/XlsxRows) and its shared strings with tables/XmlScanner, the small parts with
+// QXmlStreamReader. Cells keep the text the file shows; numbers keep their value and cells styled as dates
+// (the built-in date formats and custom formats with y, m or d) read as dates, on the workbook's 1900 or 1904
+// date system. A formula cell reads as its last calculated value; of merged cells only the first holds one.
+// Old .xls and password-protected workbooks are refused with a message saying so. Widget-free.
 
 #include "tables/Table.h"
 

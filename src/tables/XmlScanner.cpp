@@ -17,9 +17,6 @@ namespace vantrel
 namespace
 {
 
-// The longest reference read (&#x10FFFF; and the named ones are shorter).
-constexpr qsizetype LongestReference = 10;
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -85,14 +82,6 @@ QByteArrayView bytesOf(std::string_view text)
 bool startsWith(const char* at, const char* end, std::string_view prefix)
 {
     return std::size_t(end - at) >= prefix.size() && std::string_view(at, prefix.size()) == prefix;
-}
-
-bool needsDecoding(QByteArrayView raw, bool attribute)
-{
-    for (const char c : raw)
-        if (c == '&' || c == '\r' || (attribute && (c == '\t' || c == '\n')))
-            return true;
-    return false;
 }
 
 // The tag <name> or </name> at `at`, exactly as written there; where it ends, or null.
@@ -180,8 +169,8 @@ XmlScanner::Token XmlScanner::finishText(const char* end)
     const QByteArrayView raw(m_at, end - m_at);
     m_at = end;
     m_text = raw;
-    if (needsDecoding(raw, false)) {
-        if (!decode(raw, false, &m_decodedText))
+    if (NeedsXmlDecoding(raw, false)) {
+        if (!DecodeXmlText(raw, false, &m_decodedText))
             return fail();
         m_text = m_decodedText;
     }
@@ -301,7 +290,7 @@ bool XmlScanner::readAttributes(bool* empty)
                 return false;
         if (decodes) {
             QByteArray decoded;
-            if (!decode(value, true, &decoded))
+            if (!DecodeXmlText(value, true, &decoded))
                 return false;
             m_decoded.push_back(decoded);
             value = m_decoded.back();
@@ -317,35 +306,6 @@ bool XmlScanner::skipPast(QByteArrayView terminator)
     if (found == std::string_view::npos)
         return false;
     m_at += found + std::size_t(terminator.size());
-    return true;
-}
-
-bool XmlScanner::decode(QByteArrayView raw, bool attribute, QByteArray* out) const
-{
-    out->clear();
-    out->reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\r') {
-            out->append(attribute ? ' ' : '\n');
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else if (attribute && (c == '\t' || c == '\n')) {
-            out->append(' ');
-        } else if (c == '&') {
-            const std::string_view rest = viewOf(raw.sliced(i)).substr(0, LongestReference + 2);
-            const std::size_t semicolon = rest.find(';');
-            if (semicolon == std::string_view::npos)
-                return false;
-            const auto code = ReferencedCharacter(rest.substr(1, semicolon - 1));
-            if (!code)
-                return false;
-            AppendUtf8(out, *code);
-            i += qsizetype(semicolon);
-        } else {
-            out->append(c);
-        }
-    }
     return true;
 }
 
@@ -393,6 +353,20 @@ bool XmlScanner::skipElement()
     return true;
 }
 
+QByteArrayView XmlScanner::unread() const
+{
+    if (m_closePending || m_token == Token::Failed)
+        return {};
+    return QByteArrayView(m_at, m_end - m_at);
+}
+
+void XmlScanner::passOver(qsizetype count)
+{
+    m_at += qBound<qsizetype>(0, count, unread().size());
+    m_attributes.clear();
+    m_decoded.clear();
+}
+
 bool XmlScanner::readTextThrough(std::initializer_list<std::string_view> children, QByteArrayView* text)
 {
     if (m_token != Token::StartElement || m_closePending)
@@ -412,8 +386,8 @@ bool XmlScanner::readTextThrough(std::initializer_list<std::string_view> childre
     const std::string_view element = m_open.back();
     if (!(at = pastTag(at, m_end, element, true)))
         return false;
-    if (needsDecoding(raw, false)) {
-        if (!decode(raw, false, &m_decodedText))
+    if (NeedsXmlDecoding(raw, false)) {
+        if (!DecodeXmlText(raw, false, &m_decodedText))
             return false; // read token by token, the reference fails there
         *text = m_decodedText;
     } else {

@@ -59,6 +59,13 @@ public:
     // where it was, for content of any other shape, which is then read token by token.
     bool readTextThrough(std::initializer_list<std::string_view> children, QByteArrayView* text);
 
+    // The bytes after the element start or end just read, for a reader of their usual content
+    // (empty after an empty element's start, whose end comes next, and after a failure).
+    QByteArrayView unread() const;
+    // Passes over the first `count` bytes of unread(), which the caller read itself as whole
+    // elements and white space, checked as this scanner checks them.
+    void passOver(qsizetype count);
+
     // Whether the two are the same bytes; compared in line, as names are short.
     static bool sameBytes(std::string_view a, std::string_view b)
     {
@@ -84,7 +91,6 @@ private:
     Token readStartTag();
     bool readAttributes(bool* empty);
     bool skipPast(QByteArrayView terminator);
-    bool decode(QByteArrayView raw, bool attribute, QByteArray* out) const;
     const char* nameEnd(const char* from) const;
     void skipSpace()
     {

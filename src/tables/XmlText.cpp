@@ -8,6 +8,9 @@ namespace vantrel
 namespace
 {
 
+// The longest reference read (&#x10FFFF; and the named ones are shorter).
+constexpr qsizetype LongestReference = 10;
+
 constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
 
@@ -140,6 +143,44 @@ std::optional<std::uint32_t> ReferencedCharacter(std::string_view body)
             return std::nullopt;
     }
     return isXmlChar(code) ? std::optional<std::uint32_t>(code) : std::nullopt;
+}
+
+bool NeedsXmlDecoding(QByteArrayView raw, bool attribute)
+{
+    for (const char c : raw)
+        if (c == '&' || c == '\r' || (attribute && (c == '\t' || c == '\n')))
+            return true;
+    return false;
+}
+
+bool DecodeXmlText(QByteArrayView raw, bool attribute, QByteArray* out)
+{
+    out->clear();
+    out->reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r') {
+            out->append(attribute ? ' ' : '\n');
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else if (attribute && (c == '\t' || c == '\n')) {
+            out->append(' ');
+        } else if (c == '&') {
+            const QByteArrayView rest = raw.sliced(i).first(qMin(raw.size() - i, LongestReference + 2));
+            const qsizetype semicolon = rest.indexOf(';');
+            if (semicolon < 0)
+                return false;
+            const auto code =
+                ReferencedCharacter(std::string_view(rest.data() + 1, std::size_t(semicolon - 1)));
+            if (!code)
+                return false;
+            AppendUtf8(out, *code);
+            i += semicolon;
+        } else {
+            out->append(c);
+        }
+    }
+    return true;
 }
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 // entity and character references stand for. Widget-free.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <optional>
@@ -21,5 +22,14 @@ std::optional<std::uint32_t> ReferencedCharacter(std::string_view body);
 
 // Appends the character in UTF-8.
 void AppendUtf8(QByteArray* out, std::uint32_t code);
+
+// Whether raw text (or, with `attribute`, an attribute's value) has anything XML reads otherwise
+// than as written: references and line ends (and tabs and line feeds in an attribute).
+bool NeedsXmlDecoding(QByteArrayView raw, bool attribute);
+
+// Raw text (or an attribute's value) as XML reads it, into `out`: references replaced, line ends
+// made line feeds (in an attribute, tabs and line ends made spaces). False for a reference to no
+// character XML allows.
+bool DecodeXmlText(QByteArrayView raw, bool attribute, QByteArray* out);
 
 } // namespace vantrel
