@@ -6,6 +6,7 @@
 #include "model/AttendanceBook.h"
 
 #include "leave/LeaveDaysStore.h"
+#include "leave/LeaveTotalsStore.h"
 #include "leave/LeaveYear.h"
 #include "store/StoredValues.h"
 
@@ -93,6 +94,60 @@ LeaveMovements until(LeaveMovements movements, const QDate& day)
     return movements;
 }
 
+// What countLeaveDays gives, from the totals the store keeps for each name and year
+// (leave/LeaveTotalsStore.h): earlier years whole, the year itself by month, and the months a cut
+// falls in read day by day.
+bool keptLeaveDays(QSqlDatabase db, const HolidayCalendar& holidays, const CarryOver& carry,
+                   const Employees& employees, const QStringList& names, int year,
+                   const LeaveDaysAsked& asked, QVector<LeaveMovements>* counted,
+                   QVector<QVector<MarkedDay>>* days, QString* error)
+{
+    QVector<NameTotals> totals;
+    if (!ReadLeaveTotals(db, names, year, holidays, &totals, error))
+        return false;
+    const QDate carryEnd = carry.maxDays > 0 ? carry.until(year) : QDate();
+    QVector<NamedSpan> cutMonths; // the months cut in two, read day by day
+    QVector<int> cutPlaces;       // whose they are
+    for (int n = 0; n < names.size(); ++n) {
+        const QVector<QDate> cuts = cutsOf(employees, names[n], carryEnd);
+        const auto cutIn = [&cuts](const QDate& first, const QDate& last) {
+            return std::any_of(cuts.cbegin(), cuts.cend(),
+                               [&](const QDate& cut) { return cut > first && cut <= last; });
+        };
+        LeaveMovements& moved = (*counted)[n];
+        const auto add = [&](const QDate& from, int kind, int halves) {
+            if (kind == 0)
+                moved.bank.append({from, halves, true, 0});
+            else
+                AddKindHalves(&moved, from, kind, halves, year, asked.annualKinds, asked.bankKinds);
+        };
+        for (auto kept = totals[n].cbegin(); kept != totals[n].cend(); ++kept) {
+            const QDate yearStart(kept.key(), 1, 1);
+            if (kept.key() < year && !cutIn(yearStart, QDate(kept.key(), 12, 31))) {
+                // An earlier year counted alike throughout: one span.
+                QMap<int, int> byKind;
+                for (const KindHalves& entry : *kept)
+                    byKind[entry.kind] += entry.halves;
+                for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind)
+                    add(yearStart, kind.key(), kind.value());
+                continue;
+            }
+            for (const KindHalves& entry : *kept) {
+                const QDate from(kept.key(), entry.month, 1);
+                if (!cutIn(from, from.addMonths(1).addDays(-1)))
+                    add(from, entry.kind, entry.halves);
+                else if (cutMonths.isEmpty() || cutMonths.constLast().employee != names[n] ||
+                         cutMonths.constLast().first != from) {
+                    cutMonths.append({names[n], from, from.addMonths(1).addDays(-1)});
+                    cutPlaces.append(n);
+                }
+            }
+        }
+    }
+    return ReadDaysInSpans(
+        db, cutMonths, [&](int span, const MarkedDay& day) { (*days)[cutPlaces[span]].append(day); }, error);
+}
+
 } // namespace
 
 bool AttendanceBook::countLeaveDays(const Employees& employees, const QStringList& names, int year,
@@ -165,7 +220,10 @@ bool AttendanceBook::readLeaveMovements(const Employees& employees, int year,
         // Expiring credits are used oldest first: the bank needs its days in order.
         if (!ReadLeaveDays(m_db, names, asked, takeDay, error))
             return false;
-    } else if (!countLeaveDays(employees, names, year, asked, &counted, &days, error)) {
+    } else if (KeepsLeaveTotals(m_db)
+                   ? !keptLeaveDays(m_db, m_holidays, m_leaveRules.carry, employees, names, year, asked,
+                                    &counted, &days, error)
+                   : !countLeaveDays(employees, names, year, asked, &counted, &days, error)) {
         return false;
     }
     movements->clear();
