@@ -257,15 +257,15 @@ void keep(QSqlDatabase db, const QVector<MadeTotals>& made, const QStringList& f
         return;
     bool ok = true;
     for (const MadeTotals& totals : made) {
-        ok = ok &&
-             RunSql(db,
-                    QStringLiteral("INSERT INTO leave_totals (myname, year, version, calendar, counts) "
-                                   "VALUES (?, ?, ?, ?, COALESCE(?, '')) ON CONFLICT (myname, year) DO UPDATE SET "
-                                   "version = excluded.version, calendar = excluded.calendar, "
-                                   "counts = excluded.counts WHERE leave_totals.version <= excluded.version"),
-                    {totals.name, keyOfYear(totals.year), totals.version, totals.calendar,
-                     LeaveTotalsText(totals.totals)},
-                    &error);
+        ok = ok && RunSql(db,
+                          QStringLiteral(
+                              "INSERT INTO leave_totals (myname, year, version, calendar, counts) "
+                              "VALUES (?, ?, ?, ?, COALESCE(?, '')) ON CONFLICT (myname, year) DO UPDATE SET "
+                              "version = excluded.version, calendar = excluded.calendar, "
+                              "counts = excluded.counts WHERE leave_totals.version <= excluded.version"),
+                          {totals.name, keyOfYear(totals.year), totals.version, totals.calendar,
+                           LeaveTotalsText(totals.totals)},
+                          &error);
     }
     if (!fold.isEmpty())
         ok = ok && RunSql(db,
