@@ -126,7 +126,8 @@ QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
             : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
         QStringLiteral("DROP TABLE leave_kinds"),
     };
-    return SchemaBeforeStatutoryHolidaysSql() + statements;
+    // (The kept totals' triggers name the half-day columns.)
+    return SchemaBeforeLeaveTotalsSql(engine) + SchemaBeforeStatutoryHolidaysSql() + statements;
 }
 
 } // namespace vantrel::test

@@ -34,7 +34,7 @@ QStringList WhoRows(const QString& path);
 
 // The statements that take a new book of the current schema back to the one before kinds of leave
 // and half days (version 7): without `leave_kinds`, the kind and half-day columns of `who` and their
-// indexes, and without the statutory flag of `holidays`. They set no version.
+// indexes, without the statutory flag of `holidays` and without the kept leave totals. They set no version.
 QStringList SchemaBeforeHalfDaysSql(StoreEngine engine);
 // The same back to the schema before the statutory flag of `holidays` (either engine).
 QStringList SchemaBeforeStatutoryHolidaysSql();
