@@ -268,10 +268,39 @@ bool AttendanceBook::leaveBalancesAt(const Employees& employees, const QDate& da
         return false;
     for (int n = 0; n < missing.size(); ++n)
         kept.insert(missing[n].name, read[n]);
+    // The kept movements count whole months: a day inside its month (a period's end) has that month
+    // read day by day up to it.
+    const QDate monthStart(year, day.month(), 1);
+    const bool midMonth = day < monthStart.addMonths(1).addDays(-1);
+    QStringList names;
+    for (const Employee& employee : employees) {
+        if (!names.contains(employee.name))
+            names.append(employee.name);
+    }
+    QVector<QVector<MarkedDay>> monthDays(names.size());
+    LeaveDaysAsked asked = leaveDaysAsked(year, day);
+    asked.first = asked.bankFirst = monthStart;
+    if (midMonth &&
+        !ReadLeaveDays(
+            m_db, names, asked,
+            [&monthDays](int employee, const MarkedDay& marked) { monthDays[employee].append(marked); },
+            error))
+        return false;
     years->clear();
     years->reserve(employees.size());
-    for (const Employee& employee : employees)
-        years->append(balancesOf(employee, year, m_leaveRules, until(kept.value(employee.name), day), day));
+    for (const Employee& employee : employees) {
+        LeaveMovements moved = until(kept.value(employee.name), day);
+        if (midMonth) {
+            const auto inMonth = [&monthStart](const auto& movement) { return movement.day >= monthStart; };
+            moved.annual.removeIf(inMonth);
+            moved.bank.removeIf(inMonth);
+            const LeaveMovements read = LeaveMovementsOf(monthDays[names.indexOf(employee.name)], year,
+                                                         asked.annualKinds, asked.bankKinds, m_holidays);
+            moved.annual += read.annual;
+            moved.bank += read.bank;
+        }
+        years->append(balancesOf(employee, year, m_leaveRules, moved, day));
+    }
     return true;
 }
 

@@ -287,6 +287,31 @@ private slots:
         QCOMPARE(f.differences(&error), QString()); // and again from what the first read kept
     }
 
+    // Balances at a period's end inside a month count the month's days up to that day only.
+    void balanceAtPeriodEnd_data() { engines_data(); }
+    void balanceAtPeriodEnd()
+    {
+        QFETCH(StoreEngine, engine);
+        Fixture f(engine, m_server);
+        QString error;
+        QVERIFY2(f.open(&error), qPrintable(error));
+        QVERIFY2(f.book->setDays({{Hired, QDate(2026, 6, 5), 2, {}, f.annual},
+                                  {Hired, QDate(2026, 6, 27), 6, {}}, // a Saturday worked
+                                  {Hired, QDate(2026, 6, 29), 2, {}, f.annual}},
+                                 &error),
+                 qPrintable(error));
+        const Employees hired{f.asked().first()};
+        QVector<LeaveYear> monthEnd;
+        QVector<LeaveYear> periodEnd;
+        QVERIFY2(f.book->leaveBalancesAt(hired, QDate(2026, 6, 30), &monthEnd, &error), qPrintable(error));
+        QVERIFY2(f.book->leaveBalancesAt(hired, QDate(2026, 6, 25), &periodEnd, &error), qPrintable(error));
+        QCOMPARE(periodEnd[0].annual.usedHalves, monthEnd[0].annual.usedHalves - 2);
+        QCOMPARE(periodEnd[0].bank.credited, monthEnd[0].bank.credited - 2);
+        QVector<LeaveYear> before;
+        QVERIFY2(f.book->leaveBalancesAt(hired, QDate(2026, 6, 4), &before, &error), qPrintable(error));
+        QCOMPARE(before[0].annual.usedHalves, periodEnd[0].annual.usedHalves - 2);
+    }
+
     // A file opened read-only keeps nothing and still reads the balances the other reckoning gives.
     void readOnlyBookStillReads()
     {
