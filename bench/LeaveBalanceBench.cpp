@@ -1,25 +1,20 @@
 // Leave balances on the shared benchmark database (200 employees, 1,000,000 records): a year's
-// balances of every employee as the team sheet reads them (counted in SQL by employee, month and
-// kind, the bank's credits read by day), beside the bare SQL that counts the same days, in the
-// same run.
+// balances of every employee as the team sheet reads them (from the totals the store keeps by
+// employee, year, month and kind), and the first read of a book that keeps none yet, each beside
+// the bare SQL that counts the same days, in the same run.
 
-#include "support/BareConnection.h"
 #include "support/BenchSupport.h"
+#include "support/LeaveBookFixture.h"
 
 #include "leave/LeaveYear.h"
 #include "model/AttendanceBook.h"
 #include "store/DateText.h"
-#include "store/RecordSet.h"
-#include "store/SchemaSteps.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace vantrel;
@@ -31,81 +26,11 @@ namespace
 constexpr int Year = 2026;
 const QDate AsOf(2026, 12, 14);
 
-int kindNamed(const AttendanceBook& book, const QString& name)
-{
-    return LeaveKindId(book.leaveKinds(), name);
-}
-
-// A copy of the bench database, upgraded, with every employee stored with a 参加工作日期 and the
-// days of categories 2 and 3 of the two years read marked 年假 and 调休.
-class Fixture
-{
-public:
-    Fixture()
-    {
-        const QString path = BenchDatabaseCopy(m_dir.path());
-        SchemaUpgradeReport report;
-        StoreFailure failure;
-        QString error;
-        m_ready = !path.isEmpty() &&
-                  UpgradeAttendanceDb(path, m_dir.filePath(QStringLiteral("备份")),
-                                      QDateTime::currentDateTime(), &report, &failure) &&
-                  m_connection.connect(path, &error) && m_records.bind(m_connection);
-        if (m_ready) {
-            book = std::make_unique<AttendanceBook>(m_connection.database());
-            m_ready = book->load(&error) && storeEmployees(&error) && markKinds();
-        }
-        if (m_ready)
-            bare = std::make_unique<BareConnection>(path);
-        else
-            std::fprintf(stderr, "leave balance fixture: %s\n", qPrintable(error));
-    }
-    bool ready() const { return m_ready; }
-
-    std::unique_ptr<AttendanceBook> book;
-    std::unique_ptr<BareConnection> bare;
-    Employees employees;
-    int annual = 0;
-    int bank = 0;
-
-private:
-    bool storeEmployees(QString* error)
-    {
-        Employees stored = book->employees();
-        for (int n = 0; n < stored.size(); ++n)
-            stored[n].startedWork = QDate(1990 + n % 30, 1 + n % 12, 1 + n % 28);
-        if (!book->changeEmployees(book->employees(), stored, nullptr, error))
-            return false;
-        employees = book->employees();
-        return employees.size() == BenchEmployeeCount;
-    }
-    bool markKinds()
-    {
-        annual = kindNamed(*book, QStringLiteral("年假"));
-        bank = kindNamed(*book, QStringLiteral("调休"));
-        QSqlQuery update(m_connection.database());
-        update.prepare(QStringLiteral("UPDATE who SET kind=? WHERE myinfo=? AND mydate BETWEEN ? AND ?"));
-        for (const auto& [kind, status] :
-             {std::pair{annual, QStringLiteral("2")}, std::pair{bank, QStringLiteral("3")}}) {
-            update.addBindValue(kind);
-            update.addBindValue(status);
-            update.addBindValue(DateKeyOf(LeaveReadFirst(Year)));
-            update.addBindValue(DateKeyOf(LeaveReadLast(Year)));
-            if (!update.exec())
-                return false;
-        }
-        return annual > 0 && bank > 0;
-    }
-
-    QTemporaryDir m_dir;
-    DbConnection m_connection;
-    RecordSet m_records;
-    bool m_ready = false;
-};
+using Fixture = LeaveBookFixture;
 
 Fixture& fixture()
 {
-    static Fixture instance;
+    static Fixture instance(Year, "leave balance");
     return instance;
 }
 
@@ -141,9 +66,17 @@ bool bareCount(Fixture& f)
     return query.exec() && ReadEveryRow(query, 2) == BenchEmployeeCount;
 }
 
-// The two run alternately, so that a change in the machine's speed reaches both alike. The time is
-// per pair; counters: each one's median and the ratio of the medians.
-void BalancesBesideBareCount(benchmark::State& state)
+// Forgets the totals the store keeps, as in a book upgraded or copied without them.
+bool forgetKeptTotals(Fixture& f)
+{
+    QSqlQuery query(f.bare->db());
+    return query.exec(QStringLiteral("DELETE FROM leave_totals"));
+}
+
+// The program's read and the reference run alternately, so that a change in the machine's speed
+// reaches both alike; `prepare` runs before each read of the program, untimed. The time is per
+// pair; counters: each one's median and the ratio of the medians.
+void runBeside(benchmark::State& state, const std::function<bool(Fixture&)>& prepare)
 {
     Fixture& f = fixture();
     if (!f.ready())
@@ -153,6 +86,8 @@ void BalancesBesideBareCount(benchmark::State& state)
     const std::function<bool()> program = [&f] { return programBalances(f); };
     const std::function<bool()> reference = [&f] { return bareCount(f); };
     for (auto _ : state) {
+        if (!prepare(f))
+            return state.SkipWithError("the book could not be prepared");
         for (const auto& [run, times] :
              {std::pair{&program, &programMs}, std::pair{&reference, &referenceMs}}) {
             const auto start = std::chrono::steady_clock::now();
@@ -164,7 +99,23 @@ void BalancesBesideBareCount(benchmark::State& state)
     }
     ReportMediansBeside(state, programMs, referenceMs);
 }
+
+// The balances as the store keeps their totals (made by a read before the timed ones).
+void BalancesBesideBareCount(benchmark::State& state)
+{
+    runBeside(state, [](Fixture& f) {
+        static const bool kept = programBalances(f);
+        return kept;
+    });
+}
 BENCHMARK(BalancesBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The first read of a book without kept totals: every year of every employee counted (and kept).
+void FirstBalancesBesideBareCount(benchmark::State& state)
+{
+    runBeside(state, forgetKeptTotals);
+}
+BENCHMARK(FirstBalancesBesideBareCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

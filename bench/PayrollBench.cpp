@@ -3,24 +3,19 @@
 // the overtime split and the leave balances at the year's end, beside the bare SQL that counts the
 // same days by category, in the same run.
 
-#include "support/BareConnection.h"
 #include "support/BenchSupport.h"
+#include "support/LeaveBookFixture.h"
 
 #include "export/PeriodExport.h"
 #include "leave/LeaveYear.h"
 #include "model/AttendanceBook.h"
 #include "store/DateText.h"
-#include "store/RecordSet.h"
-#include "store/SchemaSteps.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace vantrel;
@@ -33,81 +28,11 @@ constexpr int Year = 2026;
 const QDate First(Year, 1, 1);
 const QDate Last(Year, 12, 31);
 
-int kindNamed(const AttendanceBook& book, const QString& name)
-{
-    return LeaveKindId(book.leaveKinds(), name);
-}
-
-// A copy of the bench database, upgraded, with every employee stored with a 参加工作日期 and the
-// days of categories 2 and 3 of the year and the one before marked 年假 and 调休.
-class Fixture
-{
-public:
-    Fixture()
-    {
-        const QString path = BenchDatabaseCopy(m_dir.path());
-        SchemaUpgradeReport report;
-        StoreFailure failure;
-        QString error;
-        m_ready = !path.isEmpty() &&
-                  UpgradeAttendanceDb(path, m_dir.filePath(QStringLiteral("备份")),
-                                      QDateTime::currentDateTime(), &report, &failure) &&
-                  m_connection.connect(path, &error) && m_records.bind(m_connection);
-        if (m_ready) {
-            book = std::make_unique<AttendanceBook>(m_connection.database());
-            m_ready = book->load(&error) && storeEmployees(&error) && markKinds();
-        }
-        if (m_ready)
-            bare = std::make_unique<BareConnection>(path);
-        else
-            std::fprintf(stderr, "payroll fixture: %s\n", qPrintable(error));
-    }
-    bool ready() const { return m_ready; }
-
-    std::unique_ptr<AttendanceBook> book;
-    std::unique_ptr<BareConnection> bare;
-    Employees employees;
-    int annual = 0;
-    int bank = 0;
-
-private:
-    bool storeEmployees(QString* error)
-    {
-        Employees stored = book->employees();
-        for (int n = 0; n < stored.size(); ++n)
-            stored[n].startedWork = QDate(1990 + n % 30, 1 + n % 12, 1 + n % 28);
-        if (!book->changeEmployees(book->employees(), stored, nullptr, error))
-            return false;
-        employees = book->employees();
-        return employees.size() == BenchEmployeeCount;
-    }
-    bool markKinds()
-    {
-        annual = kindNamed(*book, QStringLiteral("年假"));
-        bank = kindNamed(*book, QStringLiteral("调休"));
-        QSqlQuery update(m_connection.database());
-        update.prepare(QStringLiteral("UPDATE who SET kind=? WHERE myinfo=? AND mydate BETWEEN ? AND ?"));
-        for (const auto& [kind, status] :
-             {std::pair{annual, QStringLiteral("2")}, std::pair{bank, QStringLiteral("3")}}) {
-            update.addBindValue(kind);
-            update.addBindValue(status);
-            update.addBindValue(DateKeyOf(LeaveReadFirst(Year)));
-            update.addBindValue(DateKeyOf(LeaveReadLast(Year)));
-            if (!update.exec())
-                return false;
-        }
-        return annual > 0 && bank > 0;
-    }
-
-    QTemporaryDir m_dir;
-    DbConnection m_connection;
-    RecordSet m_records;
-    bool m_ready = false;
-};
+using Fixture = LeaveBookFixture;
 
 Fixture& fixture()
 {
-    static Fixture instance;
+    static Fixture instance(Year, "payroll");
     return instance;
 }
 

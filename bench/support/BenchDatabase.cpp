@@ -25,7 +25,7 @@ constexpr unsigned GeneratorSeed = 20150311;
 
 QString cacheFolder()
 {
-    return QStringLiteral("/tmp/vantrel-bench/v5/");
+    return QStringLiteral("/tmp/vantrel-bench/v6/");
 }
 
 void report(const QString& what, const QString& why)

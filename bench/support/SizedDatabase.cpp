@@ -20,7 +20,7 @@ constexpr qint64 DaysPerOtherEmployee = 5000;
 
 QString cacheFolder()
 {
-    return QStringLiteral("/tmp/vantrel-bench/sized-v5/");
+    return QStringLiteral("/tmp/vantrel-bench/sized-v6/");
 }
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})

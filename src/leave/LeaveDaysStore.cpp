@@ -259,6 +259,44 @@ bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDa
         error);
 }
 
+bool ReadDaysInSpans(QSqlDatabase db, const QVector<NamedSpan>& spans,
+                     const std::function<void(int span, const MarkedDay& day)>& take, QString* error)
+{
+    // Each span is a range of the index on (myname, mydate); this many ranges to a query.
+    constexpr int SpansPerQuery = 200;
+    for (int from = 0; from < spans.size(); from += SpansPerQuery) {
+        const int count = std::min(SpansPerQuery, int(spans.size()) - from);
+        QHash<QString, QVector<int>> spansOf;
+        QVariantList bound;
+        for (int n = from; n < from + count; ++n) {
+            spansOf[spans[n].employee].append(n);
+            bound << spans[n].employee << DateKeyOf(spans[n].first) << DateKeyOf(spans[n].last);
+        }
+        const QString sql =
+            QStringLiteral("SELECT myname, mydate, myinfo%1 FROM who WHERE %2")
+                .arg(HalfColumns,
+                     QStringList(count, QStringLiteral("(myname = ? AND mydate BETWEEN ? AND ?)"))
+                         .join(QStringLiteral(" OR ")));
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        QSqlError sqlError;
+        if (!RunSql(query, sql, bound, &sqlError))
+            return fail(error, sqlError);
+        while (query.next()) {
+            const QDate day = DateOfText(query.value(1).toString());
+            MarkedDay marked{day, {{CategoryOfStatus(query.value(2).toString()), 0}, {}}};
+            ReadHalves(query, 3, &marked.mark.morning.kind, &marked.mark.afternoon);
+            for (int n : spansOf.value(query.value(0).toString())) {
+                if (day.isValid() && day >= spans[n].first && day <= spans[n].last)
+                    take(n, marked);
+            }
+        }
+        if (query.lastError().isValid())
+            return fail(error, query.lastError());
+    }
+    return true;
+}
+
 bool FirstRecordedDay(QSqlDatabase db, const QStringList& employees, QDate* first, QString* error)
 {
     *first = QDate();

@@ -51,6 +51,17 @@ bool CountLeaveDays(QSqlDatabase db, const QStringList& employees, const LeaveDa
                     const std::function<void(int employee, const LeaveDayCount& count)>& take,
                     QString* error);
 
+// Some days of one employee, from `first` to `last`.
+struct NamedSpan {
+    QString employee;
+    QDate first;
+    QDate last;
+};
+// Hands every record in each of `spans` (of a book with half days) to `take` with the span's place
+// in `spans`, in no particular order; a few queries for all of them.
+bool ReadDaysInSpans(QSqlDatabase db, const QVector<NamedSpan>& spans,
+                     const std::function<void(int span, const MarkedDay& day)>& take, QString* error);
+
 // The first day any of `employees` has a record on (from 1900 on); null when none has.
 bool FirstRecordedDay(QSqlDatabase db, const QStringList& employees, QDate* first, QString* error);
 

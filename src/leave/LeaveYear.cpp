@@ -40,6 +40,18 @@ void addBank(QVector<BankDay>* bank, const QDate& day, bool credit, int kind, in
 namespace
 {
 
+// Adds `halves` of `kind` (none: 0) on `day` to the balances it draws on.
+void addKind(LeaveMovements* movements, const QDate& day, int kind, int halves, int year, bool annualRead,
+             const QVector<int>& annualKinds, const QVector<int>& bankKinds)
+{
+    if (kind <= 0)
+        return;
+    if (annualRead && annualKinds.contains(kind))
+        addUse(day.year() == year ? &movements->annual : &movements->annualBefore, day, kind, halves);
+    if (bankKinds.contains(kind))
+        addBank(&movements->bank, day, false, kind, halves);
+}
+
 // Adds the halves of `mark` on `day`, each `count` times; credits only when `calendar` is given.
 void addMark(LeaveMovements* movements, const QDate& day, const DayMark& mark, int count, int year,
              const QVector<int>& annualKinds, const QVector<int>& bankKinds, const HolidayCalendar* calendar)
@@ -51,11 +63,7 @@ void addMark(LeaveMovements* movements, const QDate& day, const DayMark& mark, i
     for (const HalfMark* half : {&mark.morning, mark.afternoon ? &*mark.afternoon : nullptr}) {
         if (!half)
             continue;
-        if (half->kind > 0 && annualRead && annualKinds.contains(half->kind))
-            addUse(day.year() == year ? &movements->annual : &movements->annualBefore, day, half->kind,
-                   halvesEach);
-        if (half->kind > 0 && bankKinds.contains(half->kind))
-            addBank(&movements->bank, day, false, half->kind, halvesEach);
+        addKind(movements, day, half->kind, halvesEach, year, annualRead, annualKinds, bankKinds);
         if (calendar && creditsBank(half->status) && calendar->isDayOff(day))
             addBank(&movements->bank, day, true, 0, halvesEach);
     }
@@ -76,6 +84,13 @@ void AddLeaveKinds(LeaveMovements* movements, const QDate& day, const DayMark& m
                    const QVector<int>& annualKinds, const QVector<int>& bankKinds)
 {
     addMark(movements, day, mark, count, year, annualKinds, bankKinds, nullptr);
+}
+
+void AddKindHalves(LeaveMovements* movements, const QDate& day, int kind, int halves, int year,
+                   const QVector<int>& annualKinds, const QVector<int>& bankKinds)
+{
+    if (day.year() <= year)
+        addKind(movements, day, kind, halves, year, day.year() >= year - 1, annualKinds, bankKinds);
 }
 
 LeaveYear LeaveYearOf(const Employee& employee, int year, const LeaveRules& rules, const LeaveKinds& kinds,

@@ -54,6 +54,10 @@ LeaveMovements LeaveMovementsOf(const QVector<MarkedDay>& days, int year, const 
 void AddLeaveKinds(LeaveMovements* movements, const QDate& day, const DayMark& mark, int count, int year,
                    const QVector<int>& annualKinds, const QVector<int>& bankKinds);
 
+// Adds `halves` of the leave kind `kind` taken in the span starting on `day` to `movements`.
+void AddKindHalves(LeaveMovements* movements, const QDate& day, int kind, int halves, int year,
+                   const QVector<int>& annualKinds, const QVector<int>& bankKinds);
+
 // The employee's balances of `year` from the days read from LeaveReadFirst to LeaveReadLast.
 LeaveYear LeaveYearOf(const Employee& employee, int year, const LeaveRules& rules, const LeaveKinds& kinds,
                       const HolidayCalendar& calendar, const QVector<MarkedDay>& days, const QDate& asOf);

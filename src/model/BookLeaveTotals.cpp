@@ -6,6 +6,7 @@
 #include "model/AttendanceBook.h"
 
 #include "leave/LeaveDaysStore.h"
+#include "leave/LeaveTotalsStore.h"
 #include "leave/LeaveYear.h"
 #include "store/StoredValues.h"
 
@@ -93,6 +94,60 @@ LeaveMovements until(LeaveMovements movements, const QDate& day)
     return movements;
 }
 
+// What countLeaveDays gives, from the totals the store keeps for each name and year
+// (leave/LeaveTotalsStore.h): earlier years whole, the year itself by month, and the months a cut
+// falls in read day by day.
+bool keptLeaveDays(QSqlDatabase db, const HolidayCalendar& holidays, const CarryOver& carry,
+                   const Employees& employees, const QStringList& names, int year,
+                   const LeaveDaysAsked& asked, QVector<LeaveMovements>* counted,
+                   QVector<QVector<MarkedDay>>* days, QString* error)
+{
+    QVector<NameTotals> totals;
+    if (!ReadLeaveTotals(db, names, year, holidays, &totals, error))
+        return false;
+    const QDate carryEnd = carry.maxDays > 0 ? carry.until(year) : QDate();
+    QVector<NamedSpan> cutMonths; // the months cut in two, read day by day
+    QVector<int> cutPlaces;       // whose they are
+    for (int n = 0; n < names.size(); ++n) {
+        const QVector<QDate> cuts = cutsOf(employees, names[n], carryEnd);
+        const auto cutIn = [&cuts](const QDate& first, const QDate& last) {
+            return std::any_of(cuts.cbegin(), cuts.cend(),
+                               [&](const QDate& cut) { return cut > first && cut <= last; });
+        };
+        LeaveMovements& moved = (*counted)[n];
+        const auto add = [&](const QDate& from, int kind, int halves) {
+            if (kind == 0)
+                moved.bank.append({from, halves, true, 0});
+            else
+                AddKindHalves(&moved, from, kind, halves, year, asked.annualKinds, asked.bankKinds);
+        };
+        for (auto kept = totals[n].cbegin(); kept != totals[n].cend(); ++kept) {
+            const QDate yearStart(kept.key(), 1, 1);
+            if (kept.key() < year && !cutIn(yearStart, QDate(kept.key(), 12, 31))) {
+                // An earlier year counted alike throughout: one span.
+                QMap<int, int> byKind;
+                for (const KindHalves& entry : *kept)
+                    byKind[entry.kind] += entry.halves;
+                for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind)
+                    add(yearStart, kind.key(), kind.value());
+                continue;
+            }
+            for (const KindHalves& entry : *kept) {
+                const QDate from(kept.key(), entry.month, 1);
+                if (!cutIn(from, from.addMonths(1).addDays(-1)))
+                    add(from, entry.kind, entry.halves);
+                else if (cutMonths.isEmpty() || cutMonths.constLast().employee != names[n] ||
+                         cutMonths.constLast().first != from) {
+                    cutMonths.append({names[n], from, from.addMonths(1).addDays(-1)});
+                    cutPlaces.append(n);
+                }
+            }
+        }
+    }
+    return ReadDaysInSpans(
+        db, cutMonths, [&](int span, const MarkedDay& day) { (*days)[cutPlaces[span]].append(day); }, error);
+}
+
 } // namespace
 
 bool AttendanceBook::countLeaveDays(const Employees& employees, const QStringList& names, int year,
@@ -165,7 +220,10 @@ bool AttendanceBook::readLeaveMovements(const Employees& employees, int year,
         // Expiring credits are used oldest first: the bank needs its days in order.
         if (!ReadLeaveDays(m_db, names, asked, takeDay, error))
             return false;
-    } else if (!countLeaveDays(employees, names, year, asked, &counted, &days, error)) {
+    } else if (KeepsLeaveTotals(m_db)
+                   ? !keptLeaveDays(m_db, m_holidays, m_leaveRules.carry, employees, names, year, asked,
+                                    &counted, &days, error)
+                   : !countLeaveDays(employees, names, year, asked, &counted, &days, error)) {
         return false;
     }
     movements->clear();
@@ -210,10 +268,39 @@ bool AttendanceBook::leaveBalancesAt(const Employees& employees, const QDate& da
         return false;
     for (int n = 0; n < missing.size(); ++n)
         kept.insert(missing[n].name, read[n]);
+    // The kept movements count whole months: a day inside its month (a period's end) has that month
+    // read day by day up to it.
+    const QDate monthStart(year, day.month(), 1);
+    const bool midMonth = day < monthStart.addMonths(1).addDays(-1);
+    QStringList names;
+    for (const Employee& employee : employees) {
+        if (!names.contains(employee.name))
+            names.append(employee.name);
+    }
+    QVector<QVector<MarkedDay>> monthDays(names.size());
+    LeaveDaysAsked asked = leaveDaysAsked(year, day);
+    asked.first = asked.bankFirst = monthStart;
+    if (midMonth &&
+        !ReadLeaveDays(
+            m_db, names, asked,
+            [&monthDays](int employee, const MarkedDay& marked) { monthDays[employee].append(marked); },
+            error))
+        return false;
     years->clear();
     years->reserve(employees.size());
-    for (const Employee& employee : employees)
-        years->append(balancesOf(employee, year, m_leaveRules, until(kept.value(employee.name), day), day));
+    for (const Employee& employee : employees) {
+        LeaveMovements moved = until(kept.value(employee.name), day);
+        if (midMonth) {
+            const auto inMonth = [&monthStart](const auto& movement) { return movement.day >= monthStart; };
+            moved.annual.removeIf(inMonth);
+            moved.bank.removeIf(inMonth);
+            const LeaveMovements read = LeaveMovementsOf(monthDays[names.indexOf(employee.name)], year,
+                                                         asked.annualKinds, asked.bankKinds, m_holidays);
+            moved.annual += read.annual;
+            moved.bank += read.bank;
+        }
+        years->append(balancesOf(employee, year, m_leaveRules, moved, day));
+    }
     return true;
 }
 

@@ -23,8 +23,9 @@ class RecordSet;
 // employee comes from its roster text at the first load), from version 7 `punches` and
 // `punch_marks`, from version 8 `leave_kinds` and the kind and half-day columns of `who`, from
 // version 9 the statutory flag of `holidays`, from version 10 `accounts`, from version 11
-// `history`. A file's PRAGMA user_version is the version of its schema.
-constexpr int AttendanceSchemaVersion = 11;
+// `history`, from version 12 `leave_versions` and `leave_totals`. A file's PRAGMA user_version is
+// the version of its schema.
+constexpr int AttendanceSchemaVersion = 12;
 
 // The file name of the database: 数据库_Vantrel.db.
 QString AttendanceDbFileName();

@@ -3,6 +3,7 @@
 #include "holidays/HolidayStore.h"
 #include "admin/AccountStore.h"
 #include "history/HistoryStore.h"
+#include "leave/LeaveTotalsSchema.h"
 #include "legend/LeaveKindStore.h"
 #include "platform/Files.h"
 
@@ -208,6 +209,8 @@ bool ApplySchemaStep(QSqlDatabase db, int version, SchemaUpgradeReport* report, 
                (EngineOf(db) != StoreEngine::Postgres || NotifyTableChanges(db, "accounts", "settings", error));
     case HistorySchemaVersion:
         return CreateHistoryTable(db, error);
+    case LeaveTotalsSchemaStep:
+        return CreateLeaveTotals(db, error);
     default:
         *error =
             QSqlError(QStringLiteral("没有第 %1 版的数据库结构").arg(version), {}, QSqlError::UnknownError);

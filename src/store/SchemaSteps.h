@@ -12,7 +12,9 @@
 //      table `leave_kinds` with the default kinds (LeaveKindStore.h);
 //   9: `holidays` gains `statutory` (HolidayStore.h);
 //  10: table `accounts`, the first administrator made from `passset` (admin/AccountStore.h);
-//  11: table `history`, the change history (history/HistoryStore.h), beginning with the upgrade.
+//  11: table `history`, the change history (history/HistoryStore.h), beginning with the upgrade;
+//  12: tables `leave_versions` and `leave_totals` with their triggers on `who`, the leave balances'
+//      kept totals (leave/LeaveTotalsSchema.h).
 
 #include "store/StoreError.h"
 #include "store/StoreOpen.h"

@@ -94,6 +94,18 @@ bool Scribble(const QString& path, qint64 offset, qint64 length)
     return file.write(garbage) == length;
 }
 
+QStringList SchemaBeforeLeaveTotalsSql(StoreEngine engine)
+{
+    const QStringList triggers =
+        engine == StoreEngine::Postgres
+            ? QStringList{QStringLiteral("DROP FUNCTION vantrel_leave_changed() CASCADE")}
+            : QStringList{QStringLiteral("DROP TRIGGER who_leave_added"),
+                          QStringLiteral("DROP TRIGGER who_leave_removed"),
+                          QStringLiteral("DROP TRIGGER who_leave_changed")};
+    return triggers + QStringList{QStringLiteral("DROP TABLE leave_totals"),
+                                  QStringLiteral("DROP TABLE leave_versions")};
+}
+
 QStringList SchemaBeforeStatutoryHolidaysSql()
 {
     // The steps after it: the accounts and the change history.
@@ -114,7 +126,8 @@ QStringList SchemaBeforeHalfDaysSql(StoreEngine engine)
             : QStringLiteral("CREATE INDEX who_report ON who(myname, mydate, myinfo, beizhu)"),
         QStringLiteral("DROP TABLE leave_kinds"),
     };
-    return SchemaBeforeStatutoryHolidaysSql() + statements;
+    // (The kept totals' triggers name the half-day columns.)
+    return SchemaBeforeLeaveTotalsSql(engine) + SchemaBeforeStatutoryHolidaysSql() + statements;
 }
 
 } // namespace vantrel::test

@@ -34,10 +34,15 @@ QStringList WhoRows(const QString& path);
 
 // The statements that take a new book of the current schema back to the one before kinds of leave
 // and half days (version 7): without `leave_kinds`, the kind and half-day columns of `who` and their
-// indexes, and without the statutory flag of `holidays`. They set no version.
+// indexes, without the statutory flag of `holidays` and without the kept leave totals. They set no version.
 QStringList SchemaBeforeHalfDaysSql(StoreEngine engine);
 // The same back to the schema before the statutory flag of `holidays` (either engine).
 QStringList SchemaBeforeStatutoryHolidaysSql();
+
+// The statements that take a new book of the current schema back to the one before the leave
+// balances' kept totals (version 11): without their tables and the triggers on `who`. They set no
+// version.
+QStringList SchemaBeforeLeaveTotalsSql(StoreEngine engine);
 
 // Overwrites `length` bytes of the file at `offset` with a fixed garbage pattern.
 bool Scribble(const QString& path, qint64 offset, qint64 length);
