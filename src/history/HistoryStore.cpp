@@ -217,14 +217,16 @@ bool CreateHistoryTable(QSqlDatabase db, QSqlError* error)
     const QString id =
         engine == StoreEngine::Postgres ? IdColumnSql(engine) : QStringLiteral("id INTEGER PRIMARY KEY");
     return RunSql(db,
-                  QStringLiteral("CREATE TABLE history (%1, at %2 NOT NULL, account %2, computer %2, "
-                                 "kind %2 NOT NULL, tbl %2 NOT NULL, row_key %2 NOT NULL, employee %2, "
-                                 "old_value %2, new_value %2)")
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS history (%1, at %2 NOT NULL, account %2, "
+                                 "computer %2, kind %2 NOT NULL, tbl %2 NOT NULL, row_key %2 NOT NULL, "
+                                 "employee %2, old_value %2, new_value %2)")
                       .arg(id, text),
                   {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_key ON history(tbl, row_key, id)"), {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_employee ON history(employee, id)"), {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_at ON history(at)"), {}, error);
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_key ON history(tbl, row_key, id)"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_employee ON history(employee, id)"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_at ON history(at)"), {}, error);
 }
 
 bool RecordUpgrade(QSqlDatabase db, int version, QSqlError* error)
@@ -268,6 +270,12 @@ bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<Hi
                     QSqlError* error)
 {
     return changes.isEmpty() || !KeepsHistory(db) || writeChanges(db, actor, changes, error);
+}
+
+bool WriteHistoryAhead(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                       QSqlError* error)
+{
+    return changes.isEmpty() || writeChanges(db, actor, changes, error);
 }
 
 bool WriteStagedHistory(QSqlDatabase db, QSqlError* error)
