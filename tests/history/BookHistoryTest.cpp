@@ -146,6 +146,17 @@ private slots:
              },
              HistoryKinds::Day, DayTable, dayKey, QStringLiteral("{\"s\":3}"),
              QStringLiteral("{\"s\":3,\"r\":\"外出\"}")},
+            // Quotes, a backslash and control characters survive the way a batch's rows are stored.
+            {"day remark awkward",
+             addZhang,
+             [](AttendanceBook& b, QString* e) {
+                 return b.setDays({{Zhang, Day, 2, QStringLiteral("引号\"、反斜杠\\、换行\n\t")}}, e);
+             },
+             HistoryKinds::Day,
+             DayTable,
+             dayKey,
+             {},
+             QStringLiteral("{\"s\":2,\"r\":\"引号\\\"、反斜杠\\\\、换行\\u000a\\u0009\"}")},
             {"day split",
              addZhang,
              [](AttendanceBook& b, QString* e) {
