@@ -136,7 +136,8 @@ void MigrateBook(benchmark::State& state)
     Measure(state, nothingToPrepare, [](QSqlDatabase server, QString* error) {
         ScopedDatabase book(Fixture::instance().book, QStringLiteral("QSQLITE_OPEN_READONLY"));
         CopyReport report;
-        return book.db().open() && MigrateToServer(book.db(), server, {}, &report, error);
+        return book.db().open() &&
+               MigrateToServer(book.db(), server, DefaultHistoryActor(), {}, &report, error);
     });
 }
 BENCHMARK(MigrateBook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -172,13 +173,14 @@ void ExportBook(benchmark::State& state)
     const auto migrate = [](QSqlDatabase server, QString* error) {
         ScopedDatabase book(Fixture::instance().book, QStringLiteral("QSQLITE_OPEN_READONLY"));
         CopyReport report;
-        return book.db().open() && MigrateToServer(book.db(), server, {}, &report, error);
+        return book.db().open() &&
+               MigrateToServer(book.db(), server, DefaultHistoryActor(), {}, &report, error);
     };
     Measure(state, migrate, [](QSqlDatabase server, QString* error) {
         const QString path = folder.filePath(QStringLiteral("exported.db"));
         QFile::remove(path);
         CopyReport report;
-        return ExportServerBook(server, path, {}, &report, error);
+        return ExportServerBook(server, path, DefaultHistoryActor(), {}, &report, error);
     });
 }
 BENCHMARK(ExportBook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

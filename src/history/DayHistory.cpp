@@ -65,6 +65,26 @@ QString jsonString(const QString& text)
     return quoted + u'"';
 }
 
+// DayStateText of the last state asked for, kept.
+class TextOfState
+{
+public:
+    const QString& of(const DayState& state)
+    {
+        if (!m_made || !(state == m_state)) {
+            m_state = state;
+            m_text = DayStateText(state);
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_made = false;
+    DayState m_state;
+    QString m_text;
+};
+
 struct DayAt {
     QString employee;
     QDate day;
@@ -79,10 +99,15 @@ QString DayStateText(const DayState& state)
     if (isEmpty(state))
         return {};
     // Written by hand rather than through QJsonDocument: a batch of thousands of days makes two each.
-    QString text = QStringLiteral("{\"%1\":%2").arg(StatusField).arg(state.mark.morning.status);
+    QString text;
+    text.reserve(24 + state.remark.size());
     const auto add = [&text](const QString& field, int value) {
-        text += QStringLiteral(",\"%1\":%2").arg(field).arg(value);
+        text += text.isEmpty() ? QStringView(u"{\"") : QStringView(u",\"");
+        text += field;
+        text += QStringView(u"\":");
+        text += QString::number(value);
     };
+    add(StatusField, state.mark.morning.status);
     if (state.mark.morning.kind > 0)
         add(KindField, state.mark.morning.kind);
     if (state.mark.afternoon) {
@@ -90,8 +115,12 @@ QString DayStateText(const DayState& state)
         if (state.mark.afternoon->kind > 0)
             add(AfternoonKindField, state.mark.afternoon->kind);
     }
-    if (!state.remark.isEmpty())
-        text += QStringLiteral(",\"%1\":").arg(RemarkField) + jsonString(state.remark);
+    if (!state.remark.isEmpty()) {
+        text += QStringView(u",\"");
+        text += RemarkField;
+        text += QStringView(u"\":");
+        text += jsonString(state.remark);
+    }
     return text + u'}';
 }
 
@@ -187,11 +216,15 @@ bool DayHistoryOf(QSqlDatabase db, const QVector<DayChange>& changes, const QStr
         day.after = applied(day.after, change);
     }
     rows->reserve(days.size());
+    // The days of a batch mostly share their values: each text is made again only when the value
+    // differs from the day's before.
+    TextOfState before;
+    TextOfState after;
     for (const DayAt& day : std::as_const(days)) {
         if (day.before == day.after)
             continue;
         rows->append({kind, DayTable, DayHistoryKey(day.employee, day.day), day.employee,
-                      DayStateText(day.before), DayStateText(day.after)});
+                      before.of(day.before), after.of(day.after)});
     }
     return true;
 }

@@ -33,10 +33,16 @@ bool attachedHasHistory(QSqlDatabase db, bool* has, QSqlError* error)
     return true;
 }
 
-bool carryRows(QSqlDatabase db, const QString& backupName, const HistoryActor& actor, QSqlError* error)
+// Replaces the restored copy's history with the current book's, then records the restore. A copy
+// older than the history gets the table first: its upgrade, when the book is opened, keeps the
+// rows and adds its own.
+bool carryRows(QSqlDatabase db, bool older, const QString& backupName, const HistoryActor& actor,
+               QSqlError* error)
 {
     bool has = false;
     if (!attachedHasHistory(db, &has, error))
+        return false;
+    if (older && !CreateHistoryTable(db, error))
         return false;
     if (!RunSql(db, QStringLiteral("DELETE FROM history"), {}, error))
         return false;
@@ -46,8 +52,23 @@ bool carryRows(QSqlDatabase db, const QString& backupName, const HistoryActor& a
             QStringLiteral("INSERT INTO history (%1) SELECT %1 FROM kept.history ORDER BY id").arg(Columns),
             {}, error))
         return false;
-    return WriteHistoryAs(
+    return WriteHistoryAhead(
         db, actor, {{HistoryKinds::Restore, QStringLiteral("book"), backupName, {}, {}, backupName}}, error);
+}
+
+// Whether the current book at `current` has a history to carry: a book of an older schema has
+// not, nor has one set aside as damaged before the restore.
+bool currentHasHistory(const QString& current, bool* has, QString* error)
+{
+    *has = false;
+    if (!QFileInfo::exists(current))
+        return true;
+    ScopedDatabase scoped(current, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlDatabase db = scoped.db();
+    if (!db.open())
+        return Fail(error, DescribeSqlError(db.lastError()));
+    *has = KeepsHistory(db);
+    return true;
 }
 
 } // namespace
@@ -59,7 +80,12 @@ bool CarryHistory(const QString& current, const QString& restored, const QString
     QSqlDatabase db = scoped.db();
     if (!db.open())
         return Fail(error, DescribeSqlError(db.lastError()));
-    if (!KeepsHistory(db))
+    const bool older = !KeepsHistory(db);
+    bool currentHas = true;
+    if (older && !currentHasHistory(current, &currentHas, error))
+        return false;
+    // Two books older than the history: there is nothing to carry.
+    if (!currentHas)
         return true;
     QSqlError sqlError;
     // The file name is a bound value: ATTACH takes an expression.
@@ -67,7 +93,7 @@ bool CarryHistory(const QString& current, const QString& restored, const QString
         return Fail(error, DescribeSqlError(sqlError));
     bool carried = false;
     if (BeginWrite(db, &sqlError)) {
-        carried = carryRows(db, backupName, actor, &sqlError) && CommitWrite(db, &sqlError);
+        carried = carryRows(db, older, backupName, actor, &sqlError) && CommitWrite(db, &sqlError);
         if (!carried)
             RollbackWrite(db);
     }

@@ -13,8 +13,9 @@ namespace vantrel
 
 // Replaces the history of the database at `restored` (a restored copy, not in use) with the
 // history of the database at `current`, and adds the "restore" row naming `backupName`, as made
-// by `actor`; one transaction. A restored copy without the history (an older schema, upgraded
-// when opened) is left as it is; a current file without it gives the copy none of its rows.
+// by `actor`; one transaction. A restored copy older than the history (upgraded when opened) is
+// given the table with these rows ahead of its upgrade, which keeps them. When the current file
+// has no history either, the copy is left as it is.
 bool CarryHistory(const QString& current, const QString& restored, const QString& backupName,
                   const HistoryActor& actor, QString* error);
 

@@ -49,7 +49,27 @@ QString HistoryKindText(const QString& kind)
 
 QString DayHistoryKey(const QString& employee, const QDate& day)
 {
-    return employee + u'|' + day.toString(Qt::ISODate);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 1 || year > 9999)
+        return employee + u'|' + day.toString(Qt::ISODate);
+    // Digit by digit, as ISO writes it: a batch of days makes one key per day.
+    QString key;
+    key.reserve(employee.size() + 11);
+    key += employee;
+    key += u'|';
+    const auto digits = [&key](int value, int count) {
+        for (int divisor = count == 4 ? 1000 : 10; divisor > 0; divisor /= 10)
+            key += QChar(u'0' + (value / divisor) % 10);
+    };
+    digits(year, 4);
+    key += u'-';
+    digits(month, 2);
+    key += u'-';
+    digits(dayOfMonth, 2);
+    return key;
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/KeptStatements.h"
+#include "store/PunchStoreRows.h"
 #include "store/SqlSupport.h"
 #include "store/StoreEngine.h"
 
@@ -22,8 +23,20 @@ static_assert(RowsPerStatement * ColumnsPerRow <= 999, "within the bound values 
 // Rows read per statement when the whole history is read (an export).
 constexpr int RowsPerPage = 2000;
 
-const QString InsertHead = QStringLiteral("INSERT INTO history (at, account, computer, kind, tbl, row_key, "
-                                          "employee, old_value, new_value) VALUES ");
+const QString InsertInto = QStringLiteral("INSERT INTO history (at, account, computer, kind, tbl, row_key, "
+                                          "employee, old_value, new_value) ");
+const QString InsertHead = InsertInto + QStringLiteral("VALUES ");
+// On SQLite a batch's rows go in as one JSON text, an array with an array of six texts per row
+// (kind, table, key, employee, old and new value; empty for none), taken apart by json_each: one
+// statement of four bound values for up to RowsPerText rows, where binding nine values per row
+// would cost more than storing the rows.
+const QString JsonInsertSql =
+    InsertInto +
+    QStringLiteral("SELECT ?, ?, ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                   "json_extract(value, '$[2]'), NULLIF(json_extract(value, '$[3]'), ''), "
+                   "NULLIF(json_extract(value, '$[4]'), ''), NULLIF(json_extract(value, '$[5]'), '') "
+                   "FROM json_each(?)");
+constexpr int RowsPerText = 2000;
 const QString RowPlaces = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString SelectHead = QStringLiteral(
     "SELECT id, at, account, computer, kind, tbl, row_key, employee, old_value, new_value FROM history ");
@@ -171,11 +184,54 @@ bool readPage(QSqlDatabase db, const HistoryFilter& filter, qint64 before, int r
     return true;
 }
 
-// Writes the rows, a few per statement, as of now.
+// The rows from `from` (at most RowsPerText) as the JSON text of JsonInsertSql.
+QString rowsText(const QVector<HistoryChange>& changes, qsizetype from, qsizetype end)
+{
+    QString json;
+    json.reserve((end - from) * 96);
+    json += u'[';
+    for (qsizetype n = from; n < end; ++n) {
+        const HistoryChange& change = changes.at(n);
+        json += n > from ? QStringView(u",[") : QStringView(u"[");
+        for (const QString* text : {&change.kind, &change.table, &change.key, &change.employee,
+                                    &change.oldValue, &change.newValue}) {
+            if (text != &change.kind)
+                json += u',';
+            AppendJsonString(json, *text);
+        }
+        json += u']';
+    }
+    json += u']';
+    return json;
+}
+
+bool writeJsonRows(QSqlDatabase db, const QVector<HistoryChange>& changes, const QString& at,
+                   const HistoryActor& actor, QSqlError* error)
+{
+    std::optional<QSqlQuery> own;
+    QSqlQuery* statement = PreparedStatement(db, JsonInsertSql, own, error);
+    if (!statement)
+        return false;
+    for (qsizetype from = 0; from < changes.size(); from += RowsPerText) {
+        statement->bindValue(0, at);
+        statement->bindValue(1, actor.account);
+        statement->bindValue(2, actor.computer);
+        statement->bindValue(3, rowsText(changes, from, qMin<qsizetype>(from + RowsPerText, changes.size())));
+        if (!statement->exec()) {
+            *error = statement->lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the rows as of now: on SQLite as JSON texts, on a server a few rows per statement.
 bool writeChanges(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
                   QSqlError* error)
 {
     const QString at = timeText(platform::Clock::currentDateTime());
+    if (EngineOf(db) == StoreEngine::Sqlite)
+        return writeJsonRows(db, changes, at, actor, error);
     for (qsizetype from = 0; from < changes.size(); from += RowsPerStatement) {
         const int rows = int(qMin<qsizetype>(RowsPerStatement, changes.size() - from));
         if (!writeRows(db, changes, from, rows, at, actor, error))
@@ -217,14 +273,16 @@ bool CreateHistoryTable(QSqlDatabase db, QSqlError* error)
     const QString id =
         engine == StoreEngine::Postgres ? IdColumnSql(engine) : QStringLiteral("id INTEGER PRIMARY KEY");
     return RunSql(db,
-                  QStringLiteral("CREATE TABLE history (%1, at %2 NOT NULL, account %2, computer %2, "
-                                 "kind %2 NOT NULL, tbl %2 NOT NULL, row_key %2 NOT NULL, employee %2, "
-                                 "old_value %2, new_value %2)")
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS history (%1, at %2 NOT NULL, account %2, "
+                                 "computer %2, kind %2 NOT NULL, tbl %2 NOT NULL, row_key %2 NOT NULL, "
+                                 "employee %2, old_value %2, new_value %2)")
                       .arg(id, text),
                   {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_key ON history(tbl, row_key, id)"), {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_employee ON history(employee, id)"), {}, error) &&
-           RunSql(db, QStringLiteral("CREATE INDEX history_at ON history(at)"), {}, error);
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_key ON history(tbl, row_key, id)"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_employee ON history(employee, id)"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS history_at ON history(at)"), {}, error);
 }
 
 bool RecordUpgrade(QSqlDatabase db, int version, QSqlError* error)
@@ -254,6 +312,7 @@ void ForgetHistoryStatements(QSqlDatabase db)
 {
     ForgetStatement(db, insertSql(1));
     ForgetStatement(db, insertSql(RowsPerStatement));
+    ForgetStatement(db, JsonInsertSql);
 }
 
 bool WriteHistory(QSqlDatabase db, const QVector<HistoryChange>& changes, QSqlError* error)
@@ -268,6 +327,12 @@ bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<Hi
                     QSqlError* error)
 {
     return changes.isEmpty() || !KeepsHistory(db) || writeChanges(db, actor, changes, error);
+}
+
+bool WriteHistoryAhead(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                       QSqlError* error)
+{
+    return changes.isEmpty() || writeChanges(db, actor, changes, error);
 }
 
 bool WriteStagedHistory(QSqlDatabase db, QSqlError* error)

@@ -18,7 +18,8 @@ namespace vantrel
 // The schema step that adds the history; an older file's history begins there.
 constexpr int HistorySchemaVersion = 11;
 
-// Creates table `history` and its indexes inside the caller's transaction.
+// Creates table `history` and its indexes inside the caller's transaction; a table a restore
+// already gave a book of an older schema (HistoryCarry.h) is kept as it is.
 bool CreateHistoryTable(QSqlDatabase db, QSqlError* error);
 // Adds the row that says the book was brought to `version` (the history's first row).
 bool RecordUpgrade(QSqlDatabase db, int version, QSqlError* error);
@@ -69,6 +70,10 @@ void ForgetHistoryStatements(QSqlDatabase db);
 // The same as made by `actor`.
 bool WriteHistoryAs(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
                     QSqlError* error);
+// The same on a book whose schema is still older than the history but which already has the
+// table: a restored copy given its history ahead of its upgrade (HistoryCarry.h).
+bool WriteHistoryAhead(QSqlDatabase db, const HistoryActor& actor, const QVector<HistoryChange>& changes,
+                       QSqlError* error);
 // Writes the changes staged on the connection's journal (inside the caller's transaction).
 bool WriteStagedHistory(QSqlDatabase db, QSqlError* error);
 

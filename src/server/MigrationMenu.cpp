@@ -57,7 +57,7 @@ void openMigrationWindow(MainWindow& window)
                              MigrationWindow::Title());
         return;
     }
-    ShowSingleWindow<MigrationWindow>(window, window.places(), &window);
+    ShowSingleWindow<MigrationWindow>(window, window.places(), window.book()->historyActor(), &window);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void ExportServerBookToFile(AttendanceBook& book, const DataPlaces& places, QWid
                           QStringLiteral("已取消导出，没有建立文件。"),
                           QStringLiteral("导出没有完成，没有建立文件：")};
     RunBookCopy(parent, texts, [&](const CopyProgress& progress, CopyReport* report, QString* error) {
-        return ExportServerBook(server.db(), path, progress, report, error);
+        return ExportServerBook(server.db(), path, book.historyActor(), progress, report, error);
     });
 }
 

@@ -34,8 +34,8 @@ QString MigrationWindow::Title()
     return QStringLiteral("迁移到服务器");
 }
 
-MigrationWindow::MigrationWindow(const DataPlaces& places, QWidget* parent)
-    : QDialog(parent), m_places(places), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
+MigrationWindow::MigrationWindow(const DataPlaces& places, const HistoryActor& actor, QWidget* parent)
+    : QDialog(parent), m_places(places), m_actor(actor), m_fields(this, QStringLiteral("使用加密连接（TLS）"))
 {
     setObjectName(QStringLiteral("MigrationWindow"));
     AddHelpKey(this, HelpSection::Server);
@@ -101,7 +101,7 @@ bool MigrationWindow::migrate()
                           QStringLiteral("已取消迁移，服务器上的数据库没有任何改动。"),
                           QStringLiteral("迁移没有完成，服务器上的数据库没有任何改动：")};
     return RunBookCopy(this, texts, [&](const CopyProgress& progress, CopyReport* report, QString* error) {
-        return MigrateToServer(book.db(), server.db(), progress, report, error);
+        return MigrateToServer(book.db(), server.db(), m_actor, progress, report, error);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryEntry.h"
 #include "server/ServerFields.h"
 
 #include <QDialog>
@@ -15,8 +16,9 @@ class MigrationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // The book is read from places.databasePath; `parent` owns the window.
-    MigrationWindow(const DataPlaces& places, QWidget* parent);
+    // The book is read from places.databasePath; the copy's history row names `actor` (the account
+    // logged in); `parent` owns the window.
+    MigrationWindow(const DataPlaces& places, const HistoryActor& actor, QWidget* parent);
 
     static QString Title();
 
@@ -28,6 +30,7 @@ public:
 
 private:
     const DataPlaces& m_places;
+    const HistoryActor m_actor;
     // Start from the saved server's address, never its password.
     ServerFields m_fields;
 };

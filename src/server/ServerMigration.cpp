@@ -161,9 +161,9 @@ QString serverBookName(QSqlDatabase server)
 const QString HistoryTable = QStringLiteral("history");
 
 // Copies the history beside the book's tables and adds the row that says the copy came from `from`
-// to `to`; on the server the history's numbering goes on after the copied rows.
+// to `to`, made by `actor`; on the server the history's numbering goes on after the copied rows.
 bool copyHistory(QSqlDatabase source, QSqlDatabase target, const QString& from, const QString& to,
-                 QString* error)
+                 const HistoryActor& actor, QString* error)
 {
     TableCopy copy(source, target, {}, 0);
     qint64 rows = 0;
@@ -179,16 +179,17 @@ bool copyHistory(QSqlDatabase source, QSqlDatabase target, const QString& from, 
         return fail(
             error,
             QStringLiteral("无法设置数据表 %1 的编号：%2").arg(HistoryTable, DescribeRefusal(sqlError)));
-    return WriteHistory(target, {{HistoryKinds::Migration, QStringLiteral("book"), to, {}, from, to}},
-                        &sqlError) ||
+    return WriteHistoryAs(target, actor,
+                          {{HistoryKinds::Migration, QStringLiteral("book"), to, {}, from, to}}, &sqlError) ||
            fail(error, QStringLiteral("无法写入修改记录：%1").arg(DescribeRefusal(sqlError)));
 }
 
 // Creates the schema in the empty server database and copies the book into it, within the
 // caller's transaction. Emptiness is checked inside it, so that a book another program creates
 // meanwhile is never mixed with this one.
-bool fillServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress& progress,
-                const QVector<TableCount>& counts, CopyReport* report, QString* error)
+bool fillServer(QSqlDatabase book, QSqlDatabase server, const HistoryActor& actor,
+                const CopyProgress& progress, const QVector<TableCount>& counts, CopyReport* report,
+                QString* error)
 {
     if (!checkServerEmpty(server, error))
         return false;
@@ -197,13 +198,13 @@ bool fillServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress& prog
         return fail(error, QStringLiteral("无法在服务器上建立数据表：%1").arg(DescribeRefusal(sqlError)));
     return removeInitialRows(server, error) && copyTables(book, server, progress, counts, report, error) &&
            moveSequences(server, error) &&
-           copyHistory(book, server, book.databaseName(), serverBookName(server), error);
+           copyHistory(book, server, book.databaseName(), serverBookName(server), actor, error);
 }
 
 } // namespace
 
-bool MigrateToServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress& progress, CopyReport* report,
-                     QString* error)
+bool MigrateToServer(QSqlDatabase book, QSqlDatabase server, const HistoryActor& actor,
+                     const CopyProgress& progress, CopyReport* report, QString* error)
 {
     *report = {};
     QVector<TableCount> counts;
@@ -213,7 +214,7 @@ bool MigrateToServer(QSqlDatabase book, QSqlDatabase server, const CopyProgress&
     bool ok = false;
     if (!BeginWrite(server, &sqlError))
         fail(error, QStringLiteral("无法在服务器上开始写入：%1").arg(DescribeRefusal(sqlError)));
-    else if (fillServer(book, server, progress, counts, report, error))
+    else if (fillServer(book, server, actor, progress, counts, report, error))
         ok = CommitWrite(server, &sqlError) ||
              fail(error, QStringLiteral("服务器没有接受这次写入：%1").arg(DescribeRefusal(sqlError)));
     if (!ok) {
@@ -248,8 +249,8 @@ QString finalPathOf(const QString& partial)
 }
 
 // Copies the server's tables into the new file at `path` in one transaction on the file.
-bool fillFile(QSqlDatabase server, const QString& path, const CopyProgress& progress, CopyReport* report,
-              QString* error)
+bool fillFile(QSqlDatabase server, const QString& path, const HistoryActor& actor,
+              const CopyProgress& progress, CopyReport* report, QString* error)
 {
     ScopedDatabase scoped(path);
     QSqlDatabase file = scoped.db();
@@ -261,7 +262,7 @@ bool fillFile(QSqlDatabase server, const QString& path, const CopyProgress& prog
         return fail(error, QStringLiteral("无法写入新文件：%1")
                                .arg(DescribeSqlError(sqlError.isValid() ? sqlError : file.lastError())));
     bool ok = removeInitialRows(file, error) && copyTables(server, file, progress, counts, report, error) &&
-              copyHistory(server, file, serverBookName(server), finalPathOf(path), error);
+              copyHistory(server, file, serverBookName(server), finalPathOf(path), actor, error);
     if (ok && !file.commit())
         ok = fail(error, QStringLiteral("无法写入新文件：%1").arg(DescribeSqlError(file.lastError())));
     if (!ok)
@@ -284,8 +285,8 @@ bool beginServerSnapshot(QSqlDatabase server, QString* error)
 
 } // namespace
 
-bool ExportServerBook(QSqlDatabase server, const QString& path, const CopyProgress& progress,
-                      CopyReport* report, QString* error)
+bool ExportServerBook(QSqlDatabase server, const QString& path, const HistoryActor& actor,
+                      const CopyProgress& progress, CopyReport* report, QString* error)
 {
     *report = {};
     const QString partial = path + QStringLiteral(".partial");
@@ -297,7 +298,7 @@ bool ExportServerBook(QSqlDatabase server, const QString& path, const CopyProgre
     }
     bool ok = beginServerSnapshot(server, error);
     if (ok) {
-        ok = fillFile(server, partial, progress, report, error);
+        ok = fillFile(server, partial, actor, progress, report, error);
         endSnapshot(server);
     }
     if (ok) {

@@ -2,6 +2,7 @@
 
 #include "history/ChangeHistory.h"
 #include "history/HistoryStore.h"
+#include "history/MovedDaysHistory.h"
 
 #include "employees/EmployeeRules.h"
 #include "roster/RosterStore.h"
@@ -152,7 +153,7 @@ QVector<std::pair<QString, QString>> renamesOf(const EmployeeChange& change,
 
 // Moves the records of every renamed employee; with several renames through a waiting name each,
 // so that a chain or a swap of names lands every record with its person.
-bool moveRenamedRecords(QSqlDatabase db, const QVector<std::pair<QString, QString>>& renames, QString* error)
+bool moveRecords(QSqlDatabase db, const QVector<std::pair<QString, QString>>& renames, QString* error)
 {
     if (renames.size() == 1)
         return MoveEmployeeRecords(db, renames.first().first, renames.first().second, error);
@@ -165,6 +166,22 @@ bool moveRenamedRecords(QSqlDatabase db, const QVector<std::pair<QString, QStrin
             return false;
     }
     return true;
+}
+
+// Moves the records (moveRecords) and records each day that left one name or joined another.
+bool moveRenamedRecords(QSqlDatabase db, const QVector<std::pair<QString, QString>>& renames, QString* error)
+{
+    if (renames.isEmpty())
+        return true;
+    QStringList names;
+    for (const auto& [from, to] : renames)
+        names << from << to;
+    MovedDaysHistory history;
+    QSqlError failure;
+    if (!history.readBefore(db, names, &failure))
+        return Fail(error, DescribeSqlError(failure));
+    return moveRecords(db, renames, error) && (history.writeAfter(db, HistoryKinds::Employee, &failure) ||
+                                               Fail(error, DescribeSqlError(failure)));
 }
 
 // Lets go of the numbers of changed rows first, so that two people may swap 工号 or 考勤号.

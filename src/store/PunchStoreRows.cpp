@@ -21,19 +21,24 @@ void AppendJsonString(QString& json, QStringView text)
 {
     static const char16_t Hex[] = u"0123456789abcdef";
     json += u'"';
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit == u'"' || unit == u'\\') {
-            json += u'\\';
-            json += c;
-        } else if (unit < 0x20) {
+    // The runs between characters to escape are appended whole.
+    qsizetype run = 0;
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const char16_t unit = text[n].unicode();
+        if (unit != u'"' && unit != u'\\' && unit >= 0x20)
+            continue;
+        json += text.sliced(run, n - run);
+        run = n + 1;
+        if (unit < 0x20) {
             json += QStringView(u"\\u00");
             json += QChar(Hex[unit >> 4]);
             json += QChar(Hex[unit & 0xf]);
         } else {
-            json += c;
+            json += u'\\';
+            json += QChar(unit);
         }
     }
+    json += text.sliced(run);
     json += u'"';
 }
 

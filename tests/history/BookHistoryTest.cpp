@@ -12,6 +12,7 @@
 #include "server/ServerSession.h"
 #include "store/AttendanceDb.h"
 #include "store/BackupCopy.h"
+#include "store/DateText.h"
 #include "store/SchemaSteps.h"
 #include "store/SqlSupport.h"
 #include "support/EngineBook.h"
@@ -145,6 +146,17 @@ private slots:
              },
              HistoryKinds::Day, DayTable, dayKey, QStringLiteral("{\"s\":3}"),
              QStringLiteral("{\"s\":3,\"r\":\"外出\"}")},
+            // Quotes, a backslash and control characters survive the way a batch's rows are stored.
+            {"day remark awkward",
+             addZhang,
+             [](AttendanceBook& b, QString* e) {
+                 return b.setDays({{Zhang, Day, 2, QStringLiteral("引号\"、反斜杠\\、换行\n\t")}}, e);
+             },
+             HistoryKinds::Day,
+             DayTable,
+             dayKey,
+             {},
+             QStringLiteral("{\"s\":2,\"r\":\"引号\\\"、反斜杠\\\\、换行\\u000a\\u0009\"}")},
             {"day split",
              addZhang,
              [](AttendanceBook& b, QString* e) {
@@ -425,6 +437,84 @@ private slots:
         QVERIFY(ids.isEmpty());
     }
 
+    // A renamed employee's days move to the new name: each day that leaves a name or joins one has
+    // its row, in the rename's transaction; a swap of two names shows nothing of how it was made.
+    void renameRecordsTheMovedDays_data()
+    {
+        QTest::addColumn<StoreEngine>("engine");
+        QTest::addColumn<bool>("swap");
+        addEngines([](const QByteArray& name, StoreEngine engine) {
+            QTest::newRow((name + " rename").constData()) << engine << false;
+            QTest::newRow((name + " swap").constData()) << engine << true;
+        });
+    }
+    void renameRecordsTheMovedDays()
+    {
+        QFETCH(StoreEngine, engine);
+        QFETCH(bool, swap);
+        EngineBook store(engine, m_server);
+        QVERIFY2(store.isReady(), qPrintable(store.error()));
+        AttendanceBook book(store.db());
+        const QString li = QStringLiteral("李四");
+        const QString renamed = QStringLiteral("张小三");
+        QString error;
+        Employees people;
+        for (const QString& name : {Zhang, li}) {
+            Employee employee;
+            employee.name = name;
+            people.append(employee);
+        }
+        QVERIFY2(book.changeEmployees(book.employees(), people, nullptr, &error), qPrintable(error));
+        QVERIFY2(book.setDays({{Zhang, Day, 3, std::nullopt},
+                               {li, Day, 5, QStringLiteral("外出")},
+                               {li, Day.addDays(1), 2, std::nullopt}},
+                              &error),
+                 qPrintable(error));
+        const QString lastId = store.column(QStringLiteral("SELECT max(id) FROM history")).value(0);
+
+        Employees changed = book.employees();
+        QCOMPARE(changed.size(), 2);
+        if (swap)
+            std::swap(changed[0].name, changed[1].name);
+        else
+            changed[0].name = renamed;
+        QVERIFY2(book.changeEmployees(book.employees(), changed, nullptr, &error), qPrintable(error));
+
+        const QString three = QStringLiteral("{\"s\":3}");
+        const QString five = QStringLiteral("{\"s\":5,\"r\":\"外出\"}");
+        const QString two = QStringLiteral("{\"s\":2}");
+        const QString first = Day.toString(Qt::ISODate);
+        const QString second = Day.addDays(1).toString(Qt::ISODate);
+        // key, employee, old value, new value
+        const QStringList expected =
+            swap ? QStringList{QStringLiteral("张三|%1 张三 %2 %3").arg(first, three, five),
+                               QStringLiteral("张三|%1 张三  %2").arg(second, two),
+                               QStringLiteral("李四|%1 李四 %2 %3").arg(first, five, three),
+                               QStringLiteral("李四|%1 李四 %2 ").arg(second, two)}
+                 : QStringList{QStringLiteral("张三|%1 张三 %2 ").arg(first, three),
+                               QStringLiteral("张小三|%1 张小三  %2").arg(first, three)};
+        const QString rowText = QStringLiteral(
+            "row_key || ' ' || employee || ' ' || COALESCE(old_value, '') || ' ' || COALESCE(new_value, '')");
+        QStringList moved = store.column(
+            QStringLiteral("SELECT %1 FROM history WHERE id > ? AND tbl = 'who' ORDER BY row_key")
+                .arg(rowText),
+            {lastId.toLongLong()});
+        moved.sort();
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        QCOMPARE(moved, sortedExpected);
+        QCOMPARE(
+            store.column(QStringLiteral("SELECT DISTINCT kind FROM history WHERE id > ? AND tbl = 'who'"),
+                         {lastId.toLongLong()}),
+            QStringList{HistoryKinds::Employee});
+
+        // The day's own history under the new name shows where its value came from.
+        QVector<HistoryEntry> entries;
+        QVERIFY(book.readDayHistory(swap ? li : renamed, Day, &entries, &error));
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.first().change.newValue, three);
+    }
+
     void upgradeBeginsTheHistory()
     {
         QTemporaryDir dir;
@@ -493,6 +583,70 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral(".restoring")));
     }
 
+    // A backup older than the history gets the current book's history with the restore, and its
+    // upgrade on opening keeps it (and says so after the restore's row).
+    void restoreOfAnOlderBackupKeepsTheHistory()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.db"));
+        const QString backup = dir.filePath(QStringLiteral("backup.db"));
+        QVERIFY(CreateDatabaseIfMissing(path, static_cast<QString*>(nullptr)));
+        QString error;
+        QVERIFY2(MakeBackupCopy(path, backup, &error), qPrintable(error));
+        {
+            ScopedDatabase older(backup);
+            QVERIFY(older.db().open());
+            QSqlError sqlError;
+            QVERIFY(RunSql(older.db(), QStringLiteral("DROP TABLE history"), {}, &sqlError));
+            QVERIFY(RunSql(older.db(),
+                           QStringLiteral("INSERT INTO who (myname, mydate, myinfo) VALUES (?, ?, '2')"),
+                           {Zhang, DateKeyOf(Day)}, &sqlError));
+            QVERIFY(RunSql(older.db(),
+                           QStringLiteral("PRAGMA user_version = %1").arg(HistorySchemaVersion - 1), {},
+                           &sqlError));
+        }
+        qint64 before = 0;
+        {
+            ScopedDatabase scoped(path);
+            QVERIFY(scoped.db().open());
+            AttendanceBook book(scoped.db());
+            QVERIFY2(addZhang(book, &error) && markDay(book, 3, &error) && markDay(book, 5, &error),
+                     qPrintable(error));
+            QSqlQuery count(scoped.db());
+            QVERIFY(count.exec(CountRows) && count.next());
+            before = count.value(0).toLongLong();
+        }
+        QVERIFY2(RestoreKeepingHistory(backup, path, Clerk, &error), qPrintable(error));
+        SchemaUpgradeReport report;
+        StoreFailure failure;
+        QVERIFY2(UpgradeAttendanceDb(path, dir.filePath(QStringLiteral("backups")),
+                                     QDateTime::currentDateTime(), &report, &failure),
+                 qPrintable(failure.detail));
+        QCOMPARE(report.fromVersion, HistorySchemaVersion - 1);
+
+        ScopedDatabase scoped(path);
+        QVERIFY(scoped.db().open());
+        AttendanceBook book(scoped.db());
+        DayValue value;
+        QVERIFY(book.readDay(Zhang, Day, &value, &error));
+        QCOMPARE(value.statusText, QStringLiteral("2")); // the backup's day
+        QVector<HistoryEntry> entries;
+        QVERIFY(book.readDayHistory(Zhang, Day, &entries, &error));
+        QCOMPARE(entries.size(), 2); // both marks made before the restore
+        QStringList kinds;
+        QVERIFY(book.readHistory(
+            {}, 0, 2,
+            [&kinds](const HistoryEntry& entry) {
+                kinds.append(entry.change.kind);
+                return true;
+            },
+            &error));
+        QCOMPARE(kinds, (QStringList{HistoryKinds::Upgrade, HistoryKinds::Restore}));
+        QSqlQuery count(scoped.db());
+        QVERIFY(count.exec(CountRows) && count.next());
+        QCOMPARE(count.value(0).toLongLong(), before + 2);
+    }
+
     void migrationCopiesTheHistory()
     {
         QTemporaryDir dir;
@@ -508,16 +662,33 @@ private slots:
         QSqlError sqlError;
         QVERIFY2(server.open(&sqlError), qPrintable(sqlError.text()));
         CopyReport report;
-        QVERIFY2(MigrateToServer(scoped.db(), server.db(), {}, &report, &error), qPrintable(error));
+        QVERIFY2(MigrateToServer(scoped.db(), server.db(), Clerk, {}, &report, &error), qPrintable(error));
         AttendanceBook onServer(server.db());
         QVector<HistoryEntry> entries;
         QVERIFY(onServer.readDayHistory(Zhang, Day, &entries, &error));
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(newest(onServer).change.kind, HistoryKinds::Migration);
+        const HistoryEntry toServer = newest(onServer);
+        QCOMPARE(toServer.change.kind, HistoryKinds::Migration);
+        QCOMPARE(toServer.account, Clerk.account); // the account logged in, not the default one
+        QCOMPARE(toServer.computer, Clerk.computer);
         // The server's numbering goes on after the copied rows.
         QVERIFY2(onServer.setDays({{Zhang, Day, 5, std::nullopt}}, &error), qPrintable(error));
         QVERIFY(onServer.readDayHistory(Zhang, Day, &entries, &error));
         QCOMPARE(entries.size(), 2);
+
+        // And back to a file, by another account.
+        const HistoryActor other{QStringLiteral("小李"), QStringLiteral("财务电脑")};
+        const QString exported = dir.filePath(QStringLiteral("exported.db"));
+        QVERIFY2(ExportServerBook(server.db(), exported, other, {}, &report, &error), qPrintable(error));
+        ScopedDatabase file(exported);
+        QVERIFY(file.db().open());
+        AttendanceBook fromServer(file.db());
+        QVERIFY(fromServer.readDayHistory(Zhang, Day, &entries, &error));
+        QCOMPARE(entries.size(), 2);
+        const HistoryEntry toFile = newest(fromServer);
+        QCOMPARE(toFile.change.kind, HistoryKinds::Migration);
+        QCOMPARE(toFile.account, other.account);
+        QCOMPARE(toFile.computer, other.computer);
     }
 };
 

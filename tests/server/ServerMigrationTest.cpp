@@ -1,5 +1,6 @@
 #include "server/ServerMigration.h"
 #include "admin/LoginWindow.h"
+#include "model/AttendanceBook.h"
 #include "platform/Service.h"
 #include "server/MigrationWindow.h"
 #include "server/ServerSession.h"
@@ -203,7 +204,8 @@ std::unique_ptr<ServerSession> ServerMigrationTest::newBookDatabase(const QStrin
     ScopedDatabase book(m_book);
     CopyReport report;
     QString error;
-    if (book.db().open() && MigrateToServer(book.db(), server->db(), {}, &report, &error))
+    if (book.db().open() &&
+        MigrateToServer(book.db(), server->db(), DefaultHistoryActor(), {}, &report, &error))
         return server;
     qWarning("%s", qPrintable(error));
     return nullptr;
@@ -230,7 +232,8 @@ void ServerMigrationTest::roundTripKeepsEveryValue()
     };
     CopyReport report;
     QString error;
-    QVERIFY2(MigrateToServer(book.db(), server->db(), progress, &report, &error), qPrintable(error));
+    QVERIFY2(MigrateToServer(book.db(), server->db(), DefaultHistoryActor(), progress, &report, &error),
+             qPrintable(error));
 
     const QStringList original = bookRows(book.db());
     QCOMPARE(bookRows(server->db()), original);
@@ -248,7 +251,8 @@ void ServerMigrationTest::roundTripKeepsEveryValue()
     QVERIFY(added.exec(QStringLiteral("DELETE FROM who WHERE myname = '王五'")));
 
     const QString exported = m_dir.filePath(QStringLiteral("exported.db"));
-    QVERIFY2(ExportServerBook(server->db(), exported, {}, &report, &error), qPrintable(error));
+    QVERIFY2(ExportServerBook(server->db(), exported, DefaultHistoryActor(), {}, &report, &error),
+             qPrintable(error));
     QCOMPARE(fileRows(exported), original);
     compareKeptCounts(exported);
     QCOMPARE(QueryOn(exported, QStringLiteral("PRAGMA user_version")),
@@ -264,7 +268,7 @@ void ServerMigrationTest::nonEmptyDatabaseIsRefused()
     QVERIFY(book.db().open());
     CopyReport report;
     QString error;
-    QVERIFY(!MigrateToServer(book.db(), server->db(), {}, &report, &error));
+    QVERIFY(!MigrateToServer(book.db(), server->db(), DefaultHistoryActor(), {}, &report, &error));
     QVERIFY2(error.contains(QStringLiteral("不是空的")), qPrintable(error));
     QVERIFY(!report.cancelled);
     QSqlQuery tables(server->db());
@@ -308,7 +312,7 @@ void ServerMigrationTest::interruptedCopyLeavesServerEmpty()
     };
     CopyReport report;
     QString error;
-    QVERIFY(!MigrateToServer(book.db(), server->db(), progress, &report, &error));
+    QVERIFY(!MigrateToServer(book.db(), server->db(), DefaultHistoryActor(), progress, &report, &error));
     QCOMPARE(report.cancelled, !duplicateDay);
     QVERIFY(report.counts.isEmpty());
     QVERIFY2(lastDone > 0 && lastDone < ManyDays, qPrintable(QString::number(lastDone)));
@@ -326,7 +330,8 @@ void ServerMigrationTest::cancelledExportLeavesNoFile()
     QString error;
     const QString exported = m_dir.filePath(QStringLiteral("cancelled.db"));
     QVERIFY(!ExportServerBook(
-        server->db(), exported, [](qint64, qint64) { return false; }, &report, &error));
+        server->db(), exported, DefaultHistoryActor(), [](qint64, qint64) { return false; }, &report,
+        &error));
     QVERIFY(report.cancelled);
     QVERIFY(!QFile::exists(exported));
     QVERIFY(!QFile::exists(exported + QStringLiteral(".partial")));
@@ -342,6 +347,8 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     const auto server = newDatabase(QStringLiteral("from_window"));
 
     UnlockMainWindow(app.window()); // the 文件 menu's items wait for the login
+    const HistoryActor clerk{QStringLiteral("小王"), QStringLiteral("前台电脑")};
+    app.window().book()->setHistoryActor(clerk);
     QAction* action = app.window().findChild<QAction*>(QStringLiteral("actionMigrateToServer"));
     QVERIFY(action);
     action->trigger();
@@ -362,6 +369,13 @@ void ServerMigrationTest::migrationWindowCopiesTheOpenBook()
     QSqlQuery roster(server->db());
     QVERIFY(roster.exec(QStringLiteral("SELECT namelists FROM namess")) && roster.next());
     QCOMPARE(roster.value(0).toString(), QStringLiteral("赵六\r\n"));
+    // The copy's history row names the account logged in.
+    QSqlQuery migration(server->db());
+    QVERIFY(
+        migration.exec(QStringLiteral("SELECT account, computer FROM history WHERE kind = 'migration'")) &&
+        migration.next());
+    QCOMPARE(migration.value(0).toString(), clerk.account);
+    QCOMPARE(migration.value(1).toString(), clerk.computer);
 }
 
 // A server the user connected to before (and left for the local file) fills in the form, all but
