@@ -5,8 +5,11 @@
 #include "app/Startup.h"
 #include "export/ExportFormat.h"
 #include "leave/LeaveRulesStore.h"
+#include "model/AttendanceBook.h"
 #include "platform/SafeFiles.h"
+#include "store/AttendanceDb.h"
 #include "store/RecordSet.h"
+#include "store/SqlSupport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -163,23 +166,43 @@ bool writeFile(const PeriodExport& period, const ExportRequest& request, const P
 }
 
 // Every read of the export in one transaction: one snapshot of the book, taken once, instead of one
-// per statement; ended when the export is written (nothing is changed in it).
-class ReadTransaction
+// per statement. Nothing of the book is changed in it; what it may write are the leave totals the
+// balances counted (leave/LeaveTotalsStore), kept for the next reader by the commit at its end.
+class ExportTransaction
 {
 public:
-    explicit ReadTransaction(QSqlDatabase db) : m_db(db), m_open(db.transaction()) {}
-    ~ReadTransaction()
+    explicit ExportTransaction(QSqlDatabase db) : m_db(db), m_open(db.transaction()) {}
+    ~ExportTransaction()
     {
-        if (m_open)
+        // The export is written by now: totals that cannot be kept are only counted again next time.
+        if (m_open && !m_db.commit())
             m_db.rollback();
     }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ExportTransaction(const ExportTransaction&) = delete;
+    ExportTransaction& operator=(const ExportTransaction&) = delete;
 
 private:
     QSqlDatabase m_db;
     bool m_open;
 };
+
+// A file of the present schema gives its balances as the program shows them, from the totals it
+// keeps (the same for every size of file); an older one has them reckoned from the days read.
+void useKeptBalances(QSqlDatabase db, std::unique_ptr<AttendanceBook>* book, ExportSource* source)
+{
+    int version = 0;
+    if (!source->payroll || !ReadUserVersion(db, &version, nullptr) || version != AttendanceSchemaVersion)
+        return;
+    auto loaded = std::make_unique<AttendanceBook>(db);
+    if (!loaded->load(nullptr))
+        return;
+    AttendanceBook* reader = loaded.get();
+    source->payroll->balances = [reader](const Employees& rows, const QDate& day, QVector<LeaveYear>* years,
+                                         QString* error) {
+        return reader->leaveBalancesAt(rows, day, years, error);
+    };
+    *book = std::move(loaded);
+}
 
 bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
 {
@@ -193,12 +216,14 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     DbConnection connection;
     if (!connection.connect(request.database, error))
         return false;
-    const ReadTransaction snapshot(connection.database());
+    const ExportTransaction snapshot(connection.database());
     ExportSource source;
     PeriodExport period;
     if (!LoadExportSource(connection.database(), &source, error))
         return false;
     readPayroll(connection.database(), &request, &source);
+    std::unique_ptr<AttendanceBook> book;
+    useKeptBalances(connection.database(), &book, &source);
     source.heldDetailLimit = StreamedDetailLimit;
     source.withGrid = request.format != ExportFormat::Csv;
     if (!narrowToEmployee(request.employee, &source, error) ||
