@@ -79,6 +79,11 @@ namespace
 {
 
 constexpr std::size_t TextCacheSlots = 256;
+// A column's texts are judged after this many lookups: with fewer than FewestRepeats found, the
+// next ColumnPass texts of the column are made without the cache.
+constexpr int ColumnProbe = 64;
+constexpr int FewestRepeats = 8;
+constexpr int ColumnPass = 1024;
 
 // Where a text is looked for in the cache: FNV-1a of its bytes.
 std::size_t slotOf(QByteArrayView bytes)
@@ -93,18 +98,74 @@ std::size_t slotOf(QByteArrayView bytes)
 
 XlsxTextCache::XlsxTextCache() : m_slots(TextCacheSlots) {}
 
-QString XlsxTextCache::text(QByteArrayView utf8)
+QString XlsxTextCache::made(QByteArrayView utf8)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype size = utf8.size();
+    char16_t units[Longest];
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            units[count++] = c;
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || size - i < 3 || (bytes[i + 1] & 0xC0) != 0x80 ||
+            (bytes[i + 2] & 0xC0) != 0x80)
+            return QString::fromUtf8(utf8);
+        const auto unit = char16_t(((c & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
+        if (unit < 0x800 || (unit >= 0xD800 && unit < 0xE000))
+            return QString::fromUtf8(utf8); // overlong, or a surrogate: replaced as Qt replaces them
+        units[count++] = unit;
+        i += 3;
+    }
+    return QString(reinterpret_cast<const QChar*>(units), count);
+}
+
+XlsxTextCache::ColumnUse* XlsxTextCache::useOf(int column)
+{
+    if (column < 0 || column >= XlsxMaxColumns)
+        return nullptr;
+    if (std::size_t(column) >= m_columns.size())
+        m_columns.resize(std::size_t(column) + 1);
+    return &m_columns[std::size_t(column)];
+}
+
+void XlsxTextCache::note(ColumnUse* use, bool found)
+{
+    ++use->looked;
+    if (found)
+        ++use->found;
+    if (use->looked < ColumnProbe)
+        return;
+    if (use->found < FewestRepeats)
+        use->passing = ColumnPass;
+    use->looked = 0;
+    use->found = 0;
+}
+
+QString XlsxTextCache::text(QByteArrayView utf8, int column)
 {
     if (utf8.isEmpty())
         return {};
     if (utf8.size() > Longest)
         return QString::fromUtf8(utf8);
+    ColumnUse* use = useOf(column);
+    if (use && use->passing > 0) {
+        --use->passing;
+        return made(utf8);
+    }
     Slot& slot = m_slots[slotOf(utf8)];
-    if (slot.size != utf8.size() || std::memcmp(slot.bytes, utf8.data(), std::size_t(utf8.size())) != 0) {
-        slot.text = QString::fromUtf8(utf8);
+    const bool found =
+        slot.size == utf8.size() && std::memcmp(slot.bytes, utf8.data(), std::size_t(utf8.size())) == 0;
+    if (!found) {
+        slot.text = made(utf8);
         slot.size = utf8.size();
         std::memcpy(slot.bytes, utf8.data(), std::size_t(utf8.size()));
     }
+    if (use)
+        note(use, found);
     return slot.text;
 }
 
@@ -189,18 +250,18 @@ CellType cellTypeOf(QByteArrayView bytes)
 
 // A cell's value (<v>) as the file shows it.
 TableCell cellOf(CellType type, int style, QByteArrayView value, const XlsxSheetContext& context,
-                 XlsxTextCache* texts)
+                 XlsxTextCache* texts, int column)
 {
     TableCell cell;
     if (type == CellType::Inline) {
-        cell.text = texts->text(value);
+        cell.text = texts->text(value, column);
     } else if (type == CellType::Shared) {
         bool ok = false;
         const int index = XlsxIntOf(value, &ok);
         if (ok && index >= 0 && index < context.strings->size())
             cell.text = context.strings->at(index);
     } else if (type == CellType::Text) {
-        cell.text = texts->text(value);
+        cell.text = texts->text(value, column);
     } else if (type == CellType::Boolean) {
         cell.text = value == QByteArrayView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == CellType::Date) {
@@ -227,9 +288,9 @@ TableCell cellOf(CellType type, int style, QByteArrayView value, const XlsxSheet
 } // namespace
 
 TableCell XlsxCellOf(QByteArrayView type, QByteArrayView style, QByteArrayView value,
-                     const XlsxSheetContext& context, XlsxTextCache* texts)
+                     const XlsxSheetContext& context, XlsxTextCache* texts, int column)
 {
-    return cellOf(cellTypeOf(type), XlsxIntOf(style), value, context, texts);
+    return cellOf(cellTypeOf(type), XlsxIntOf(style), value, context, texts, column);
 }
 
 bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScratch* scratch, TableCell* cell)
@@ -240,7 +301,7 @@ bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScra
     QByteArrayView text;
     if (type == CellType::Inline ? xml.readTextThrough({"is", "t"}, &text)
                                  : xml.readTextThrough({"v"}, &text)) {
-        *cell = cellOf(type, style, text, context, &scratch->texts);
+        *cell = cellOf(type, style, text, context, &scratch->texts, -1);
         return true;
     }
     QByteArray& value = scratch->value;
@@ -268,7 +329,7 @@ bool ReadXlsxCell(XmlScanner& xml, const XlsxSheetContext& context, XlsxCellScra
         if (!read)
             return false;
     }
-    *cell = cellOf(type, style, type == CellType::Inline ? inlineText : value, context, &scratch->texts);
+    *cell = cellOf(type, style, type == CellType::Inline ? inlineText : value, context, &scratch->texts, -1);
     return true;
 }
 

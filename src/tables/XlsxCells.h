@@ -31,8 +31,9 @@ class XlsxTextCache
 {
 public:
     XlsxTextCache();
-    // The text of the UTF-8 bytes.
-    QString text(QByteArrayView utf8);
+    // The text of the UTF-8 bytes of a cell in `column` (-1 when not known). The texts of a column
+    // that seldom repeat (names, numbers) are made past the cache for a while, then probed again.
+    QString text(QByteArrayView utf8, int column = -1);
 
 private:
     static constexpr qsizetype Longest = 30; // longer texts are made each time
@@ -41,7 +42,19 @@ private:
         qsizetype size = -1; // none held
         char bytes[Longest];
     };
+    struct ColumnUse {
+        int looked = 0;  // texts looked for since the column was last judged
+        int found = 0;   // of them, found held
+        int passing = 0; // texts still to be made past the cache
+    };
+    // The text of at most Longest bytes: ASCII and three-byte characters (Chinese) converted in
+    // line, anything else as QString::fromUtf8 converts it.
+    static QString made(QByteArrayView utf8);
+    ColumnUse* useOf(int column);
+    static void note(ColumnUse* use, bool found);
+
     std::vector<Slot> m_slots;
+    std::vector<ColumnUse> m_columns;
 };
 
 // What the cells are read with from cell to cell: room for their values, so that its memory is
@@ -59,9 +72,9 @@ int XlsxColumnOf(QByteArrayView reference);
 int XlsxIntOf(QByteArrayView text, bool* ok = nullptr);
 
 // A cell from its t and s attributes (empty when it has none) and its value: the text of its <v>,
-// or for an inline string (t="inlineStr") the text of its <is>.
+// or for an inline string (t="inlineStr") the text of its <is>; `column` where it stands, when known.
 TableCell XlsxCellOf(QByteArrayView type, QByteArrayView style, QByteArrayView value,
-                     const XlsxSheetContext& context, XlsxTextCache* texts);
+                     const XlsxSheetContext& context, XlsxTextCache* texts, int column = -1);
 
 // One <c> element, with the scanner on its start: the cell as the file shows it (a formula as its
 // cached value). False when the XML breaks off or fails.

@@ -256,7 +256,8 @@ bool UsualRows::readCell()
     QByteArrayView value;
     if (!readValue(tag, &value))
         return false;
-    m_rows->placeCell(column, XlsxCellOf(tag.t, tag.s, value, m_rows->context(), &m_rows->scratch().texts));
+    m_rows->placeCell(column,
+                      XlsxCellOf(tag.t, tag.s, value, m_rows->context(), &m_rows->scratch().texts, column));
     return true;
 }
 

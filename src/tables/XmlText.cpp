@@ -1,5 +1,6 @@
 #include "tables/XmlText.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vantrel
@@ -59,20 +60,53 @@ std::uint32_t decodeUtf8(const unsigned char* p, qsizetype left, int* length)
 
 } // namespace
 
-// Eight ASCII bytes at a time where they are printable.
+namespace
+{
+
+// The high bit of each of the eight bytes that is not printable ASCII (below 0x20 or from 0x80);
+// past the lowest, bits may be set for printable bytes too.
+std::uint64_t unprintableBits(std::uint64_t word)
+{
+    const std::uint64_t control = (word - EveryByte * 0x20) & ~word; // a byte below 0x20
+    return (word | control) & HighBits;
+}
+
+std::uint64_t wordAt(const unsigned char* p)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The length of the three-byte UTF-8 character at `p` (at least three bytes left), 0 when it is
+// none or no XML character: most text past ASCII (Chinese above all) is of this kind.
+int threeByteLength(const unsigned char* p)
+{
+    if ((p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+        return 0;
+    const std::uint32_t code =
+        (std::uint32_t(p[0] & 0x0F) << 12) | (std::uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    const bool xmlChar = code >= 0x800 && (code < 0xD800 || code >= 0xE000) && code <= 0xFFFD;
+    return xmlChar ? 3 : 0;
+}
+
+} // namespace
+
+// Eight ASCII bytes at a time where they are printable, else straight to the first byte that is
+// not; three-byte characters read in line.
 bool IsXmlText(const char* begin, const char* end)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(begin);
     const auto* last = reinterpret_cast<const unsigned char*>(end);
     while (p < last) {
         if (last - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            const std::uint64_t control = (word - EveryByte * 0x20) & ~word & HighBits; // a byte below 0x20
-            if (((word & HighBits) | control) == 0) {
+            const std::uint64_t unprintable = unprintableBits(wordAt(p));
+            if (unprintable == 0) {
                 p += 8;
                 continue;
             }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(unprintable) / 8; // the first byte is the lowest
         }
         if (*p < 0x80) {
             if (*p < 0x20 && !isSpace(char(*p)))
@@ -80,8 +114,9 @@ bool IsXmlText(const char* begin, const char* end)
             ++p;
             continue;
         }
-        int length = 0;
-        decodeUtf8(p, last - p, &length);
+        int length = last - p >= 3 ? threeByteLength(p) : 0;
+        if (length == 0)
+            decodeUtf8(p, last - p, &length);
         if (length == 0)
             return false;
         p += length;

@@ -2,6 +2,7 @@
 // from the bytes. For every shape of sheet, usual or not, good or broken, the two must give the
 // same table or the same refusal; the usual layout must be read at once.
 
+#include "tables/XlsxCells.h"
 #include "tables/XlsxReader.h"
 #include "tables/XlsxRows.h"
 #include "tables/XlsxUsualRows.h"
@@ -60,6 +61,32 @@ class XlsxSheetRowsTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // Texts come out as Qt converts their bytes, whether found in the cache, made anew, or made
+    // past it in a column whose texts do not repeat.
+    void cachedTextsAreTheirBytesConverted()
+    {
+        const QList<QByteArray> texts = {"A00017",
+                                         "员工0001",
+                                         "部门3",
+                                         QByteArray("a\0b", 3),
+                                         "\xC3\xA9t\xC3\xA9",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xED\xA0\x80x",
+                                         "\xE0\x80\xAFx",
+                                         "\xE4\xB8",
+                                         "\xEF\xBF\xBE",
+                                         QByteArray(30, 'z'),
+                                         QByteArray(31, 'z')};
+        XlsxTextCache cache;
+        for (int round = 0; round < 200; ++round)
+            for (const QByteArray& text : texts) {
+                const QByteArray unique = text + QByteArray::number(round);
+                for (const int column : {-1, 0, 5})
+                    for (const QByteArray& bytes : {text, unique})
+                        QCOMPARE(cache.text(bytes, column), QString::fromUtf8(bytes));
+            }
+    }
+
     void readsAsTheTokensDo_data()
     {
         QTest::addColumn<QByteArray>("document");

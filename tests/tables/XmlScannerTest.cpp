@@ -3,6 +3,7 @@
 // unsafe documents it refuses.
 
 #include "tables/XmlScanner.h"
+#include "tables/XmlText.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -95,6 +96,38 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(QString, trace);
         QCOMPARE(traceOf(document), trace);
+    }
+
+    // Characters at every place within and across the runs of plain ASCII read a word at a time.
+    void checksCharactersAnywhereInARun_data()
+    {
+        QTest::addColumn<QByteArray>("character");
+        QTest::addColumn<bool>("xml");
+        QTest::newRow("tab") << QByteArray("\t") << true;
+        QTest::newRow("control") << QByteArray("\x1F") << false;
+        QTest::newRow("DEL") << QByteArray("\x7F") << true;
+        QTest::newRow("U+0800") << QByteArray("\xE0\xA0\x80") << true;
+        QTest::newRow("中") << QByteArray("\xE4\xB8\xAD") << true;
+        QTest::newRow("U+FFFD") << QByteArray("\xEF\xBF\xBD") << true;
+        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("three bytes cut short") << QByteArray("\xE4\xB8") << false;
+        QTest::newRow("no continuation") << QByteArray("\xE4\x41\xAD") << false;
+        QTest::newRow("two bytes") << QByteArray("\xC3\xA9") << true;
+        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << true;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    }
+    void checksCharactersAnywhereInARun()
+    {
+        QFETCH(QByteArray, character);
+        QFETCH(bool, xml);
+        for (int before = 0; before <= 17; ++before)
+            for (const int after : {0, 1, 7, 8, 16}) {
+                const QByteArray text = QByteArray(before, 'a') + character + QByteArray(after, 'b');
+                QVERIFY2(IsXmlText(text.constData(), text.constData() + text.size()) == xml,
+                         qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(after)));
+            }
     }
 
     // An element's text with its children's, and an element passed over, leave the scanner at
