@@ -54,7 +54,12 @@ ConnectServerWindow* openConnectWindow(TestApp& app)
     if (!action)
         return nullptr;
     action->trigger();
-    return app.window().findChild<ConnectServerWindow*>();
+    // The window just opened: one closed before may still wait for its deletion.
+    for (ConnectServerWindow* window : app.window().findChildren<ConnectServerWindow*>()) {
+        if (window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 QAction* fileAction(TestApp& app, const QString& name)
