@@ -166,42 +166,44 @@ bool writeFile(const PeriodExport& period, const ExportRequest& request, const P
 }
 
 // Every read of the export in one transaction: one snapshot of the book, taken once, instead of one
-// per statement. Nothing of the book is changed in it; what it may write are the leave totals the
-// balances counted (leave/LeaveTotalsStore), kept for the next reader by the commit at its end.
-class ExportTransaction
+// per statement; ended when the export is written (nothing is changed in it).
+class ReadTransaction
 {
 public:
-    explicit ExportTransaction(QSqlDatabase db) : m_db(db), m_open(db.transaction()) {}
-    ~ExportTransaction()
+    explicit ReadTransaction(QSqlDatabase db) : m_db(db), m_open(db.transaction()) {}
+    ~ReadTransaction()
     {
-        // The export is written by now: totals that cannot be kept are only counted again next time.
-        if (m_open && !m_db.commit())
+        if (m_open)
             m_db.rollback();
     }
-    ExportTransaction(const ExportTransaction&) = delete;
-    ExportTransaction& operator=(const ExportTransaction&) = delete;
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
 
 private:
     QSqlDatabase m_db;
     bool m_open;
 };
 
-// A file of the present schema gives its balances as the program shows them, from the totals it
-// keeps (the same for every size of file); an older one has them reckoned from the days read.
-void useKeptBalances(QSqlDatabase db, std::unique_ptr<AttendanceBook>* book, ExportSource* source)
+// The book of a file of the present schema, loaded, whose balances are read from the totals the
+// store keeps, as the windows show them (the same for every size of file); null for an older file,
+// whose balances are reckoned from the days the export reads.
+std::unique_ptr<AttendanceBook> currentBook(QSqlDatabase db)
 {
     int version = 0;
-    if (!source->payroll || !ReadUserVersion(db, &version, nullptr) || version != AttendanceSchemaVersion)
-        return;
-    auto loaded = std::make_unique<AttendanceBook>(db);
-    if (!loaded->load(nullptr))
-        return;
-    AttendanceBook* reader = loaded.get();
-    source->payroll->balances = [reader](const Employees& rows, const QDate& day, QVector<LeaveYear>* years,
-                                         QString* error) {
-        return reader->leaveBalancesAt(rows, day, years, error);
-    };
-    *book = std::move(loaded);
+    if (!ReadUserVersion(db, &version, nullptr) || version != AttendanceSchemaVersion)
+        return nullptr;
+    auto book = std::make_unique<AttendanceBook>(db);
+    return book->load(nullptr) ? std::move(book) : nullptr;
+}
+
+// Brings the kept leave totals up to date before the export's snapshot, which writes nothing: a
+// book of its own counts what is stale and keeps it (a file that cannot be written keeps nothing).
+void keepLeaveTotals(QSqlDatabase db, const QDate& day)
+{
+    const std::unique_ptr<AttendanceBook> book = currentBook(db);
+    QVector<LeaveYear> years;
+    if (book)
+        book->leaveBalancesAt(book->employees(), day, &years, nullptr);
 }
 
 bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
@@ -216,14 +218,20 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     DbConnection connection;
     if (!connection.connect(request.database, error))
         return false;
-    const ExportTransaction snapshot(connection.database());
     ExportSource source;
     PeriodExport period;
+    readPayroll(connection.database(), &request, &source);
+    keepLeaveTotals(connection.database(), request.last);
+    const ReadTransaction snapshot(connection.database());
     if (!LoadExportSource(connection.database(), &source, error))
         return false;
-    readPayroll(connection.database(), &request, &source);
-    std::unique_ptr<AttendanceBook> book;
-    useKeptBalances(connection.database(), &book, &source);
+    // The balances read in the snapshot: the totals kept just now, unless a writer came between.
+    const std::unique_ptr<AttendanceBook> book = currentBook(connection.database());
+    if (book && source.payroll)
+        source.payroll->balances = [&book](const Employees& rows, const QDate& day, QVector<LeaveYear>* years,
+                                           QString* error) {
+            return book->leaveBalancesAt(rows, day, years, error);
+        };
     source.heldDetailLimit = StreamedDetailLimit;
     source.withGrid = request.format != ExportFormat::Csv;
     if (!narrowToEmployee(request.employee, &source, error) ||
