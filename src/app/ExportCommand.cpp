@@ -196,14 +196,13 @@ std::unique_ptr<AttendanceBook> currentBook(QSqlDatabase db)
     return book->load(nullptr) ? std::move(book) : nullptr;
 }
 
-// Brings the kept leave totals up to date before the export's snapshot, which writes nothing: a
-// book of its own counts what is stale and keeps it (a file that cannot be written keeps nothing).
-void keepLeaveTotals(QSqlDatabase db, const QDate& day)
+// Brings the kept leave totals up to date before the export's snapshot, which writes nothing: the
+// book counts what is stale and keeps it (a file that cannot be written keeps nothing), and holds
+// the balances for the export's reading.
+void keepLeaveTotals(AttendanceBook& book, const QDate& day)
 {
-    const std::unique_ptr<AttendanceBook> book = currentBook(db);
     QVector<LeaveYear> years;
-    if (book)
-        book->leaveBalancesAt(book->employees(), day, &years, nullptr);
+    book.leaveBalancesAt(book.employees(), day, &years, nullptr);
 }
 
 bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, QString* error)
@@ -221,12 +220,13 @@ bool runExport(ExportRequest& request, const PdfDrawing& pdf, QString* summary, 
     ExportSource source;
     PeriodExport period;
     readPayroll(connection.database(), &request, &source);
-    keepLeaveTotals(connection.database(), request.last);
+    const std::unique_ptr<AttendanceBook> book = currentBook(connection.database());
+    if (book)
+        keepLeaveTotals(*book, request.last);
     const ReadTransaction snapshot(connection.database());
     if (!LoadExportSource(connection.database(), &source, error))
         return false;
-    // The balances read in the snapshot: the totals kept just now, unless a writer came between.
-    const std::unique_ptr<AttendanceBook> book = currentBook(connection.database());
+    // The balances as the book holds them from just before the snapshot, as a window would show them.
     if (book && source.payroll)
         source.payroll->balances = [&book](const Employees& rows, const QDate& day, QVector<LeaveYear>* years,
                                            QString* error) {

@@ -156,16 +156,33 @@ QString LeaveTotalsText(const YearTotals& totals)
 
 bool ReadLeaveTotalsText(const QString& text, YearTotals* totals)
 {
+    // Read by hand: a balance reads a kept row per employee and year, and splitting each into
+    // pieces cost more than the query that fetched them.
     totals->clear();
-    for (QStringView part : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
-        const QList<QStringView> fields = part.split(u':');
-        bool read[3] = {};
-        if (fields.size() != 3)
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    const auto readNumber = [&at, end](int* value) {
+        constexpr int MostDigits = 9; // no overflow
+        const QChar* const first = at;
+        int number = 0;
+        while (at != end && at->unicode() >= u'0' && at->unicode() <= u'9' && at - first < MostDigits)
+            number = number * 10 + (at++->unicode() - u'0');
+        *value = number;
+        return at != first && (at == end || at->unicode() < u'0' || at->unicode() > u'9');
+    };
+    const auto skip = [&at, end](char16_t separator) {
+        if (at == end || at->unicode() != separator)
             return false;
-        const KindHalves entry{fields[0].toInt(&read[0]), fields[1].toInt(&read[1]),
-                               fields[2].toInt(&read[2])};
-        if (!read[0] || !read[1] || !read[2] || entry.month < 1 || entry.month > MonthsPerYear ||
-            entry.kind < 0 || entry.halves < 0)
+        ++at;
+        return true;
+    };
+    while (at != end) {
+        if (skip(u' '))
+            continue;
+        KindHalves entry;
+        if (!readNumber(&entry.month) || !skip(u':') || !readNumber(&entry.kind) || !skip(u':') ||
+            !readNumber(&entry.halves) || (at != end && at->unicode() != u' ') || entry.month < 1 ||
+            entry.month > MonthsPerYear)
             return false;
         totals->append(entry);
     }

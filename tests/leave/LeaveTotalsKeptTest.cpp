@@ -350,7 +350,10 @@ private slots:
         QVERIFY(ReadLeaveTotalsText(LeaveTotalsText(totals), &read));
         QCOMPARE(read, totals);
         QVERIFY(ReadLeaveTotalsText(QString(), &read) && read.isEmpty());
-        for (const char* bad : {"13:1:1", "3:1", "a:1:1", "3:-1:2", "3:1:2:4"})
+        QVERIFY(ReadLeaveTotalsText(QStringLiteral(" 3:12:4  3:0:2 12:5:1 "), &read));
+        QCOMPARE(read, totals);
+        for (const char* bad : {"13:1:1", "0:1:1", "3:1", "3:1:", "a:1:1", "3:-1:2", "3:1:2:4", "3:1:2x",
+                                "3:1:2,4:1:1", "3:1:1234567890"})
             QVERIFY2(!ReadLeaveTotalsText(QString::fromLatin1(bad), &read), bad);
     }
 };
